@@ -13,7 +13,32 @@ StrokeMasks& StrokeMasks::shared() {
 }
 
 bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
-                         const std::function<void(cairo_t*)>& path) {
+                         const std::function<void(cairo_t*)>& path, const Clip* clip) {
+    const double width = shape.strokeWidth, miter = cairo_get_miter_limit(cr);
+    const cairo_line_join_t join = cairo_get_line_join(cr);
+    const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+    return composite(cr, shape, inset, alpha, width, maxPixels, [&](cairo_t* mc) {
+        cairo_set_miter_limit(mc, miter);
+        cairo_set_line_join(mc, join);
+        cairo_set_line_cap(mc, cap);
+        cairo_set_line_width(mc, width);
+        path(mc);
+        cairo_stroke(mc);
+    }, clip);
+}
+
+bool StrokeMasks::fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
+                       const std::function<void(cairo_t*)>& path, const Clip* clip) {
+    if (cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING) return false;
+    return composite(cr, shape, frame, alpha, 0, maxFillPixels, [&](cairo_t* mc) {
+        path(mc);
+        cairo_fill(mc);
+    }, clip);
+}
+
+bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha,
+                            double strokeWidth, double mostPixels, const std::function<void(cairo_t*)>& paint,
+                            const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
@@ -28,23 +53,31 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-    // The pixels the stroke may touch, two past its outline.
-    const double half = shape.strokeWidth / 2;
-    const Rect outer{inset.minX() - half, inset.minY() - half, inset.width() + shape.strokeWidth,
-                     inset.height() + shape.strokeWidth};
-    const double x0 = std::floor(m.xx * outer.minX() + m.x0) - 2, y0 = std::floor(m.yy * outer.minY() + m.y0) - 2;
-    const double x1 = std::ceil(m.xx * outer.maxX() + m.x0) + 2, y1 = std::ceil(m.yy * outer.maxY() + m.y0) + 2;
-    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit) || (x1 - x0) * (y1 - y0) > maxPixels)
+    // The pixels the shape may touch, two past its outline (a stroke's half width out).
+    const double half = strokeWidth / 2;
+    const Rect outer{outline.minX() - half, outline.minY() - half, outline.width() + strokeWidth,
+                     outline.height() + strokeWidth};
+    // The coverage is rasterised on a surface with the target's edges, so
+    // the box may stop at them: a border along the panel's edge is taken too.
+    const double x0 = std::max(std::floor(m.xx * outer.minX() + m.x0) - 2, -ox);
+    const double y0 = std::max(std::floor(m.yy * outer.minY() + m.y0) - 2, -oy);
+    const double x1 = std::min(std::ceil(m.xx * outer.maxX() + m.x0) + 2, cairo_image_surface_get_width(target) - ox);
+    const double y1 = std::min(std::ceil(m.yy * outer.maxY() + m.y0) + 2, cairo_image_surface_get_height(target) - oy);
+    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit && x1 > x0 && y1 > y0) ||
+        (x1 - x0) * (y1 - y0) > mostPixels)
         return false;
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
     std::string key;
-    append(key, static_cast<double>(shape.kind));
-    if (shape.cornerRadii)
-        for (double r : *shape.cornerRadii) append(key, r);
-    else append(key, shape.cornerRadius);
-    for (double v : {inset.minX(), inset.minY(), inset.width(), inset.height(), shape.strokeWidth, m.xx, m.yy,
-                     m.x0, m.y0, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
+    appendShape(key, shape);
+    if (clip) {
+        appendShape(key, clip->shape);
+        for (double v : {clip->frame.minX(), clip->frame.minY(), clip->frame.width(), clip->frame.height()})
+            append(key, v);
+    }
+    // A fill is keyed by its width of 0, which no stroke has.
+    for (double v : {outline.minX(), outline.minY(), outline.width(), outline.height(), strokeWidth, m.xx, m.yy,
+                     m.x0, m.y0, ox, oy, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
         append(key, v);
     auto found = masks_.find(key);
@@ -54,33 +87,113 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
             masks_.clear();
             bytes_ = 0;
         }
-        cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(coverage);
-            return false;
-        }
-        cairo_surface_set_device_offset(coverage, -x0, -y0);
-        cairo_t* mc = cairo_create(coverage);
-        cairo_set_matrix(mc, &m);
-        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
-        cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
-        cairo_set_line_join(mc, cairo_get_line_join(cr));
-        cairo_set_line_cap(mc, cairo_get_line_cap(cr));
-        cairo_set_line_width(mc, shape.strokeWidth);
-        path(mc);
-        cairo_stroke(mc);
-        cairo_destroy(mc);
-        cairo_surface_flush(coverage);
-        cairo_surface_set_device_offset(coverage, 0, 0);
+        cairo_surface_t* coverage = rasterise(cr, target, m, paint, clip, static_cast<int>(x0), static_cast<int>(y0),
+                                              static_cast<int>(x1), static_cast<int>(y1));
+        if (!coverage) return false;
         bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
-        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0};
+        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0, coveredBoxes(coverage)};
         found = masks_.emplace(std::move(key), std::move(mask)).first;
     }
+    const Mask& mask = found->second;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, found->second.coverage.get(), found->second.x, found->second.y);
+    // Whole-pixel boxes: a clip of them composites the same pixels, and
+    // where the coverage is empty the target is left as it is either way.
+    for (const Rect& box : mask.covered)
+        cairo_rectangle(cr, mask.x + box.minX(), mask.y + box.minY(), box.width(), box.height());
+    cairo_clip(cr);
+    cairo_mask_surface(cr, mask.coverage.get(), mask.x, mask.y);
     cairo_restore(cr);
     return true;
+}
+
+std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
+    // Rows split into runs of coverage, short gaps bridged; rows of as many
+    // runs in a row make a band, each run the union of its rows' runs.
+    constexpr int bridged = 16;
+    constexpr std::size_t maxBoxes = 64;
+    const int width = cairo_image_surface_get_width(coverage), height = cairo_image_surface_get_height(coverage);
+    const int stride = cairo_image_surface_get_stride(coverage);
+    const unsigned char* data = cairo_image_surface_get_data(coverage);
+    struct Run {
+        int from, to;
+    };
+    std::vector<Rect> boxes;
+    std::vector<Run> band, runs;
+    int bandTop = 0;
+    const auto close = [&](int row) {
+        for (const Run& run : band)
+            boxes.push_back(Rect{static_cast<double>(run.from), static_cast<double>(bandTop),
+                                 static_cast<double>(run.to - run.from), static_cast<double>(row - bandTop)});
+        band.clear();
+    };
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* line = data + static_cast<std::ptrdiff_t>(row) * stride;
+        runs.clear();
+        for (int x = 0; x < width; ++x) {
+            if (!line[x]) continue;
+            if (!runs.empty() && x - runs.back().to < bridged) runs.back().to = x + 1;
+            else runs.push_back({x, x + 1});
+        }
+        if (!band.empty() && runs.size() == band.size()) {
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                band[i] = {std::min(band[i].from, runs[i].from), std::max(band[i].to, runs[i].to)};
+            continue;
+        }
+        close(row);
+        band = runs;
+        bandTop = row;
+    }
+    close(height);
+    if (boxes.size() > maxBoxes) return {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
+    return boxes;
+}
+
+cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                        const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
+                                        int x1, int y1) {
+    // The box in the target's pixels, which must lie on it.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+    const int px = x0 + static_cast<int>(ox), py = y0 + static_cast<int>(oy);
+    const int w = x1 - x0, h = y1 - y0;
+    if (px < 0 || py < 0 || px + w > targetWidth || py + h > targetHeight || w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_A8, targetWidth, targetHeight);
+    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS || cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(whole);
+        cairo_surface_destroy(coverage);
+        return nullptr;
+    }
+    cairo_surface_set_device_offset(whole, ox, oy);
+    cairo_t* mc = cairo_create(whole);
+    cairo_set_matrix(mc, &m);
+    cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+    if (clip) {
+        clip->path(mc);
+        cairo_clip(mc);
+    }
+    paint(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(whole);
+    cairo_surface_flush(coverage);
+    const unsigned char* from = cairo_image_surface_get_data(whole);
+    unsigned char* to = cairo_image_surface_get_data(coverage);
+    const int fromStride = cairo_image_surface_get_stride(whole), toStride = cairo_image_surface_get_stride(coverage);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(row) * toStride,
+                    from + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, static_cast<std::size_t>(w));
+    cairo_surface_mark_dirty(coverage);
+    cairo_surface_destroy(whole);
+    return coverage;
+}
+
+void StrokeMasks::appendShape(std::string& key, const ViewShape& shape) {
+    append(key, static_cast<double>(shape.kind));
+    if (shape.cornerRadii)
+        for (double r : *shape.cornerRadii) append(key, r);
+    else append(key, shape.cornerRadius);
 }
 
 void StrokeMasks::append(std::string& key, double value) {

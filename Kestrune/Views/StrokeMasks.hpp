@@ -7,8 +7,15 @@
 // ring. Only what the same coverage gives byte for byte is taken this way:
 // a translucent colour over the current target (an opaque one is blended
 // with other rounding), a pure scale on an image surface, and a clip of
-// whole pixels holding the whole stroke (a clip or surface edge across it
-// changes the scan).
+// whole pixels holding the whole stroke within the surface (a clip across
+// it changes the scan). A node's own curved clip that is not yet applied is
+// rasterised into the coverage with the stroke, so a tile's border under
+// its rounded clip is taken too. The coverage is rasterised on a surface of
+// the target's size and device offset, so every point reaches the same
+// fixed-point place as on the target: a smaller one offset by whole pixels
+// rounded a rare point a step apart. Small fills (a tile's under its clip,
+// an icon's placeholder) are kept the same way: their scan and the clip met
+// with it cost more than the composite of their few pixels.
 
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -18,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _cairo_matrix cairo_matrix_t;
 
@@ -28,23 +36,55 @@ public:
     /// One store per thread: the renderer draws on whichever thread asks.
     static StrokeMasks& shared();
 
+    /// A curved clip the stroke is drawn under, not applied to the target:
+    /// the outline `shape` makes of `frame`, antialiased.
+    struct Clip {
+        const ViewShape& shape;
+        Rect frame;
+        std::function<void(cairo_t*)> path;
+    };
+
     /// Strokes `path` (the outline `shape` makes of `inset`, in the current
-    /// transform) with the current source at `alpha` from kept coverage;
-    /// false when that would not give Cairo's own stroke, nothing drawn.
+    /// transform) with the current source at `alpha` from kept coverage,
+    /// within `clip` when given; false when that would not give Cairo's own
+    /// stroke, nothing drawn.
     bool stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset, double alpha,
-                const std::function<void(cairo_t*)>& path);
+                const std::function<void(cairo_t*)>& path, const Clip* clip = nullptr);
+    /// Fills `path` (the outline `shape` makes of `frame`) the same way. Only
+    /// small shapes are taken: Cairo's own fill of a wide interior costs
+    /// less than compositing its coverage, and the saving is the path's
+    /// scan and the clip met with it.
+    bool fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
+              const std::function<void(cairo_t*)>& path, const Clip* clip = nullptr);
 
 private:
     static constexpr double limit = 1 << 20;
     static constexpr double maxPixels = 4 << 20;
     static constexpr std::size_t maxBytes = 32u << 20;
+    /// The most pixels a fill's box may hold: a tile of 150 × 36 at 2× (about
+    /// 23 k) composites its coverage a third cheaper than Cairo fills it
+    /// under its clip, a lane's row of 132 k dearer.
+    static constexpr double maxFillPixels = 40000;
 
     struct Mask {
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
         double x = 0, y = 0;
+        /// Boxes of the coverage holding all it covers: a ring's empty
+        /// middle, most of a panel-wide border's pixels, is not composited.
+        std::vector<Rect> covered;
     };
 
     static void append(std::string& key, double value);
+    static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
+    static void appendShape(std::string& key, const ViewShape& shape);
+    /// Draws from kept coverage what `paint` gives over `outline` (a
+    /// stroke reaching half its width past it), under `clip`.
+    bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
+                   double mostPixels, const std::function<void(cairo_t*)>& paint, const Clip* clip);
+    /// The coverage of `paint` (within the clip) over the device box, or none.
+    static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                      const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
+                                      int x1, int y1);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 

@@ -103,15 +103,51 @@ bool curvedOutline(const ViewShape& shape) {
     return shape.cornerRadius > 0;
 }
 
-void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
+void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame);
+
+/// A node's curved clip that a shape is drawn under, not yet applied to the target.
+struct PendingClip {
+    const ViewNode& node;
+    Rect frame;
+};
+
+void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingClip* pending = nullptr) {
+    // Under a clip not yet applied, a fill or border may be drawn from
+    // coverage kept within the clip; anything else is drawn under the clip.
+    if (pending && (shape.material || pending->node.clipAliased)) {
+        cairo_save(cr);
+        applyClip(cr, pending->node, pending->frame);
+        drawShape(cr, shape, frame);
+        cairo_restore(cr);
+        return;
+    }
+    std::optional<StrokeMasks::Clip> clip;
+    if (pending)
+        clip.emplace(StrokeMasks::Clip{*pending->node.clipShape, pending->frame,
+                                       [&](cairo_t* mc) { shapePath(mc, *pending->node.clipShape, pending->frame); }});
+    const StrokeMasks::Clip* keptClip = clip ? &*clip : nullptr;
+    // Cairo's own drawing under the pending clip.
+    const auto clipped = [&](const auto& draw) {
+        if (pending) {
+            cairo_save(cr);
+            applyClip(cr, pending->node, pending->frame);
+        }
+        draw();
+        if (pending) cairo_restore(cr);
+    };
     if (shape.material) {
         shapePath(cr, shape, frame);
         fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
-        shapePath(cr, shape, frame);
         setColour(cr, *shape.fill, shape.opacity);
-        cairo_fill(cr);
+        if (!(curvedOutline(shape) || pending) ||
+            !StrokeMasks::shared().fill(cr, shape, frame, std::clamp(shape.fill->alpha * shape.opacity, 0.0, 1.0),
+                                        [&](cairo_t* mc) { shapePath(mc, shape, frame); }, keptClip))
+            clipped([&] {
+                shapePath(cr, shape, frame);
+                cairo_fill(cr);
+            });
     }
     if (shape.stroke && shape.strokeWidth > 0) {
         // Inside the edge: the path runs half the width in.
@@ -125,15 +161,18 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame) {
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
         setColour(cr, *shape.stroke, shape.opacity);
-        if (curvedOutline(inner) &&
+        if ((curvedOutline(inner) || pending) &&
             StrokeMasks::shared().stroke(cr, inner, inset, std::clamp(shape.stroke->alpha * shape.opacity, 0.0, 1.0),
-                                         [&](cairo_t* mc) { shapePath(mc, inner, inset); }))
+                                         [&](cairo_t* mc) { shapePath(mc, inner, inset); }, keptClip))
             return;
-        shapePath(cr, inner, inset);
-        cairo_set_line_width(cr, shape.strokeWidth);
-        cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()), 0);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
+        clipped([&] {
+            shapePath(cr, inner, inset);
+            cairo_set_line_width(cr, shape.strokeWidth);
+            cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()),
+                           0);
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        });
     }
 }
 
@@ -549,17 +588,18 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
                  bool ownShapesClipped) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
-    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) {
-        cairo_save(cr);
-        applyClip(cr, node, placed.frame);
-    }
     if (node.visualEffect) {
+        if (ownShapesClipped) {
+            cairo_save(cr);
+            applyClip(cr, node, placed.frame);
+        }
         cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
                         placed.frame.size.height);
         fillMaterial(cr, node.visualEffect->material, 1);
+        if (ownShapesClipped) cairo_restore(cr);
     }
-    for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame);
-    if (ownShapesClipped && (node.visualEffect || !backgrounds.empty())) cairo_restore(cr);
+    const PendingClip pending{node, placed.frame};
+    for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -617,12 +657,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
-    if (ownShapesClipped && !overlays.empty()) {
-        cairo_save(cr);
-        applyClip(cr, node, placed.frame);
-    }
-    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame);
-    if (ownShapesClipped && !overlays.empty()) cairo_restore(cr);
+    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -620,6 +623,9 @@ TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
         {"a capsule", {3, 4, 80, 20}, 2, capsule},
         {"opaque", {10, 12, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5)},
         {"cut by the surface's edge", {-3, 10, 60, 30}, 2, border(8, white14, 0.5)},
+        // A whole-pixel offset of the coverage once rounded one corner pixel a step apart.
+        {"a place whose coverage rounds a step apart when offset", {3 + 196 * 0.137, 5 + 196 * 0.291, 100 + 196 * 1.37, 36},
+         2, border(8, white14, 0.5)},
     };
     ViewShape backdrop;
     backdrop.kind = ShapeKind::roundedRect;
@@ -636,6 +642,208 @@ TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
         node.children = {tile};
         const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}}}};
         const auto want = borderStrokedWhole(c, size, backdrop);
+        for (const char* pass : {"first", "again"}) {
+            ViewSurface surface(size, c.scale);
+            ViewRenderer::render(surface, placed, text);
+            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
+        }
+    }
+}
+
+struct ClippedBorderCase {
+    const char* shows;
+    Rect frame;
+    double scale;
+    ViewShape shape;
+    /// A parent's clip of whole pixels or across the tile, none: no parent clip.
+    std::optional<Rect> parentClip;
+};
+
+// A tile's border under its own rounded clip over a backdrop, as Cairo draws it: clip, then stroke.
+std::vector<std::uint32_t> borderStrokedUnderClip(const ClippedBorderCase& c, Size size, const ViewColor& backdrop) {
+    ViewSurface surface(size, c.scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, c.scale, c.scale);
+    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
+    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
+    cairo_fill(cr);
+    if (c.parentClip) {
+        cairo_rectangle(cr, c.parentClip->minX(), c.parentClip->minY(), c.parentClip->width(), c.parentClip->height());
+        cairo_clip(cr);
+    }
+    std::array<double, 4> radii;
+    if (c.shape.cornerRadii) radii = *c.shape.cornerRadii;
+    else radii.fill(c.shape.cornerRadius);
+    roundedRectPath(cr, c.frame, radii);
+    cairo_clip(cr);
+    const double w = c.shape.strokeWidth, half = w / 2;
+    for (auto& radius : radii) radius = std::max(0.0, radius - half);
+    roundedRectPath(cr, {c.frame.minX() + half, c.frame.minY() + half, c.frame.width() - w, c.frame.height() - w}, radii);
+    const ViewColor& s = *c.shape.stroke;
+    cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
+    cairo_set_line_width(cr, w);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+// A tile's border drawn under the tile's own rounded clip comes out byte for
+// byte as Cairo strokes it under that clip, the first time and again from
+// what the first draw kept: at whole and fractional places, corners of their
+// own, under a parent's whole-pixel clip, one a parent's clip cuts, opaque,
+// and one along the surface's edges.
+TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
+    const auto border = [](double radius, ViewColor colour, double width) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.cornerRadius = radius;
+        shape.stroke = colour;
+        shape.strokeWidth = width;
+        return shape;
+    };
+    const ViewColor white14{1, 1, 1, 0.14}, white16{1, 1, 1, 0.16};
+    ViewShape ownCorners = border(8, white16, 0.75);
+    ownCorners.cornerRadii = std::array<double, 4>{8, 0, 8, 3};
+    const ClippedBorderCase cases[] = {
+        {"a tile at whole pixels", {10, 12, 150, 36}, 2, border(8, white14, 0.5), std::nullopt},
+        {"a tile at a fractional place", {10.3, 12.7, 373.33, 36}, 2, border(8, white14, 0.5), std::nullopt},
+        {"a selected tile's wider border", {20.25, 8.6, 186.7, 36}, 2, border(8, white16, 0.75), std::nullopt},
+        {"corners of their own at 1x", {6.5, 5, 140, 40}, 1, ownCorners, std::nullopt},
+        {"under a parent's whole-pixel clip", {10.3, 12.7, 150, 36}, 2, border(8, white14, 0.5), Rect{9, 11, 153, 40}},
+        {"cut by a parent's clip", {10, 12, 150, 36}, 2, border(8, white14, 0.5), Rect{0, 0, 80, 40}},
+        {"opaque", {10.3, 12.7, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5), std::nullopt},
+        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, border(9, white16, 0.75), std::nullopt},
+    };
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85};
+    TextSystem text;
+    for (const ClippedBorderCase& c : cases) {
+        const Size size{c.frame.maxX() + 6, c.frame.maxY() + 6};
+        ViewShape fill;
+        fill.kind = ShapeKind::roundedRect;
+        fill.fill = backdrop;
+        ViewNode root;
+        root.kind = ViewNode::Kind::box;
+        root.backgrounds = {fill};
+        ViewNode parent;
+        parent.kind = ViewNode::Kind::box;
+        ViewShape parentClip;
+        parentClip.kind = ShapeKind::roundedRect;
+        if (c.parentClip) parent.clipShape = parentClip;
+        ViewNode tile;
+        tile.kind = ViewNode::Kind::box;
+        ViewShape outline = c.shape;
+        outline.stroke.reset();
+        tile.clipShape = outline;
+        tile.overlays = {c.shape};
+        // A child well inside, so the clip is left off it and kept for the tile's own shapes.
+        ViewNode inside;
+        inside.kind = ViewNode::Kind::box;
+        tile.children = {inside};
+        parent.children = {tile};
+        root.children = {parent};
+        const Rect insideFrame{c.frame.midX() - 4, c.frame.midY() - 4, 8, 8};
+        const PlacedNode placedTile{&parent.children[0], c.frame, {PlacedNode{&tile.children[0], insideFrame, {}}}};
+        const PlacedNode placedParent{&root.children[0], c.parentClip.value_or(Rect{0, 0, size.width, size.height}),
+                                      {placedTile}};
+        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedParent}};
+        const auto want = borderStrokedUnderClip(c, size, backdrop);
+        for (const char* pass : {"first", "again"}) {
+            ViewSurface surface(size, c.scale);
+            ViewRenderer::render(surface, placed, text);
+            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
+        }
+    }
+}
+
+struct FillCase {
+    const char* shows;
+    Rect frame;
+    double scale;
+    ViewShape shape;
+    /// Drawn under the node's own clip of the same outline.
+    bool ownClip;
+};
+
+// A rounded fill over a backdrop as Cairo draws it, under its own outline's clip when asked.
+std::vector<std::uint32_t> filledByCairo(const FillCase& c, Size size, const ViewColor& backdrop) {
+    ViewSurface surface(size, c.scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, c.scale, c.scale);
+    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
+    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
+    cairo_fill(cr);
+    std::array<double, 4> radii;
+    if (c.shape.cornerRadii) radii = *c.shape.cornerRadii;
+    else radii.fill(c.shape.cornerRadius);
+    if (c.ownClip) {
+        roundedRectPath(cr, c.frame, radii);
+        cairo_clip(cr);
+    }
+    roundedRectPath(cr, c.frame, radii);
+    const ViewColor& f = *c.shape.fill;
+    cairo_set_source_rgba(cr, f.red, f.green, f.blue, f.alpha * c.shape.opacity);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+// Small rounded fills, which are drawn from coverage kept from their first
+// draw, come out byte for byte as Cairo fills them, the first time and
+// again: a placeholder at a fractional place, a tile's fill under its own
+// clip, corners of their own at 1x, one faded by its opacity, one along the
+// surface's edges, and a lane's wide row, which Cairo fills itself.
+TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
+    const auto filled = [](double radius, ViewColor colour, double opacity = 1) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.cornerRadius = radius;
+        shape.fill = colour;
+        shape.opacity = opacity;
+        return shape;
+    };
+    const ViewColor white10{1, 1, 1, 0.10}, white16{1, 1, 1, 0.16};
+    ViewShape ownCorners = filled(8, ViewColor{0.2, 0.5, 0.9, 0.92});
+    ownCorners.cornerRadii = std::array<double, 4>{8, 0, 8, 3};
+    const FillCase cases[] = {
+        {"a placeholder at a fractional place", {12.5, 61.1172, 18, 18}, 2, filled(3, white16), false},
+        {"a tile's fill under its own clip", {318.3, 52.1172, 150, 36}, 2, filled(8, white10), true},
+        {"corners of their own at 1x under the clip", {6.5, 5.25, 140, 40}, 1, ownCorners, true},
+        {"faded by the shape's opacity", {10, 12, 60, 30}, 2, filled(6, white16, 0.5), true},
+        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, filled(9, white10), true},
+        {"a lane's wide row", {6, 52.1172, 915, 36}, 2, filled(8, ViewColor{1, 1, 1, 0.05}), false},
+    };
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85};
+    TextSystem text;
+    for (const FillCase& c : cases) {
+        const Size size{c.frame.maxX() + 6, c.frame.maxY() + 6};
+        ViewShape back;
+        back.kind = ShapeKind::roundedRect;
+        back.fill = backdrop;
+        ViewNode root;
+        root.kind = ViewNode::Kind::box;
+        root.backgrounds = {back};
+        ViewNode tile;
+        tile.kind = ViewNode::Kind::box;
+        tile.backgrounds = {c.shape};
+        if (c.ownClip) {
+            ViewShape outline = c.shape;
+            outline.fill.reset();
+            tile.clipShape = outline;
+            // A child well inside, so the clip is left off it and kept for the tile's own shapes.
+            tile.children = {ViewNode{}};
+            tile.children[0].kind = ViewNode::Kind::box;
+        }
+        root.children = {tile};
+        PlacedNode placedTile{&root.children[0], c.frame, {}};
+        if (c.ownClip)
+            placedTile.children.push_back(
+                PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}});
+        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}};
+        const auto want = filledByCairo(c, size, backdrop);
         for (const char* pass : {"first", "again"}) {
             ViewSurface surface(size, c.scale);
             ViewRenderer::render(surface, placed, text);
