@@ -56,33 +56,56 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     }
     const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
 
-    StackEdit::Columns requested;
-    for (const auto& column : columns) {
-        StackEdit::Column kept;
-        for (WindowID id : column) {
-            if (holdsWindowID(laneSet, id)) kept.push_back(id);
-        }
-        if (!kept.empty()) requested.push_back(std::move(kept));
-    }
-
     const WindowList tiled = tiledWindows();
-    // The tiled windows' column runs, as ids.
+    // The columns before and after the edit, as ids, that a hold can follow:
+    // before it those headed by a held window, after it those sharing a
+    // window with them (no other can match a held column).
     StackEdit::Columns oldColumns;
-    if (lanesEnabled && !stackOf.empty()) {
-        oldColumns = StackEdit::columns(idsOfWindows(tiled), stackOf);
-    } else {
-        oldColumns.reserve(tiled.size());
-        for (const auto& window : tiled) oldColumns.push_back({window->windowID});
-    }
     StackEdit::Columns newColumns;
-    for (const auto& column : oldColumns) {
-        StackEdit::Column kept;
-        for (WindowID id : column) {
-            if (!holdsWindowID(laneSet, id)) kept.push_back(id);
+    if (!laneHeld.empty() || storedHeldGroup) {
+        const auto heldHead = [&](WindowID id) {
+            if (storedHeldGroup && storedHeldGroup->contains(id)) return true;
+            return std::any_of(laneHeld.begin(), laneHeld.end(), [&](const auto& e) { return e.second.contains(id); });
+        };
+        const bool stacked = lanesEnabled && !stackOf.empty();
+        StackEdit::Columns allColumns;
+        if (stacked) {
+            allColumns = StackEdit::columns(idsOfWindows(tiled), stackOf);
+            for (const auto& column : allColumns)
+                if (!column.empty() && heldHead(column.front())) oldColumns.push_back(column);
+        } else {
+            for (const auto& window : tiled)
+                if (heldHead(window->windowID)) oldColumns.push_back({window->windowID});
         }
-        if (!kept.empty()) newColumns.push_back(std::move(kept));
+        std::vector<WindowID> heldIDs;
+        for (const auto& column : oldColumns) heldIDs.insert(heldIDs.end(), column.begin(), column.end());
+        const std::vector<WindowID> heldWindows = sortedWindowIDs(std::move(heldIDs));
+        const auto near = [&](const StackEdit::Column& column) {
+            return std::any_of(column.begin(), column.end(),
+                               [&](WindowID id) { return holdsWindowID(heldWindows, id); });
+        };
+        // What stays of the old columns outside the lane, then the asked-for
+        // columns with only the lane's windows.
+        if (stacked) {
+            for (const auto& column : allColumns) {
+                StackEdit::Column kept;
+                for (WindowID id : column)
+                    if (!holdsWindowID(laneSet, id)) kept.push_back(id);
+                if (!kept.empty() && near(kept)) newColumns.push_back(std::move(kept));
+            }
+        } else {
+            for (const auto& window : tiled)
+                if (!holdsWindowID(laneSet, window->windowID) && holdsWindowID(heldWindows, window->windowID))
+                    newColumns.push_back({window->windowID});
+        }
+        for (const auto& column : columns) {
+            if (!near(column)) continue;
+            StackEdit::Column kept;
+            for (WindowID id : column)
+                if (holdsWindowID(laneSet, id)) kept.push_back(id);
+            if (!kept.empty() && near(kept)) newColumns.push_back(std::move(kept));
+        }
     }
-    newColumns.insert(newColumns.end(), requested.begin(), requested.end());
 
     // Holds that do not survive the edit are retired with the widths their columns have now.
     const auto retireWidth = [&](WindowID id) {

@@ -84,6 +84,7 @@ void Canvas::normalizeArrangement() {
     const FewLanes lanes(laneOrder);
     pruneMap(laneOf, [&](const auto& e) { return inIDs(present, e.first) && lanes.contains(e.second); });
 
+    const bool rehoming = !pendingRehome.empty();
     if (const std::vector<LaneID> occupied = pendingRehome.empty() ? std::vector<LaneID>{} : occupiedLanes();
         !occupied.empty()) {
         for (WindowID id : pendingRehome) {
@@ -97,19 +98,32 @@ void Canvas::normalizeArrangement() {
     }
     pendingRehome.clear();
 
-    // A lane whose windows are only hidden by their application is still in use.
+    // A lane whose windows are only hidden by their application is still in
+    // use. Without a rehome every lane named here is one of laneOrder's: the
+    // walk stops once all of those are found.
+    std::size_t distinctLanes = 0;
+    for (std::size_t i = 0; i < laneOrder.size(); ++i)
+        if (std::find(laneOrder.begin(), laneOrder.begin() + static_cast<std::ptrdiff_t>(i), laneOrder[i]) ==
+            laneOrder.begin() + static_cast<std::ptrdiff_t>(i))
+            ++distinctLanes;
     FewLanes used;
+    std::size_t usedCount = 0;
     for (const auto& w : windows) {
+        if (!rehoming && usedCount == distinctLanes) break;
         if (!WindowClass::arranged(*w)) continue;
-        if (const auto found = laneOf.find(w->windowID); found != laneOf.end()) used.insert(found->second);
+        if (const auto found = laneOf.find(w->windowID); found != laneOf.end() && !used.contains(found->second)) {
+            used.insert(found->second);
+            ++usedCount;
+        }
     }
     const std::size_t lanesBefore = laneOrder.size();
     std::erase_if(laneOrder, [&](const LaneID& lane) { return !used.contains(lane); });
 
     const FewLanes kept(laneOrder);
     const auto keptLane = [&](const auto& e) { return kept.contains(e.first); };
-    // Every entry left names a lane of the order as it was: none goes unless a lane did.
-    if (laneOrder.size() != lanesBefore) pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
+    // Every lane laneOf names is still kept unless a lane went or a rehome wrote one.
+    if (rehoming || laneOrder.size() != lanesBefore)
+        pruneMap(laneOf, [&](const auto& e) { return kept.contains(e.second); });
     std::erase_if(recoverySeatedWindows, [&](WindowID id) { return !laneOf.contains(id); });
     pruneMap(laneScroll, keptLane);
     pruneMap(laneCentering, keptLane);

@@ -169,10 +169,9 @@ StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const Can
     return strip;
 }
 
-void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger) {
-    const bool tracing = logger.recoveryTraceEnabled();
-    if (tracing) logger.log(LogLevel::info, "layout-probe begin kind=pack");
-    canvas.normalizeArrangement();
+namespace {
+
+void packStrips(Canvas& canvas, const StripLayout::Configuration& configuration) {
     if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
         const auto members = tiledWindowsByLane(canvas);
         for (const LaneID& lane : canvas.laneOrder) {
@@ -196,6 +195,22 @@ void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logge
             x += configuration.innerGap + windowSlot(*window).effectiveWidth();
         }
     }
+}
+
+}  // namespace
+
+void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger) {
+    const bool tracing = logger.recoveryTraceEnabled();
+    if (tracing) logger.log(LogLevel::info, "layout-probe begin kind=pack");
+    canvas.normalizeArrangement();
+    packStrips(canvas, configuration);
+    if (tracing) logger.log(LogLevel::info, "layout-probe end kind=pack");
+}
+
+void packNormalizedBoard(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger) {
+    const bool tracing = logger.recoveryTraceEnabled();
+    if (tracing) logger.log(LogLevel::info, "layout-probe begin kind=pack");
+    packStrips(canvas, configuration);
     if (tracing) logger.log(LogLevel::info, "layout-probe end kind=pack");
 }
 

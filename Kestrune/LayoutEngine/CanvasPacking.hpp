@@ -38,5 +38,8 @@ StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const Can
 /// member of a stack takes its head's. Only the inner gap of the configuration
 /// counts. Logs its bounds when recovery tracing is on.
 void pack(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger);
+/// pack of a board normalised since it last changed; a caller that changed
+/// widths since settles what normalising makes of them first.
+void packNormalizedBoard(Canvas& canvas, const StripLayout::Configuration& configuration, Logger& logger);
 
 }  // namespace kestrune

@@ -113,7 +113,7 @@ bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
         manager_.showActionNote(WindowGroups::note(WindowGroups::ActionRefusal::arrange), display);
         return false;
     }
-    const std::vector<StripArrangement::Window> entries = windows(columns);
+    std::vector<StripArrangement::Window> entries = windows(columns);
     const Canvas::WindowRef focused = canvas.focusedWindow();
     const std::optional<std::uint32_t> focusedID = focused ? std::optional(focused->windowID) : std::nullopt;
     const std::vector<std::uint32_t>& selected = canvas.selection.ids();
@@ -133,15 +133,18 @@ bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
     }
     const StripArrangement::Plan& plan = std::get<StripArrangement::Plan>(result);
 
-    // The new column order, by first window.
+    // The new column order, by first window: the entries' ids, which the plan no longer needs.
+    std::vector<std::pair<std::uint32_t, std::size_t>> entryOf;
+    entryOf.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) entryOf.emplace_back(entries[i].id, i);
+    std::sort(entryOf.begin(), entryOf.end());
     StackEdit::Columns ordered;
-    for (const std::uint32_t head : plan.order)
-        for (const Canvas::WindowList& column : columns)
-            if (!column.empty() && column.front()->windowID == head) {
-                std::vector<std::uint32_t> ids;
-                for (const auto& w : column) ids.push_back(w->windowID);
-                ordered.push_back(std::move(ids));
-            }
+    ordered.reserve(plan.order.size());
+    for (const std::uint32_t head : plan.order) {
+        const auto found = std::lower_bound(entryOf.begin(), entryOf.end(), std::pair{head, std::size_t{0}});
+        for (auto at = found; at != entryOf.end() && at->first == head; ++at)
+            ordered.push_back(std::move(entries[at->second].windowIDs));
+    }
     ProcessInfo& info = context.host().processInfo();
     canvas.applyColumns(ordered, canvas.activeLane(), std::nullopt, false, [&info] { return info.newUUID(); });
 
@@ -155,8 +158,11 @@ bool ArrangeStrip::arrange(Canvas& canvas, const DisplayInfo& display) {
             w->savedWidth.reset();
         }
     }
+    // The column edit has just normalised the board: of what normalising
+    // does, only a stack's shared width can follow from the new widths.
+    if (canvas.lanesEnabled && !canvas.stackOf.empty()) canvas.unifyStackWidths();
     const StripLayout::Configuration configuration = currentLayoutConfiguration(manager_.settings());
-    pack(canvas, configuration, logger);
+    packNormalizedBoard(canvas, configuration, logger);
 
     Canvas::WindowRef anchor;
     for (const auto& w : canvas.tiledWindows())

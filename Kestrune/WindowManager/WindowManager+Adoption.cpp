@@ -34,9 +34,26 @@ double usableExtent(double extent, double outerGap) { return std::max(extent - 2
 
 std::int64_t WindowManager::adoptLiveWindows(const ReconcilePassContext& context, const std::set<WindowNumber>& retired,
                                              std::optional<WindowNumber> focusedID) {
-    std::map<WindowNumber, std::pair<std::shared_ptr<Canvas>, std::shared_ptr<ManagedWindow>>> index;
+    // Where each managed window is, sorted by window: one block, not a node a
+    // window. A window listed twice is where it was listed last.
+    struct Held {
+        WindowNumber wid = 0;
+        std::shared_ptr<Canvas> canvas;
+        std::shared_ptr<ManagedWindow> window;
+    };
+    std::vector<Held> index;
+    std::size_t managed = 0;
+    for (const auto& [key, canvas] : model.canvases) managed += canvas->windows.size();
+    index.reserve(managed);
     for (const auto& [key, canvas] : model.canvases)
-        for (const auto& window : canvas->windows) index[window->windowID] = {canvas, window};
+        for (const auto& window : canvas->windows) index.push_back({window->windowID, canvas, window});
+    std::stable_sort(index.begin(), index.end(), [](const Held& a, const Held& b) { return a.wid < b.wid; });
+    const auto heldAt = [&](WindowNumber wid) -> const Held* {
+        const auto after = std::upper_bound(index.begin(), index.end(), wid,
+                                            [](WindowNumber id, const Held& h) { return id < h.wid; });
+        if (after == index.begin() || std::prev(after)->wid != wid) return nullptr;
+        return &*std::prev(after);
+    };
     AdoptionCursor cursor{focusedID, 0};
     std::int64_t count = 0;
     // Two elements can report one window number: the first one adopted stands.
@@ -48,10 +65,10 @@ std::int64_t WindowManager::adoptLiveWindows(const ReconcilePassContext& context
         }
         if (adoptedNow.count(entry.wid)) continue;
         bool adopted = false;
-        if (const auto held = index.find(entry.wid); held != index.end()) {
+        if (const Held* held = heldAt(entry.wid)) {
             // A window that left this canvas earlier in the pass is no longer where the index says.
-            if (!held->second.first->containsWindow(entry.wid)) continue;
-            adopted = adoptFromOtherCanvas(entry, *held->second.first, held->second.second, context, cursor);
+            if (!held->canvas->containsWindow(entry.wid)) continue;
+            adopted = adoptFromOtherCanvas(entry, *held->canvas, held->window, context, cursor);
         } else {
             adopted = adoptNewWindow(entry, context, cursor);
         }

@@ -13,9 +13,16 @@ ApplicationScan WindowManager::enumerateApplications(const AXClient::CandidateSc
     MainThreadOperationLabels& labels = context_.operationLabels();
     const bool labelled = labels.push("enumerate apps=" + std::to_string(candidates.apps.size()));
 
-    std::set<WindowNumber> managed;
-    for (const auto& [key, canvas] : model.canvases)
-        for (const auto& window : canvas->windows) managed.insert(window->windowID);
+    // Every managed window, gathered when an auxiliary window first asks.
+    std::optional<std::set<WindowNumber>> managed;
+    const auto isManaged = [&](WindowNumber wid) {
+        if (!managed) {
+            managed.emplace();
+            for (const auto& [key, canvas] : model.canvases)
+                for (const auto& window : canvas->windows) managed->insert(window->windowID);
+        }
+        return managed->count(wid) != 0;
+    };
 
     AXClient& ax = context_.axClient();
     Accessibility& accessibility = context_.host().accessibility();
@@ -57,7 +64,7 @@ ApplicationScan WindowManager::enumerateApplications(const AXClient::CandidateSc
             if (!id || *id == 0) id = axWindowNumber(accessibility, window.element);
             if (!id) continue;
             if (window.kind == WindowAdmission::WindowKind::auxiliary && eligible && !eligible->count(*id) &&
-                !managed.count(*id))
+                !isManaged(*id))
                 continue;
             if (standard) scan.withID += 1;
             kept.push_back({window.element, *id, window.kind});

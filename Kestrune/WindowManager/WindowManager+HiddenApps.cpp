@@ -32,9 +32,12 @@ void WindowManager::reconcileHiddenApps(const ReconcilePassContext& context, Hid
         if (const auto hidden = hiddenState(window->pid)) window->hiddenByApp = *hidden;
         const bool sighted = context.liveIDs.count(window->windowID) != 0;
         std::optional<AXClient::MinimizedState> read;
-        if (const auto found = minimizedReads.find(window->windowID);
-            found != minimizedReads.end() && found->second.element == window->element)
-            read = found->second.state;
+        // The last read of the window, when it was of this element.
+        const auto after = std::upper_bound(minimizedReads.begin(), minimizedReads.end(), window->windowID,
+                                            [](WindowNumber wid, const MinimizedRead& r) { return wid < r.wid; });
+        if (after != minimizedReads.begin() && std::prev(after)->wid == window->windowID &&
+            std::prev(after)->element == window->element)
+            read = std::prev(after)->state;
         refreshMinimizedWindow(*window, sighted, context.staleContext, context.displays, read);
     }
 }

@@ -51,7 +51,7 @@ std::vector<SpaceId> WindowManager::scanSpacesOf(WindowNumber wid, Pid pid, cons
     return listed();
 }
 
-LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
+LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::vector<WindowNumber>& allManaged,
                                         const AXClient::CandidateScan* candidatesGiven,
                                         const ApplicationScan* enumerationGiven) {
     AXClient& ax = context_.axClient();
@@ -100,7 +100,7 @@ LiveScan WindowManager::scanLiveWindows(SpaceId spaceID, const std::set<WindowNu
             if (fullScreen == true) continue;
             if (spaceID != 0 && !spaces.empty() && std::find(spaces.begin(), spaces.end(), spaceID) == spaces.end())
                 continue;
-            const bool managed = allManaged.count(wid) != 0;
+            const bool managed = std::binary_search(allManaged.begin(), allManaged.end(), wid);
             if (spaceID != 0 && managed) {
                 const auto arrival = entryOf(model.moveArrivals, wid);
                 const bool beingMoved = arrival && scanNow - arrival->at < 1.0;

@@ -67,9 +67,10 @@ bool WindowManager::reconcile(const std::shared_ptr<Canvas>& canvasPtr, const Di
     const double now = context_.host().processInfo().uptime();
     expireRemovedStates(now);
     HiddenAppCache hiddenCache;
-    std::set<WindowNumber> allManaged;
+    std::vector<WindowNumber> allManaged;
     for (const auto& [key, other] : model.canvases)
-        for (const auto& window : other->windows) allManaged.insert(window->windowID);
+        for (const auto& window : other->windows) allManaged.push_back(window->windowID);
+    std::sort(allManaged.begin(), allManaged.end());
 
     ReconcilePassContext context;
     context.scan = scanLiveWindows(spaceID, allManaged, candidates, enumeration);

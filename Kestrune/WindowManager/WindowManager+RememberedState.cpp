@@ -46,14 +46,17 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
     const bool placesKnown = !canvas.storedHeldGroup && canvas.laneHeld.empty();
     const double now = wallSeconds();
     // Each window's index among its strip's members, found once for the pass
-    // (asked per window, the members' walk made the pass quadratic).
-    std::map<WindowNumber, std::int64_t> laneIndexOf;
+    // (asked per window, the members' walk made the pass quadratic), by its
+    // place in the canvas's windows.
+    std::vector<std::optional<std::int64_t>> laneIndexAt;
     if (canvas.lanesEnabled && memory.defaults()) {
+        laneIndexAt.resize(canvas.windows.size());
         std::map<LaneID, std::int64_t> nextIndex;
-        for (const auto& member : canvas.windows) {
-            if (!WindowClass::arranged(*member)) continue;
-            if (const auto found = canvas.laneOf.find(member->windowID); found != canvas.laneOf.end())
-                laneIndexOf.emplace(member->windowID, nextIndex[found->second]++);
+        for (std::size_t i = 0; i < canvas.windows.size(); ++i) {
+            const ManagedWindow& member = *canvas.windows[i];
+            if (!WindowClass::arranged(member)) continue;
+            if (const auto found = canvas.laneOf.find(member.windowID); found != canvas.laneOf.end())
+                laneIndexAt[i] = nextIndex[found->second]++;
         }
     }
 
@@ -79,7 +82,7 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
         if (canvas.lanesEnabled) {
             if (const auto found = canvas.laneOf.find(wid); found != canvas.laneOf.end()) {
                 lane = &found->second.raw;
-                if (const auto at = laneIndexOf.find(wid); at != laneIndexOf.end()) laneIndex = at->second;
+                if (!laneIndexAt.empty()) laneIndex = laneIndexAt[i];
             }
         }
         const auto groupOf = canvas.groupOf.find(wid);
@@ -174,6 +177,8 @@ LaneBoardRecord::Lane WindowManager::laneBoardLane(const LaneID& lane, const Can
         out.nameSource = std::string(toString(source->second));
     if (const auto scroll = canvas.laneScroll.find(lane); scroll != canvas.laneScroll.end())
         out.scrollOffset = scroll->second;
+    out.windowIDs.reserve(members.size());
+    out.bundleIDs.reserve(members.size());
     for (const auto& member : members) {
         out.windowIDs.push_back(member->windowID);
         out.bundleIDs.push_back(member->app.bundleIdentifier);

@@ -53,18 +53,22 @@ std::optional<Membership> removalHostMembership(WindowManager& manager, WindowNu
     if (*number != window) return std::nullopt;
     DesktopTransition& transition = manager.desktopTransition();
     const bool kept = reads && reads->spacesRead;
-    const auto spaces = kept ? transition.membership.observe(window, host.space, context.host().processInfo().uptime(),
-                                                             reads->spaces)
-                             : transition.observeMembership(window, host.space);
-    if (!spaces) return Membership::unknown;
-    for (std::size_t i = 0; i < spaces->size(); ++i) {
-        const SpaceId space = (*spaces)[i];
+    // The kept Spaces are read where they are.
+    std::optional<std::vector<SpaceId>> read;
+    if (kept)
+        transition.membership.observeKept(window, host.space, context.host().processInfo().uptime(), reads->spaces);
+    else if (read = transition.observeMembership(window, host.space); !read)
+        return Membership::unknown;
+    const std::span<const SpaceId> spaces =
+        kept ? std::span<const SpaceId>(reads->spaces) : std::span<const SpaceId>(*read);
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        const SpaceId space = spaces[i];
         const auto type = kept ? reads->rawTypes[i] : skyLight.rawSpaceType(space);
         if (type == static_cast<std::int32_t>(SpaceType::fullscreen) ||
             (type == static_cast<std::int32_t>(SpaceType::user) && space != spaceID))
             return std::nullopt;
     }
-    if (std::find(spaces->begin(), spaces->end(), host.space) != spaces->end()) return Membership::present;
+    if (std::find(spaces.begin(), spaces.end(), host.space) != spaces.end()) return Membership::present;
     return std::nullopt;
 }
 
@@ -174,7 +178,7 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
     const auto readMinimized = [&](const ManagedWindow& window) {
         const auto bracket = ax.withTimeout(window.element);
         const AXClient::MinimizedState state = ax.minimizedState(window.element);
-        out.minimizedReads.insert_or_assign(window.windowID, MinimizedRead{window.element, state});
+        out.minimizedReads.push_back(MinimizedRead{window.windowID, window.element, state});
         return state;
     };
 
@@ -269,6 +273,8 @@ WindowManager::RemovalJudgement WindowManager::judgeMissingWindows(const Reconci
                 break;
         }
     }
+    std::stable_sort(out.minimizedReads.begin(), out.minimizedReads.end(),
+                     [](const MinimizedRead& a, const MinimizedRead& b) { return a.wid < b.wid; });
     return out;
 }
 

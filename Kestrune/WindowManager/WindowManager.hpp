@@ -325,8 +325,9 @@ public:
                    const AXClient::CandidateScan* candidates, const ApplicationScan* scan,
                    const std::optional<std::set<Pid>>& refreshingPIDs);
 
-    /// The windows live on the desktop, each with its admission.
-    LiveScan scanLiveWindows(SpaceId spaceID, const std::set<WindowNumber>& allManaged,
+    /// The windows live on the desktop, each with its admission; `allManaged`
+    /// holds the managed windows' ids sorted.
+    LiveScan scanLiveWindows(SpaceId spaceID, const std::vector<WindowNumber>& allManaged,
                              const AXClient::CandidateScan* candidates, const ApplicationScan* enumeration);
     /// The desktops the live scan takes a window to be on: a window held in
     /// its tile host's container reads as on its home desktop.
@@ -341,12 +342,15 @@ public:
                                    WindowNumber anchorID, double anchorOffset, bool anchorMissing);
 
     // ---- Removal of vanished windows.
-    /// A pass's "AXMinimized" reads by window, each with the element it was read from.
+    /// A pass's "AXMinimized" read of a window, with the element it was read from.
     struct MinimizedRead {
+        WindowNumber wid = 0;
         AXElement element;
         AXClient::MinimizedState state;
     };
-    using MinimizedReads = std::map<WindowNumber, MinimizedRead>;
+    /// A pass's reads sorted by window, a window read twice by its last read
+    /// (a block, not a node a window).
+    using MinimizedReads = std::vector<MinimizedRead>;
     struct RemovalJudgement {
         std::vector<std::shared_ptr<ManagedWindow>> removals;
         std::set<WindowNumber> retired;

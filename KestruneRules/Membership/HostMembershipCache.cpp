@@ -4,7 +4,11 @@ namespace kestrune {
 
 bool HostMembershipCache::record(std::uint32_t window, std::uint64_t space, double now,
                                  const SpaceList& spaces) {
-    if (spaces && spaces->size() == 1 && spaces->front() == space) {
+    return settle(window, space, now, spaces && spaces->size() == 1 && spaces->front() == space);
+}
+
+bool HostMembershipCache::settle(std::uint32_t window, std::uint64_t space, double now, bool exclusive) {
+    if (exclusive) {
         confirmed_[window] = Confirmation{space, now};
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ public:
         record(window, space, now, spaces);
         return spaces;
     }
+    /// The same of a list the caller keeps, which is not copied.
+    void observeKept(std::uint32_t window, std::uint64_t space, double now, std::span<const std::uint64_t> spaces) {
+        settle(window, space, now, spaces.size() == 1 && spaces.front() == space);
+    }
 
     /// The window was confirmed on `space` less than `ttl` seconds ago.
     bool isConfirmed(std::uint32_t window, std::uint64_t space, double now, double ttl) const;
@@ -56,6 +61,8 @@ private:
     };
 
     bool record(std::uint32_t window, std::uint64_t space, double now, const SpaceList& spaces);
+    /// Confirms the window on `space` when `exclusive`, else forgets it; answers `exclusive`.
+    bool settle(std::uint32_t window, std::uint64_t space, double now, bool exclusive);
 
     std::unordered_map<std::uint32_t, Confirmation> confirmed_;
 };

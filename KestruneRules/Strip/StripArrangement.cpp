@@ -69,9 +69,12 @@ std::int64_t StripArrangement::memberCount(std::span<const Window> strip, std::s
 StripArrangement::Result StripArrangement::plan(std::span<const Window> strip, std::span<const std::uint32_t> selected,
                                                 std::optional<std::uint32_t> focusedID, const Band& band) {
     std::vector<std::uint32_t> members;
+    // Whether each entry is a member, decided once.
+    std::vector<char> member(strip.size(), 0);
     std::optional<std::size_t> firstMember;
     for (std::size_t i = 0; i < strip.size(); ++i) {
         if (!taken(strip[i], selected)) continue;
+        member[i] = 1;
         if (!firstMember) firstMember = i;
         members.push_back(strip[i].id);
     }
@@ -81,16 +84,18 @@ StripArrangement::Result StripArrangement::plan(std::span<const Window> strip, s
 
     Plan plan;
     for (std::size_t i = 0; i < *firstMember; ++i) plan.blockStart += strip[i].mainExtent + band.innerGap;
+    plan.order.reserve(strip.size());
     for (std::size_t i = 0; i < strip.size(); ++i) {
         if (i == *firstMember) plan.order.insert(plan.order.end(), members.begin(), members.end());
-        if (!taken(strip[i], selected)) plan.order.push_back(strip[i].id);
+        if (!member[i]) plan.order.push_back(strip[i].id);
     }
     const auto count = static_cast<double>(members.size());
     plan.memberExtent = (band.usableMain - band.innerGap * (count - 1)) / count;
     plan.anchorID = members.front();
     if (focusedID) {
-        for (const Window& column : strip) {
-            if (taken(column, selected) &&
+        for (std::size_t i = 0; i < strip.size(); ++i) {
+            const Window& column = strip[i];
+            if (member[i] &&
                 std::find(column.windowIDs.begin(), column.windowIDs.end(), *focusedID) != column.windowIDs.end()) {
                 plan.anchorID = *focusedID;
                 break;
@@ -109,10 +114,15 @@ std::optional<std::set<std::uint32_t>> StripArrangement::remappedHold(const std:
     }
     if (heldColumns.size() != held.size()) return std::nullopt;
     std::set<std::uint32_t> result;
+    // Columns are a few windows each: compared as sets in place, with no set built per candidate.
+    const auto holds = [](const std::vector<std::uint32_t>& column, std::uint32_t window) {
+        return std::find(column.begin(), column.end(), window) != column.end();
+    };
     for (const auto* column : heldColumns) {
-        const std::set<std::uint32_t> windows(column->begin(), column->end());
-        const auto same = std::find_if(to.begin(), to.end(), [&windows](const auto& candidate) {
-            return std::set<std::uint32_t>(candidate.begin(), candidate.end()) == windows;
+        const auto same = std::find_if(to.begin(), to.end(), [&](const auto& candidate) {
+            return std::all_of(candidate.begin(), candidate.end(),
+                               [&](std::uint32_t w) { return holds(*column, w); }) &&
+                   std::all_of(column->begin(), column->end(), [&](std::uint32_t w) { return holds(candidate, w); });
         });
         if (same == to.end() || same->empty()) return std::nullopt;
         result.insert(same->front());
