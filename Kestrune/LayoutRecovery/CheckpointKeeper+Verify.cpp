@@ -46,6 +46,16 @@ std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
     return found;
 }
 
+void CheckpointKeeper::followKeyboardInto(const Canvas& live, const std::set<WindowNumber>& tiledBefore) {
+    const auto keyboard = manager_.keyboardWindow();
+    if (!keyboard || tiledBefore.contains(keyboard->second)) return;
+    const auto tiled = live.tiledWindows();
+    if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == keyboard->second; }))
+        return;
+    if (manager_.keyboardWindowLeftUnfocused(keyboard->second))
+        manager_.scheduleRefresh(false, true, keyboardFollowDelay);
+}
+
 std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::matchCanvases() {
     std::vector<LayoutRecovery::Desktop> saved;
     for (const auto& [key, canvas] : checkpoint().canvases) saved.push_back(canvas.desktop);
@@ -103,6 +113,8 @@ bool CheckpointKeeper::verifyDesktop(const std::string& key, const LayoutRecover
     if (!slot) slot = std::make_shared<Canvas>(liveKey);
     const std::shared_ptr<Canvas> live = slot;
     (void)restorable(canvas, *live);
+    std::set<WindowNumber> tiledBefore;
+    for (const auto& window : live->tiledWindows()) tiledBefore.insert(window->windowID);
     if (saved.generation != generation) return false;
 
     const std::string generationText = std::to_string(generation);
@@ -304,6 +316,7 @@ bool CheckpointKeeper::verifyDesktop(const std::string& key, const LayoutRecover
         manager_.applyLayout(*live, *display, DisplayInfo::all(context.displayModel()), false, false, confirmed);
         recovery.applyingRecovery = false;
         for (WindowNumber wid : confirmed) recovery.recoveryPlacements[wid] += 1;
+        followKeyboardInto(*live, tiledBefore);
 
         std::map<WindowNumber, Rect> expected;
         std::map<WindowNumber, Rect> hostFrames;

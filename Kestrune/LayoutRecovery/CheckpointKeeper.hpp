@@ -120,6 +120,11 @@ public:
     void keepSystemFocus(Canvas& live);
     void seat(const LayoutRecovery::Canvas& saved, Canvas& live, const std::set<WindowNumber>& confirmed,
               const std::map<WindowNumber, bool>& visibility);
+    /// A window that holds the keyboard and has just joined the shown strip
+    /// had its focus report while it was in no strip (its application shown
+    /// again by a raise, say): the strip's focus follows it as after any
+    /// unheard focus change.
+    void followKeyboardInto(const Canvas& live, const std::set<WindowNumber>& tiledBefore);
 
     // Current Desktops and the switch notes (CheckpointKeeper+CurrentDesktop).
     void recoverCurrentDesktops(const std::vector<LayoutRecovery::Desktop>& desktops,
@@ -141,6 +146,8 @@ public:
     static constexpr double landingSeconds = 0.5;
     /// A floating window written back suppresses its echo this long.
     static constexpr double floatEchoSeconds = 0.35;
+    /// The focus follow of a window that joined a shown strip comes this soon.
+    static constexpr double keyboardFollowDelay = 0.05;
 
 private:
     LayoutRecovery::Checkpoint& checkpoint();

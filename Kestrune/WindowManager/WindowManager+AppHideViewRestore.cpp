@@ -76,12 +76,14 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
 
     // The window that had the system focus at the hide and still holds the
     // keyboard is the strip's focus: nothing raises another one, and the saved
-    // strip focus may lag behind the activation the hide itself caused.
+    // strip focus may lag behind the activation the hide itself caused. With
+    // no system focus saved nothing is raised either, so a window of the strip
+    // that holds the keyboard now (one focused since the hide) keeps its focus.
     std::optional<WindowNumber> focusID = view.focus;
     bool keyboardHeld = false;
-    if (view.systemFocus && focusedElement && *focusedElement == *view.systemFocus)
+    if (focusedElement && (!view.systemFocus || *focusedElement == *view.systemFocus))
         for (const auto& window : canvas.tiledWindows())
-            if (window->element == *view.systemFocus) {
+            if (window->element == *focusedElement) {
                 focusID = window->windowID;
                 keyboardHeld = true;
             }
@@ -136,6 +138,8 @@ std::shared_ptr<ManagedWindow> WindowManager::restoreAppHideView(Canvas& canvas,
         canvas.setScrollOffset(AppHideViewRestore::offset(view.offset, view.positions, positions, focusID,
                                                           range(scrollBounds(canvas, display, std::nullopt, current))));
     }
+    // The saved view never showed a window focused since: the strip shows its focus instead.
+    if (keyboardHeld && !view.positions.count(*focusID)) scrollToFocus(canvas, display);
 
     if (!raise) return nullptr;
     setFlowAnchorID(raise->windowID);

@@ -8,7 +8,7 @@ namespace {
 
 // A view saved with window 201 focused at offset 700, then the strip was
 // scrolled back to its start with 101 focused. The editor is frontmost with
-// 101 focused.
+// the keyboard on 101 unless `keyboard` says otherwise.
 struct Restore {
     WindowNumber focused = 0;
     double offset = 0;
@@ -16,9 +16,10 @@ struct Restore {
     bool consumed = false;
 };
 
-Restore restoreWith(const std::function<void(WindowManager&, AppHideView&)>& edit, bool withEntry = true) {
+Restore restoreWith(const std::function<void(WindowManager&, AppHideView&)>& edit, bool withEntry = true,
+                    std::optional<WindowNumber> keyboard = 101) {
     HiddenAppsProgram program;
-    program.world.setFocusedWindow(hiddenEditorPid, 101);
+    program.world.setFocusedWindow(hiddenEditorPid, keyboard);
     program.refresh();
     return program.withCanvas([&](WindowManager& wm, Canvas& canvas, const DisplayInfo& display) {
         AppHideView view;
@@ -44,8 +45,18 @@ TEST(AppHideViewRestore, RestoresOnlyWhatTheRuleAllowsAndAlwaysConsumesTheView) 
         std::function<void(WindowManager&, AppHideView&)> edit;
         WindowNumber focused;
         double offset;
+        std::optional<WindowNumber> keyboard = 101;
     } rows[] = {
-        {"untouched since the hide", [](WindowManager&, AppHideView&) {}, 201, 700},
+        // Nothing raises the saved focus: the strip's focus stays with the keyboard.
+        {"untouched since the hide", [](WindowManager&, AppHideView&) {}, 101, 700},
+        {"untouched, the keyboard on no window", [](WindowManager&, AppHideView&) {}, 201, 700, std::nullopt},
+        // Centred on the display, not scrolled to where the saved view was.
+        {"the keyboard's window came after the hide",
+         [](WindowManager&, AppHideView& v) {
+             v.positions.erase(101);
+             std::erase_if(v.windows, [](const auto& w) { return w->windowID == 101; });
+         },
+         101, -360},
         {"the user moved focus meanwhile", [](WindowManager&, AppHideView& v) { v.focusChanged = true; }, 101, 0},
         {"a selection meanwhile", [](WindowManager& wm, AppHideView&) { wm.focus.nativeSelectionGeneration += 1; }, 101, 0},
         {"the canvas was panned after the capture",
@@ -57,7 +68,7 @@ TEST(AppHideViewRestore, RestoresOnlyWhatTheRuleAllowsAndAlwaysConsumesTheView) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Restore got = restoreWith(row.edit);
+        const Restore got = restoreWith(row.edit, true, row.keyboard);
         EXPECT_EQ(got.focused, row.focused);
         EXPECT_DOUBLE_EQ(got.offset, row.offset);
         EXPECT_FALSE(got.raised) << "no system focus was saved";

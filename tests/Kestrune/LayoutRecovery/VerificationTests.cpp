@@ -368,6 +368,31 @@ TEST(LayoutRecoveryVerify, TheRestoredStripKeepsTheWindowTheUserTypesInto) {
     EXPECT_EQ(program.one->focusedWindow()->windowID, 12U);
 }
 
+// A window that comes back to its shown strip on a later pass while it holds
+// the keyboard (raised while it was in no strip, so its focus report found
+// none) becomes the strip's focus.
+TEST(LayoutRecoveryVerify, AWindowSeatedLaterThatHoldsTheKeyboardTakesTheStripsFocus) {
+    SleptProgram program;
+    program.run([&](WindowManager&) {
+        program.one->windows.clear();
+        return true;
+    });
+    ASSERT_TRUE(program.world.setMinimized(12, true));
+    program.verify();
+    ASSERT_TRUE(program.one->focusedWindow());
+    ASSERT_EQ(program.one->focusedWindow()->windowID, 11U) << "12 waits while minimised";
+
+    ASSERT_TRUE(program.world.setMinimized(12, false));
+    ASSERT_TRUE(program.world.activate(501));
+    ASSERT_TRUE(program.world.setFocusedWindow(501, 12));
+    program.verify();
+    program.world.advance(1);
+    EXPECT_TRUE(program.logged("scope=window:12 reason=membership-and-placement-verified"));
+    ASSERT_TRUE(program.one->focusedWindow());
+    EXPECT_EQ(program.one->focusedWindow()->windowID, 12U);
+    EXPECT_EQ(program.world.keyWindow(), std::optional<WindowNumber>(12));
+}
+
 // A window the rules let go of while its Desktop waits for verification is
 // not seated again by it: nothing manages it any more.
 TEST(LayoutRecoveryVerify, AWindowTheRulesReleasedIsNotSeatedAgain) {
