@@ -54,8 +54,6 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
         }
         laneIDs.push_back(window->windowID);
     }
-    const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
-
     const WindowList tiled = tiledWindows();
     // The columns before and after the edit, as ids, that a hold can follow:
     // before it those headed by a held window, after it those sharing a
@@ -63,6 +61,7 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     StackEdit::Columns oldColumns;
     StackEdit::Columns newColumns;
     if (!laneHeld.empty() || storedHeldGroup) {
+        const std::vector<WindowID> laneSet = sortedWindowIDs(laneIDs);
         const auto heldHead = [&](WindowID id) {
             if (storedHeldGroup && storedHeldGroup->contains(id)) return true;
             return std::any_of(laneHeld.begin(), laneHeld.end(), [&](const auto& e) { return e.second.contains(id); });
@@ -169,18 +168,44 @@ void Canvas::applyColumns(const StackEdit::Columns& columns, const LaneID& lane,
     if (!lanesEnabled) {
         target = flattenedColumns(result);
     } else {
-        for (const LaneID& each : laneOrder) {
-            const auto ids = each == lane ? flattenedColumns(result) : idsOfWindows(laneMembers(each));
-            target.insert(target.end(), ids.begin(), ids.end());
+        // The other lanes keep their members as they are, sorted into their
+        // lanes in one walk of the windows (each lane at its first place).
+        std::vector<std::vector<WindowID>> members(laneOrder.size());
+        std::size_t at = 0;
+        for (const auto& window : windows) {
+            if (!WindowClass::arranged(*window)) continue;
+            const auto entry = laneOf.find(window->windowID);
+            if (entry == laneOf.end() || entry->second == lane) continue;
+            if (at >= laneOrder.size() || laneOrder[at] != entry->second) {
+                at = static_cast<std::size_t>(std::find(laneOrder.begin(), laneOrder.end(), entry->second) -
+                                              laneOrder.begin());
+                if (at == laneOrder.size()) continue;
+            }
+            members[at].push_back(window->windowID);
+        }
+        for (std::size_t i = 0; i < laneOrder.size(); ++i) {
+            if (laneOrder[i] == lane) {
+                const auto ids = flattenedColumns(result);
+                target.insert(target.end(), ids.begin(), ids.end());
+                continue;
+            }
+            const auto first = static_cast<std::size_t>(
+                std::find(laneOrder.begin(), laneOrder.end(), laneOrder[i]) - laneOrder.begin());
+            target.insert(target.end(), members[first].begin(), members[first].end());
         }
     }
     const std::vector<WindowID> inTarget = sortedWindowIDs(target);
-    windows = StripReorder::applyOrder(
-        windows, [](const WindowRef& w) { return w->windowID; },
-        [&](const WindowRef& w) {
-            return WindowClass::tiled(*w) || (WindowClass::suspended(*w) && holdsWindowID(inTarget, w->windowID));
-        },
-        target);
+    const auto ordered = [&](const WindowRef& w) {
+        return WindowClass::tiled(*w) || (WindowClass::suspended(*w) && holdsWindowID(inTarget, w->windowID));
+    };
+    // Many edits keep the order (a window stacked onto the column beside it
+    // often stays where it is): the windows are reordered only when it changed.
+    std::vector<WindowID> order;
+    order.reserve(windows.size());
+    for (const auto& window : windows)
+        if (ordered(window)) order.push_back(window->windowID);
+    if (order != target)
+        windows = StripReorder::applyOrder(windows, [](const WindowRef& w) { return w->windowID; }, ordered, target);
 
     if (!groupOf.empty()) {
         GroupBoard board = groupBoard();

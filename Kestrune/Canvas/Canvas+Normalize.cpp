@@ -207,20 +207,22 @@ void Canvas::normalizeStacks() {
         return;
     }
     std::vector<WindowID> arrangedOrder;
+    arrangedOrder.reserve(windows.size());
     for (const auto& w : windows) {
         if (!WindowClass::arranged(*w)) continue;
         arrangedOrder.push_back(w->windowID);
     }
-    const std::vector<WindowID> arranged =
-        arrangementIDs(windows, [](const ManagedWindow& w) { return WindowClass::arranged(w); });
+    std::vector<WindowID> arranged = arrangedOrder;
+    std::sort(arranged.begin(), arranged.end());
     pruneMap(stackOf, [&](const auto& e) { return inIDs(arranged, e.first); });
 
     // The first member with a lane fixes its stack's lane; members elsewhere leave.
     std::map<StackID, LaneID> stackLane;
     for (WindowID id : arrangedOrder) {
         const auto stack = stackOf.find(id);
+        if (stack == stackOf.end()) continue;
         const auto lane = laneOf.find(id);
-        if (stack == stackOf.end() || lane == laneOf.end()) continue;
+        if (lane == laneOf.end()) continue;
         const auto [fixed, first] = stackLane.try_emplace(stack->second, lane->second);
         if (!first && fixed->second != lane->second) stackOf.erase(stack);
     }

@@ -76,6 +76,14 @@ StackEdit::Columns Canvas::columns(const LaneID& lane) const {
     return StackEdit::columns(idsOf(strip), stackOf);
 }
 
+bool Canvas::laneHasStacked(const LaneID& lane) const {
+    // Stacks are few: their table is walked, not the windows.
+    return std::any_of(stackOf.begin(), stackOf.end(), [&](const auto& entry) {
+        const auto found = laneOf.find(entry.first);
+        return found != laneOf.end() && found->second == lane;
+    });
+}
+
 std::int64_t Canvas::laneStartIndex(const LaneID& lane) const {
     if (!lanesEnabled || laneOrder.size() < 2) return 0;
     const WindowList tiled = tiledWindows();

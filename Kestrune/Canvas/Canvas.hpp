@@ -128,6 +128,9 @@ public:
     WindowList laneMembers(const LaneID& lane) const;
     std::vector<LaneID> occupiedLanes() const;
     StackEdit::Columns columns(const LaneID& lane) const;
+    /// Whether a window of the lane, of any kind, has a stack: without one
+    /// every column of the lane is a single window.
+    bool laneHasStacked(const LaneID& lane) const;
     std::int64_t laneStartIndex(const LaneID& lane) const;
     Strip stripContaining(WindowID id) const;
     /// Compared by identity of the record, not by window id.

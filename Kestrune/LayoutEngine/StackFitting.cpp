@@ -6,7 +6,6 @@
 #include "KestruneRules/Stack/StackEdit.hpp"
 
 #include <algorithm>
-#include <map>
 
 namespace kestrune {
 namespace {
@@ -65,13 +64,16 @@ void splitOverflowingStacks(Canvas& canvas, const DisplayInfo& display, const St
     // A split re-normalises the canvas and may drop lanes: walk a copy.
     const std::vector<LaneID> lanes = canvas.laneOrder;
     for (const LaneID& lane : lanes) {
+        // A lane without a stacked window has no stack: its columns go unbuilt.
+        if (!canvas.laneHasStacked(lane)) continue;
         const StackEdit::Columns columns = canvas.columns(lane);
         // Only a stack can overflow; the lane's band costs a board of every strip.
         if (std::none_of(columns.begin(), columns.end(), [](const auto& column) { return column.size() >= 2; }))
             continue;
         const double columnCross = laneColumnCross(canvas, lane, display, current);
-        std::map<Canvas::WindowID, Canvas::WindowRef> byID;
-        for (const auto& window : canvas.tiledWindows()) byID.try_emplace(window->windowID, window);
+        // Stacks are few and short: their members are looked up in the tiled
+        // list, not in a map of every window.
+        const Canvas::WindowList tiled = canvas.tiledWindows();
 
         StackEdit::Columns split;
         for (const auto& column : columns) {
@@ -82,8 +84,10 @@ void splitOverflowingStacks(Canvas& canvas, const DisplayInfo& display, const St
             Canvas::WindowList members;
             StackEdit::Column ids;
             for (Canvas::WindowID id : column) {
-                if (const auto found = byID.find(id); found != byID.end()) {
-                    members.push_back(found->second);
+                if (const auto found = std::find_if(tiled.begin(), tiled.end(),
+                                                    [id](const auto& window) { return window->windowID == id; });
+                    found != tiled.end()) {
+                    members.push_back(*found);
                     ids.push_back(id);
                 }
             }

@@ -174,7 +174,7 @@ LaneBoardRecord::Lane CheckpointKeeper::lane(const LaneID& id, const Canvas& can
 
 std::optional<std::vector<LaneBoardRecord::Stack>> CheckpointKeeper::stacks(const Canvas& canvas,
                                                                            const LaneID& id) {
-    if (!canvas.lanesEnabled || canvas.stackOf.empty()) return std::nullopt;
+    if (!canvas.lanesEnabled || !canvas.laneHasStacked(id)) return std::nullopt;
     std::vector<std::uint32_t> members;
     for (const auto& member : canvas.laneMembers(id)) members.push_back(member->windowID);
     std::vector<LaneBoardRecord::Stack> out;

@@ -76,6 +76,28 @@ TEST(LayoutRecoveryCapture, StacksOfTwoOrMoreAreRecordedWithLanesOn) {
     EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.recoveryStack({99}, *live); }));
 }
 
+TEST(LayoutRecoveryCapture, AStackIsRecordedInItsOwnLaneOnly) {
+    RecoveryProgram program;
+    program.observe();
+    auto live = program.canvas(recoveryA, 1);
+    for (WindowNumber id : {11, 12, 13, 14}) program.add(id, id - 10, recoveryA, 1);
+    const LaneID first("A");
+    const LaneID second("B");
+    program.run([&](WindowManager&) {
+        live->lanesEnabled = true;
+        live->laneOrder = {first, second};
+        live->laneOf = {{11, first}, {12, first}, {13, second}, {14, second}};
+        live->stackOf[13] = StackID("s2");
+        live->stackOf[14] = StackID("s2");
+        return true;
+    });
+    EXPECT_FALSE(program.run([&](WindowManager& wm) { return wm.recoveryStacks(*live, first); }));
+    const auto stacks = program.run([&](WindowManager& wm) { return wm.recoveryStacks(*live, second); });
+    ASSERT_TRUE(stacks);
+    ASSERT_EQ(stacks->size(), 1U);
+    EXPECT_EQ((*stacks)[0].windowIDs, (std::vector<std::uint32_t>{13, 14}));
+}
+
 TEST(LayoutRecoveryCapture, WindowsWhoseIdentityCannotBeTakenAreLeftOut) {
     struct Case {
         const char* what;
