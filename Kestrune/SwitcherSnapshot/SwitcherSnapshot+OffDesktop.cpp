@@ -188,7 +188,9 @@ std::int64_t SwitcherSnapshot::appendOffDesktopWindows(ProcessContext& context,
 
         SwitcherDesktop& desktop =
             monitors[static_cast<std::size_t>(target->first)].desktops[static_cast<std::size_t>(target->second)];
-        if (desktop.isCurrent && !desktop.isFullscreen) continue;
+        // The first pass owns the current Desktop's windows, but Accessibility does not list a window its
+        // tile host parks out of view: the home Desktop keeps that one, current or not.
+        if (desktop.isCurrent && !desktop.isFullscreen && !hosted) continue;
         if (scan.contentFilter) {
             if (scan.contentFilter(app, entry->window, entry->title, std::nullopt)) continue;
         } else if (scan.isIgnored && scan.isIgnored(app.bundleIdentifier, entry->title) == true) {

@@ -125,13 +125,16 @@ TEST(OffDesktopScan, PlacementRoutes) {
         SwitcherSnapshot::OffDesktopScan scan = program.trusted();
         scan.membership[41] = {2, 9};
         scan.membership.erase(12);
+        scan.membership.erase(13);
         scan.membership[61] = {};
         scan.hostedHome = [](WindowNumber w) -> std::optional<SpaceId> {
             if (w == 12) return 2;
+            if (w == 13) return 1;    // parked out of view: its home is the current Desktop
             if (w == 61) return 404;  // not in the snapshot: left out, no other route
             return std::nullopt;
         };
-        EXPECT_EQ(program.run(scan), (Listed{"2:12", "9:41"})) << "a full-screen mapping wins; hosted homes only";
+        EXPECT_EQ(program.run(scan), (Listed{"1:13", "2:12", "9:41"}))
+            << "a full-screen mapping wins; hosted homes only, the current Desktop too";
     }
     {
         Scan program;
