@@ -180,6 +180,93 @@ void Canvas::normalizeArrangement() {
     refocus(focusedID);
 }
 
+namespace {
+
+// Each lane-keyed table normalization prunes, in one order.
+template <class Visit>
+void eachLaneKeyed(const Canvas& canvas, Visit visit) {
+    visit(canvas.laneScroll);
+    visit(canvas.laneCentering);
+    visit(canvas.laneHeld);
+    visit(canvas.laneNames);
+    visit(canvas.laneNameSources);
+    visit(canvas.laneHeight);
+    visit(canvas.laneSavedHeight);
+    visit(canvas.soloLatch);
+}
+
+template <class Map, class Pairs>
+bool sameEntries(const Map& map, const Pairs& pairs) {
+    if (map.size() != pairs.size()) return false;
+    auto at = pairs.begin();
+    for (const auto& [key, value] : map) {
+        if (!(key == at->first) || !(value == at->second)) return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Canvas::normalizeArrangementFor(bool reuse) {
+    if (reuse && keptNormalForm_ && matches(*keptNormalForm_)) return;
+    normalizeArrangement();
+    keptNormalForm_ = normalForm();
+}
+
+std::optional<Canvas::NormalForm> Canvas::normalForm() const {
+    if (!lanesEnabled || !stackOf.empty() || !groupOf.empty() || !pendingRehome.empty()) return std::nullopt;
+    if (!stackScroll.empty() || !stackWidth.empty() || !stackFraction.empty() || !stackSavedFraction.empty() ||
+        !stackSelected.empty() || stackManualRevealOwner)
+        return std::nullopt;
+    NormalForm form;
+    form.members.reserve(windows.size());
+    for (const auto& w : windows) {
+        // A window left without a strip is seated by a board this form does not hold.
+        if ((WindowClass::tiled(*w) || WindowClass::suspended(*w)) && !laneOf.contains(w->windowID))
+            return std::nullopt;
+        form.members.push_back({w.get(), w->windowID, w->isFloating(), w->minimized, w->hiddenByApp,
+                                w->nativeFullscreenSuspended});
+    }
+    form.laneOf.assign(laneOf.begin(), laneOf.end());
+    form.laneOrder = laneOrder;
+    form.laneSelected.assign(laneSelected.begin(), laneSelected.end());
+    eachLaneKeyed(*this, [&](const auto& table) {
+        for (const auto& entry : table) form.laneKeys.push_back(entry.first);
+    });
+    form.recoverySeated = recoverySeatedWindows;
+    form.focusedIndex = focusedIndex;
+    form.storedActiveLane = storedActiveLane;
+    return form;
+}
+
+bool Canvas::matches(const NormalForm& form) const {
+    if (!lanesEnabled || !stackOf.empty() || !groupOf.empty() || !pendingRehome.empty()) return false;
+    if (!stackScroll.empty() || !stackWidth.empty() || !stackFraction.empty() || !stackSavedFraction.empty() ||
+        !stackSelected.empty() || stackManualRevealOwner)
+        return false;
+    if (focusedIndex != form.focusedIndex || !(storedActiveLane == form.storedActiveLane) ||
+        laneOrder != form.laneOrder || windows.size() != form.members.size() ||
+        recoverySeatedWindows != form.recoverySeated)
+        return false;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const ManagedWindow& w = *windows[i];
+        if (!(NormalForm::Member{&w, w.windowID, w.isFloating(), w.minimized, w.hiddenByApp,
+                                 w.nativeFullscreenSuspended} == form.members[i]))
+            return false;
+    }
+    if (!sameEntries(laneOf, form.laneOf) || !sameEntries(laneSelected, form.laneSelected)) return false;
+    std::size_t key = 0;
+    bool same = true;
+    eachLaneKeyed(*this, [&](const auto& table) {
+        for (const auto& entry : table) {
+            same = same && key < form.laneKeys.size() && entry.first == form.laneKeys[key];
+            ++key;
+        }
+    });
+    return same && key == form.laneKeys.size();
+}
+
 void Canvas::seatLaneArrivals(const WindowSet& excluding) {
     // The board's arrivals, looked for before it is built: every pass
     // normalises, and a window without a strip is rare.

@@ -150,6 +150,11 @@ public:
     // ---- Arrangement normalization.
 
     void normalizeArrangement();
+    /// Normalizes and keeps what normalization read of the board it left;
+    /// with `reuse`, a board still as the last one left it is handed on as
+    /// it is: normalizing a normal board without stacks or groups changes
+    /// nothing. A scroll tick reuses; a full pass does not.
+    void normalizeArrangementFor(bool reuse);
     void seatLaneArrivals(const WindowSet& excluding);
     void normalizeStacks();
     void unifyStackWidths();
@@ -197,6 +202,33 @@ public:
 
 private:
     bool hasLane(const LaneID& lane) const;
+
+    /// What normalization reads of a board with lanes on and no stack or group.
+    struct NormalForm {
+        struct Member {
+            const ManagedWindow* window = nullptr;
+            WindowID id = 0;
+            bool floating = false;
+            bool minimized = false;
+            bool hiddenByApp = false;
+            bool suspended = false;
+            friend bool operator==(const Member&, const Member&) = default;
+        };
+        std::vector<Member> members;
+        std::vector<std::pair<WindowID, LaneID>> laneOf;
+        std::vector<LaneID> laneOrder;
+        std::vector<std::pair<LaneID, WindowID>> laneSelected;
+        /// The lanes each lane-keyed table holds, one table after another.
+        std::vector<LaneID> laneKeys;
+        WindowSet recoverySeated;
+        std::int64_t focusedIndex = 0;
+        LaneID storedActiveLane;
+    };
+    /// The form of a board just normalized; none when normalizing it again could change it.
+    std::optional<NormalForm> normalForm() const;
+    bool matches(const NormalForm& form) const;
+
+    std::optional<NormalForm> keptNormalForm_;
 };
 
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kestrune {
@@ -8,11 +9,18 @@ void PhaseTimeLedger::recordPhaseTime(std::string_view label, double start, doub
     add(label, (now - start) * 1000.0);
 }
 
-void PhaseTimeLedger::add(std::string_view label, double value) {
+PhaseTimeLedger::Ledger::iterator PhaseTimeLedger::entry(std::string_view label) {
+    for (std::size_t i = 0; i < recentCount_; ++i)
+        if (recent_[i]->first == label) return recent_[i];
     auto it = ledger_.find(label);
     if (it == ledger_.end()) it = ledger_.emplace(std::string(label), 0.0).first;
-    it->second += value;
+    recent_[recentNext_] = it;
+    recentNext_ = (recentNext_ + 1) % recent_.size();
+    recentCount_ = std::min(recentCount_ + 1, recent_.size());
+    return it;
 }
+
+void PhaseTimeLedger::add(std::string_view label, double value) { entry(label)->second += value; }
 
 std::string PhaseTimeLedger::takePhaseTimeSummary() {
     std::string out;
@@ -25,12 +33,11 @@ std::string PhaseTimeLedger::takePhaseTimeSummary() {
         out += number;
     }
     ledger_.clear();
+    recentCount_ = 0;
+    recentNext_ = 0;
     return out;
 }
 
-void PhaseTimeLedger::set(std::string_view label, double value) {
-    if (auto found = ledger_.find(label); found != ledger_.end()) found->second = value;
-    else ledger_.emplace(std::string(label), value);
-}
+void PhaseTimeLedger::set(std::string_view label, double value) { entry(label)->second = value; }
 
 }  // namespace kestrune

@@ -4,6 +4,7 @@
 // placement reads, tile-host placement), summed until the navigation report
 // takes them. A member of the process context. Main thread only.
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ namespace kestrune {
 
 class PhaseTimeLedger {
 public:
+    PhaseTimeLedger() = default;
+    // It keeps iterators into its own map.
+    PhaseTimeLedger(const PhaseTimeLedger&) = delete;
+    PhaseTimeLedger& operator=(const PhaseTimeLedger&) = delete;
+
     /// Adds (now − start) × 1000 to the label's entry, made at 0.
     void recordPhaseTime(std::string_view label, double start, double now);
     /// Adds a value as it is (the "atomic.err" entry counts rather than times).
@@ -24,7 +30,16 @@ public:
     const std::map<std::string, double, std::less<>>& phaseTimeLedger() const { return ledger_; }
 
 private:
-    std::map<std::string, double, std::less<>> ledger_;
+    using Ledger = std::map<std::string, double, std::less<>>;
+    /// The entry of the label, made at 0 when absent.
+    Ledger::iterator entry(std::string_view label);
+
+    Ledger ledger_;
+    // A pass records a few labels many times over: the last entries used are
+    // looked at before the map. Map iterators stay valid until the entry goes.
+    std::array<Ledger::iterator, 4> recent_{};
+    std::size_t recentCount_ = 0;
+    std::size_t recentNext_ = 0;
 };
 
 }  // namespace kestrune

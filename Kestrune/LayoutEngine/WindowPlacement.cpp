@@ -19,13 +19,35 @@ namespace kestrune {
 
 namespace {
 
-using HomeFrames = std::map<Canvas::WindowID, Rect>;
+// Each window's home frame, the first given for it kept: one sorted array,
+// not a map a pass builds node by node for every window.
+class HomeFrames {
+public:
+    using Frames = std::vector<std::pair<std::uint32_t, Rect>>;
+    void add(const Frames& frames) { frames_.insert(frames_.end(), frames.begin(), frames.end()); }
+    /// Sorts them once everything is added.
+    void seal() {
+        std::stable_sort(frames_.begin(), frames_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        frames_.erase(std::unique(frames_.begin(), frames_.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      frames_.end());
+    }
+    const Rect* find(Canvas::WindowID id) const {
+        const auto at = std::lower_bound(frames_.begin(), frames_.end(), id,
+                                         [](const auto& entry, Canvas::WindowID key) { return entry.first < key; });
+        return at != frames_.end() && at->first == id ? &at->second : nullptr;
+    }
+
+private:
+    Frames frames_;
+};
 
 bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayout::ItemPlan& item,
                    const HomeFrames& homes, const PlacementRequest::PresentHome& presentHome) {
     if (!presentHome) return false;
     Rect home = item.logicalFrame;
-    if (auto it = homes.find(item.id); it != homes.end()) home = it->second;
+    if (const Rect* found = homes.find(item.id)) home = *found;
     if (canvas.stackOf.contains(item.id)) {
         const auto head = canvas.stackHomeX.find(stackHead(item.id, canvas));
         const double x = head != canvas.stackHomeX.end() ? head->second : home.minX();
@@ -103,8 +125,9 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
                   const PlacementRequest& request) {
     const StripLayout::Configuration& configuration = environment.configuration;
 
-    // Preparation.
-    canvas.normalizeArrangement();
+    // Preparation. A tick changes no window: the board the last pass
+    // normalized is handed on while nothing of it has changed since.
+    canvas.normalizeArrangementFor(request.allowSlide);
     splitOverflowingStacks(canvas, display, configuration, environment.logger, environment.newID);
     Canvas::WindowSet unpresented = request.unpresented;
     if (canvas.lanesEnabled && !canvas.stackOf.empty())
@@ -148,7 +171,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             if (homesOn) {
                 StripLayout::Strip scrolled = lane.strip;
                 scrolled.scrollOffset = plan->second.effectiveScrollOffset;
-                for (auto& [id, frame] : homeFrames(scrolled, laneDisplay, ownConfig)) homes.emplace(id, frame);
+                homes.add(StripLayout::focusedFrames(scrolled, laneDisplay, ownConfig));
             }
         }
     } else {
@@ -159,10 +182,12 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         canvas.setScrollOffset(plan.effectiveScrollOffset);
         if (homesOn) {
             stripInput.scrollOffset = plan.effectiveScrollOffset;
-            homes = homeFrames(stripInput, strip, laneConfig);
+            homes.add(StripLayout::focusedFrames(stripInput, strip, laneConfig));
         }
         items = std::move(plan.items);
     }
+
+    homes.seal();
 
     for (const auto& w : tiled) w->stackPresentation.reset();
     canvas.stackFrames.clear();

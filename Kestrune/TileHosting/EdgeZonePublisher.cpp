@@ -45,6 +45,7 @@ struct VisibleTile {
 class NearEdgeNeighbours {
 public:
     NearEdgeNeighbours(const std::vector<Rect>& rects, const Axis& axis) : rects_(rects), axis_(axis) {
+        order_.reserve(rects.size());
         for (std::size_t index = 0; index < rects.size(); ++index) {
             if (rects[index].isEmpty()) continue;
             const Rect standard = rects[index].standardized();
@@ -130,6 +131,7 @@ void EdgeZonePublisher::publish() {
 
         const auto tiled = canvas.tiledWindows();
         std::vector<VisibleTile> visible;
+        visible.reserve(tiled.size());
         for (std::size_t index = 0; index < tiled.size(); ++index) {
             const auto& window = tiled[index];
             const auto found = manager.model.tileHosts.find(window->windowID);

@@ -21,6 +21,7 @@ std::optional<WindowNumber> focusedTiled(const Canvas& canvas, std::int64_t coun
 void PassStripFacts::keep(const Canvas& canvas) {
     canvas_ = &canvas;
     tiled_.clear();
+    display_.reset();
     const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
     std::int64_t index = 0;
     WindowNumber atFocus = 0;
@@ -39,6 +40,17 @@ void PassStripFacts::stop() {
     canvas_ = nullptr;
     tiled_.clear();
     focused_.reset();
+    display_.reset();
+}
+
+const PassStripFacts::DisplayAnswers* PassStripFacts::displayAnswers(const std::string& display,
+                                                                     bool hostingFailed) const {
+    if (!display_ || display_->display != display || display_->hostingFailed != hostingFailed) return nullptr;
+    return &*display_;
+}
+
+void PassStripFacts::keepDisplayAnswers(DisplayAnswers answers) {
+    if (canvas_) display_ = std::move(answers);
 }
 
 PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber window) const {

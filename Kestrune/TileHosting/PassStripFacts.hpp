@@ -4,12 +4,15 @@
 // while a hosted pass places the strip's windows: each host's pin check asks
 // about its own window, and a walk of the strip per host made a pass over
 // many windows quadratic. The pass moves windows but neither reorders the
-// strip nor moves its focus. Main thread.
+// strip nor moves its focus. The pin check's answers about the display are
+// kept beside them: the pass neither ends the session nor starts a Desktop
+// transition. Main thread.
 
 #include "Platform/Host/Identifiers.hpp"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace kestrune {
@@ -33,12 +36,26 @@ public:
     /// The window's facts: the kept ones for this strip, else one walk of it.
     Facts read(const Canvas& canvas, WindowNumber window) const;
 
+    /// What the empty-clip pin check asks about a display rather than a host.
+    struct DisplayAnswers {
+        std::string display;
+        /// Hosting had failed when they were asked: a failure since asks again.
+        bool hostingFailed = false;
+        bool pinnable = false;
+        friend bool operator==(const DisplayAnswers&, const DisplayAnswers&) = default;
+    };
+    /// The answers kept this pass for the display; none outside a pass.
+    const DisplayAnswers* displayAnswers(const std::string& display, bool hostingFailed) const;
+    /// Kept until `stop`, only while a strip's facts are.
+    void keepDisplayAnswers(DisplayAnswers answers);
+
     friend bool operator==(const PassStripFacts&, const PassStripFacts&) = default;
 
 private:
     const Canvas* canvas_ = nullptr;
     std::unordered_map<WindowNumber, std::shared_ptr<ManagedWindow>> tiled_;
     std::optional<WindowNumber> focused_;
+    std::optional<DisplayAnswers> display_;
 };
 
 /// Keeps a strip's facts for the scope's life; a nested scope leaves the

@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace kestrune {
 
@@ -32,6 +35,12 @@ bool sameWithin(double a, double b, double tolerance) { return std::abs(a - b) <
 
 bool sizeWithin(Size a, Size b, double tolerance) {
     return sameWithin(a.width, b.width, tolerance) && sameWithin(a.height, b.height, tolerance);
+}
+
+void countNotGlided(std::map<std::string, std::int64_t, std::less<>>& counts, std::string_view reason) {
+    auto found = counts.find(reason);
+    if (found == counts.end()) found = counts.emplace(std::string(reason), 0).first;
+    found->second += 1;
 }
 
 bool frameWithin(const Rect& a, const Rect& b, double tolerance) {
@@ -243,8 +252,8 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                        !(host.hidden && plan && plan->shape) && !(tickDirect && continuous);
     if (moved) manager_.glidePass.glidePassMoved += 1;
     if (moved && !glide)
-        state.tileHostPathCounts[notGlidedReason(
-            {glideAllowed, host.admitted, nativeWritten, hostAll, tickDirect, continuous})] += 1;
+        countNotGlided(state.tileHostPathCounts,
+                       notGlidedReason({glideAllowed, host.admitted, nativeWritten, hostAll, tickDirect, continuous}));
 
     bool hide = false;
     if (!plan) {
@@ -335,7 +344,8 @@ bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const
         // Counted as the full path counts a translation it does not glide.
         const bool tickDirect = manager_.scrolling.scrollTickDirect;
         if (!glideAllowed || (tickDirect && continuous))
-            state.tileHostPathCounts[notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous})] += 1;
+            countNotGlided(state.tileHostPathCounts,
+                           notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous}));
     }
     host.presented = Rect(logical.origin, host.native.size);
     // A host with a dim panel takes the full path: there is none to update.

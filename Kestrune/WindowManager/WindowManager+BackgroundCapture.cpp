@@ -110,16 +110,27 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
 
 bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame) {
     ProcessContext& context = context_;
-    // 1. An active session with hosting everything on.
-    if (!isSessionActive()) return false;
-    if (!context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable())) return false;
+    // 1. An active session with hosting everything on, and 4. no transition
+    // on the display: asked once a hosted pass, not once a host.
+    PassStripFacts& pass = tileHosting.passStrip;
+    const PassStripFacts::DisplayAnswers* answers = pass.displayAnswers(display.uuid, tileHosting.tileHostFailed);
+    if (!answers) {
+        const bool pinnable =
+            isSessionActive() &&
+            context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable()) &&
+            !desktopTransition().isRunning(display.uuid);
+        pass.keepDisplayAnswers({display.uuid, tileHosting.tileHostFailed, pinnable});
+        if (!pinnable) return false;
+    } else if (!answers->pinnable) {
+        return false;
+    }
     // 2. No overview, zoom or send in progress.
     if (tileHosting.tileOverviewHeld || zoomOverviewActive() || desktops.isSendingWindow) return false;
     // 3. No size check or resize re-check owed.
     const WindowNumber wid = host.windowID;
     if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;
-    // 4. No transition or switch hold on the display.
-    if (desktopTransition().isRunning(display.uuid) || tileSpaceSwitches().count(display.uuid)) return false;
+    // 4. No switch hold on the display.
+    if (tileSpaceSwitches().count(display.uuid)) return false;
     // 5. The host's own state.
     if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
         host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch)

@@ -108,10 +108,13 @@ bool Rect::intersects(const Rect& other) const {
 Rect Rect::united(const Rect& other) const {
     if (isAbsent(other)) return isAbsent(*this) ? Rect::null() : standardized();
     if (isAbsent(*this)) return other.standardized();
-    const double x0 = std::min(minX(), other.minX());
-    const double x1 = std::max(maxX(), other.maxX());
-    const double y0 = std::min(minY(), other.minY());
-    const double y1 = std::max(maxY(), other.maxY());
+    // Each standardized once: a tick asks this of every parked host.
+    const Rect s = standardized();
+    const Rect t = other.standardized();
+    const double x0 = std::min(s.origin.x, t.origin.x);
+    const double x1 = std::max(s.origin.x + s.size.width, t.origin.x + t.size.width);
+    const double y0 = std::min(s.origin.y, t.origin.y);
+    const double y1 = std::max(s.origin.y + s.size.height, t.origin.y + t.size.height);
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 

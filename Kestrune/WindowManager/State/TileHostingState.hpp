@@ -99,7 +99,7 @@ struct TileHostingState {
     /// deferred; false while deferred with nothing owed.
     std::optional<bool> deferredEdgeZones;
     /// Placements of this pass whose translation changed without a glide, by reason.
-    std::map<std::string, std::int64_t> tileHostPathCounts;
+    std::map<std::string, std::int64_t, std::less<>> tileHostPathCounts;
     /// When the hosting-cooldown line was last logged for a desktop (uptime).
     std::map<SpaceKey, double> hostingCooldownLogTimes;
     std::optional<TileDragSettle> dragSettleMotion;

@@ -245,5 +245,66 @@ TEST_F(CanvasNormalize, PrunesWhatMeansNothing) {
     for (std::uint32_t id : {1u, 2u, 3u}) EXPECT_TRUE(canvas->containsWindow(id));
 }
 
+// A pass that may hand on the board its last normalization left normalizes
+// again after any edit of what normalization reads: each edit leaves the
+// board as a plain normalization of the same edit does.
+TEST(CanvasNormalizeReuse, AnyEditSinceTheKeptNormalizationIsNormalizedAgain) {
+    struct Row {
+        const char* what;
+        void (*edit)(Canvas&);
+    } rows[] = {
+        {"nothing", [](Canvas&) {}},
+        {"a window moved to a lane that is gone", [](Canvas& c) { c.laneOf[2] = LaneID("gone"); }},
+        {"the last window of a lane minimized", [](Canvas& c) { c.windows[3]->minimized = true; }},
+        {"a window made floating", [](Canvas& c) { c.windows[0]->setFloating(true); }},
+        {"a window out of its lane's run", [](Canvas& c) { std::swap(c.windows[1], c.windows[3]); }},
+        {"a window without a lane", [](Canvas& c) { c.laneOf.erase(3); }},
+        {"a lane table keyed by a lane that is gone", [](Canvas& c) { c.laneScroll[LaneID("gone")] = 5; }},
+        {"a selection in another lane", [](Canvas& c) { c.laneSelected[LaneID("B")] = 1; }},
+        {"a rehome asked", [](Canvas& c) { c.pendingRehome = {4}; }},
+        {"a recovery seat of a floating window", [](Canvas& c) { c.recoverySeatedWindows = {5}; }},
+        {"an active lane that is gone", [](Canvas& c) { c.storedActiveLane = LaneID("gone"); }},
+        {"a stack of one", [](Canvas& c) { c.stackOf[1] = StackID("s"); }},
+        {"a stack's leftover width", [](Canvas& c) { c.stackWidth[StackID("s")] = 300; }},
+    };
+    const auto build = [] {
+        auto canvas = std::make_shared<Canvas>(SpaceKey{"5A1F0C3E-DISPLAY", 42});
+        for (std::uint32_t id : {1u, 2u, 3u, 4u}) canvas->windows.push_back(makeWindow(id));
+        canvas->windows.push_back(makeWindow(5, {.floating = true}));
+        canvas->lanesEnabled = true;
+        canvas->laneOrder = {LaneID("A"), LaneID("B"), LaneID("C")};
+        canvas->laneOf = {{1, LaneID("A")}, {2, LaneID("A")}, {3, LaneID("B")}, {4, LaneID("C")}};
+        canvas->focusedIndex = 2;
+        return canvas;
+    };
+    const auto state = [](const Canvas& c) {
+        std::string text = picture(c);
+        for (const auto& w : c.windows) text += " " + std::to_string(w->windowID);
+        for (const auto& [id, lane] : c.laneOf) text += " " + std::to_string(id) + ":" + lane.raw;
+        for (const auto& [lane, id] : c.laneSelected) text += " sel " + lane.raw + ":" + std::to_string(id);
+        for (const auto& [lane, offset] : c.laneScroll) text += " scroll " + lane.raw;
+        text += " active " + c.storedActiveLane.raw + " stacks " + std::to_string(c.stackOf.size()) + "/" +
+                std::to_string(c.stackWidth.size()) + " rehome " + std::to_string(c.pendingRehome.size()) +
+                " seats " + std::to_string(c.recoverySeatedWindows.size());
+        return text;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto reused = build();
+        reused->normalizeArrangementFor(false);
+        const auto plain = build();
+        plain->normalizeArrangement();
+        ASSERT_EQ(state(*reused), state(*plain));
+        row.edit(*reused);
+        row.edit(*plain);
+        reused->normalizeArrangementFor(true);
+        plain->normalizeArrangement();
+        EXPECT_EQ(state(*reused), state(*plain));
+        // The board it now keeps is handed on again as it is.
+        reused->normalizeArrangementFor(true);
+        EXPECT_EQ(state(*reused), state(*plain));
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::testing

@@ -1,6 +1,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 #include "tests/Sim/OnLane.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -38,6 +40,24 @@ TEST(BenchSwitches, StartAtTheirLaunchValuesAndSetOnlyKnownNames) {
     EXPECT_FALSE(switches.isOn(BenchSwitch::axenumfast));
     // Names are exact; "hosting" is the window manager's, not a flag here.
     for (const char* unknown : {"nothing", "NAVTRACE", "hosting", ""}) EXPECT_FALSE(switches.set(unknown, true));
+}
+
+TEST(PhaseTimeLedger, SumsEveryLabelAcrossManyAndStartsEmptyAfterItsSummary) {
+    PhaseTimeLedger phases;
+    // More labels than the ledger looks at before its map, each asked again
+    // after the others; a label given as a temporary text finds its entry too.
+    const char* labels[] = {"host", "tiles", "minimap", "t.verify", "n.translated", "follow"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* label : labels) phases.add(std::string(label), 1);
+    phases.recordPhaseTime("host", 1.0, 1.002);
+    phases.set("navhold", 1);
+    phases.set("tiles", 7);
+    EXPECT_EQ(phases.takePhaseTimeSummary(),
+              "follow=3.0 host=5.0 minimap=3.0 n.translated=3.0 navhold=1.0 t.verify=3.0 tiles=7.0");
+    EXPECT_TRUE(phases.phaseTimeLedger().empty());
+    phases.add("host", 2);
+    phases.add("tiles", 1);
+    EXPECT_EQ(phases.takePhaseTimeSummary(), "host=2.0 tiles=1.0") << "nothing of the entries taken is left";
 }
 
 TEST(NavTrace, BucketsDoubleFromSixteenMicroseconds) {

@@ -110,7 +110,8 @@ TEST(TilePlacement, APlacementWithGlidesOffCountsNotAllowed) {
         const Rect logical{before.presented.minX() - 300, 25, 800, 975};
         wm.tileHosting.tileHostPathCounts.clear();
         EXPECT_TRUE(wm.placeTile(*program.window, logical, logical, *canvas, {}, display, {display}, true, false, false));
-        EXPECT_EQ(wm.tileHosting.tileHostPathCounts, (std::map<std::string, std::int64_t>{{"not-allowed", 1}}));
+        EXPECT_EQ(wm.tileHosting.tileHostPathCounts,
+                  (std::map<std::string, std::int64_t, std::less<>>{{"not-allowed", 1}}));
         // Unchanged: nothing counted.
         wm.tileHosting.tileHostPathCounts.clear();
         EXPECT_TRUE(wm.placeTile(*program.window, logical, logical, *canvas, {}, display, {display}, true, false, false));
