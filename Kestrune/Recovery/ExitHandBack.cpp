@@ -159,29 +159,27 @@ ExitHandBack::FrameOutcome ExitHandBack::handBackFrame(const std::shared_ptr<Man
     ProcessContext& context = manager_.context();
     const auto frame = context.axClient().readFrame(window->element);
     if (!frame) return FrameOutcome::unconfirmed;
-    if (const DisplayInfo* display = displayNamed(displays, canvas.key.displayUUID);
-        display && display->visibleFrame.contains(*frame)) {
-        noteOnScreen(*window, *frame, display->visibleFrame);
-        return FrameOutcome::onScreen;
-    }
     SkyLight& skyLight = context.skyLight();
     std::vector<SpaceId> spaces;
     if (auto bridged = context.spaceMover().bridgedSpacesForWindow(window->windowID))
         spaces = std::move(*bridged);
     else
         spaces = skyLight.spacesForWindow(window->windowID);
-    if (std::none_of(spaces.begin(), spaces.end(),
-                     [&](SpaceId space) { return skyLight.rawSpaceType(space) == exitUserDesktop; }))
-        return FrameOutcome::leftInPlace;
+    const bool onUserDesktop = std::any_of(spaces.begin(), spaces.end(),
+                                           [&](SpaceId space) { return skyLight.rawSpaceType(space) == exitUserDesktop; });
     // Looked up per window: a display may have gone since the list was read.
-    const auto own = manager_.windowQueries().resolveTileHome(spaces, canvas.key.displayUUID, canvas.key.spaceID);
-    if (!own) return FrameOutcome::leftInPlace;
-    const DisplayInfo* home = displayNamed(displays, own->first);
-    if (!home) return FrameOutcome::leftInPlace;
-    if (home->visibleFrame.contains(*frame)) {
-        noteOnScreen(*window, *frame, home->visibleFrame);
+    const auto own = onUserDesktop
+                         ? manager_.windowQueries().resolveTileHome(spaces, canvas.key.displayUUID, canvas.key.spaceID)
+                         : std::nullopt;
+    const DisplayInfo* home = own ? displayNamed(displays, own->first) : nullptr;
+    // Judged by the display whose Desktop holds the window: a send may have
+    // carried it to another display before its canvas was laid out again.
+    if (const DisplayInfo* display = home ? home : displayNamed(displays, canvas.key.displayUUID);
+        display && display->visibleFrame.contains(*frame)) {
+        noteOnScreen(*window, *frame, display->visibleFrame);
         return FrameOutcome::onScreen;
     }
+    if (!home) return FrameOutcome::leftInPlace;
     return manager_.restoreRecordedFrame(window->element, window->pid, window->windowID, std::nullopt, std::nullopt,
                                          *frame, home->visibleFrame, exitHomeFraction)
                ? FrameOutcome::returned

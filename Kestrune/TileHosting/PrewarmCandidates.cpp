@@ -146,10 +146,11 @@ bool Prewarm::needsHost(WindowManager& manager, WindowNumber wid, const SpaceKey
         manager.forgetTileHost(wid, "prewarmNeedsHost(_:key:)");
         if (manager.model.tileHosts.contains(wid)) return false;
     }
-    for (const auto& [otherKey, canvas] : manager.model.canvases) {
-        if (otherKey == key) continue;
+    // Held by any canvas, this Desktop's included: what its own still holds
+    // without a host (recorded minimised, say) waits for the Desktop's first
+    // visit rather than gaining a second place in the strip.
+    for (const auto& [otherKey, canvas] : manager.model.canvases)
         if (canvas->containsWindow(wid)) return false;
-    }
     return true;
 }
 

@@ -683,5 +683,29 @@ TEST(Prewarm, AClosedWindowLeavesItsPrewarmCanvas) {
     EXPECT_EQ(program.canvas(7)->windows.size(), 4u);
 }
 
+
+// A window the canvas still records minimised, restored while its Desktop
+// was not shown, is left to the Desktop's first visit: not given a second
+// place in the strip.
+TEST(Prewarm, AWindowTheCanvasRecordsMinimisedIsNotAddedTwice) {
+    PrewarmProgram program;
+    program.plantMarker();
+    program.run([](WindowManager& wm) {
+        const SpaceKey key{hostDisplay, 7};
+        auto& canvas = wm.model.canvases[key];
+        canvas = std::make_shared<Canvas>(key);
+        auto window = ManagedWindow::create(*wm.context().host().workspace().application(501), AXElement{501, 3, 0},
+                                            72, "b.md", 600);
+        window->minimized = true;
+        canvas->windows.push_back(window);
+        return true;
+    });
+    program.refresh();
+    program.world.advance(0.75);
+    std::vector<WindowNumber> ids;
+    for (const auto& window : program.canvas(7)->windows) ids.push_back(window->windowID);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, desktopSeven);
+}
 }  // namespace
 }  // namespace kestrune

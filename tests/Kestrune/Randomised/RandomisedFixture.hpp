@@ -85,7 +85,7 @@ public:
         return std::move(*result);
     }
     /// Runs the World until no refresh, drag settle or native-move recheck is
-    /// pending, no new window's arrival is still looked for and no Desktop
+    /// pending, no send holds its lock, no new window's arrival is still looked for and no Desktop
     /// switch of the program's is still landing, within `limit` virtual
     /// seconds: a window an application moved is put back by the settle its
     /// observation schedules, and a switch lays out the Desktop it lands on.
@@ -95,6 +95,8 @@ public:
         };
         const auto quiet = [&] {
             if (manager->refreshing.refreshWork) return false;
+            // The send lock's end asks for the refresh that adopts a sent window.
+            if (manager->desktops.isSendingWindow) return false;
             if (!manager->model.relocatingWindows.empty()) return false;
             if (!manager->context().spaceMover().switchState().pendingSwitches.empty()) return false;
             for (const auto& [key, work] : manager->drag.dragSettleWork)

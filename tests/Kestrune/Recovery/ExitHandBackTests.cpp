@@ -161,6 +161,33 @@ TEST(ExitHandBackFrames, AWindowRecordedHiddenWhoseApplicationIsShownComesBackIn
     }
 }
 
+// A window sent to a Desktop of another display before the canvas it left
+// was laid out again is judged by the display that now holds it: inside
+// the first display, it is outside its own and comes back inside that one.
+TEST(ExitHandBackFrames, AWindowSentToAnotherDisplaysDesktopComesBackInsideThatDisplay) {
+    HiddenHandBackProgram program(R"({ "format": 1, "os": { "major": 27 },
+  "displays": [
+    { "id": 1, "uuid": "HHHHHHHH-7777", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1], "current": 1 },
+    { "id": 2, "uuid": "SSSSSSSS-7777", "frame": [1600, 0, 800, 600], "desktops": [3], "current": 3 } ],
+  "apps": [
+    { "pid": 501, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [ { "id": 21, "element": 1, "title": "sent", "frame": [100, 100, 700, 500], "spaces": [3] } ] } ],
+  "trust": { "accessibility": ["org.kestrune.Kestrune"] } })");
+    const auto canvases = program.run([](WindowManager& wm) {
+        const SpaceKey left{hostDisplay, 1};
+        auto canvas = std::make_shared<Canvas>(left);
+        canvas->windows.push_back(ManagedWindow::create(*wm.context().host().workspace().application(501),
+                                                        AXElement{501, 1, 0}, 21, "sent", 700));
+        wm.model.canvases[left] = canvas;
+        return std::vector<std::shared_ptr<Canvas>>{canvas};
+    });
+    const auto counts = program.run([&](WindowManager& wm) { return wm.exitHandBackFrames(canvases, false, false); });
+    EXPECT_EQ(counts.returned, 1);
+    const Rect frame = program.world.window(21).window->frame;
+    EXPECT_TRUE((Rect{1600, 0, 800, 600}).contains(frame)) << frame.origin.x << "," << frame.origin.y;
+    EXPECT_EQ(program.spacesOf(21), std::vector<SpaceId>{3});
+}
+
 TEST(ExitHandBack, TheStepsRunInOrderAndEachAreaIsReported) {
     HiddenHandBackProgram program;
     const SpaceId cueSpace = program.run([](WindowManager& wm) {
