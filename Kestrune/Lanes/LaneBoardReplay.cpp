@@ -86,7 +86,9 @@ bool LaneBoardReplay::waitForNativeMembers(Canvas& canvas, const DisplayInfo& di
 void LaneBoardReplay::closingSteps(Canvas& canvas, const DisplayInfo& display) {
     manager_.placeSmartStripMembers(canvas, display);
     const Canvas::WindowSet rehoming = canvas.pendingRehome;
-    canvas.normalizeArrangement();
+    // A reconcile that found nothing to seat leaves the board the last pass
+    // normalised; normalising it again would change nothing.
+    canvas.normalizeArrangementFor(true);
     manager_.syncSmartMembership(canvas, std::set<WindowNumber>(rehoming.begin(), rehoming.end()));
 }
 
