@@ -559,6 +559,40 @@ TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
 namespace kestrune {
 namespace {
 
+// What Cairo itself draws over a translucent backdrop filling the surface:
+// the reference the renderer's kept coverage must match byte for byte.
+template <class Draw>
+std::vector<std::uint32_t> drawnByCairo(Size size, double scale, const ViewColor& backdrop, Draw draw) {
+    ViewSurface surface(size, scale);
+    surface.clear();
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_scale(cr, scale, scale);
+    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
+    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
+    cairo_fill(cr);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    return surface.pixels();
+}
+
+std::array<double, 4> cornerRadiiOf(const ViewShape& shape) {
+    std::array<double, 4> radii;
+    if (shape.cornerRadii) radii = *shape.cornerRadii;
+    else radii.fill(shape.cornerRadius);
+    return radii;
+}
+
+ViewShape roundedBorder(double radius, ViewColor colour, double width, double opacity = 1) {
+    ViewShape shape;
+    shape.kind = ShapeKind::roundedRect;
+    shape.cornerRadius = radius;
+    shape.stroke = colour;
+    shape.strokeWidth = width;
+    shape.opacity = opacity;
+    return shape;
+}
+
 struct BorderCase {
     const char* shows;
     Rect frame;
@@ -568,31 +602,24 @@ struct BorderCase {
 
 // Over a backdrop, the border as Cairo strokes the whole path half its width inside the edge.
 std::vector<std::uint32_t> borderStrokedWhole(const BorderCase& c, Size size, const ViewShape& backdrop) {
-    ViewSurface surface(size, c.scale);
-    surface.clear();
-    cairo_t* cr = cairo_create(surface.cairo());
-    cairo_scale(cr, c.scale, c.scale);
-    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
-    cairo_set_source_rgba(cr, backdrop.fill->red, backdrop.fill->green, backdrop.fill->blue, backdrop.fill->alpha);
-    cairo_fill(cr);
-    const double w = c.shape.strokeWidth, half = w / 2;
-    const Rect inset{c.frame.origin.x + half, c.frame.origin.y + half, c.frame.size.width - w, c.frame.size.height - w};
-    if (c.shape.kind == ShapeKind::capsule) {
-        roundedRectPath(cr, inset, std::min(inset.size.width, inset.size.height) / 2);
-    } else if (c.shape.cornerRadii) {
-        auto radii = *c.shape.cornerRadii;
-        for (auto& radius : radii) radius = std::max(0.0, radius - half);
-        roundedRectPath(cr, inset, radii);
-    } else {
-        roundedRectPath(cr, inset, std::max(0.0, c.shape.cornerRadius - half));
-    }
-    const ViewColor& s = *c.shape.stroke;
-    cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.cairo());
-    return surface.pixels();
+    return drawnByCairo(size, c.scale, *backdrop.fill, [&](cairo_t* cr) {
+        const double w = c.shape.strokeWidth, half = w / 2;
+        const Rect inset{c.frame.origin.x + half, c.frame.origin.y + half, c.frame.size.width - w,
+                         c.frame.size.height - w};
+        if (c.shape.kind == ShapeKind::capsule) {
+            roundedRectPath(cr, inset, std::min(inset.size.width, inset.size.height) / 2);
+        } else if (c.shape.cornerRadii) {
+            auto radii = *c.shape.cornerRadii;
+            for (auto& radius : radii) radius = std::max(0.0, radius - half);
+            roundedRectPath(cr, inset, radii);
+        } else {
+            roundedRectPath(cr, inset, std::max(0.0, c.shape.cornerRadius - half));
+        }
+        const ViewColor& s = *c.shape.stroke;
+        cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
+        cairo_set_line_width(cr, w);
+        cairo_stroke(cr);
+    });
 }
 
 // A rounded border comes out byte for byte as Cairo strokes it, the first
@@ -600,32 +627,23 @@ std::vector<std::uint32_t> borderStrokedWhole(const BorderCase& c, Size size, co
 // opaque, at whole and fractional places, either scale, corners of their
 // own, a capsule, and one the surface's edge cuts.
 TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
-    const auto border = [](double radius, ViewColor colour, double width, double opacity = 1) {
-        ViewShape shape;
-        shape.kind = ShapeKind::roundedRect;
-        shape.cornerRadius = radius;
-        shape.stroke = colour;
-        shape.strokeWidth = width;
-        shape.opacity = opacity;
-        return shape;
-    };
     const ViewColor white14{1, 1, 1, 0.14};
-    ViewShape ownCorners = border(8, white14, 0.75);
+    ViewShape ownCorners = roundedBorder(8, white14, 0.75);
     ownCorners.cornerRadii = std::array<double, 4>{8, 8, 0, 3};
-    ViewShape capsule = border(0, ViewColor{0.9, 0.6, 0.2, 0.5}, 1);
+    ViewShape capsule = roundedBorder(0, ViewColor{0.9, 0.6, 0.2, 0.5}, 1);
     capsule.kind = ShapeKind::capsule;
     const BorderCase cases[] = {
-        {"a tile at 2x", {10, 12, 150, 36}, 2, border(8, white14, 0.5)},
-        {"fractional place and size at 2x", {10.3, 12.7, 149.35, 36.6}, 2, border(8, white14, 0.75)},
-        {"at 1x", {4.5, 6.25, 120, 60}, 1, border(12, ViewColor{0.2, 0.5, 0.9, 0.45}, 1)},
-        {"faded by the shape's opacity", {6, 6, 90, 40}, 2, border(5, ViewColor{1, 1, 1, 0.24}, 0.75, 0.5)},
+        {"a tile at 2x", {10, 12, 150, 36}, 2, roundedBorder(8, white14, 0.5)},
+        {"fractional place and size at 2x", {10.3, 12.7, 149.35, 36.6}, 2, roundedBorder(8, white14, 0.75)},
+        {"at 1x", {4.5, 6.25, 120, 60}, 1, roundedBorder(12, ViewColor{0.2, 0.5, 0.9, 0.45}, 1)},
+        {"faded by the shape's opacity", {6, 6, 90, 40}, 2, roundedBorder(5, ViewColor{1, 1, 1, 0.24}, 0.75, 0.5)},
         {"corners of their own", {5, 5, 140, 70}, 2, ownCorners},
         {"a capsule", {3, 4, 80, 20}, 2, capsule},
-        {"opaque", {10, 12, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5)},
-        {"cut by the surface's edge", {-3, 10, 60, 30}, 2, border(8, white14, 0.5)},
+        {"opaque", {10, 12, 150, 36}, 2, roundedBorder(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5)},
+        {"cut by the surface's edge", {-3, 10, 60, 30}, 2, roundedBorder(8, white14, 0.5)},
         // A whole-pixel offset of the coverage once rounded one corner pixel a step apart.
         {"a place whose coverage rounds a step apart when offset", {3 + 196 * 0.137, 5 + 196 * 0.291, 100 + 196 * 1.37, 36},
-         2, border(8, white14, 0.5)},
+         2, roundedBorder(8, white14, 0.5)},
     };
     ViewShape backdrop;
     backdrop.kind = ShapeKind::roundedRect;
@@ -661,32 +679,24 @@ struct ClippedBorderCase {
 
 // A tile's border under its own rounded clip over a backdrop, as Cairo draws it: clip, then stroke.
 std::vector<std::uint32_t> borderStrokedUnderClip(const ClippedBorderCase& c, Size size, const ViewColor& backdrop) {
-    ViewSurface surface(size, c.scale);
-    surface.clear();
-    cairo_t* cr = cairo_create(surface.cairo());
-    cairo_scale(cr, c.scale, c.scale);
-    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
-    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
-    cairo_fill(cr);
-    if (c.parentClip) {
-        cairo_rectangle(cr, c.parentClip->minX(), c.parentClip->minY(), c.parentClip->width(), c.parentClip->height());
+    return drawnByCairo(size, c.scale, backdrop, [&](cairo_t* cr) {
+        if (c.parentClip) {
+            cairo_rectangle(cr, c.parentClip->minX(), c.parentClip->minY(), c.parentClip->width(),
+                            c.parentClip->height());
+            cairo_clip(cr);
+        }
+        std::array<double, 4> radii = cornerRadiiOf(c.shape);
+        roundedRectPath(cr, c.frame, radii);
         cairo_clip(cr);
-    }
-    std::array<double, 4> radii;
-    if (c.shape.cornerRadii) radii = *c.shape.cornerRadii;
-    else radii.fill(c.shape.cornerRadius);
-    roundedRectPath(cr, c.frame, radii);
-    cairo_clip(cr);
-    const double w = c.shape.strokeWidth, half = w / 2;
-    for (auto& radius : radii) radius = std::max(0.0, radius - half);
-    roundedRectPath(cr, {c.frame.minX() + half, c.frame.minY() + half, c.frame.width() - w, c.frame.height() - w}, radii);
-    const ViewColor& s = *c.shape.stroke;
-    cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.cairo());
-    return surface.pixels();
+        const double w = c.shape.strokeWidth, half = w / 2;
+        for (auto& radius : radii) radius = std::max(0.0, radius - half);
+        roundedRectPath(cr, {c.frame.minX() + half, c.frame.minY() + half, c.frame.width() - w, c.frame.height() - w},
+                        radii);
+        const ViewColor& s = *c.shape.stroke;
+        cairo_set_source_rgba(cr, s.red, s.green, s.blue, s.alpha * c.shape.opacity);
+        cairo_set_line_width(cr, w);
+        cairo_stroke(cr);
+    });
 }
 
 // A tile's border drawn under the tile's own rounded clip comes out byte for
@@ -695,26 +705,18 @@ std::vector<std::uint32_t> borderStrokedUnderClip(const ClippedBorderCase& c, Si
 // own, under a parent's whole-pixel clip, one a parent's clip cuts, opaque,
 // and one along the surface's edges.
 TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
-    const auto border = [](double radius, ViewColor colour, double width) {
-        ViewShape shape;
-        shape.kind = ShapeKind::roundedRect;
-        shape.cornerRadius = radius;
-        shape.stroke = colour;
-        shape.strokeWidth = width;
-        return shape;
-    };
     const ViewColor white14{1, 1, 1, 0.14}, white16{1, 1, 1, 0.16};
-    ViewShape ownCorners = border(8, white16, 0.75);
+    ViewShape ownCorners = roundedBorder(8, white16, 0.75);
     ownCorners.cornerRadii = std::array<double, 4>{8, 0, 8, 3};
     const ClippedBorderCase cases[] = {
-        {"a tile at whole pixels", {10, 12, 150, 36}, 2, border(8, white14, 0.5), std::nullopt},
-        {"a tile at a fractional place", {10.3, 12.7, 373.33, 36}, 2, border(8, white14, 0.5), std::nullopt},
-        {"a selected tile's wider border", {20.25, 8.6, 186.7, 36}, 2, border(8, white16, 0.75), std::nullopt},
+        {"a tile at whole pixels", {10, 12, 150, 36}, 2, roundedBorder(8, white14, 0.5), std::nullopt},
+        {"a tile at a fractional place", {10.3, 12.7, 373.33, 36}, 2, roundedBorder(8, white14, 0.5), std::nullopt},
+        {"a selected tile's wider border", {20.25, 8.6, 186.7, 36}, 2, roundedBorder(8, white16, 0.75), std::nullopt},
         {"corners of their own at 1x", {6.5, 5, 140, 40}, 1, ownCorners, std::nullopt},
-        {"under a parent's whole-pixel clip", {10.3, 12.7, 150, 36}, 2, border(8, white14, 0.5), Rect{9, 11, 153, 40}},
-        {"cut by a parent's clip", {10, 12, 150, 36}, 2, border(8, white14, 0.5), Rect{0, 0, 80, 40}},
-        {"opaque", {10.3, 12.7, 150, 36}, 2, border(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5), std::nullopt},
-        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, border(9, white16, 0.75), std::nullopt},
+        {"under a parent's whole-pixel clip", {10.3, 12.7, 150, 36}, 2, roundedBorder(8, white14, 0.5), Rect{9, 11, 153, 40}},
+        {"cut by a parent's clip", {10, 12, 150, 36}, 2, roundedBorder(8, white14, 0.5), Rect{0, 0, 80, 40}},
+        {"opaque", {10.3, 12.7, 150, 36}, 2, roundedBorder(8, ViewColor{0.3, 0.6, 0.1, 1}, 0.5), std::nullopt},
+        {"along the surface's top and left edges", {0, 0, 120, 40.3}, 2, roundedBorder(9, white16, 0.75), std::nullopt},
     };
     const ViewColor backdrop{0.12, 0.14, 0.2, 0.85};
     TextSystem text;
@@ -768,27 +770,17 @@ struct FillCase {
 
 // A rounded fill over a backdrop as Cairo draws it, under its own outline's clip when asked.
 std::vector<std::uint32_t> filledByCairo(const FillCase& c, Size size, const ViewColor& backdrop) {
-    ViewSurface surface(size, c.scale);
-    surface.clear();
-    cairo_t* cr = cairo_create(surface.cairo());
-    cairo_scale(cr, c.scale, c.scale);
-    roundedRectPath(cr, {0, 0, size.width, size.height}, 0.0);
-    cairo_set_source_rgba(cr, backdrop.red, backdrop.green, backdrop.blue, backdrop.alpha);
-    cairo_fill(cr);
-    std::array<double, 4> radii;
-    if (c.shape.cornerRadii) radii = *c.shape.cornerRadii;
-    else radii.fill(c.shape.cornerRadius);
-    if (c.ownClip) {
+    return drawnByCairo(size, c.scale, backdrop, [&](cairo_t* cr) {
+        const std::array<double, 4> radii = cornerRadiiOf(c.shape);
+        if (c.ownClip) {
+            roundedRectPath(cr, c.frame, radii);
+            cairo_clip(cr);
+        }
         roundedRectPath(cr, c.frame, radii);
-        cairo_clip(cr);
-    }
-    roundedRectPath(cr, c.frame, radii);
-    const ViewColor& f = *c.shape.fill;
-    cairo_set_source_rgba(cr, f.red, f.green, f.blue, f.alpha * c.shape.opacity);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.cairo());
-    return surface.pixels();
+        const ViewColor& f = *c.shape.fill;
+        cairo_set_source_rgba(cr, f.red, f.green, f.blue, f.alpha * c.shape.opacity);
+        cairo_fill(cr);
+    });
 }
 
 // Small rounded fills, which are drawn from coverage kept from their first
