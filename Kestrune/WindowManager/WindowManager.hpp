@@ -1614,7 +1614,7 @@ public:
 
     // ---- Desktop contents as the minimap and the menu bar read them.
     /// The desktop's cached window entries; empty when nothing is cached.
-    std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space) const;
+    std::vector<MinimapPreviewWindow> desktopContentSnapshot(const DisplayInfo& display, SpaceId space);
 
     // ---- Moves and resizes the program did not write (WindowManager+NativeMoves,
     // NativeMoveObservation), and the settle that ends every drag

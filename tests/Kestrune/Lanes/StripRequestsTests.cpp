@@ -149,6 +149,27 @@ TEST(StripRequests, TheSwitcherListsStripsAndPlacesItsWindows) {
     EXPECT_TRUE(one.run([&](WindowManager& wm) { return wm.laneIndexByWindow(laneDisplay, 1, windows); }).empty());
 }
 
+// The desktop card lays a desktop of several strips out one row per strip.
+TEST(StripRequests, ADesktopsCachedContentCarriesEachWindowsStrip) {
+    LanesProgram program;
+    requestStrips(program);
+    const DisplayInfo display = program.display();
+    const auto lanes = program.run([&](WindowManager& wm) {
+        DesktopContent content;
+        for (const WindowNumber id : {11, 12, 13, 99}) {
+            SwitcherWindow window;
+            window.windowID = id;
+            window.app.pid = 501;
+            content.windows.push_back(window);
+        }
+        wm.model.spaceContent[1] = content;
+        std::map<WindowNumber, std::optional<std::int64_t>> out;
+        for (const MinimapPreviewWindow& window : wm.desktopContentSnapshot(display, 1)) out[window.id] = window.lane;
+        return out;
+    });
+    EXPECT_EQ(lanes, (std::map<WindowNumber, std::optional<std::int64_t>>{{11, 0}, {12, 1}, {13, 2}, {99, std::nullopt}}));
+}
+
 TEST(StripRequests, SteppedRequestsMoveOneRow) {
     const StripReorderRequest base = liveRequest("middle", std::nullopt);
     EXPECT_EQ(base.stepped(false)->before, std::optional<std::string>("top"));
