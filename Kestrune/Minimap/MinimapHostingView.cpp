@@ -87,7 +87,10 @@ void MinimapHostingView::modelWillChange() {
 
 void MinimapHostingView::updateTrackingAreas() {
     cursorArea = TrackingArea{Rect{{0, 0}, size_}, trackingOptions};
-    panels_.setTracking(panel_, trackingOptions);
+    // The views' hover handlers need the pointer leaving the panel too, as
+    // the hover areas a view keeps for itself report it on a Mac: without
+    // it a pill left straight out of the panel would keep its hover.
+    panels_.setTracking(panel_, trackingOptions | panelTracking::enteredAndExited);
     if (auto held = model.lock()) {
         std::weak_ptr<MinimapHostingView> weak = weak_from_this();
         held->applyCursorNow = [weak] {

@@ -272,6 +272,10 @@ TEST(MinimapPanel, TheCursorFollowsTheModelsFlags) {
         EXPECT_EQ(slot.view->cursorArea,
                   (MinimapHostingView::TrackingArea{Rect{0, 0, 831.6, 104}, MinimapHostingView::trackingOptions}));
         EXPECT_EQ(MinimapHostingView::trackingOptions, 646u);
+        // The panel itself also reports the pointer leaving it, or a pill left
+        // straight out of the panel would keep its hover and its card.
+        const auto shown = program.world.panel(slot.panel->windowNumber());
+        EXPECT_TRUE(shown && (shown->tracking & panelTracking::enteredAndExited) != 0);
         slot.model->grabDragging = true;
         slot.model->applyCursorNow();
         return true;
