@@ -195,6 +195,14 @@ void eachLaneKeyed(const Canvas& canvas, Visit visit) {
     visit(canvas.soloLatch);
 }
 
+// Only a board with lanes on and no stack, group or rehome is one that
+// normalizing again leaves as it is.
+bool normalFormHolds(const Canvas& c) {
+    return c.lanesEnabled && c.stackOf.empty() && c.groupOf.empty() && c.pendingRehome.empty() &&
+           c.stackScroll.empty() && c.stackWidth.empty() && c.stackFraction.empty() && c.stackSavedFraction.empty() &&
+           c.stackSelected.empty() && !c.stackManualRevealOwner;
+}
+
 template <class Map, class Pairs>
 bool sameEntries(const Map& map, const Pairs& pairs) {
     if (map.size() != pairs.size()) return false;
@@ -215,10 +223,7 @@ void Canvas::normalizeArrangementFor(bool reuse) {
 }
 
 std::optional<Canvas::NormalForm> Canvas::normalForm() const {
-    if (!lanesEnabled || !stackOf.empty() || !groupOf.empty() || !pendingRehome.empty()) return std::nullopt;
-    if (!stackScroll.empty() || !stackWidth.empty() || !stackFraction.empty() || !stackSavedFraction.empty() ||
-        !stackSelected.empty() || stackManualRevealOwner)
-        return std::nullopt;
+    if (!normalFormHolds(*this)) return std::nullopt;
     NormalForm form;
     form.members.reserve(windows.size());
     for (const auto& w : windows) {
@@ -241,10 +246,7 @@ std::optional<Canvas::NormalForm> Canvas::normalForm() const {
 }
 
 bool Canvas::matches(const NormalForm& form) const {
-    if (!lanesEnabled || !stackOf.empty() || !groupOf.empty() || !pendingRehome.empty()) return false;
-    if (!stackScroll.empty() || !stackWidth.empty() || !stackFraction.empty() || !stackSavedFraction.empty() ||
-        !stackSelected.empty() || stackManualRevealOwner)
-        return false;
+    if (!normalFormHolds(*this)) return false;
     if (focusedIndex != form.focusedIndex || !(storedActiveLane == form.storedActiveLane) ||
         laneOrder != form.laneOrder || windows.size() != form.members.size() ||
         recoverySeatedWindows != form.recoverySeated)
