@@ -153,7 +153,8 @@ public:
     /// Normalizes and keeps what normalization read of the board it left;
     /// with `reuse`, a board still as the last one left it is handed on as
     /// it is: normalizing a normal board without stacks or groups changes
-    /// nothing. A scroll tick reuses; a full pass does not.
+    /// nothing. A scroll tick and the reconcile's closing step reuse; a full
+    /// pass does not.
     void normalizeArrangementFor(bool reuse);
     void seatLaneArrivals(const WindowSet& excluding);
     void normalizeStacks();
