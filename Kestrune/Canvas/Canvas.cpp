@@ -103,6 +103,23 @@ void Canvas::recordFocusSelection() {
     if (const auto found = stackOf.find(id); found != stackOf.end()) stackSelected[found->second] = id;
 }
 
+Canvas::FocusMark Canvas::focusMark() const {
+    const WindowRef focused = focusedWindow();
+    return {focused ? std::optional(focused->windowID) : std::nullopt, storedActiveLane, laneSelected, stackSelected};
+}
+
+void Canvas::restoreFocus(const FocusMark& mark) {
+    if (!mark.focused) return;
+    const WindowList tiled = tiledWindows();
+    const auto found =
+        std::find_if(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *mark.focused; });
+    if (found == tiled.end()) return;
+    focusedIndex = found - tiled.begin();
+    storedActiveLane = mark.activeLane;
+    laneSelected = mark.laneSelected;
+    stackSelected = mark.stackSelected;
+}
+
 void Canvas::confirmSoloLatches() {
     if (std::none_of(soloLatch.begin(), soloLatch.end(), [](const auto& e) { return e.second.needsConfirmation; })) {
         return;

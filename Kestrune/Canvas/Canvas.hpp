@@ -112,6 +112,17 @@ public:
     LaneID activeLane() const;
     LaneID lane(WindowID id) const;
     void recordFocusSelection();
+    /// The focus and the selections recordFocusSelection moves with it.
+    struct FocusMark {
+        std::optional<WindowID> focused;
+        LaneID activeLane;
+        std::map<LaneID, WindowID> laneSelected;
+        std::map<StackID, WindowID> stackSelected;
+        friend bool operator==(const FocusMark&, const FocusMark&) = default;
+    };
+    FocusMark focusMark() const;
+    /// Puts a mark's focus back; nothing when its window is no longer tiled here.
+    void restoreFocus(const FocusMark& mark);
     void confirmSoloLatches();
 
     // ---- Strip, lane, stack and group views.

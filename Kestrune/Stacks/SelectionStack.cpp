@@ -60,11 +60,11 @@ std::optional<WindowManager::CommandTarget> SelectionStack::target(WindowNumber 
         if (!info) return std::nullopt;
         const auto current = manager_.currentCanvas(*info);
         if (!current) return std::nullopt;
-        found = WindowManager::CommandTarget{current->first, current->second, nullptr};
+        found = WindowManager::CommandTarget{current->first, current->second, nullptr, current->first->focusMark()};
     } else {
         const auto located = manager_.locateWindow(window);
         if (!located) return std::nullopt;
-        found = WindowManager::CommandTarget{located->canvas, located->display, nullptr};
+        found = WindowManager::CommandTarget{located->canvas, located->display, nullptr, located->canvas->focusMark()};
     }
     const Canvas& canvas = *found->canvas;
     const auto shown = manager_.context().skyLight().managedDisplayCurrentSpace(found->display.uuid);

@@ -38,7 +38,7 @@ std::optional<WindowManager::CommandTarget> WindowManager::commandTarget() {
         if (!found) return std::nullopt;
         const auto focused = found->first->focusedWindow();
         if (!focused) return std::nullopt;
-        return CommandTarget{found->first, found->second, focused};
+        return CommandTarget{found->first, found->second, focused, found->first->focusMark()};
     }
     const WindowNumber id = confirmed->windowID;
     std::shared_ptr<Canvas> holder;
@@ -63,9 +63,10 @@ std::optional<WindowManager::CommandTarget> WindowManager::commandTarget() {
     const auto tiled = holder->tiledWindows();
     for (std::size_t i = 0; i < tiled.size(); ++i) {
         if (tiled[i]->windowID != id) continue;
+        Canvas::FocusMark previous = holder->focusMark();
         holder->focusedIndex = static_cast<std::int64_t>(i);
         holder->recordFocusSelection();
-        return CommandTarget{holder, *display, tiled[i]};
+        return CommandTarget{holder, *display, tiled[i], std::move(previous)};
     }
     logger.log(LogLevel::info,
                "commandTarget: focused window " + std::to_string(id) + " unmanaged/floating after reconcile — ignoring");

@@ -2188,6 +2188,8 @@ public:
         std::shared_ptr<Canvas> canvas;
         DisplayInfo display;
         std::shared_ptr<ManagedWindow> window;
+        /// The canvas's focus before the target took it, for a refused command to hand back.
+        Canvas::FocusMark previousFocus;
     };
     /// The tiled window a command acts on, made its canvas's focus; none when
     /// the focus is not a managed tiled window.

@@ -26,15 +26,26 @@ void SendCommands::crossDisplayRefused(const std::string& label, WindowNumber wi
     DesktopSendPreparation(manager_).undo(window);
 }
 
+bool SendCommands::handBackFocusIfRefused(const WindowManager::CommandTarget& target, bool sent) {
+    // The target took the strip's focus; a window a scroll parked would keep it
+    // out of view, while a send that got as far as bringing it into view keeps it.
+    if (!sent && target.window->parked) target.canvas->restoreFocus(target.previousFocus);
+    return sent;
+}
+
 bool SendCommands::toNeighbour(std::int64_t step, bool follow) {
-    ProcessContext& context = manager_.context();
-    Logger& logger = context.logger();
     const auto target = manager_.commandTarget();
     if (!target) {
-        logger.log(LogLevel::info, noSendTarget);
+        manager_.context().logger().log(LogLevel::info, noSendTarget);
         return false;
     }
-    const DisplayInfo& display = target->display;
+    return handBackFocusIfRefused(*target, toNeighbourOf(*target, step, follow));
+}
+
+bool SendCommands::toNeighbourOf(const WindowManager::CommandTarget& target, std::int64_t step, bool follow) {
+    ProcessContext& context = manager_.context();
+    Logger& logger = context.logger();
+    const DisplayInfo& display = target.display;
     const std::vector<SpaceId> spaces = SpacesService::spaceIDs(context, display);
     const auto current = context.skyLight().managedDisplayCurrentSpace(display.uuid);
     const auto at = current ? std::find(spaces.begin(), spaces.end(), *current) : spaces.end();
@@ -46,34 +57,38 @@ bool SendCommands::toNeighbour(std::int64_t step, bool follow) {
     }
     const SpaceId space = spaces[static_cast<std::size_t>(to)];
     const std::string label = step < 0 ? "prev" : "next";
-    ManagedWindow& window = *target->window;
+    ManagedWindow& window = *target.window;
     const auto followTarget = follow ? std::optional(SpaceKey{display.uuid, space}) : std::nullopt;
-    if (!DesktopSendPreparation(manager_).prepare(window, target->canvas->key, space, followTarget)) return false;
+    if (!DesktopSendPreparation(manager_).prepare(window, target.canvas->key, space, followTarget)) return false;
     if (manager_.bridgedMoverAvailable())
         return manager_.bridgedSend(window, display, follow, space, display, label);
-    return manager_.carrySend(*target->canvas, display, window, follow, label, DesktopSwitch::steps(step),
+    return manager_.carrySend(*target.canvas, display, window, follow, label, DesktopSwitch::steps(step),
                               follow ? DesktopSwitch::noSwitch() : DesktopSwitch::steps(-step));
 }
 
 bool SendCommands::toNumber(std::int64_t n, bool follow) {
-    ProcessContext& context = manager_.context();
-    Logger& logger = context.logger();
     const auto target = manager_.commandTarget();
     if (!target) {
-        logger.log(LogLevel::info, noSendTarget);
+        manager_.context().logger().log(LogLevel::info, noSendTarget);
         return false;
     }
+    return handBackFocusIfRefused(*target, toNumberOf(*target, n, follow));
+}
+
+bool SendCommands::toNumberOf(const WindowManager::CommandTarget& target, std::int64_t n, bool follow) {
+    ProcessContext& context = manager_.context();
+    Logger& logger = context.logger();
     const auto found = manager_.desktopByNumber(n);
     if (!found) {
         logger.log(LogLevel::info, "send: no Desktop " + std::to_string(n));
         return false;
     }
     const auto& [space, display] = *found;
-    if (context.skyLight().managedDisplayCurrentSpace(target->display.uuid) == space) {
+    if (context.skyLight().managedDisplayCurrentSpace(target.display.uuid) == space) {
         logger.log(LogLevel::info, "send: window already on Desktop " + std::to_string(n));
         return false;
     }
-    return sendFocusedToSpace(*target->canvas, target->display, *target->window, follow, space, display,
+    return sendFocusedToSpace(*target.canvas, target.display, *target.window, follow, space, display,
                               DesktopSwitch::toDesktop(n), "D" + std::to_string(n));
 }
 

@@ -8,14 +8,13 @@
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/ManagedWindow.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Kestrune/WindowSending/DesktopSwitch.hpp"
 
 #include <cstdint>
 #include <string>
 
 namespace kestrune {
-
-class WindowManager;
 
 class SendCommands {
 public:
@@ -28,6 +27,9 @@ public:
                             SpaceId space, const DisplayInfo& target, DesktopSwitch forward, const std::string& label);
 
 private:
+    bool toNeighbourOf(const WindowManager::CommandTarget& target, std::int64_t step, bool follow);
+    bool toNumberOf(const WindowManager::CommandTarget& target, std::int64_t n, bool follow);
+    bool handBackFocusIfRefused(const WindowManager::CommandTarget& target, bool sent);
     void crossDisplayRefused(const std::string& label, WindowNumber window);
 
     WindowManager& manager_;

@@ -97,6 +97,44 @@ TEST(SendCommands, RefusalsNameWhatIsMissing) {
     EXPECT_FALSE(empty.logged("(bridged)"));
 }
 
+// A scroll parks the focused window and hands the strip's focus to the one it
+// centres; the system's focus stays behind. A send of that window that is then
+// refused leaves the strip's focus with the centred window, not the parked one.
+TEST(SendCommands, ARefusedSendOfAParkedWindowLeavesTheStripFocusInView) {
+    struct Case {
+        const char* name;
+        std::function<bool(WindowManager&)> send;
+        bool bridged;
+    };
+    const Case cases[] = {
+        {"no previous", [](WindowManager& wm) { return wm.sendToNeighbourDesktop(-1, false); }, true},
+        {"no Desktop 9", [](WindowManager& wm) { return wm.sendToDesktopNumber(9, true); }, true},
+        {"already there", [](WindowManager& wm) { return wm.sendToDesktopNumber(1, false); }, true},
+        {"another display", [](WindowManager& wm) { return wm.sendToDesktopNumber(4, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendProgram p;
+        if (!c.bridged) p.withoutBridge();
+        const auto key = p.world.keyWindow();
+        ASSERT_TRUE(key);
+        for (const double delta : {-3000.0, 3000.0}) {
+            p.run([&](WindowManager& wm) {
+                wm.scrollCanvasBy(sendDisplay, delta);
+                return true;
+            });
+            if (p.window(*key)->parked) break;
+        }
+        ASSERT_TRUE(p.window(*key)->parked);
+        const auto centred = p.focused();
+        ASSERT_TRUE(centred);
+        ASSERT_NE(*centred, *key);
+        EXPECT_FALSE(p.run(c.send));
+        EXPECT_EQ(p.focused(), centred);
+        EXPECT_EQ(p.world.keyWindow(), key);
+    }
+}
+
 TEST(SendCommands, AFollowOntoAnotherDisplayWakesItsMinimapAndWithoutTheBridgedMoveIsRefused) {
     {
         SendProgram p;
