@@ -134,8 +134,10 @@ void NativeMoveObservation::classify(Pass& pass) {
                 // application moved it meanwhile): the next placement writes it
                 // again instead of taking it as already there.
                 if (const auto seen = context.axClient().readFrame(pass.element);
-                    seen && readable(*seen) && !FrameEcho::isEcho(*seen, window.lastManagedRect, echoTolerance))
+                    seen && readable(*seen) && !FrameEcho::isEcho(*seen, window.lastManagedRect, echoTolerance)) {
                     window.lastManagedRect.reset();
+                    window.parkedOrigin.reset();
+                }
                 return ignore(wid, "off-space-ownership-unconfirmed");
             }
             pass.onCurrentDesktop = false;
@@ -170,6 +172,9 @@ void NativeMoveObservation::classify(Pass& pass) {
                 manager_.pinEmptyClipTransform(host->second, canvas, *pass.display, canvas.key.spaceID);
         return ignore(wid, "frame-echo " + overviewRectText(pass.observed));
     }
+    // A parked window seen away from its spot is parked there no longer: the
+    // next park writes it again instead of keeping the spot as it stands.
+    window.parkedOrigin.reset();
     double& quiet = context.deadlines().pollQuietUntil;
     quiet = std::max(quiet, uptime() + quietSeconds);
 

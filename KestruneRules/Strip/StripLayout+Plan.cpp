@@ -1,5 +1,7 @@
 #include "KestruneRules/Strip/StripLayout.hpp"
 
+#include "KestruneRules/Admission/WindowAdmission.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +11,14 @@ namespace {
 
 double visibleMain(const Rect& r, const Rect& visible, Axis axis) {
     return axis.mainExtentOrZero(r.intersection(visible));
+}
+
+/// A trimmed window is resized to its target: below the smallest size any
+/// managed window has, the same window rebuilt by its application would be
+/// taken for no window at all.
+bool belowManagedSize(const Rect& target, Axis axis) {
+    return axis.mainExtent(target) <
+           (axis.isHorizontal() ? WindowAdmission::floatMinWidth : WindowAdmission::floatMinHeight);
 }
 
 }  // namespace
@@ -130,6 +140,10 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
         }
 
         const double logicalExtent = axis.mainExtent(logical);
+        if (axis.mainExtent(target) < logicalExtent - 0.5 && belowManagedSize(target, axis)) {
+            add(park(slot));
+            continue;
+        }
         Place place{target, visibleMain(target, v, axis) < logicalExtent - 0.5,
                     axis.mainExtent(target) < logicalExtent - 0.5, std::nullopt};
         if (place.trimmed) place.trimFailurePark = trimFailurePark(slot, display, neighbors, config);

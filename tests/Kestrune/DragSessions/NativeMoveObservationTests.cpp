@@ -277,5 +277,26 @@ TEST(NativeMoveObservation, AMoveOnADesktopNotShownLeavesTheWindowToBePlacedAgai
     }
 }
 
+
+// A parked window its application moves back into sight (a torn-off tab
+// dropped there, say) is parked again by the settle, not left where it went.
+TEST(NativeMoveObservation, AParkedWindowItsApplicationMovesIsParkedAgain) {
+    DragProgram program;
+    const auto parked = program.now([](WindowManager& wm) -> std::optional<WindowNumber> {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{dragHomeUUID, 1})->windows)
+            if (window->parked) return window->windowID;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(parked.has_value()) << "the strip parks one of its windows";
+    const Rect spot = placed(program, *parked);
+    ASSERT_TRUE(program.world.selfMove(*parked, Rect(Point{300, 200}, spot.size)));
+    program.observe(*parked);
+    program.world.advance(0.2);
+    EXPECT_TRUE(program.logged("resize settled:"));
+    EXPECT_TRUE(program.window(*parked)->parked);
+    const Rect planned = placed(program, *parked);
+    EXPECT_EQ(program.world.window(*parked).window->frame.origin, planned.origin) << "parked again";
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -174,6 +174,24 @@ TEST(StripPlan, VerticalStripNeverPlacesAWindowAboveTheTop) {
     EXPECT_EQ(std::get<Place>(plan.items[0].disposition).target, Rect(0, -5, 1440, 300));
 }
 
+// A window trimmed to what shows is resized to it: below the smallest size a
+// managed window has (50 points) it is parked instead.
+TEST(StripPlan, ATrimBelowTheSmallestManagedSizeParks) {
+    const auto vertical = laptop(1, 0, Axis::vertical);
+    const std::vector<StripLayout::Slot> slots{slot(1, 300, 0), slot(2, 300, 308)};
+    for (const auto& [offset, trimmed] : {std::pair{250.0, true}, std::pair{255.0, false}}) {
+        SCOPED_TRACE(offset);
+        const auto plan = StripLayout::plan(
+            input(slots, 2, offset, appConfiguration(CenteringMode::alwaysCenter), {vertical}), false, false, {});
+        EXPECT_EQ(plan.effectiveScrollOffset, offset);
+        const auto& above = plan.items[0].disposition;
+        if (trimmed)
+            EXPECT_EQ(std::get<Place>(above).target, Rect(0, 25, 1440, 50)) << describe(above);
+        else
+            EXPECT_TRUE(std::holds_alternative<Park>(above)) << describe(above);
+    }
+}
+
 TEST(StripParking, SixCandidatesInOrder) {
     const auto config = appConfiguration();
     const std::array<Point, 6> horizontal{Point{1439, 899}, Point{-799, 899}, Point{1439, -574},
