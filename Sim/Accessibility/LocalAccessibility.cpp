@@ -558,6 +558,7 @@ void LocalAccessibility::apply(World& world, const AXElement& element, const std
             if (!(window.frame == before)) world.windowMoved(window.id);
             if (window.frame.origin != before.origin) world.notifyWindow(app.pid, window.id, "AXWindowMoved");
             if (window.frame.size != before.size) world.notifyWindow(app.pid, window.id, "AXWindowResized");
+            if (!(window.frame == before)) world.followToDisplayUnder(window.id);
             return;
         }
         if (name == "AXMinimized") {

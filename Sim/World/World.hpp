@@ -587,6 +587,10 @@ public:
     /// A window's native frame changed: 806 to every connection whose move
     /// set holds it, and the presented picture follows.
     void windowMoved(WindowNumber number);
+    /// A window moved so that more than half of it lies on another display
+    /// (by its application, the user or an Accessibility write) leaves its one
+    /// user Desktop for that display's current Desktop, as the Mac does.
+    void followToDisplayUnder(WindowNumber number);
     /// Queues event `code` with `payload` on the client's delivery lane, once
     /// for each procedure it registered for the code, as "ws.event" faults leave it.
     void sendEvent(Client& client, std::uint32_t code, std::vector<std::uint8_t> payload,
@@ -1073,10 +1077,6 @@ private:
     void appDragInput(const Event& event, std::optional<WindowNumber> hit);
     /// The app changes its window's frame as a user's drag asks (journalled under `method`).
     bool appChangesFrame(WindowNumber number, Rect frame, std::string_view method);
-    /// A window its application or the user moved so that more than half of
-    /// it lies on another display leaves its one user Desktop for that
-    /// display's current Desktop, as the Mac does.
-    void followToDisplayUnder(WindowNumber number);
     std::optional<std::map<std::int32_t, SymbolicHotKey>> symbolicHotKeys_;
     std::map<std::int32_t, SymbolicHotKey> symbolicSeed_;
     /// Per display index: the Space being switched to and the switch's number.

@@ -1923,6 +1923,10 @@ public:
                                                       StepKind::switchDesktop, StepKind::chordDrag};
     /// The Mac's focused window when a canvas was last scrolled, while it stays so.
     std::optional<std::optional<WindowNumber>> scrolledAwayFrom;
+    /// The window that exemption let its canvas hold focused and parked, once
+    /// the Mac's focus went to no tiled window: the canvas keeps it so, as it
+    /// was, until focus comes to a tiled window again or the canvas moves on.
+    std::optional<WindowNumber> parkedFocusLeftBehind;
     /// The worker's deliveries so far, which only grow.
     std::uint64_t deliveredThrough = 0;
 
@@ -2282,10 +2286,27 @@ public:
         // A canvas scroll leaves the Mac's focus on the window it scrolled
         // away; a command then takes that window as its target and the canvas
         // focus with it, parked where the scroll left it, until focus moves.
-        if (const auto key = world.keyWindow(); scrolledAwayFrom && *scrolledAwayFrom == key && key)
-            std::erase_if(violations, [&](const auto& violation) {
-                return violation.kind == LayoutInvariant::Violation::Kind::focusedParked && violation.windowID == *key;
-            });
+        const auto key = world.keyWindow();
+        const auto [keyTiled, leftBehindFocused] = program.run([&](WindowManager& wm) {
+            bool tiled = false;
+            bool focused = false;
+            for (const auto& [canvas, display] : wm.currentCanvases()) {
+                for (const auto& window : canvas->tiledWindows()) tiled = tiled || window->windowID == key;
+                const auto focusedWindow = canvas->focusedWindow();
+                focused = focused || (focusedWindow && focusedWindow->windowID == parkedFocusLeftBehind);
+            }
+            return std::pair{tiled, focused};
+        });
+        // Focus leaving for a window no canvas tiles changes nothing in the
+        // canvas, which keeps the focus the exemption below allowed it.
+        if (keyTiled || !leftBehindFocused) parkedFocusLeftBehind.reset();
+        if (!keyTiled && scrolledAwayFrom && *scrolledAwayFrom && *scrolledAwayFrom != key)
+            parkedFocusLeftBehind = **scrolledAwayFrom;
+        std::erase_if(violations, [&](const auto& violation) {
+            return violation.kind == LayoutInvariant::Violation::Kind::focusedParked &&
+                   ((scrolledAwayFrom && *scrolledAwayFrom == key && key && violation.windowID == *key) ||
+                    violation.windowID == parkedFocusLeftBehind);
+        });
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
                    std::to_string(violations.front().windowID) + violationContext(violations.front().windowID);

@@ -1,14 +1,13 @@
-// A window its application or the user moves so that most of it lies on
-// another display joins that display's current Desktop; the window manager's
-// own frame writes, a window only partly across, and windows held elsewhere
-// (several Desktops, a container, minimised) keep their Spaces.
+// A window its application, the user or an Accessibility write moves so that
+// most of it lies on another display joins that display's current Desktop; a
+// window only partly across, and windows held elsewhere (several Desktops, a
+// container, minimised) keep their Spaces.
 
 #include "tests/Sim/ScenarioOf.hpp"
 #include "Sim/Host/LocalHost.hpp"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,21 +92,34 @@ TEST(DisplayCrossingMoves, WindowsHeldElsewhereAndSharedSpacesStay) {
     }
 }
 
-TEST(DisplayCrossingMoves, TheWindowManagersFrameWriteLeavesTheDesktopAlone) {
-    World world(scenarioOf(twoDisplays()));
-    LocalHost host(world);
-    Accessibility& ax = host.accessibility();
-    std::optional<AXElement> element;
-    host.mainQueue().async([&] {
-        const auto windows = ax.copyAttribute(ax.application(10), "AXWindows");
-        if (windows.value && windows.value->array() && !windows.value->array()->empty())
-            element = *windows.value->array()->front().element();
-        if (element) ax.setAttribute(*element, "AXPosition", AXValue(Point{1600, 60}));
-    });
-    world.runUntilIdle();
-    ASSERT_TRUE(element);
-    EXPECT_EQ(world.window(100).window->frame.origin.x, 1600);
-    EXPECT_EQ(spacesOf(world), (std::vector<SpaceId>{1}));
+TEST(DisplayCrossingMoves, AnAccessibilityFrameWriteCarriesTheWindowAcrossToo) {
+    const struct {
+        const char* name;
+        const char* attribute;
+        AXValue value;
+        double left;  // where the window's left edge was before the write
+        std::vector<SpaceId> want;
+    } cases[] = {
+        {"moved wholly across", "AXPosition", AXValue(Point{1600, 60}), 40, {4}},
+        {"moved a third across", "AXPosition", AXValue(Point{1040, 60}), 40, {1}},
+        {"grown from a third to most of it across", "AXSize", AXValue(Size{1400, 400}), 1040, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(scenarioOf(twoDisplays()));
+        ASSERT_TRUE(world.selfMove(100, Rect{c.left, 60, 600, 400}));
+        LocalHost host(world);
+        Accessibility& ax = host.accessibility();
+        AXErr written = -1;
+        host.mainQueue().async([&] {
+            const auto windows = ax.copyAttribute(ax.application(10), "AXWindows");
+            if (windows.value && windows.value->array() && !windows.value->array()->empty())
+                written = ax.setAttribute(*windows.value->array()->front().element(), c.attribute, c.value);
+        });
+        world.runUntilIdle();
+        ASSERT_EQ(written, 0);
+        EXPECT_EQ(spacesOf(world), c.want);
+    }
 }
 
 }  // namespace
