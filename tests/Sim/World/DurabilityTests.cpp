@@ -111,7 +111,7 @@ TEST(Durability, AProcessWritesOnlyTheKeysItChangedOverWhatOthersWroteMeanwhile)
 // A set hands the World its one key while the store's values are those it
 // last stored; after another store of the domain saved in between, the next
 // set hands over the store's whole view again, as a save always did.
-TEST(Durability, AKeyBySaveFollowsAnotherStoreOfTheSameDomain) {
+TEST(Durability, SetsHandOverOneKeyUnlessAnotherStoreSavedBetween) {
     World world(durabilityScenario());
     world.knobs().durability = Durability::onSet;
     LocalHost host(world, ClientSetup{});
