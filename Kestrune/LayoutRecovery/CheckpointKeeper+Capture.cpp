@@ -79,7 +79,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     // Sorted once the loop is done; a set would take a node a window.
     std::vector<std::uint32_t> captured;
     captured.reserve(live.windows.size());
-    out.windows.reserve(live.windows.size() + (own ? own->windows.size() : 0));
+    out.windows.reserve(live.windows.size());
     // Read once a process: a Desktop's windows mostly share a few.
     std::map<Pid, std::optional<ProcessStamp>> stamps;
     for (const auto& window : live.windows) {
@@ -106,7 +106,8 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
             if (!token) continue;
             reference.assign(token->begin(), token->end());
         }
-        LayoutRecovery::Window entry;
+        // Filled where it is kept, not moved there.
+        LayoutRecovery::Window& entry = out.windows.emplace_back();
         entry.id = window->windowID;
         entry.pid = window->pid;
         entry.process = *stamp;
@@ -117,7 +118,6 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         entry.floating = window->isFloating();
         entry.autoStretched = live.soloStretched.contains(window->windowID);
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
-        out.windows.push_back(std::move(entry));
         captured.push_back(window->windowID);
     }
     std::sort(captured.begin(), captured.end());
@@ -125,6 +125,8 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         for (const auto& window : own->windows)
             if (!std::binary_search(captured.begin(), captured.end(), window.id) &&
                 !(withReferences && windowGone(window.id))) {
+                if (out.windows.size() == out.windows.capacity())
+                    out.windows.reserve(out.windows.size() + own->windows.size());
                 out.windows.push_back(window);
                 if (references == References::omit) out.windows.back().reference.clear();
             }
@@ -160,6 +162,8 @@ LaneBoardRecord::Lane CheckpointKeeper::lane(const LaneID& id, const Canvas& can
     if (const auto name = canvas.laneNames.find(id); name != canvas.laneNames.end()) out.name = name->second;
     if (const auto scroll = canvas.laneScroll.find(id); scroll != canvas.laneScroll.end())
         out.scrollOffset = scroll->second;
+    out.windowIDs.reserve(members.size());
+    out.bundleIDs.reserve(members.size());
     for (const auto& member : members) {
         out.windowIDs.push_back(member->windowID);
         out.bundleIDs.push_back(member->app.bundleIdentifier);

@@ -4,6 +4,7 @@
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -71,16 +72,24 @@ void CheckpointKeeper::update(const Canvas& live) {
             lane.scrollOffset = old->scrollOffset;
             lane.heightFraction = old->heightFraction;
         }
+        // The first record of each id, by id: a search from the front per window made the update quadratic.
+        std::vector<std::pair<std::uint32_t, const LayoutRecovery::Window*>> recordedByID;
+        recordedByID.reserve(recorded->windows.size());
+        for (const auto& window : recorded->windows) recordedByID.emplace_back(window.id, &window);
+        std::stable_sort(recordedByID.begin(), recordedByID.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& window : next.windows) {
-            const auto old = std::find_if(recorded->windows.begin(), recorded->windows.end(),
-                                          [&](const LayoutRecovery::Window& w) { return w.id == window.id; });
-            if (old == recorded->windows.end() || old->process != window.process) continue;
-            window.width = old->width;
-            window.savedWidth = old->savedWidth;
-            window.floatFrame = old->floatFrame;
+            const auto found = std::lower_bound(recordedByID.begin(), recordedByID.end(), window.id,
+                                                [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+            if (found == recordedByID.end() || found->first != window.id) continue;
+            const LayoutRecovery::Window& old = *found->second;
+            if (old.process != window.process) continue;
+            window.width = old.width;
+            window.savedWidth = old.savedWidth;
+            window.floatFrame = old.floatFrame;
         }
     }
-    saved.update(next, false);
+    saved.update(std::move(next), false);
 }
 
 }  // namespace kestrune

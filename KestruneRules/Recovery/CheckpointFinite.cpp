@@ -56,11 +56,14 @@ LaneBoardRecord::Lane lane(LaneBoardRecord::Lane lane, const LaneBoardRecord::La
 }
 
 LayoutRecovery::Canvas canvas(LayoutRecovery::Canvas canvas, const LayoutRecovery::Canvas* previous) {
+    // In place: a record moved out and back per window costs more than the checks.
     for (auto& w : canvas.windows) {
         // Only a width that is not finite takes the previous record's.
         const LayoutRecovery::Window* before =
             previous && !std::isfinite(w.width) ? firstWith(previous->windows, w.id) : nullptr;
-        w = window(std::move(w), before);
+        w.width = finiteOr(w.width, before ? before->width : 0);
+        w.savedWidth = orAbsent(w.savedWidth);
+        w.floatFrame = orAbsent(w.floatFrame);
     }
     for (auto& l : canvas.board.lanes) {
         const LaneBoardRecord::Lane* before = previous ? firstWith(previous->board.lanes, l.id) : nullptr;

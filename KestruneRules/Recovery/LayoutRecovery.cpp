@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "KestruneRules/Recovery/CheckpointFinite.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
@@ -22,7 +23,7 @@ std::optional<bool> LayoutRecovery::Checkpoint::usable(std::string_view session)
     return epoch == session;
 }
 
-void LayoutRecovery::Checkpoint::update(const Canvas& canvas, bool confirmedEdit) {
+void LayoutRecovery::Checkpoint::update(Canvas canvas, bool confirmedEdit) {
     const std::string key = canvas.desktop.key();
     auto stored = canvases.find(key);
     if (!confirmedEdit && frozen.contains(key) && stored != canvases.end()) {
@@ -41,7 +42,8 @@ void LayoutRecovery::Checkpoint::update(const Canvas& canvas, bool confirmedEdit
         }
         return;
     }
-    Canvas replacement = checkpointfinite::canvas(canvas, stored != canvases.end() ? &stored->second : nullptr);
+    Canvas replacement =
+        checkpointfinite::canvas(std::move(canvas), stored != canvases.end() ? &stored->second : nullptr);
     canvases.insert_or_assign(key, std::move(replacement));
     if (confirmedEdit) ++generation;
 }

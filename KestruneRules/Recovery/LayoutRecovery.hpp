@@ -123,8 +123,8 @@ struct LayoutRecovery {
         /// a fresh one for `session`. Never fails.
         static Checkpoint restored(std::optional<std::string_view> stored, std::string_view session);
 
-        // Keeping the checkpoint current.
-        void update(const Canvas& canvas, bool confirmedEdit);
+        // Keeping the checkpoint current (taken by value: a caller done with its canvas moves it in).
+        void update(Canvas canvas, bool confirmedEdit);
         /// Freezes every canvas and every confirmed current desktop; always
         /// counts as a change.
         void freeze();

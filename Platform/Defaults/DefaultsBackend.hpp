@@ -23,6 +23,13 @@ public:
     virtual DefaultsDomainValues load(const std::string& domain) = 0;
     /// Stores the whole domain; false when it could not be stored.
     virtual bool save(const std::string& domain, const DefaultsDomainValues& values) = 0;
+    /// Stores the domain after a change of `key` alone (set to its value in
+    /// `values`, or removed when absent from them): a whole save unless the
+    /// backend can hand over the one key.
+    virtual bool saveKey(const std::string& domain, const DefaultsDomainValues& values, std::string_view key) {
+        (void)key;
+        return save(domain, values);
+    }
     /// Stores the whole domain when the store is asked to synchronize; a save
     /// unless the backend tells the two apart.
     virtual bool synchronize(const std::string& domain, const DefaultsDomainValues& values) {

@@ -60,14 +60,14 @@ void UserDefaults::setObject(std::string_view key, PlistValue value) {
     // A key already there is replaced in place, with no key text made for the look-up.
     if (const auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
     else values_.emplace(std::string(key), std::move(value));
-    changed();
+    changed(key);
 }
 
 void UserDefaults::removeObject(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    changed();
+    changed(key);
 }
 
 bool UserDefaults::synchronize() {
@@ -77,9 +77,9 @@ bool UserDefaults::synchronize() {
     return saved_;
 }
 
-void UserDefaults::changed() {
+void UserDefaults::changed(std::string_view key) {
     // A failed save here is seen by the next synchronize.
-    saved_ = backend_->save(domain_, values_);
+    saved_ = backend_->saveKey(domain_, values_, key);
     if (onChange) onChange();
 }
 

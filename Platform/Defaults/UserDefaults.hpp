@@ -50,7 +50,8 @@ public:
     std::function<void()> onChange;
 
 private:
-    void changed();
+    /// Saves the domain after a change of `key`.
+    void changed(std::string_view key);
 
     std::string domain_;
     std::shared_ptr<DefaultsBackend> backend_;

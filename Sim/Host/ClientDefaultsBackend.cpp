@@ -15,6 +15,7 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
     auto values = world_.programDefaults(domain);
     if (call.journalled()) call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
     seen_.insert_or_assign(domain, values);
+    inStep_.erase(domain);
     return values;
 }
 
@@ -29,7 +30,25 @@ DefaultsChange ClientDefaultsBackend::changeOf(const std::string& domain, const 
 bool ClientDefaultsBackend::save(const std::string& domain, const DefaultsDomainValues& values) {
     // The value is set whether or not it could be stored.
     postChange();
-    return store(domain, values);
+    return store(domain, values, changeOf(domain, values));
+}
+
+bool ClientDefaultsBackend::saveKey(const std::string& domain, const DefaultsDomainValues& values,
+                                    std::string_view key) {
+    const auto step = inStep_.find(domain);
+    const auto seen = seen_.find(domain);
+    if (step == inStep_.end() || step->second != &values || seen == seen_.end()) return save(domain, values);
+    postChange();
+    // The change `between` would find: every other key is as it was stored.
+    DefaultsChange change;
+    const auto now = values.find(key);
+    const auto was = seen->second.find(key);
+    if (now != values.end()) {
+        if (was == seen->second.end() || !(was->second == now->second)) change.set.emplace(now->first, now->second);
+    } else if (was != seen->second.end()) {
+        change.removed.emplace(key);
+    }
+    return store(domain, values, std::move(change));
 }
 
 void ClientDefaultsBackend::postChange() {
@@ -42,15 +61,17 @@ void ClientDefaultsBackend::postChange() {
     });
 }
 
-bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values) {
+bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomainValues& values,
+                                  DefaultsChange change) {
     PlatformCall call(world_, caller_, "defaults.save", [&] { return domainSubject(domain); });
     bool refused = call.hit(FaultEffectKind::error);
     if (!refused) {
-        DefaultsChange change = changeOf(domain, values);
         refused = !world_.saveClientDefaults(caller_.pid, domain, change);
         // A refused change is still owed: the next save hands it over again.
         if (!refused) std::move(change).applyTo(seen_[domain]);
     }
+    if (refused) inStep_.erase(domain);
+    else inStep_.insert_or_assign(domain, &values);
     if (call.journalled()) call.finish({quotedText(domain)}, refused ? "false" : "true");
     return !refused;
 }
@@ -70,7 +91,10 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
         DefaultsChange change = changeOf(domain, values);
         saved = world_.synchronizeClientDefaults(caller_.pid, domain, change);
         // Only what changed goes into what was seen.
-        if (saved) std::move(change).applyTo(seen_[domain]);
+        if (saved) {
+            std::move(change).applyTo(seen_[domain]);
+            inStep_.insert_or_assign(domain, &values);
+        }
     }
     if (call.journalled()) call.finish({quotedText(domain)}, saved ? "true" : "false");
     return saved;

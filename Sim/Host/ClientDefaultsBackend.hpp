@@ -25,13 +25,16 @@ public:
 
     DefaultsDomainValues load(const std::string& domain) override;
     bool save(const std::string& domain, const DefaultsDomainValues& values) override;
+    /// While the World holds what this client last stored from these very
+    /// values, only the key is compared and handed over.
+    bool saveKey(const std::string& domain, const DefaultsDomainValues& values, std::string_view key) override;
     bool synchronize(const std::string& domain, const DefaultsDomainValues& values) override;
     /// Under "on-set" the set's save stored the values: the synchronize is
     /// journalled (and may be refused) but writes nothing more.
     bool synchronizeSaved(const std::string& domain, const DefaultsDomainValues& values) override;
 
 private:
-    bool store(const std::string& domain, const DefaultsDomainValues& values);
+    bool store(const std::string& domain, const DefaultsDomainValues& values, DefaultsChange change);
     void postChange();
     /// What the store changed since it last loaded or stored the domain.
     DefaultsChange changeOf(const std::string& domain, const DefaultsDomainValues& values) const;
@@ -39,6 +42,10 @@ private:
     /// Each domain as this client last loaded or stored it: its saves hand
     /// the World only what changed since, key by key.
     std::map<std::string, DefaultsDomainValues, std::less<>> seen_;
+    /// By domain: the values whose every change since was stored, so what
+    /// was seen is those values but for the key changed next. Dropped by a
+    /// load and by a refused store: the next save compares every key.
+    std::map<std::string, const DefaultsDomainValues*, std::less<>> inStep_;
 
     World& world_;
     Caller caller_;

@@ -1,4 +1,5 @@
 #include "tests/Sim/OnLane.hpp"
+#include "Sim/Host/ClientDefaultsBackend.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
 
@@ -6,6 +7,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // When a program's preferences outlive it, and the system domains it may write.
 
@@ -103,6 +106,37 @@ TEST(Durability, AProcessWritesOnlyTheKeysItChangedOverWhatOthersWroteMeanwhile)
     EXPECT_EQ(readByAnotherProcess(world, "first"), PlistValue(std::int64_t{1}));
     EXPECT_EQ(readByAnotherProcess(world, "second"), PlistValue(std::int64_t{2}));
     EXPECT_EQ(readByAnotherProcess(world, "kept"), PlistValue(std::int64_t{1}));
+}
+
+// A set hands the World its one key while the store's values are those it
+// last stored; after another store of the domain saved in between, the next
+// set hands over the store's whole view again, as a save always did.
+TEST(Durability, SetsHandOverOneKeyUnlessAnotherStoreSavedBetween) {
+    World world(durabilityScenario());
+    world.knobs().durability = Durability::onSet;
+    LocalHost host(world, ClientSetup{});
+    const std::string domain = "org.kestrune.Kestrune";
+    const auto stored = [&] {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : world.programDefaults(domain))
+            if (key.size() == 1) keys.push_back(key);
+        return keys;
+    };
+    onLane(host, [&] {
+        const auto backend = std::make_shared<ClientDefaultsBackend>(world, Caller{host.pid(), domain});
+        UserDefaults first(domain, backend);
+        first.setObject("a", PlistValue(std::int64_t{1}));
+        first.setObject("b", PlistValue(std::int64_t{2}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{"a", "b"}));
+        UserDefaults second(domain, backend);
+        second.removeObject("a");
+        EXPECT_EQ(stored(), (std::vector<std::string>{"b"}));
+        first.setObject("c", PlistValue(std::int64_t{3}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{"a", "b", "c"})) << "the first store's view, not one key on the second's";
+        first.removeObject("b");
+        EXPECT_EQ(stored(), (std::vector<std::string>{"a", "c"}));
+        return true;
+    });
 }
 
 TEST(Durability, TheKnobIsReadFromAScenario) {
