@@ -352,6 +352,10 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
     const bool landed = hostMembershipVerdict(window, key.spaceID) == WindowRetention::SpaceMembership::present ||
                         std::find(spaces.begin(), spaces.end(), key.spaceID) != spaces.end();
     if (!landed) return again(follow);
+    // Confirmed now, not at the next recovery pass: a window still in the
+    // user's hand may be carried on to another Desktop before that, and an
+    // unconfirmed move would keep it off the strip that takes it there.
+    confirmRecoveryUserMoves();
     if (follow) {
         SpaceMover& mover = context_.spaceMover();
         const auto current = skyLight.managedDisplayCurrentSpace(display.uuid);

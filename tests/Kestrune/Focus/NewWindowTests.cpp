@@ -151,6 +151,32 @@ TEST(NewWindows, AWindowOpenedElsewhereIsMovedToTheTargetDesktopAndPlaced) {
     EXPECT_EQ(program.focusedOnA(), id);
 }
 
+// Moved to the target Desktop and placed there, then carried by its
+// application onto the other display at once (a torn-off tab still in the
+// user's hand): the other display's strip takes it and places it, instead of
+// holding it for a move to the Desktop it has already left.
+TEST(NewWindows, AWindowCarriedOnToAnotherDisplayAfterItsMoveLandedIsPlacedThere) {
+    NewWindowProgram program;
+    const WindowNumber id = program.open(501, windowOn(4, "far.md"));
+    program.refresh();
+    const std::string placed = "new window → switch to wid=" + std::to_string(id);
+    for (int wait = 0; wait < 10 && !program.logged(placed); ++wait) program.world.advance(0.05);
+    ASSERT_TRUE(program.logged(placed)) << program.lastLine("new window");
+    // Most of it on display B, whose current Desktop it joins.
+    ASSERT_TRUE(program.world.selfMove(id, Rect{1400, 100, 700, 600}));
+    ASSERT_EQ(program.world.window(id).window->spaces, (std::vector<SpaceId>{2}));
+    program.refresh();
+
+    const auto planned = program.run([&](WindowManager& wm) -> std::optional<Rect> {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{displayB, 2})->tiledWindows())
+            if (window->windowID == id) return window->lastManagedRect;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(planned) << "tiled and placed on display B";
+    EXPECT_GE(planned->minX(), 1600) << "planned on display B";
+    EXPECT_EQ(program.world.window(id).window->frame.origin, planned->origin) << "and put there";
+}
+
 // Opened on the other display's Desktop, where that strip took it in and
 // focused it, parking other.md: when it moves to the target Desktop, the
 // strip it left shows its focused window again.

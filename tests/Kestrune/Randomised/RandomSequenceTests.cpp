@@ -7,6 +7,7 @@
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
@@ -891,6 +892,10 @@ public:
                 if (wm.focus.raiseEcho) latest = std::max(latest, wm.focus.raiseEcho->until);
                 for (const auto& echo : wm.focus.supersededFocusEchoes) latest = std::max(latest, echo.stamp.until);
                 if (wm.desktops.pendingArrivalFocus) latest = std::max(latest, wm.desktops.pendingArrivalFocus->deadline);
+                // A report kept off a restored strip while its arrival holds is
+                // read again once the hold is over, up to a hold's length later.
+                for (const auto& [key, note] : wm.recovery.recoveryArrivalFocus)
+                    latest = std::max(latest, note.at + 2 * CheckpointKeeper::arrivalFocusSeconds + 0.1);
                 return latest;
             });
             if (until < world.uptime()) break;
@@ -2666,6 +2671,15 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
 TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
     std::istringstream in("hide(0,0,0) tearOff(0,1,0) openElsewhere(0,21,1) reincarnate(1,3,0) stealFocus(3,1,0)");
     runSteps(readSteps(in), "focus stolen after a late raise");
+}
+
+// A fresh instance restores the strip and keeps focus reports off it for a
+// moment; an application activated meanwhile has its report read again once
+// that hold is over, and the strip's focus follows it then.
+TEST(RandomSequence, ApplicationActivatedWhileARestoredStripHoldsItsFocusIsFollowed) {
+    std::istringstream in("hide(3404982144,366125865,513705819) orderlyQuit(2302199937,2335200729,2176857276) "
+                          "addDesktop(579808258,1554847390,1511369192) activate(3579713052,2010092530,84559556)");
+    runSteps(readSteps(in), "application activated while a restored strip holds its focus");
 }
 
 // A minimised window chosen in the switcher is raised and focused at once, but
