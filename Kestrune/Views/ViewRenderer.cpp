@@ -464,7 +464,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
                  const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
-                 bool ownShapesClipped = false);
+                 bool ownShapesClipped = false, bool clipsChildren = false);
 
 // A translucent node: its subtree drawn into a group, composited at its
 // opacity. Where nothing outside the subtree shapes the group (no clip of an
@@ -655,10 +655,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // Under a curved clip that its children keep well inside of, only the
     // node's own shapes are drawn clipped.
     const bool ownShapesClipped = node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    // Else the clip is applied around what it holds alone, and the node's own
+    // shapes still take it from their coverage: a small card whose icon
+    // overflows it no longer strokes and fills its outline through a clip path.
+    const bool clipsChildren = node.clipShape && !grouped && !ownShapesClipped && !node.clipAliased;
     const std::size_t outerClips = pass.clips.size();
     if (node.clipShape) {
         pass.clips.push_back(deviceClip(cr, *node.clipShape, placed.frame));
-        if (!ownShapesClipped) applyClip(cr, node, placed.frame);
+        if (!ownShapesClipped && !clipsChildren) applyClip(cr, node, placed.frame);
     }
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
@@ -697,7 +701,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         if (backdropCopied) pass.copiedBackdrop = &node;
         // A stack that paints nothing of its own hands the clear pixels to its first child.
         pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
-        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped);
+        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
+                    clipsChildren);
         pass.pristine = false;
         pass.copiedBackdrop = copiedBefore;
     }
@@ -707,7 +712,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
                  const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
-                 bool ownShapesClipped) {
+                 bool ownShapesClipped, bool clipsChildren) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
     const bool copied = pass.copiedBackdrop == &node;
@@ -725,6 +730,10 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     if (!copied)
         for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
     if (pass.backdropOnly) return;
+    if (clipsChildren) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -782,6 +791,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
+    if (clipsChildren) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
