@@ -345,7 +345,10 @@ bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool in
     if (const auto board = rootSingleFrame(preferences, stripBoardBounds); board && !(*board == state.stripFrame)) {
         state.stripFrame = *board;
         model.stripSize = board->size;
-        changed = true;
+        // Only the vertical board is built from the frame (its height); a
+        // horizontal one reads it in its gestures, so a row that grows
+        // during a lane-height drag builds the tree once, not twice.
+        if (model.state().axis == Axis::vertical) changed = true;
     }
     return changed;
 }

@@ -27,6 +27,15 @@ void ViewGroupCache::store(const std::string& id, Picture picture) {
     pictures_.insert_or_assign(id, std::move(picture));
 }
 
+cairo_surface_t* ViewGroupCache::backdrop(const Backdrop& key) const {
+    return backdropKey_ && *backdropKey_ == key ? backdrop_.get() : nullptr;
+}
+
+void ViewGroupCache::storeBackdrop(Backdrop key, cairo_surface_t* pixels) {
+    backdropKey_ = std::move(key);
+    backdrop_.reset(cairo_surface_reference(pixels));
+}
+
 void ViewGroupCache::keepOnly(const std::set<std::string>& ids) {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (ids.contains(it->first)) {
@@ -35,6 +44,10 @@ void ViewGroupCache::keepOnly(const std::set<std::string>& ids) {
         }
         bytes_ -= bytesOf(it->second);
         it = pictures_.erase(it);
+    }
+    if (backdropKey_ && !ids.contains(backdropKey_->id)) {
+        backdropKey_.reset();
+        backdrop_.reset();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,32 @@ public:
         std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> images;
     };
 
+    /// What the panel's first node paints under all else (its shadow,
+    /// effect and backgrounds over nothing), and what it was drawn from: a
+    /// redraw of a part copies these pixels in instead of filling the
+    /// panel-wide shapes again.
+    struct Backdrop {
+        std::string id;
+        Rect frame;
+        std::vector<ViewShape> backgrounds;
+        std::optional<ViewShape> clipShape;
+        bool clipAliased = false;
+        bool ownShapesClipped = false;
+        std::optional<ViewShadow> shadow;
+        std::optional<ViewMaterial> effect;
+        double scale = 1;
+        double shift = 0;
+        /// The transform onto the target, and the target's size in pixels.
+        double xx = 1, yy = 1, x0 = 0, y0 = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Backdrop&, const Backdrop&) = default;
+    };
+    /// The backdrop's pixels when they were drawn from `key`; null otherwise.
+    cairo_surface_t* backdrop(const Backdrop& key) const;
+    /// Keeps these pixels (a reference taken) as the backdrop drawn from `key`.
+    void storeBackdrop(Backdrop key, cairo_surface_t* pixels);
+
     /// The picture kept for this id; null without one.
     const Picture* find(const std::string& id) const;
     /// Keeps a picture, in place of the id's last; refused past the byte budget.
@@ -50,6 +77,8 @@ public:
 private:
     static std::size_t bytesOf(const Picture& picture);
     std::map<std::string, Picture> pictures_;
+    std::optional<Backdrop> backdropKey_;
+    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> backdrop_;
     std::size_t bytes_ = 0;
 };
 

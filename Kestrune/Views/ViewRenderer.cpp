@@ -263,6 +263,12 @@ struct DrawPass {
     bool culled = false;
     /// A group's picture is being drawn to be kept: the groups inside it draw as they are.
     bool capturing = false;
+    /// Nothing has been drawn onto the kept pixels yet: they are clear.
+    bool pristine = false;
+    /// Drawing a backdrop's pixels: a node's shapes under its children, nothing else.
+    bool backdropOnly = false;
+    /// The node whose shadow, effect and backgrounds were copied in from its backdrop.
+    const ViewNode* copiedBackdrop = nullptr;
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -271,9 +277,16 @@ struct DrawPass {
 std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
-    if (node.paths || node.contentTransform) return std::nullopt;
+    if (node.contentTransform) return std::nullopt;
     const Rect& frame = placed.frame;
-    Rect reach = frame;
+    // A stack that paints nothing of its own (a panel's content column
+    // filling it) reaches only as far as what it holds.
+    const bool paintsOwn = !node.backgrounds.empty() || !node.overlays.empty() || node.visualEffect ||
+                           node.kind == ViewNode::Kind::text || node.kind == ViewNode::Kind::symbol ||
+                           node.kind == ViewNode::Kind::image;
+    Rect reach = paintsOwn || node.clipShape ? frame : Rect::null();
+    // A drawing of paths reaches as far as they do (a centring cue that draws nothing, nowhere).
+    if (node.paths) reach = reach.united(node.paths(frame.size).bounds(frame.minX(), frame.minY()));
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
         reach = reach.united(
@@ -313,6 +326,7 @@ std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, cons
     const double scale = pass.bounds[index].scale;
     if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
     if (scale != 1) reach = scaledAbout(reach, scale, frame.midX(), frame.midY());
+    if (reach.isNull()) return reach;
     if (!std::isfinite(reach.origin.x) || !std::isfinite(reach.origin.y) || !std::isfinite(reach.size.width) ||
         !std::isfinite(reach.size.height))
         return std::nullopt;
@@ -360,6 +374,7 @@ bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index
         const auto reach = paintReach(placed.children[i], child, pass);
         const double shift = pass.bounds[child].shift;
         if (!reach || !std::isfinite(shift)) return false;
+        if (reach->isNull()) continue;
         const Rect grown{reach->origin.x + shift - margin, reach->origin.y - margin, reach->size.width + 2 * margin,
                          reach->size.height + 2 * margin};
         if (!clipHolds(clip, placed.frame, grown)) return false;
@@ -449,7 +464,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
                  const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
-                 bool ownShapesClipped = false);
+                 bool ownShapesClipped = false, bool clipsChildren = false);
 
 // A translucent node: its subtree drawn into a group, composited at its
 // opacity. Where nothing outside the subtree shapes the group (no clip of an
@@ -519,9 +534,97 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
     pass.culled = pass.culled || culledBefore;
 }
 
+/// A node that draws nothing itself, under its children or over them, and
+/// draws them as they are (no clip, mask, transform, scale or shift).
+bool passesThrough(const PlacedNode& placed, const NodeBounds& bounds, const std::vector<ViewShape>& backgrounds,
+                   const std::vector<ViewShape>& overlays) {
+    const ViewNode& node = *placed.node;
+    return backgrounds.empty() && overlays.empty() && !node.shadow && !node.visualEffect && !node.paths &&
+           !node.clipShape && !node.mask && !node.contentTransform && node.kind != ViewNode::Kind::text &&
+           node.kind != ViewNode::Kind::symbol && node.kind != ViewNode::Kind::image && bounds.scale == 1 &&
+           bounds.shift == 0;
+}
+
+// In a redraw of a part, the first node drawn onto the clear pixels (a
+// panel's backdrop) paints its shadow, effect and backgrounds over nothing:
+// those pixels are kept from the first such redraw and copied in, as they
+// are, instead of filling its panel-wide shapes again. False: nothing
+// copied, the node draws as ever.
+bool copyBackdrop(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited,
+                  const std::vector<ViewShape>& backgrounds) {
+    const ViewNode& node = *placed.node;
+    const NodeBounds& bounds = pass.bounds[index];
+    if (!pass.partial || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() || node.mask ||
+        !pass.clips.empty() || (backgrounds.empty() && !node.visualEffect && !node.shadow))
+        return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (sx != 1 || sy != 1 || ox != 0 || oy != 0 || m.xy != 0 || m.yx != 0) return false;
+    ViewGroupCache::Backdrop key;
+    key.id = node.id;
+    key.frame = placed.frame;
+    key.backgrounds = backgrounds;
+    key.clipShape = node.clipShape;
+    key.clipAliased = node.clipAliased;
+    key.ownShapesClipped = node.clipShape && childrenInsideClip(cr, placed, index, pass);
+    key.shadow = node.shadow;
+    if (node.visualEffect) key.effect = node.visualEffect->material;
+    key.scale = bounds.scale;
+    key.shift = bounds.shift;
+    key.xx = m.xx;
+    key.yy = m.yy;
+    key.x0 = m.x0;
+    key.y0 = m.y0;
+    key.width = cairo_image_surface_get_width(target);
+    key.height = cairo_image_surface_get_height(target);
+    cairo_surface_t* pixels = pass.groups->backdrop(key);
+    if (!pixels) {
+        // Drawn as a whole draw draws the node, onto clear pixels of the
+        // target's size and transform, its children and overlays left out.
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> drawn(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height));
+        if (cairo_surface_status(drawn.get()) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_t* bc = cairo_create(drawn.get());
+        cairo_set_matrix(bc, &m);
+        cairo_set_tolerance(bc, cairo_get_tolerance(cr));
+        cairo_set_antialias(bc, cairo_get_antialias(cr));
+        const std::vector<Rect> kept = std::exchange(
+            pass.kept, {Rect{0, 0, static_cast<double>(key.width), static_cast<double>(key.height)}});
+        const bool culled = pass.culled;
+        pass.partial = false;
+        pass.backdropOnly = true;
+        drawNode(bc, placed, index, pass, inherited);
+        pass.backdropOnly = false;
+        pass.partial = true;
+        pass.culled = culled;
+        pass.kept = kept;
+        cairo_destroy(bc);
+        cairo_surface_flush(drawn.get());
+        pixels = drawn.get();
+        pass.groups->storeBackdrop(std::move(key), pixels);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, pixels, 0, 0);
+    for (const Rect& r : pass.kept) cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
+    // Only the first node drawn finds the kept pixels clear.
+    const bool pristine = std::exchange(pass.pristine, false);
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
@@ -537,6 +640,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
     if (opacity <= 0) return;
     const bool grouped = opacity < 1;
+    const bool backdropCopied = pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds);
     cairo_save(cr);
     // An eased shift moves the whole subtree.
     if (const double shift = bounds.shift; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
@@ -547,14 +651,18 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -cx, -cy);
     }
-    if (node.shadow) drawShadow(cr, node, placed.frame);
+    if (node.shadow && !backdropCopied) drawShadow(cr, node, placed.frame);
     // Under a curved clip that its children keep well inside of, only the
     // node's own shapes are drawn clipped.
     const bool ownShapesClipped = node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    // Else the clip is applied around what it holds alone, and the node's own
+    // shapes still take it from their coverage: a small card whose icon
+    // overflows it no longer strokes and fills its outline through a clip path.
+    const bool clipsChildren = node.clipShape && !grouped && !ownShapesClipped && !node.clipAliased;
     const std::size_t outerClips = pass.clips.size();
     if (node.clipShape) {
         pass.clips.push_back(deviceClip(cr, *node.clipShape, placed.frame));
-        if (!ownShapesClipped) applyClip(cr, node, placed.frame);
+        if (!ownShapesClipped && !clipsChildren) applyClip(cr, node, placed.frame);
     }
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
@@ -568,16 +676,35 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         // The bounds hold every frame and what children paint, with the
         // margin for glyphs and antialiasing just past a frame. A wider one
         // (32) made each dimmed tile of the minimap composite five times its
-        // own pixels.
+        // own pixels. The clip is rounded out to whole pixels: one across a
+        // pixel made Cairo meet every shape inside with it, and kept the
+        // coverage masks out of every group.
         const Rect& group = bounds.group;
-        if (std::isfinite(group.origin.x) && std::isfinite(group.origin.y) && std::isfinite(group.size.width) &&
-            std::isfinite(group.size.height)) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const Rect box = deviceRect(cr, group);
+        if (m.xy == 0 && m.yx == 0 && std::isfinite(box.minX()) && std::isfinite(box.minY()) &&
+            std::isfinite(box.width()) && std::isfinite(box.height())) {
+            cairo_identity_matrix(cr);
+            const double x0 = std::floor(box.minX()), y0 = std::floor(box.minY());
+            cairo_rectangle(cr, x0, y0, std::ceil(box.maxX()) - x0, std::ceil(box.maxY()) - y0);
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        } else if (std::isfinite(group.origin.x) && std::isfinite(group.origin.y) && std::isfinite(group.size.width) &&
+                   std::isfinite(group.size.height)) {
             cairo_rectangle(cr, group.origin.x, group.origin.y, group.size.width, group.size.height);
             cairo_clip(cr);
         }
         drawGroup(cr, placed, index, pass, foreground, backgrounds, overlays, opacity, outerClips);
     } else {
-        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped);
+        const ViewNode* copiedBefore = pass.copiedBackdrop;
+        if (backdropCopied) pass.copiedBackdrop = &node;
+        // A stack that paints nothing of its own hands the clear pixels to its first child.
+        pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
+        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
+                    clipsChildren);
+        pass.pristine = false;
+        pass.copiedBackdrop = copiedBefore;
     }
     cairo_restore(cr);
     pass.clips.resize(outerClips);
@@ -585,10 +712,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
                  const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
-                 bool ownShapesClipped) {
+                 bool ownShapesClipped, bool clipsChildren) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
-    if (node.visualEffect) {
+    const bool copied = pass.copiedBackdrop == &node;
+    if (node.visualEffect && !copied) {
         if (ownShapesClipped) {
             cairo_save(cr);
             applyClip(cr, node, placed.frame);
@@ -599,7 +727,13 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
         if (ownShapesClipped) cairo_restore(cr);
     }
     const PendingClip pending{node, placed.frame};
-    for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
+    if (!copied)
+        for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
+    if (pass.backdropOnly) return;
+    if (clipsChildren) {
+        cairo_save(cr);
+        applyClip(cr, node, placed.frame);
+    }
     if (node.paths) node.paths(placed.frame.size).draw(cr, placed.frame.origin.x, placed.frame.origin.y);
     if (node.kind == ViewNode::Kind::text && node.text) {
         const auto metrics = text.measure(*node.text);
@@ -657,6 +791,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         drawNode(cr, placed.children[i], child, pass, foreground);
     if (transformed) cairo_restore(cr);
+    if (clipsChildren) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
@@ -675,11 +810,14 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
 void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
                         const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups) {
     if (!root.node) return;
-    DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf}, {}, {}, nullptr, false, {}, false, false};
+    DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf}, {}, {}, nullptr, false, {}, false, false, false, false,
+                  nullptr};
     pass.groups = groups;
     measureBounds(root, scaleOf, shiftOf, pass.bounds);
     if (const auto* kept = ViewSurface::keptOf(cr)) {
         pass.partial = true;
+        // A redraw of a part starts from cleared pixels.
+        pass.pristine = true;
         for (const auto& r : *kept)
             pass.kept.push_back(Rect{static_cast<double>(r.x0), static_cast<double>(r.y0),
                                      static_cast<double>(r.x1 - r.x0), static_cast<double>(r.y1 - r.y0)});
