@@ -251,13 +251,14 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     const auto destination = manager_.currentCanvas(*target);
     if (!destination) return std::nullopt;
     Canvas& other = *destination->first;
-    // Its application's move takes the window over only when the Mac put it
-    // on that Desktop (most of it there); one left on its own Desktop stays in
-    // its strip, which puts it back, else the next refresh would take it back.
-    if (!released && !(titleDrag && titleDrag->wid == wid)) {
+    // A window not dropped by the user goes over only when the Mac took it off
+    // its Desktop (most of it on the other display); one the Mac keeps there
+    // stays in its strip, which puts it back, else the next refresh would take
+    // it back. A hosted window only in its container goes by its frame.
+    if (!released) {
         const auto spaces = context.skyLight().spacesForWindow(wid);
-        if (!spaces.empty() && std::find(spaces.begin(), spaces.end(), other.key.spaceID) == spaces.end())
-            return std::nullopt;
+        const auto on = [&](SpaceId space) { return std::find(spaces.begin(), spaces.end(), space) != spaces.end(); };
+        if (on(canvas.key.spaceID) && !on(other.key.spaceID)) return std::nullopt;
     }
 
     const Axis axis = target->mainAxis;
