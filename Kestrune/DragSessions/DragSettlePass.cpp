@@ -251,6 +251,15 @@ std::optional<WindowNumber> DragSettlePass::migrateWindow(ManagedWindow& window,
     const auto destination = manager_.currentCanvas(*target);
     if (!destination) return std::nullopt;
     Canvas& other = *destination->first;
+    // A window not dropped by the user goes over only when the Mac took it off
+    // its Desktop (most of it on the other display); one the Mac keeps there
+    // stays in its strip, which puts it back, else the next refresh would take
+    // it back. A hosted window only in its container goes by its frame.
+    if (!released) {
+        const auto spaces = context.skyLight().spacesForWindow(wid);
+        const auto on = [&](SpaceId space) { return std::find(spaces.begin(), spaces.end(), space) != spaces.end(); };
+        if (on(canvas.key.spaceID) && !on(other.key.spaceID)) return std::nullopt;
+    }
 
     const Axis axis = target->mainAxis;
     if (axis == source.mainAxis) {

@@ -35,6 +35,9 @@ struct NativeMoveObservation::Pass {
 
 namespace {
 
+// As soon as any other window event's refresh.
+constexpr double joinedDesktopRefreshDelay = 0.05;
+
 /// The fraction dropped, for the integer texts of reasons; a non-finite value prints as itself.
 std::string wholeText(double value) {
     if (!std::isfinite(value)) return logNumberText(value);
@@ -92,11 +95,26 @@ void NativeMoveObservation::observe(const AXElement& element, bool recheck) {
             pass.canvas = canvas;
             break;
         }
-    if (!pass.canvas) return;
+    if (!pass.canvas) return unmanagedMoved(pass.wid, element.pid);
     for (const auto& window : pass.canvas->windows)
         if (window->windowID == pass.wid) pass.window = window;
     if (!pass.window) return;
     classify(pass);
+}
+
+// A window on a Desktop not shown that its application moves onto another
+// display joins that display's current Desktop, and nothing else tells of it:
+// the refresh adopts it there. A tab still in the user's hand waits for the drop.
+void NativeMoveObservation::unmanagedMoved(WindowNumber wid, Pid pid) {
+    if (const auto& tab = manager_.tileHosting.tabDrag; tab && tab->pid == pid) return;
+    ProcessContext& context = manager_.context();
+    const auto spaces = context.spaceMover().bridgedSpacesForWindow(wid);
+    if (!spaces) return;
+    const auto shown = currentUserDesktopSpaces(context.skyLight(), DisplayInfo::all(context.displayModel()));
+    if (std::none_of(spaces->begin(), spaces->end(),
+                     [&](SpaceId space) { return std::find(shown.begin(), shown.end(), space) != shown.end(); }))
+        return;
+    manager_.scheduleRefresh(false, false, joinedDesktopRefreshDelay);
 }
 
 void NativeMoveObservation::classify(Pass& pass) {

@@ -4,7 +4,8 @@
 // program's own write, something to wait out or ignore, or a real change the
 // model takes (a move that may reorder the strip, a new width, a refused
 // height, a float following the pointer, a hosted window leaving its
-// container mid-drag). Every ignored change logs why. Main thread.
+// container mid-drag). Every ignored change logs why. A window no strip holds
+// that moved onto a shown Desktop is looked for by a refresh. Main thread.
 
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -52,6 +53,7 @@ private:
     struct Pass;
     enum class Hosted { leave, goOn };
 
+    void unmanagedMoved(WindowNumber wid, Pid pid);
     void classify(Pass& pass);
     Hosted hostedMove(Pass& pass, TileHost host);
     void floatMoved(Pass& pass);

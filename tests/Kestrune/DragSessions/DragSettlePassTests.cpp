@@ -151,6 +151,21 @@ TEST(DragSettlePass, AWindowItsApplicationMovesOverLeavesTheKeyboardsWindowFocus
     }
 }
 
+// An application's move leaving the larger part of its window over the
+// other display, but not half of it on any, keeps the window on its Desktop:
+// it stays in its strip, which puts it back, and no refresh takes it back
+// from the other strip.
+TEST(DragSettlePass, AWindowItsApplicationMovesHalfwayOverStaysWithItsDesktop) {
+    DragProgram program;
+    ASSERT_TRUE(program.world.selfMove(42, Rect(1200, 500, 700, 600)));
+    ASSERT_EQ(program.world.window(42).window->spaces, std::vector<SpaceId>{1}) << "the Mac keeps it on Desktop 1";
+    settleSoon(program, std::nullopt);
+    program.world.advance(0.15);
+    EXPECT_FALSE(program.logged("migrate wid=42"));
+    EXPECT_EQ(program.order(program.home()), (std::vector<WindowNumber>{42, 43, 44}));
+    EXPECT_TRUE(program.order(program.other()).empty());
+}
+
 // A window sent to its Desktop (a new one opened elsewhere) carries a move
 // recovery waits to see confirmed there; its application then moves it to the
 // other display. The other strip's layout places it, not the stale move.
