@@ -290,7 +290,7 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
     const auto& hosts = owner_.model.tileHosts;
     std::size_t holders = 0;
     for (const auto& [window, host] : hosts) {
-        if (host.key.displayUUID != display.uuid || !(host.desktopCopy || host.desktopCopyPending)) continue;
+        if (!(host.desktopCopy || host.desktopCopyPending) || host.key.displayUUID != display.uuid) continue;
         const auto holder = driver.copyHolders.find(window);
         if (holder == driver.copyHolders.end() || holder->second != host.space) return false;
         ++holders;

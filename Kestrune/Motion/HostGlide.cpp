@@ -70,6 +70,7 @@ std::optional<std::pair<Point, Point>> HostGlide::inFlightFrame(SpaceId space) {
 }
 
 bool HostGlide::isInMotion(SpaceId space) {
+    if (still_.load(std::memory_order_acquire)) return false;
     Locked state(*this);
     const auto owed = state->pendingWrites.find(space);
     return state->stagedSpaces.count(space) || state->moves.count(space) ||
@@ -77,6 +78,7 @@ bool HostGlide::isInMotion(SpaceId space) {
 }
 
 bool HostGlide::anyInMotion(std::span<const SpaceId> spaces) {
+    if (still_.load(std::memory_order_acquire)) return false;
     Locked state(*this);
     return std::any_of(spaces.begin(), spaces.end(), [&](SpaceId space) {
         const auto owed = state->pendingWrites.find(space);

@@ -203,6 +203,13 @@ public:
         std::uint64_t commits = 0;
         std::map<WindowNumber, std::int64_t> riderEpochs = {};
 
+        /// No host staged, moving or owed a write.
+        bool nothingInMotion() const {
+            if (!stagedSpaces.empty() || !moves.empty()) return false;
+            for (const auto& [space, owed] : pendingWrites)
+                if (owed > 0) return false;
+            return true;
+        }
         std::int64_t generationOf(SpaceId space) const {
             auto found = generation.find(space);
             return found == generation.end() ? 0 : found->second;
@@ -212,8 +219,13 @@ public:
     /// The glide state held under the lock for the scope's life.
     class Locked {
     public:
-        explicit Locked(HostGlide& glide) : mutex_(*glide.lock_), state_(glide.guarded_) { mutex_.lock(); }
-        ~Locked() { mutex_.unlock(); }
+        explicit Locked(HostGlide& glide) : mutex_(*glide.lock_), state_(glide.guarded_), still_(glide.still_) {
+            mutex_.lock();
+        }
+        ~Locked() {
+            still_.store(state_.nothingInMotion(), std::memory_order_release);
+            mutex_.unlock();
+        }
         Locked(const Locked&) = delete;
         Locked& operator=(const Locked&) = delete;
         Guarded* operator->() const { return &state_; }
@@ -222,6 +234,7 @@ public:
     private:
         Mutex& mutex_;
         Guarded& state_;
+        std::atomic<bool>& still_;
     };
 
     using RiderSource = std::function<std::map<SpaceId, std::vector<Rider>>(const std::map<SpaceId, Span>&)>;
@@ -349,6 +362,10 @@ private:
     /// Driver threads, each with its finished flag; kept until they have finished.
     std::vector<std::pair<std::unique_ptr<RunLoopThread>, std::shared_ptr<std::atomic<bool>>>> threads_ = {};
     std::atomic<bool> forcedActive_{false};
+    /// What the guarded state said as its lock was last let go: nothing in
+    /// motion. A placement pass asks every parked host, so a still glide
+    /// answers without the lock.
+    std::atomic<bool> still_{true};
     /// Main-queue work of the glide checks it is still there.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 

@@ -142,9 +142,14 @@ void EdgeZonePublisher::publish() {
                 if (!buttonDown) buttonDown = host.graphics().pressedMouseButtons() != 0;
                 if (*buttonDown) continue;
             }
-            const auto& stacked = window->stackPresentation;
-            const Rect shape = stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
-            const Rect seen = inBand(*window, tileHost.presented.intersection(shape)).intersection(full);
+            // A host parked off the display shows nothing, whatever its shape and band.
+            Rect seen = Rect::null();
+            if (tileHost.presented.intersects(full)) {
+                const auto& stacked = window->stackPresentation;
+                const Rect shape =
+                    stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
+                seen = inBand(*window, tileHost.presented.intersection(shape)).intersection(full);
+            }
             visible.push_back(VisibleTile{index, &tileHost, seen});
 
             if (!titlesShown) continue;

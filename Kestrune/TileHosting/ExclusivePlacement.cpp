@@ -44,6 +44,8 @@ std::string ExclusivePlacement::spacesText(const std::optional<std::vector<Space
 std::optional<bool> ExclusivePlacement::gateBackedOffColumn(WindowNumber window, const Canvas& canvas,
                                                             const std::set<WindowNumber>& plannedNative) {
     TileHostingState& state = manager_.tileHosting;
+    // With no window cooling down, nothing is backed off: only the planned-native set can gate it.
+    if (state.tileWindowCooldown.empty() && !plannedNative.contains(window)) return std::nullopt;
     const StackLayout::StackMap none;
     const StackLayout::StackMap& stackOf = canvas.lanesEnabled ? canvas.stackOf : none;
     const double now = uptime();

@@ -28,12 +28,16 @@ void PassStripFacts::keep(const Canvas& canvas) {
     WindowNumber last = 0;
     for (const auto& window : canvas.windows) {
         if (!WindowClass::tiled(*window)) continue;
-        tiled_.try_emplace(window->windowID, window);
+        tiled_.push_back({window->windowID, tiled_.size(), window});
         if (index == focusIndex) atFocus = window->windowID;
         last = window->windowID;
         ++index;
     }
     focused_ = focusedTiled(canvas, index, atFocus, last);
+    // By number, then along the strip: the first of a number comes first.
+    std::sort(tiled_.begin(), tiled_.end(), [](const Tiled& a, const Tiled& b) {
+        return a.window != b.window ? a.window < b.window : a.order < b.order;
+    });
 }
 
 void PassStripFacts::stop() {
@@ -55,8 +59,10 @@ void PassStripFacts::keepDisplayAnswers(DisplayAnswers answers) {
 
 PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber window) const {
     if (canvas_ == &canvas) {
-        const auto found = tiled_.find(window);
-        return {found == tiled_.end() ? nullptr : found->second, focused_ == window};
+        const auto found = std::lower_bound(tiled_.begin(), tiled_.end(), window,
+                                            [](const Tiled& entry, WindowNumber wid) { return entry.window < wid; });
+        const bool known = found != tiled_.end() && found->window == window;
+        return {known ? found->held : nullptr, focused_ == window};
     }
     Facts facts;
     const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);

@@ -13,7 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 namespace kestrune {
 
@@ -53,7 +54,15 @@ public:
 
 private:
     const Canvas* canvas_ = nullptr;
-    std::unordered_map<WindowNumber, std::shared_ptr<ManagedWindow>> tiled_;
+    /// By window number, the strip's first with each number; its storage
+    /// outlives `stop` so that a tick's pass allocates nothing for it.
+    struct Tiled {
+        WindowNumber window = 0;
+        std::size_t order = 0;  // along the strip
+        std::shared_ptr<ManagedWindow> held;
+        friend bool operator==(const Tiled&, const Tiled&) = default;
+    };
+    std::vector<Tiled> tiled_;
     std::optional<WindowNumber> focused_;
     std::optional<DisplayAnswers> display_;
 };

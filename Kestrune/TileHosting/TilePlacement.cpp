@@ -92,17 +92,22 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
 
     // Gate.
     if (!manager_.isSessionActive()) return true;
-    if (state.passApps.read(context.host().workspace(), window.pid).hidden) return true;
+    const PassAppReadings::Reading app = state.passApps.read(context.host().workspace(), window.pid);
+    if (app.hidden) return true;
     if (manager_.updateNativeFullscreenOwnership(window, false, !continuous)) return true;
 
-    // Host identity.
-    if (const auto found = hosts.find(wid); found != hosts.end() && found->second.nativeHandoff)
+    // Host identity. The entry found here stays valid up to the host's
+    // acquisition: nothing before it adds or drops a host but by forgetting this one.
+    auto found = hosts.find(wid);
+    if (found != hosts.end() && found->second.nativeHandoff) {
         if (!forgetForPlacement(wid)) return true;
+        found = hosts.end();
+    }
     if (const auto gate = manager_.gateBackedOffColumn(wid, canvas, plannedNative)) return *gate;
-    if (const auto found = hosts.find(wid);
-        found != hosts.end() && (found->second.pid != window.pid || found->second.element != window.element)) {
+    if (found != hosts.end() && (found->second.pid != window.pid || found->second.element != window.element)) {
         manager_.requestScreenUpdateHold(true);
         if (!forgetForPlacement(wid)) return true;
+        found = hosts.end();
     }
 
     // Presentation mode.
@@ -132,7 +137,8 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                 std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
                 logical.height());
     if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
-    if (hostAll && !plan && !stackMember && keepParked(window, logical, native, canvas, display, continuous, glideAllowed))
+    if (hostAll && !plan && !stackMember && found != hosts.end() &&
+        keepParked(window, found->second, app, logical, native, canvas, display, continuous, glideAllowed))
         return true;
 
     // Host acquisition.
@@ -303,13 +309,11 @@ void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool
         state.deferredEdgeZones = true;
 }
 
-bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
+bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app,
+                               const Rect& logical, const Rect& native, const Canvas& canvas,
                                const DisplayInfo& display, bool continuous, bool glideAllowed) {
     TileHostingState& state = manager_.tileHosting;
     const WindowNumber wid = window.windowID;
-    const auto found = manager_.model.tileHosts.find(wid);
-    if (found == manager_.model.tileHosts.end()) return false;
-    TileHost& host = found->second;
     // Anything the full path would change besides the translation takes it.
     if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
         host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch || host.fullWidthReveal ||
@@ -323,14 +327,14 @@ bool TilePlacement::keepParked(ManagedWindow& window, const Rect& logical, const
     const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
     if (curtain.generation && curtain.exitCoverOpaque) return false;
     ProcessContext& context = manager_.context();
-    if (const auto app = state.passApps.read(context.host().workspace(), host.pid); !app.found || app.terminated)
-        return false;
+    // The host is the window's own (same pid): the application was read for the gate.
+    if (!app.found || app.terminated) return false;
 
     const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
     Rect presented = host.native;
     presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
     if (host.presented.united(presented).intersects(host.clip) ||
-        !manager_.emptyClipPinEligible(host, display, presented) ||
+        !manager_.emptyClipPinEligible(host, display, presented, &canvas) ||
         !context.spaceMover().updatePinnedTranslation(host.space, target.x, target.y))
         return false;
 

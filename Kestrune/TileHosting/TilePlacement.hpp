@@ -8,6 +8,7 @@
 // this pass. Main thread, inside the host-all pass.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
@@ -70,8 +71,9 @@ private:
     /// A host behind its empty clip that stays out of view: its logical
     /// translation follows and nothing else is placed. False when the full
     /// path has to run.
-    bool keepParked(ManagedWindow& window, const Rect& logical, const Rect& native, const Canvas& canvas,
-                    const DisplayInfo& display, bool continuous, bool glideAllowed);
+    bool keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
+                    const Rect& native, const Canvas& canvas, const DisplayInfo& display, bool continuous,
+                    bool glideAllowed);
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).

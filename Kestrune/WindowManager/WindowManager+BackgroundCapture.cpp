@@ -108,7 +108,8 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
     model.tileHosts.store(host);
 }
 
-bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame) {
+bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame,
+                                         const Canvas* known) {
     ProcessContext& context = context_;
     // 1. An active session with hosting everything on, and 4. no transition
     // on the display: asked once a hosted pass, not once a host.
@@ -140,9 +141,12 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     if (host.key.displayUUID != display.uuid || !(host.clip == display.frameFull) || !host.clip.contains(host.native))
         return false;
     // 7. Not the focus, the flow anchor or stacked.
-    const auto found = model.canvases.find(host.key);
-    if (found == model.canvases.end()) return false;
-    const Canvas& canvas = *found->second;
+    if (!known) {
+        const auto found = model.canvases.find(host.key);
+        if (found == model.canvases.end()) return false;
+        known = found->second.get();
+    }
+    const Canvas& canvas = *known;
     const PassStripFacts::Facts facts = tileHosting.passStrip.read(canvas, wid);
     const ManagedWindow* tiled = facts.tiled.get();
     const bool focused = facts.focused;

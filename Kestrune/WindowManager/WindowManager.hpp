@@ -550,7 +550,9 @@ public:
     bool restoreOcclusionNotifications(TileHost& host, std::string_view reason);
     void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);
     /// Whether the host may stay parked behind a pinned empty clip with its window at `frame`.
-    bool emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame);
+    /// `canvas`, when given, is the model's canvas of the host's key, which is then not looked up.
+    bool emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame,
+                              const Canvas* canvas = nullptr);
     /// "system.computer-use-compatibility": on unless explicitly false.
     bool computerUseCompatibilityEnabled() const;
     /// After the setting may have changed: explicitly false gives every muted window its notifications back.

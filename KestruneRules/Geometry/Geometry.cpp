@@ -8,58 +8,67 @@ namespace kestrune {
 
 namespace {
 
-bool hasNaN(const Rect& r) {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// These run for every rectangle a pass looks at, so each getter and
+// combination below works on the fields directly rather than through the
+// public getters.
+inline bool nullRect(const Rect& r) { return r.origin.x == infinity && r.origin.y == infinity; }
+
+inline bool hasNaN(const Rect& r) {
     return std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(r.size.width) ||
            std::isnan(r.size.height);
 }
 
 // Null or NaN-bearing: behaves as "no rectangle".
-bool isAbsent(const Rect& r) { return r.isNull() || hasNaN(r); }
+inline bool isAbsent(const Rect& r) { return nullRect(r) || hasNaN(r); }
+
+// Nearly every rectangle already has a non-negative size and is its own standard form.
+inline Rect standard(const Rect& r) {
+    if (!(r.size.width < 0) && !(r.size.height < 0)) return r;
+    if (nullRect(r)) return r;
+    Rect s = r;
+    if (s.size.width < 0) {
+        s.origin.x += s.size.width;
+        s.size.width = -s.size.width;
+    }
+    if (s.size.height < 0) {
+        s.origin.y += s.size.height;
+        s.size.height = -s.size.height;
+    }
+    return s;
+}
 
 }  // namespace
 
-bool Rect::isNull() const {
-    return std::isinf(origin.x) && origin.x > 0 && std::isinf(origin.y) && origin.y > 0;
-}
+bool Rect::isNull() const { return nullRect(*this); }
 
 bool Rect::isEmpty() const {
     return isAbsent(*this) || size.width == 0 || size.height == 0;
 }
 
-Rect Rect::standardized() const {
-    if (isNull()) return *this;
-    Rect r = *this;
-    if (r.size.width < 0) {
-        r.origin.x += r.size.width;
-        r.size.width = -r.size.width;
-    }
-    if (r.size.height < 0) {
-        r.origin.y += r.size.height;
-        r.size.height = -r.size.height;
-    }
-    return r;
-}
+Rect Rect::standardized() const { return standard(*this); }
 
-double Rect::minX() const { return standardized().origin.x; }
-double Rect::minY() const { return standardized().origin.y; }
+double Rect::minX() const { return size.width < 0 && !nullRect(*this) ? origin.x + size.width : origin.x; }
+double Rect::minY() const { return size.height < 0 && !nullRect(*this) ? origin.y + size.height : origin.y; }
 double Rect::maxX() const {
-    const Rect s = standardized();
+    const Rect s = standard(*this);
     return s.origin.x + s.size.width;
 }
 double Rect::maxY() const {
-    const Rect s = standardized();
+    const Rect s = standard(*this);
     return s.origin.y + s.size.height;
 }
 double Rect::midX() const {
-    const Rect s = standardized();
+    const Rect s = standard(*this);
     return s.origin.x + s.size.width / 2;
 }
 double Rect::midY() const {
-    const Rect s = standardized();
+    const Rect s = standard(*this);
     return s.origin.y + s.size.height / 2;
 }
-double Rect::width() const { return isNull() ? 0 : std::fabs(size.width); }
-double Rect::height() const { return isNull() ? 0 : std::fabs(size.height); }
+double Rect::width() const { return nullRect(*this) ? 0 : std::fabs(size.width); }
+double Rect::height() const { return nullRect(*this) ? 0 : std::fabs(size.height); }
 
 bool Rect::contains(Point p) const {
     if (isEmpty()) return false;
@@ -69,8 +78,8 @@ bool Rect::contains(Point p) const {
 bool Rect::contains(const Rect& other) const {
     if (isAbsent(*this) || isAbsent(other)) return false;
     // Each standardized once: a ring's follow asks this on every move.
-    const Rect s = standardized();
-    const Rect t = other.standardized();
+    const Rect s = standard(*this);
+    const Rect t = standard(other);
     return t.origin.x >= s.origin.x && t.origin.x + t.size.width <= s.origin.x + s.size.width &&
            t.origin.y >= s.origin.y && t.origin.y + t.size.height <= s.origin.y + s.size.height;
 }
@@ -80,8 +89,8 @@ namespace {
 // The overlap of two rectangles that are not absent, each standardized once:
 // false when they do not overlap.
 bool overlapOf(const Rect& a, const Rect& b, double& x0, double& y0, double& x1, double& y1) {
-    const Rect s = a.standardized();
-    const Rect t = b.standardized();
+    const Rect s = standard(a);
+    const Rect t = standard(b);
     x0 = std::max(s.origin.x, t.origin.x);
     x1 = std::min(s.origin.x + s.size.width, t.origin.x + t.size.width);
     y0 = std::max(s.origin.y, t.origin.y);
@@ -106,11 +115,11 @@ bool Rect::intersects(const Rect& other) const {
 }
 
 Rect Rect::united(const Rect& other) const {
-    if (isAbsent(other)) return isAbsent(*this) ? Rect::null() : standardized();
-    if (isAbsent(*this)) return other.standardized();
+    if (isAbsent(other)) return isAbsent(*this) ? Rect::null() : standard(*this);
+    if (isAbsent(*this)) return standard(other);
     // Each standardized once: a tick asks this of every parked host.
-    const Rect s = standardized();
-    const Rect t = other.standardized();
+    const Rect s = standard(*this);
+    const Rect t = standard(other);
     const double x0 = std::min(s.origin.x, t.origin.x);
     const double x1 = std::max(s.origin.x + s.size.width, t.origin.x + t.size.width);
     const double y0 = std::min(s.origin.y, t.origin.y);
@@ -120,7 +129,7 @@ Rect Rect::united(const Rect& other) const {
 
 Rect Rect::insetBy(double dx, double dy) const {
     if (isAbsent(*this)) return Rect::null();
-    const Rect s = standardized();
+    const Rect s = standard(*this);
     const Rect r{s.origin.x + dx, s.origin.y + dy, s.size.width - 2 * dx, s.size.height - 2 * dy};
     if (hasNaN(r) || r.size.width < 0 || r.size.height < 0) return Rect::null();
     return r;

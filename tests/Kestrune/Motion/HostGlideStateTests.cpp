@@ -15,10 +15,13 @@ TEST(HostGlideState, QueriesAnswerFromTheMoveTheWrittenAndTheStagedOffsets) {
         EXPECT_FALSE(glide.inFlightFrame(host));
         EXPECT_FALSE(glide.position(host));
         EXPECT_FALSE(glide.target(host));
+        EXPECT_FALSE(glide.isInMotion(host));
         {
             auto state = glide.locked();
             state->moves[host] = HostGlide::Move{{0, 0}, {-500, 0}};
         }
+        // Moving once the lock that set the move is let go.
+        EXPECT_TRUE(glide.isInMotion(host));
         // No computed offset yet: the leg's start.
         EXPECT_EQ(glide.inFlightFrame(host), (std::pair{Point{0, 0}, Point{-500, 0}}));
         EXPECT_EQ(glide.position(host), (Point{0, 0}));
@@ -83,6 +86,7 @@ TEST(HostGlideState, StopsOnAnIdleOrCulledHostAndWritesOwed) {
         EXPECT_TRUE(glide.isInMotion(visible));
         glide.locked()->pendingWrites[visible] = 0;
         EXPECT_FALSE(glide.isActive());
+        EXPECT_FALSE(glide.isInMotion(visible));
         return true;
     });
 }

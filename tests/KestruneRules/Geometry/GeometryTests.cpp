@@ -19,6 +19,8 @@ TEST(Geometry, GettersReadTheStandardisedForm) {
     const Row rows[] = {
         {{10, 20, 100, 50}, 10, 110, 60, 20, 70, 45, 100, 50},
         {{110, 70, -100, -50}, 10, 110, 60, 20, 70, 45, 100, 50},  // negative size counts from the other edge
+        {{110, 20, -100, 50}, 10, 110, 60, 20, 70, 45, 100, 50},    // on one axis only
+        {{10, 70, 100, -50}, 10, 110, 60, 20, 70, 45, 100, 50},
         {{0, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& row : rows) {
