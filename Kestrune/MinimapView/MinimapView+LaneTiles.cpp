@@ -73,24 +73,63 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
     std::optional<std::string> title;
     if (row < context.titles.size())
         if (const auto found = context.titles[row].find(item.id); found != context.titles[row].end()) title = found->second;
-    ViewNode content;
-    content.kind = ViewNode::Kind::zstack;
-    content.alignment = ViewNode::Alignment::topLeading;
-    content.fixedWidth = size.width;
-    content.fixedHeight = size.height;
-    ViewNode face = tileFace(item, true, lane.scrollOffset, false, title, size);
-    face.accessibilityActions = {
-        {"Move Strip Up", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-             view.moveStrip(laneID, spans, width, false);
-         })},
-        {"Move Strip Down", guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-             view.moveStrip(laneID, spans, width, true);
-         })}};
-    content.children.push_back(std::move(face));
-    if (auto bar = stackScrollBar(item, w, size, rowHeight - 3 - h)) content.children.push_back(std::move(*bar));
+
+    const std::string edgeID = tileID(item.id) + "-edge";
+    auto trailing = edgeStates_.at(edgeID + "-trailing");
+    auto leading = edgeStates_.at(edgeID + "-leading");
+    LaneTileInputs inputs;
+    inputs.item = item;
+    inputs.size = size;
+    inputs.width = w;
+    inputs.title = title;
+    inputs.laneScroll = lane.scrollOffset;
+    inputs.laneActive = lane.isActive;
+    inputs.laneID = lane.id;
+    inputs.index = index;
+    inputs.scale = context.scale;
+    inputs.rowHeight = rowHeight;
     if (dragged)
-        if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
-    ViewNode tile = laneTileEdges(std::move(content), size, index, item, lane, context);
+        inputs.zone = std::holds_alternative<DragZone::Float>(state.boxZone)      ? 1
+                      : std::holds_alternative<DragZone::Minimize>(state.boxZone) ? 2
+                                                                                  : 0;
+    inputs.selected = model.selectedIDs().contains(item.id);
+    if (const auto label = shown.jumpLabels.find(item.id); label != shown.jumpLabels.end()) inputs.jumpLabel = label->second;
+    inputs.activeDisplay = shown.isActiveDisplay;
+    inputs.viewportWidth = shown.viewportWidth;
+    inputs.axis = shown.axis;
+    inputs.increasedContrast = environment.increasedContrast;
+    inputs.accent = accent();
+    inputs.edges = {trailing->hot, trailing->dragging, trailing->stripDragging,
+                    leading->hot,  leading->dragging,  leading->stripDragging};
+    // An icon still to be asked for is asked again at every build.
+    const bool iconPending = item.bundleID && iconFor && (!item.icon || !item.icon->drawable()) &&
+                             !icons_.contains(*item.bundleID);
+    laneTilesBuilt_.insert(item.id);
+    auto& kept = keptLaneTiles_[item.id];
+    if (iconPending || !(kept.inputs == inputs) || kept.trailing != trailing || kept.leading != leading ||
+        kept.shell.children.empty()) {
+        ViewNode content;
+        content.kind = ViewNode::Kind::zstack;
+        content.alignment = ViewNode::Alignment::topLeading;
+        content.fixedWidth = size.width;
+        content.fixedHeight = size.height;
+        ViewNode face = tileFace(item, true, lane.scrollOffset, false, title, size);
+        face.accessibilityActions = {
+            {"Move Strip Up", guarded([laneID = lane.id](MinimapView& view) {
+                 view.moveStrip(laneID, view.laneBoardSpans_, view.laneBoardWidth_, false);
+             })},
+            {"Move Strip Down", guarded([laneID = lane.id](MinimapView& view) {
+                 view.moveStrip(laneID, view.laneBoardSpans_, view.laneBoardWidth_, true);
+             })}};
+        content.children.push_back(std::move(face));
+        if (auto bar = stackScrollBar(item, w, size, rowHeight - 3 - h)) content.children.push_back(std::move(*bar));
+        if (dragged)
+            if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
+        ViewNode shell = laneTileEdges(std::move(content), size, index, item, lane, context);
+        for (auto& child : shell.children) child = keptNode(std::make_shared<const ViewNode>(std::move(child)));
+        kept = KeptLaneTile{std::move(inputs), std::move(trailing), std::move(leading), std::move(shell)};
+    }
+    ViewNode tile = kept.shell;
     tile.id = tileID(item.id);
     tile.hitShape = ShapeKind::roundedRect;
     tile.hitCornerRadii = tileCornerRadii(item);

@@ -286,6 +286,8 @@ ViewNode MinimapView::body(Size size) {
         if (view.model.onHoverChange) view.model.onHoverChange(inside);
     });
     edgeStates_.sweep();
+    std::erase_if(keptLaneTiles_, [&](const auto& entry) { return !laneTilesBuilt_.contains(entry.first); });
+    laneTilesBuilt_.clear();
     return root;
 }
 

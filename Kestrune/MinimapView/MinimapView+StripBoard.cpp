@@ -329,6 +329,8 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     lanes.reserve(shown.lanes.size());
     for (const auto& lane : shown.lanes) lanes.push_back(previewedLane(lane));
     context.spans = minimapLaneRowSpans(lanes);
+    laneBoardSpans_ = context.spans;
+    laneBoardWidth_ = width;
     std::int64_t start = 0;
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         const auto& span = i < context.spans.size() ? context.spans[i] : MinimapLanes::RowSpan{};

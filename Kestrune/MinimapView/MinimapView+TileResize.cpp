@@ -68,8 +68,9 @@ ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t in
     StripResizeEdges edges =
         tileResizeEdges(true, lane.isActive ? std::min(width * 0.4, 7.0) : 0, index, item, context.scale);
     edges.canBegin = [alive = std::weak_ptr<int>(alive_), this] { return alive.lock() && resizeCanBegin(); };
-    edges.onChordChanged = guarded([laneID = lane.id, spans = context.spans, width = context.width](MinimapView& view) {
-        view.updateStripReorder(laneID, spans, width);
+    // The board as shown when the drag reports, not as it was when the tile was built: a kept tile outlives builds.
+    edges.onChordChanged = guarded([laneID = lane.id](MinimapView& view) {
+        view.updateStripReorder(laneID, view.laneBoardSpans_, view.laneBoardWidth_);
     });
     edges.onChordEnded = guarded([](MinimapView& view) { view.endStripDrag(); });
     // A chord drag cut short commits nothing; a resize is ended as above.

@@ -573,6 +573,47 @@ private:
     std::optional<WindowGroups::WindowSet> carriedCache_;
     std::optional<double> blockExtentCache_;
     StripResizeEdge::States edgeStates_;
+    /// What a lane tile's face and resize edges are built from: while it
+    /// stays the same the tile keeps the subtrees built for it, and only its
+    /// place, lift and handlers are made again.
+    struct LaneTileInputs {
+        MinimapItem item;
+        Size size;
+        double width = 0;
+        std::optional<std::string> title;
+        double laneScroll = 0;
+        bool laneActive = false;
+        std::string laneID;
+        std::int64_t index = 0;
+        double scale = 0;
+        double rowHeight = 0;
+        /// The drop zone's outline on the dragged tile: 0 none, 1 float, 2 minimize.
+        int zone = 0;
+        bool selected = false;
+        std::optional<std::string> jumpLabel;
+        bool activeDisplay = true;
+        double viewportWidth = 0;
+        Axis axis = Axis::horizontal;
+        bool increasedContrast = false;
+        ViewColor accent;
+        /// The edges' states (hovered, resizing, passing a strip drag), trailing then leading.
+        std::array<bool, 6> edges{};
+        friend bool operator==(const LaneTileInputs&, const LaneTileInputs&) = default;
+    };
+    struct KeptLaneTile {
+        LaneTileInputs inputs;
+        std::shared_ptr<StripResizeEdge::State> trailing;
+        std::shared_ptr<StripResizeEdge::State> leading;
+        /// The tile's node before its place and handlers, its children kept subtrees.
+        ViewNode shell;
+    };
+    std::map<WindowNumber, KeptLaneTile> keptLaneTiles_;
+    /// The lane tiles built since the last sweep; the others' kept subtrees are dropped.
+    std::set<WindowNumber> laneTilesBuilt_;
+    /// The row spans and width the lane board was last built with, for
+    /// handlers that act on the board as shown.
+    std::vector<MinimapLanes::RowSpan> laneBoardSpans_;
+    double laneBoardWidth_ = 0;
     ViewImageCache images_;
     /// Images made for a tile's icon from `iconFor`, by bundle id.
     std::map<std::string, std::optional<Image>> icons_;

@@ -30,6 +30,7 @@ const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
 
 // `clicks`: a node that lets clicks through takes none, nor do its children.
 void applyScrollOffsets(ViewNode& node, const std::map<std::string, double>& offsets) {
+    if (node.kept) return;
     if (node.scrollsHorizontally)
         if (const auto found = offsets.find(node.id); found != offsets.end()) node.contentOffsetX = found->second;
     for (auto& child : node.children) applyScrollOffsets(child, offsets);
@@ -137,8 +138,9 @@ void ViewHost::setRoot(Build build, std::optional<double> width) {
 }
 
 void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
-                        std::vector<std::function<void()>>& fired) {
+                        std::vector<std::function<void()>>& fired, const ViewNode* keptRoot) {
     const ViewNode& node = *placed.node;
+    if (placed.kept && !keptRoot) keptRoot = &node;
     if (!node.id.empty()) {
         seen.insert(node.id);
         const auto found = scales_.find(node.id);
@@ -190,15 +192,31 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
                 pop->second.pop.active = node.phasePop->active;
             }
         }
+        noteMoving(node, keptRoot);
         if (node.onAppear && !present_.contains(node.id)) fired.push_back(node.onAppear);
-        auto& values = watched_[node.id];
-        for (const auto& watch : node.watches) {
-            const auto old = values.find(watch.key);
-            if (old != values.end() && old->second != watch.value && watch.action) fired.push_back(watch.action);
-            values[watch.key] = watch.value;
+        if (!node.watches.empty()) {
+            auto& values = watched_[node.id];
+            for (const auto& watch : node.watches) {
+                const auto old = values.find(watch.key);
+                if (old != values.end() && old->second != watch.value && watch.action) fired.push_back(watch.action);
+                values[watch.key] = watch.value;
+            }
         }
     }
-    for (const auto& child : placed.children) noteNode(child, seen, fired);
+    for (const auto& child : placed.children) noteNode(child, seen, fired, keptRoot);
+}
+
+void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
+    const auto eases = [](const auto& map, const std::string& id) {
+        const auto found = map.find(id);
+        return found != map.end() && !(found->second.from == found->second.to);
+    };
+    const auto pop = pops_.find(node.id);
+    if (eases(scales_, node.id) || eases(shifts_, node.id) || eases(styles_, node.id) ||
+        (pop != pops_.end() && pop->second.running)) {
+        moving_.insert(&node);
+        if (keptRoot) liveKept_.insert(keptRoot);
+    }
 }
 
 void ViewHost::rebuild() {
@@ -245,6 +263,8 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
     std::set<std::string> seen;
+    moving_.clear();
+    liveKept_.clear();
     noteNode(placed_, seen, fired);
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
@@ -342,7 +362,7 @@ double ViewHost::presentedScale(const std::string& id) const {
 }
 
 double ViewHost::presentedScale(const ViewNode& node) const {
-    if (node.id.empty() || (pops_.empty() && scales_.empty())) return node.scale;
+    if (node.id.empty() || !moving_.contains(&node)) return node.scale;
     const auto pop = pops_.find(node.id);
     const double popped = pop != pops_.end() ? presentedPop(pop->second) : 1;
     const auto found = scales_.find(node.id);
@@ -350,7 +370,7 @@ double ViewHost::presentedScale(const ViewNode& node) const {
 }
 
 double ViewHost::presentedShift(const ViewNode& node) const {
-    if (node.id.empty()) return 0;
+    if (node.id.empty() || !moving_.contains(&node)) return 0;
     const auto found = shifts_.find(node.id);
     return found == shifts_.end() ? 0 : presented(found->second) - node.shiftX;
 }
@@ -396,7 +416,7 @@ ViewStyle ViewHost::presentedStyle(const StyleAnimation& animation) const {
 }
 
 std::optional<ViewStyle> ViewHost::styleOf(const ViewNode& node) const {
-    if (node.id.empty() || styles_.empty()) return std::nullopt;
+    if (node.id.empty() || !moving_.contains(&node)) return std::nullopt;
     const auto found = styles_.find(node.id);
     if (found == styles_.end() || found->second.from == found->second.to) return std::nullopt;
     return presentedStyle(found->second);
@@ -421,7 +441,8 @@ bool ViewHost::isAnimating() const {
 ViewPresented ViewHost::presenters() const {
     return {[this](const ViewNode& node) { return presentedScale(node); },
             [this](const ViewNode& node) { return presentedShift(node); },
-            [this](const ViewNode& node) { return styleOf(node); }};
+            [this](const ViewNode& node) { return styleOf(node); },
+            [this](const PlacedNode& placed) { return !liveKept_.contains(placed.node); }};
 }
 
 void ViewHost::render(ViewSurface& surface) const {
@@ -431,7 +452,7 @@ void ViewHost::render(ViewSurface& surface) const {
 
 void ViewHost::draw(cairo_t* cr) const {
     const ViewPresented shown = presenters();
-    ViewRenderer::draw(cr, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf, groups_.get());
+    ViewRenderer::draw(cr, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf, groups_.get(), shown.keptStill);
 }
 
 std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed_, presenters()); }

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 namespace kestrune {
 
@@ -136,7 +137,9 @@ private:
     std::vector<const PlacedNode*> pathAt(Point location) const;
     /// False when the move told nothing that may change the tree.
     bool updateHover(std::optional<Point> location);
-    void noteNode(const PlacedNode& placed, std::set<std::string>& seen, std::vector<std::function<void()>>& fired);
+    /// `keptRoot`: the kept subtree the node lies in, if any.
+    void noteNode(const PlacedNode& placed, std::set<std::string>& seen, std::vector<std::function<void()>>& fired,
+                  const ViewNode* keptRoot = nullptr);
 
     const TextSystem& text_;
     std::function<double()> now_;
@@ -165,6 +168,14 @@ private:
     ViewStyle presentedStyle(const StyleAnimation& animation) const;
     std::optional<ViewStyle> styleOf(const ViewNode& node) const;
     std::map<std::string, PopRun> pops_;
+    /// The nodes of the tree as built last whose scale, shift, style or pop
+    /// was easing then: every other node shows its own values, found
+    /// without a look-up by id.
+    std::unordered_set<const ViewNode*> moving_;
+    /// The kept subtrees that hold a moving node.
+    std::unordered_set<const ViewNode*> liveKept_;
+    /// Notes `node` as moving when an animation of its id is under way.
+    void noteMoving(const ViewNode& node, const ViewNode* keptRoot);
     /// Horizontal scroll views' offsets, by id.
     std::map<std::string, double> scrollOffsets_;
     std::optional<Point> pointer_;

@@ -93,6 +93,7 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
 }  // namespace
 
 Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text) {
+    if (node.kept) return measure(*node.kept, offeredWidth, text);
     std::optional<double> inner;
     if (offeredWidth) inner = std::max(0.0, *offeredWidth - horizontalPadding(node));
     Size size = contentSize(node, inner, text);
@@ -120,9 +121,15 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
 }
 
 PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem& text) {
+    // The placed tree holds the kept subtree itself: nothing after the layout sees the node standing for it.
+    if (node.kept) {
+        PlacedNode placed = place(*node.kept, frame, text);
+        placed.kept = node.kept;
+        return placed;
+    }
     frame.origin.y += node.offsetY;
     frame.origin.x += node.offsetX;
-    PlacedNode placed{&node, frame, {}};
+    PlacedNode placed{&node, frame, {}, nullptr};
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),
                      std::max(0.0, frame.size.height - verticalPadding(node))};

@@ -354,7 +354,32 @@ struct ViewNode {
     bool clipAliased = false;
     /// The children drawn and hit through this scale and offset.
     std::optional<ViewScaleOffset> contentTransform;
+
+    // Kept subtrees.
+    /// A subtree its owner built at an earlier rebuild and hands in again
+    /// while what it was built from stays the same, so it is neither built
+    /// nor freed again: this node stands for it, measured, placed, drawn and
+    /// hit as that node is. Made by `keptNode`, which copies what a parent's
+    /// layout reads of its child; nothing else of this node is read. A kept
+    /// subtree holds no scroll view (its offset could not be set in it).
+    std::shared_ptr<const ViewNode> kept;
 };
+
+/// A node standing for `subtree`, a subtree kept from an earlier build.
+inline ViewNode keptNode(std::shared_ptr<const ViewNode> subtree) {
+    ViewNode node;
+    if (!subtree) return node;
+    node.kind = subtree->kind;
+    node.placedAt = subtree->placedAt;
+    node.shiftX = subtree->shiftX;
+    node.zIndex = subtree->zIndex;
+    node.fillsWidth = subtree->fillsWidth;
+    node.fillsHeight = subtree->fillsHeight;
+    node.sharesRowSpace = subtree->sharesRowSpace;
+    node.layoutPriority = subtree->layoutPriority;
+    node.kept = std::move(subtree);
+    return node;
+}
 
 /// A node placed by the layout, with its frame in the root's coordinates
 /// (points, top-left origin).
@@ -362,6 +387,8 @@ struct PlacedNode {
     const ViewNode* node = nullptr;
     Rect frame;
     std::vector<PlacedNode> children;
+    /// The kept subtree `node` is, when it was handed in kept (`ViewNode::kept`).
+    std::shared_ptr<const ViewNode> kept;
 };
 
 /// Frames published up the tree, merged: preference key -> key -> frame.

@@ -29,6 +29,36 @@ struct InkTransform {
     }
 };
 
+/// The node's own transform as the renderer applies it: its shift, then its scale about its centre.
+InkTransform ownTransform(const PlacedNode& placed, const InkTransform& above, double shift, double scale) {
+    InkTransform own = above;
+    if (shift != 0 && std::isfinite(shift)) own = own.then(1, shift, 0);
+    if (scale != 1 && std::isfinite(scale)) {
+        const double k = std::max(0.0, scale);
+        own = own.then(k, placed.frame.midX() * (1 - k), placed.frame.midY() * (1 - k));
+    }
+    return own;
+}
+
+/// The transform a node's children are drawn through.
+InkTransform innerTransform(const PlacedNode& placed, const InkTransform& own) {
+    if (const auto& t = placed.node->contentTransform; t && t->scale > 0 && std::isfinite(t->scale) &&
+                                                       std::isfinite(t->offset.x) && std::isfinite(t->offset.y))
+        return own.then(t->scale, placed.frame.minX() + t->offset.x - t->scale * placed.frame.minX(),
+                        placed.frame.minY() + t->offset.y - t->scale * placed.frame.minY());
+    return own;
+}
+
+/// Where a still subtree paints, its nodes at their own values, as `record` finds it.
+Rect stillReach(const PlacedNode& placed, const InkTransform& above) {
+    const ViewNode& node = *placed.node;
+    const InkTransform own = ownTransform(placed, above, 0, node.scale);
+    Rect reach = own.map(ownInk(placed).united(shadowInk(node, placed.frame)));
+    const InkTransform inner = innerTransform(placed, own);
+    for (const PlacedNode& child : placed.children) reach = reach.united(stillReach(child, inner));
+    return reach;
+}
+
 void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inherited, const InkTransform& above,
             const ViewPresented& shown, std::vector<ViewPaint>& out) {
     const ViewNode& node = *placed.node;
@@ -79,21 +109,19 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     paint.animates = node.styleAnimation || node.scaleAnimation || node.shiftAnimation || node.transition ||
                      node.phasePop;
 
-    // The node's own transform as the renderer applies it: its shift, then its scale about its centre.
-    InkTransform own = above;
-    if (paint.shift != 0 && std::isfinite(paint.shift)) own = own.then(1, paint.shift, 0);
-    if (paint.scale != 1 && std::isfinite(paint.scale)) {
-        const double k = std::max(0.0, paint.scale);
-        own = own.then(k, placed.frame.midX() * (1 - k), placed.frame.midY() * (1 - k));
-    }
+    const InkTransform own = ownTransform(placed, above, paint.shift, paint.scale);
     const Rect drawn = ownInk(placed).united(shadowInk(node, placed.frame));
     paint.ink = own.map(drawn);
-    InkTransform inner = own;
-    if (const auto& t = node.contentTransform; t && t->scale > 0 && std::isfinite(t->scale) &&
-                                               std::isfinite(t->offset.x) && std::isfinite(t->offset.y))
-        inner = own.then(t->scale, placed.frame.minX() + t->offset.x - t->scale * placed.frame.minX(),
-                         placed.frame.minY() + t->offset.y - t->scale * placed.frame.minY());
+    const InkTransform inner = innerTransform(placed, own);
     const ViewColor foreground = paint.foreground;
+    if (placed.kept && shown.keptStill && shown.keptStill(placed)) {
+        // Still, it paints as it did: its children need not be listed.
+        paint.kept = placed.kept;
+        paint.children = 0;
+        paint.reach = stillReach(placed, above);
+        out.push_back(std::move(paint));
+        return;
+    }
     out.push_back(std::move(paint));
     Rect reach = out[at].ink;
     for (const PlacedNode& child : placed.children) {
@@ -110,6 +138,8 @@ bool finitePaintRect(const Rect& r) {
 
 /// A change its children are drawn through: it reaches everything the node holds.
 bool changesSubtree(const ViewPaint& was, const ViewPaint& is) {
+    // A kept subtree recorded whole is told apart only as a whole.
+    if (was.kept || is.kept) return true;
     return was.opacity != is.opacity || was.clipShape != is.clipShape || was.clipAliased != is.clipAliased ||
            was.mask != is.mask || was.scale != is.scale || was.shift != is.shift ||
            was.contentTransform != is.contentTransform || was.zIndex != is.zIndex;
@@ -235,8 +265,10 @@ private:
         const ViewPaint& was = before_[b];
         const ViewPaint& is = after_[a];
         // Another shape of tree: what is drawn where cannot be paired.
-        if (was.id != is.id || was.kind != is.kind || was.depth != is.depth || was.children != is.children)
-            return false;
+        if (was.id != is.id || was.kind != is.kind || was.depth != is.depth) return false;
+        // A kept subtree recorded whole on either side: the same, or drawn again where it was and is.
+        if (was.kept || is.kept) return was == is || addReach(was, is);
+        if (was.children != is.children) return false;
         // A subtree that draws nothing before and after.
         if (was.opacity <= 0 && is.opacity <= 0) return true;
         if (!(was == is)) {

@@ -36,6 +36,8 @@ struct ViewPresented {
     ViewRenderer::ScaleOf scaleOf;
     ViewRenderer::ShiftOf shiftOf;
     ViewRenderer::StyleOf styleOf;
+    /// A kept subtree that this answers still for is recorded as one entry.
+    ViewRenderer::KeptStill keptStill;
 };
 
 struct ViewPaint {
@@ -76,6 +78,11 @@ struct ViewPaint {
     std::optional<ViewPathList> paths;
     /// It animates a change of its style, scale or shift, or pops.
     bool animates = false;
+    /// A kept subtree that nothing in animates, recorded whole by this one
+    /// entry (its children are not listed): the same subtree at the same
+    /// frame, with the same colour to inherit, paints the same. Held, so
+    /// that no other subtree takes its address while the record is kept.
+    std::shared_ptr<const ViewNode> kept;
     /// Where its own paint, and its subtree's, reach in the tree's
     /// coordinates (through every scale, shift and content transform above).
     Rect ink;

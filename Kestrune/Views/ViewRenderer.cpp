@@ -493,6 +493,10 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
             wholeNumber(oy - kept->origin.y) && kept->inherited == foreground && kept->record == record) {
             cairo_save(cr);
             cairo_identity_matrix(cr);
+            // Only the kept pixels of a redraw are copied out: a picture that
+            // reaches into them by a margin is composited there alone.
+            for (const Rect& r : pass.kept) cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+            cairo_clip(cr);
             cairo_set_source_surface(cr, kept->surface.get(), ox - kept->origin.x, oy - kept->origin.y);
             cairo_paint_with_alpha(cr, alpha);
             cairo_restore(cr);
@@ -808,10 +812,11 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
 }
 
 void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                        const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups) {
+                        const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups,
+                        const KeptStill& keptStill) {
     if (!root.node) return;
-    DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf}, {}, {}, nullptr, false, {}, false, false, false, false,
-                  nullptr};
+    DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf, keptStill}, {}, {}, nullptr, false, {}, false, false,
+                  false, false, nullptr};
     pass.groups = groups;
     measureBounds(root, scaleOf, shiftOf, pass.bounds);
     if (const auto* kept = ViewSurface::keptOf(cr)) {

@@ -31,6 +31,10 @@ struct ViewRenderer {
     using ShiftOf = std::function<double(const ViewNode&)>;
     /// The shapes and opacity a node shows now; none: its own.
     using StyleOf = std::function<std::optional<ViewStyle>(const ViewNode&)>;
+    /// Whether a kept subtree shows every node's own values now (nothing in
+    /// it animates), so that it paints as it did wherever it was drawn at
+    /// the same frame; absent: never assumed.
+    using KeptStill = std::function<bool(const PlacedNode&)>;
     /// Clears the surface and draws the tree at the surface's scale.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                        const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
@@ -39,7 +43,8 @@ struct ViewRenderer {
     /// subtrees' pictures are kept there, and a redraw of a part composites
     /// those that still paint the same from them.
     static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {},
-                     const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {}, ViewGroupCache* groups = nullptr);
+                     const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {}, ViewGroupCache* groups = nullptr,
+                     const KeptStill& keptStill = {});
 };
 
 }  // namespace kestrune

@@ -303,7 +303,7 @@ struct EveryClipKept {
     PlacedNode copy(const PlacedNode& placed, bool parentClips) {
         ViewNode& node = nodes.emplace_back(*placed.node);
         if (parentClips && !node.paths) node.paths = [](Size) { return ViewPathList{}; };
-        PlacedNode out{&node, placed.frame, {}};
+        PlacedNode out{&node, placed.frame, {}, nullptr};
         for (const PlacedNode& child : placed.children) out.children.push_back(copy(child, node.clipShape.has_value()));
         return out;
     }

@@ -533,7 +533,7 @@ TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
         ViewNode node;
         node.kind = ViewNode::Kind::box;
         node.backgrounds = {c.shape};
-        PlacedNode placed{&node, c.frame, {}};
+        PlacedNode placed{&node, c.frame, {}, nullptr};
         ViewSurface surface(size, c.scale);
         ViewRenderer::render(surface, placed, text);
         const auto got = surface.pixels();
@@ -658,7 +658,7 @@ TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
         tile.kind = ViewNode::Kind::box;
         tile.backgrounds = {c.shape};
         node.children = {tile};
-        const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}}}};
+        const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}, nullptr}}, nullptr};
         const auto want = borderStrokedWhole(c, size, backdrop);
         for (const char* pass : {"first", "again"}) {
             ViewSurface surface(size, c.scale);
@@ -746,10 +746,10 @@ TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
         parent.children = {tile};
         root.children = {parent};
         const Rect insideFrame{c.frame.midX() - 4, c.frame.midY() - 4, 8, 8};
-        const PlacedNode placedTile{&parent.children[0], c.frame, {PlacedNode{&tile.children[0], insideFrame, {}}}};
+        const PlacedNode placedTile{&parent.children[0], c.frame, {PlacedNode{&tile.children[0], insideFrame, {}, nullptr}}, nullptr};
         const PlacedNode placedParent{&root.children[0], c.parentClip.value_or(Rect{0, 0, size.width, size.height}),
-                                      {placedTile}};
-        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedParent}};
+                                      {placedTile}, nullptr};
+        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedParent}, nullptr};
         const auto want = borderStrokedUnderClip(c, size, backdrop);
         for (const char* pass : {"first", "again"}) {
             ViewSurface surface(size, c.scale);
@@ -830,11 +830,11 @@ TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
             tile.children[0].kind = ViewNode::Kind::box;
         }
         root.children = {tile};
-        PlacedNode placedTile{&root.children[0], c.frame, {}};
+        PlacedNode placedTile{&root.children[0], c.frame, {}, nullptr};
         if (c.ownClip)
             placedTile.children.push_back(
-                PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}});
-        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}};
+                PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}, nullptr});
+        const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}, nullptr};
         const auto want = filledByCairo(c, size, backdrop);
         for (const char* pass : {"first", "again"}) {
             ViewSurface surface(size, c.scale);

@@ -1,0 +1,87 @@
+#include "tests/Kestrune/MinimapView/MinimapLaneEditFixture.hpp"
+
+#include "Kestrune/Views/ViewSurface.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+std::vector<std::uint32_t> drawnAt2x(MinimapLaneScene& s) {
+    // Past every fade a change starts.
+    s.now += 10;
+    ViewSurface surface(s.size, 2);
+    s.host.render(surface);
+    return surface.pixels();
+}
+
+void editItem(MinimapState& state, WindowNumber id, const std::function<void(MinimapItem&)>& edit) {
+    for (auto& lane : state.lanes)
+        for (auto& item : lane.items)
+            if (item.id == id) edit(item);
+    for (auto& item : state.items)
+        if (item.id == id) edit(item);
+}
+
+// A lane tile whose inputs are unchanged keeps the subtrees built for it;
+// one whose inputs change must draw as a board that never built it before:
+// the reference takes its lanes away for one build (no tile is kept), then
+// gets them back with the change.
+TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
+    struct Change {
+        std::string name;
+        std::function<void(MinimapLaneScene&)> apply;
+    };
+    const auto state = [](std::function<void(MinimapState&)> edit) {
+        return [edit](MinimapLaneScene& s) { s.model.editState(edit); };
+    };
+    const std::vector<Change> changes = {
+        {"a title", state([](MinimapState& st) { editItem(st, 3, [](MinimapItem& i) { i.title = "Renamed"; }); })},
+        {"the focus", state([](MinimapState& st) { editItem(st, 3, [](MinimapItem& i) { i.isFocused = true; }); })},
+        {"the focus on an inactive display", state([](MinimapState& st) {
+             st.isActiveDisplay = false;
+             editItem(st, 1, [](MinimapItem& i) { i.isFocused = true; });
+         })},
+        {"a jump label", state([](MinimapState& st) { st.jumpLabels[4] = "K"; })},
+        {"the selection", [](MinimapLaneScene& s) { s.model.setSelectedIDs({2}); }},
+        {"the active lane", state([](MinimapState& st) {
+             st.lanes[0].isActive = false;
+             st.lanes[1].isActive = true;
+         })},
+        {"a lane scrolled", state([](MinimapState& st) { st.lanes[2].scrollOffset = 400; })},
+        {"a floating window", state([](MinimapState& st) { editItem(st, 6, [](MinimapItem& i) { i.isFloating = true; }); })},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        MinimapLaneScene s;
+        const auto before = drawnAt2x(s);
+        change.apply(s);
+        s.rebuild();
+        const auto after = drawnAt2x(s);
+        EXPECT_NE(after, before) << "the change shows";
+
+        MinimapLaneScene fresh;
+        const std::vector<MinimapLane> lanes = fresh.model.state().lanes;
+        const std::vector<MinimapItem> items = fresh.model.state().items;
+        fresh.model.editState([](MinimapState& st) {
+            st.lanes.clear();
+            st.items.clear();
+        });
+        fresh.rebuild();
+        fresh.model.editState([&](MinimapState& st) {
+            st.lanes = lanes;
+            st.items = items;
+        });
+        change.apply(fresh);
+        fresh.rebuild();
+        EXPECT_EQ(after, drawnAt2x(fresh));
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
