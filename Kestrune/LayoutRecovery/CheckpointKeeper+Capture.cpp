@@ -29,7 +29,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
 }
 
 std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& live, References references) {
-    const bool withReferences = references == References::create;
+    const bool withReferences = references == References::create || references == References::adopt;
     const auto& observation = manager_.recovery.recoveryObservation;
     if (!observation) return std::nullopt;
     const auto desktop =
@@ -100,7 +100,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
                           (!withReferences || !record->reference.empty());
         std::vector<std::uint8_t> reference;
         if (kept) {
-            reference = record->reference;
+            if (references != References::adopt) reference = record->reference;
         } else if (withReferences) {
             const auto token = context.axPrivate().axRemoteTokenCreate(window->element);
             if (!token) continue;

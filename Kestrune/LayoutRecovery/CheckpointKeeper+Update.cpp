@@ -19,7 +19,8 @@ void CheckpointKeeper::update(const Canvas& live) {
     if (!LaunchRecovery::sessionKnown(manager_.sessionLayout().epoch())) return;
     const auto& observation = recovery.recoveryObservation;
     if (!observation || !observation->separate || observation->uncertain.contains(live.key.displayUUID)) return;
-    auto captured = capture(live, true);
+    // A window's reference kept from its record is moved over below, not copied.
+    auto captured = capture(live, References::adopt);
     if (!captured) return;
     LayoutRecovery::Checkpoint& saved = checkpoint();
     const LayoutRecovery::Desktop& desktop = captured->desktop;
@@ -36,7 +37,7 @@ void CheckpointKeeper::update(const Canvas& live) {
         if (otherKey != key)
             for (const auto& window : canvas.windows) elsewhere.insert(window.id);
     const auto previous = saved.canvases.find(key);
-    const LayoutRecovery::Canvas* recorded = previous == saved.canvases.end() ? nullptr : &previous->second;
+    LayoutRecovery::Canvas* recorded = previous == saved.canvases.end() ? nullptr : &previous->second;
     const bool takesOthers = std::any_of(captured->windows.begin(), captured->windows.end(),
                                          [&](const LayoutRecovery::Window& w) { return elsewhere.contains(w.id); });
     // Nothing recorded to take the board from: it loses those windows too.
@@ -73,16 +74,33 @@ void CheckpointKeeper::update(const Canvas& live) {
             lane.heightFraction = old->heightFraction;
         }
         // The first record of each id, by id: a search from the front per window made the update quadratic.
-        std::vector<std::pair<std::uint32_t, const LayoutRecovery::Window*>> recordedByID;
+        std::vector<std::pair<std::uint32_t, LayoutRecovery::Window*>> recordedByID;
         recordedByID.reserve(recorded->windows.size());
-        for (const auto& window : recorded->windows) recordedByID.emplace_back(window.id, &window);
+        for (auto& window : recorded->windows) recordedByID.emplace_back(window.id, &window);
         std::stable_sort(recordedByID.begin(), recordedByID.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& window : next.windows) {
+        // A frozen canvas keeps the records of its pending windows: theirs are copied.
+        const bool replaced = !saved.frozen.contains(key);
+        for (std::size_t i = 0; i < next.windows.size(); ++i) {
+            auto& window = next.windows[i];
             const auto found = std::lower_bound(recordedByID.begin(), recordedByID.end(), window.id,
                                                 [](const auto& entry, std::uint32_t id) { return entry.first < id; });
             if (found == recordedByID.end() || found->first != window.id) continue;
-            const LayoutRecovery::Window& old = *found->second;
+            LayoutRecovery::Window& old = *found->second;
+            // Only a window kept from its record has no reference of its own.
+            if (window.reference.empty()) {
+                if (!old.reference.empty()) {
+                    window.reference = replaced ? std::move(old.reference) : old.reference;
+                    if (replaced) old.reference.clear();
+                } else {
+                    // Taken already by a window of the same id before it.
+                    for (std::size_t j = 0; j < i; ++j)
+                        if (next.windows[j].id == window.id) {
+                            window.reference = next.windows[j].reference;
+                            break;
+                        }
+                }
+            }
             if (old.process != window.process) continue;
             window.width = old.width;
             window.savedWidth = old.savedWidth;

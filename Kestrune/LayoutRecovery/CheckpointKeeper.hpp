@@ -50,8 +50,10 @@ public:
     /// How a capture fills each window's reference: a fresh token where its
     /// record has none (`create`), the record's own (`reuse`), or none at all
     /// (`omit`: an edit's snapshots are only compared, and the merge reads no
-    /// reference).
-    enum class References { create, reuse, omit };
+    /// reference). `adopt` is `create` leaving empty the reference of a window
+    /// whose record has one, for the update that replaces that record to take
+    /// it over instead of copying it.
+    enum class References { create, reuse, omit, adopt };
     std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, bool withReferences);
     std::optional<LayoutRecovery::Canvas> capture(const Canvas& canvas, References references);
     static std::optional<std::vector<LaneBoardRecord::Stack>> stacks(const Canvas& canvas, const LaneID& lane);

@@ -32,7 +32,9 @@ WindowFrameRecovery::WindowFrameRecovery(std::shared_ptr<UserDefaults> defaults,
 }
 
 std::optional<WindowFrameRecovery::Identity> WindowFrameRecovery::recoveryIdentity(const ManagedWindow& window) {
-    const std::string now = probe_.sessionEpoch ? probe_.sessionEpoch() : std::string("?:?");
+    if (!inPass_ || !passSession_)
+        passSession_ = probe_.sessionEpoch ? probe_.sessionEpoch() : std::string("?:?");
+    const std::string& now = *passSession_;
     if (LaunchRecovery::sessionMatches(epoch_, now) != true) return std::nullopt;
     if (!probe_.processStamp) return std::nullopt;
     auto start = probe_.processStamp(window.pid);
@@ -61,6 +63,8 @@ bool WindowFrameRecovery::recordBeforePark(const std::shared_ptr<ManagedWindow>&
 }
 
 bool WindowFrameRecovery::recordForPass(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request) {
+    if (!inPass_) passSession_.reset();
+    inPass_ = true;
     return stage(window, request);
 }
 
@@ -102,6 +106,7 @@ bool WindowFrameRecovery::stage(const std::shared_ptr<ManagedWindow>& window, co
 
 bool WindowFrameRecovery::writeHeld() {
     holding_ = false;
+    inPass_ = false;
     return owed_ ? persist() : readable_;
 }
 

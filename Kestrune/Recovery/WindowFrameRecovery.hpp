@@ -107,6 +107,7 @@ public:
 
     /// recordBeforePark for a placement pass: a record it stores stays in
     /// memory, owed to the next writeHeld(), and true then means only that.
+    /// The pass's checks read the login session once, up to that writeHeld().
     bool recordForPass(const std::shared_ptr<ManagedWindow>& window, const ParkRequest& request);
     /// From here to writeHeld(), a forgotten record goes from memory only,
     /// its write owed (forget answers `readable`). Records are never held:
@@ -172,6 +173,10 @@ private:
     /// A change not yet written.
     bool owed_ = false;
     std::string epoch_;
+    /// The login session read by the pass's first identity check: the pass's
+    /// later checks take it up to its first writeHeld().
+    std::optional<std::string> passSession_;
+    bool inPass_ = false;
     /// By object identity: owner order stays valid after a record goes, and a
     /// new record never shares an old one's owner.
     std::set<std::weak_ptr<ManagedWindow>, std::owner_less<>> refusedIdentities_;

@@ -45,66 +45,72 @@ void WindowManager::publishMenuBarState(const std::optional<SpaceKey>& refreshed
 
     std::set<SpaceKey> shown;
     std::vector<MenuBarStrip::Segment> segments;
-    std::map<std::uint64_t, std::int64_t> numbers;
-    for (const auto& [space, number] : SpacesService::desktopNumbers(context_)) numbers.emplace(space, number);
+    // The desktop numbers, each display's Desktops and its full-screen Spaces
+    // all come from one read of the managed display Spaces.
+    context_.skyLight().withManagedDisplaySpacesSnapshot([&] {
+        std::map<std::uint64_t, std::int64_t> numbers;
+        for (const auto& [space, number] : SpacesService::desktopNumbers(context_)) numbers.emplace(space, number);
 
-    for (const DisplayInfo& display : sortedDisplays()) {
-        const std::vector<SpaceId> spaceIDs = SpacesService::spaceIDs(context_, display);
-        std::optional<std::int64_t> currentCount;
-        if (displayInfoForUUID(context_.displayModel(), display.uuid))
-            if (const auto current = currentCanvas(display)) currentCount = menuBarWindowCount(*current->first);
+        for (const DisplayInfo& display : sortedDisplays()) {
+            const std::vector<SpaceId> spaceIDs = SpacesService::spaceIDs(context_, display);
+            std::optional<std::int64_t> currentCount;
+            if (displayInfoForUUID(context_.displayModel(), display.uuid))
+                if (const auto current = currentCanvas(display)) currentCount = menuBarWindowCount(*current->first);
 
-        MenuBarStrip::Segment segment;
-        segment.displayUUID = display.uuid;
-        if (!spaceIDs.empty()) {
-            const auto entries =
-                DesktopList::entries(spaceIDs, numbers, context_.skyLight().managedDisplayCurrentSpace(display.uuid));
-            for (std::size_t i = 0; i < entries.size() && i < spaceIDs.size(); ++i) {
-                const DesktopList::Entry& entry = entries[i];
-                const SpaceId space = spaceIDs[i];
-                std::optional<std::string> name;
-                if (entry.isCurrent && showNames && desktopNames) name = desktopNames->displayName(space);
-                if (!showDesktops && !(entry.isCurrent && name)) continue;
+            MenuBarStrip::Segment segment;
+            segment.displayUUID = display.uuid;
+            if (!spaceIDs.empty()) {
+                const auto currentSpace = context_.skyLight().managedDisplayCurrentSpace(display.uuid);
+                const auto entries = DesktopList::entries(spaceIDs, numbers, currentSpace);
+                for (std::size_t i = 0; i < entries.size() && i < spaceIDs.size(); ++i) {
+                    const DesktopList::Entry& entry = entries[i];
+                    const SpaceId space = spaceIDs[i];
+                    std::optional<std::string> name;
+                    if (entry.isCurrent && showNames && desktopNames) name = desktopNames->displayName(space);
+                    if (!showDesktops && !(entry.isCurrent && name)) continue;
 
-                MenuBarStrip::Desktop desktop;
-                desktop.index = entry.index;
-                desktop.label = entry.number;
-                desktop.isCurrent = entry.isCurrent;
-                if (entry.isCurrent) {
-                    desktop.windowCount = currentCount;
-                } else if (const auto content = model.spaceContent.find(space); content != model.spaceContent.end()) {
-                    desktop.windowCount = static_cast<std::int64_t>(content->second.windows.size());
+                    MenuBarStrip::Desktop desktop;
+                    desktop.index = entry.index;
+                    desktop.label = entry.number;
+                    desktop.isCurrent = entry.isCurrent;
+                    if (entry.isCurrent) {
+                        desktop.windowCount = currentCount;
+                    } else if (const auto content = model.spaceContent.find(space);
+                               content != model.spaceContent.end()) {
+                        desktop.windowCount = static_cast<std::int64_t>(content->second.windows.size());
+                    }
+                    desktop.name = std::move(name);
+                    desktop.spaceID = space;
+                    const SpaceKey key{display.uuid, space};
+                    shown.insert(key);
+                    if (showIcons) {
+                        AppIconSlots slots;
+                        if (const auto kept = previous.find(key); kept != previous.end())
+                            slots = std::move(kept->second);
+                        // The refresh made the current desktop's icons already.
+                        if (!(refreshed && *refreshed == key && entry.isCurrent))
+                            menuBarAppIcons(display.uuid, space, display, entry.isCurrent, slots);
+                        desktop.slots = std::move(slots);
+                    }
+                    segment.desktops.push_back(std::move(desktop));
                 }
-                desktop.name = std::move(name);
-                desktop.spaceID = space;
-                const SpaceKey key{display.uuid, space};
-                shown.insert(key);
-                if (showIcons) {
-                    AppIconSlots slots;
-                    if (const auto kept = previous.find(key); kept != previous.end()) slots = std::move(kept->second);
-                    // The refresh made the current desktop's icons already.
-                    if (!(refreshed && *refreshed == key && entry.isCurrent))
-                        menuBarAppIcons(display.uuid, space, display, entry.isCurrent, slots);
-                    desktop.slots = std::move(slots);
-                }
-                segment.desktops.push_back(std::move(desktop));
             }
-        }
-        if (showDesktops) {
-            for (const NativeFullscreenDestination& destination :
-                 SpacesService::nativeFullscreenDestinations(context_, display).destinations) {
-                MenuBarStrip::Fullscreen record;
-                record.spaceID = destination.id;
-                for (const RunningApp& app : destination.apps) {
-                    if (app.localizedName) record.appNames.push_back(*app.localizedName);
-                    record.pids.push_back(app.pid);
+            if (showDesktops) {
+                for (const NativeFullscreenDestination& destination :
+                     SpacesService::nativeFullscreenDestinations(context_, display).destinations) {
+                    MenuBarStrip::Fullscreen record;
+                    record.spaceID = destination.id;
+                    for (const RunningApp& app : destination.apps) {
+                        if (app.localizedName) record.appNames.push_back(*app.localizedName);
+                        record.pids.push_back(app.pid);
+                    }
+                    record.isCurrent = destination.isCurrent;
+                    segment.fullscreen.push_back(std::move(record));
                 }
-                record.isCurrent = destination.isCurrent;
-                segment.fullscreen.push_back(std::move(record));
             }
+            if (!segment.desktops.empty() || !segment.fullscreen.empty()) segments.push_back(std::move(segment));
         }
-        if (!segment.desktops.empty() || !segment.fullscreen.empty()) segments.push_back(std::move(segment));
-    }
+    });
 
     std::erase_if(appIcons.appIconSources, [&](const auto& entry) { return !shown.count(entry.first); });
     deliver(segments);

@@ -64,7 +64,11 @@ void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo& display
         }
         return;
     }
+    // Realised at once, it still moves only focus and scroll: the apply may
+    // decide ownership on the answers held since the last upkeep.
+    tileHosting.realisingNavigation = true;
     applyLayout(canvas, display, {}, false, true, std::nullopt);
+    tileHosting.realisingNavigation = false;
     if (!target) return;
     for (const auto& window : canvas.windows) {
         if (window->windowID != *target) continue;

@@ -222,6 +222,7 @@ TEST(MenuBarState, DesktopsAreNumberedAcrossDisplaysWithIconsAndCounts) {
     RecordingProgram base("", {}, threeAndTwoScenario());
     std::vector<std::vector<MenuBarStrip::Segment>> published;
     base.refresh();
+    const std::size_t from = base.journalSize();
     base.run([&](WindowManager& wm) {
         wm.collaborators.onMenuBarState = [&](const auto& segments) { published.push_back(segments); };
         wm.model.spaceContent[4].windows.resize(2);
@@ -229,6 +230,7 @@ TEST(MenuBarState, DesktopsAreNumberedAcrossDisplaysWithIconsAndCounts) {
         wm.publishMenuBarState();
         return true;
     });
+    EXPECT_EQ(base.count("ws.copyManagedDisplaySpaces", from), 1u) << "numbers, Desktops and full-screen Spaces";
     ASSERT_EQ(published.size(), 1u);
     const auto& segments = published.back();
     ASSERT_EQ(segments.size(), 2u);
@@ -248,6 +250,17 @@ TEST(MenuBarState, DesktopsAreNumberedAcrossDisplaysWithIconsAndCounts) {
     EXPECT_EQ(current.slots->slots.size(), 2u);
     EXPECT_EQ(segments[0].desktops[1].windowCount, std::optional<std::int64_t>(2)) << "from the cached content";
     EXPECT_EQ(segments[0].desktops[2].windowCount, std::nullopt) << "no cached content";
+
+    // The next publish reads again: a Desktop added since shows.
+    base.onLane([&] { return base.world.addDesktop(1); });
+    base.run([](WindowManager& wm) {
+        wm.publishMenuBarState();
+        return true;
+    });
+    ASSERT_EQ(published.size(), 2u);
+    ASSERT_EQ(published.back().size(), 2u);
+    EXPECT_EQ(published.back()[1].desktops.size(), 3u);
+    EXPECT_EQ(published.back()[1].desktops.back().label, 6);
 }
 
 TEST(MenuBarState, TheStripsTokensShowEachDisplaysCurrentDesktop) {

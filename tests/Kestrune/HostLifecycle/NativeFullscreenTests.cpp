@@ -197,12 +197,14 @@ TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCould
     EXPECT_EQ(passes[2], passes[0] - 4) << "the same turn: no upkeep read";
 }
 
-TEST(FullscreenOwnership, AWindowThatEntersFullScreenBetweenTwoTicksIsSuspendedByTheSecond) {
-    struct Row {
-        const char* what;
-        std::function<void(NativeFullscreenProgram&)> enter;
-    };
-    const std::vector<Row> rows = {
+/// Ways window 12 enters native full screen while the program holds its last upkeep's answers.
+struct FullScreenEntry {
+    const char* what;
+    std::function<void(NativeFullscreenProgram&)> enter;
+};
+
+std::vector<FullScreenEntry> fullScreenEntries() {
+    return {
         {"the application's own full screen, the user straight back on the strip",
          [](NativeFullscreenProgram& program) {
              program.fullScreen(12, true);
@@ -225,7 +227,10 @@ TEST(FullscreenOwnership, AWindowThatEntersFullScreenBetweenTwoTicksIsSuspendedB
              });
          }},
     };
-    for (const Row& row : rows) {
+}
+
+TEST(FullscreenOwnership, AWindowThatEntersFullScreenBetweenTwoTicksIsSuspendedByTheSecond) {
+    for (const FullScreenEntry& row : fullScreenEntries()) {
         SCOPED_TRACE(row.what);
         NativeFullscreenProgram program;
         program.refresh();
@@ -238,6 +243,41 @@ TEST(FullscreenOwnership, AWindowThatEntersFullScreenBetweenTwoTicksIsSuspendedB
         EXPECT_TRUE(window->nativeFullscreenSuspended);
         EXPECT_TRUE(window->nativeFullscreenSpace);
         EXPECT_FALSE(program.host(12)) << "its host is forgotten with a full-screen Space listed";
+        const auto tiled = ids(program.canvas()->tiledWindows());
+        EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 12), 0);
+    }
+}
+
+// A focus move realised at once, as on a desktop laid out natively, moves no
+// window between Spaces either: it decides on the answers held since the last
+// upkeep, and reads again once anything may have changed one.
+TEST(FullscreenOwnership, AFocusMoveDecidesOnTheHeldAnswersAndSuspendsAWindowThatEnteredFullScreenSince) {
+    for (const FullScreenEntry& row : fullScreenEntries()) {
+        SCOPED_TRACE(row.what);
+        NativeFullscreenProgram program;
+        program.now([](WindowManager& wm) {
+            wm.context().benchSwitches().set(BenchSwitch::coalesce, false);
+            return true;
+        });
+        program.refresh();
+        // Past the refresh's main-queue turn: only the move's own reuse serves.
+        program.world.advance(1);
+        const auto move = [&](std::int64_t delta) {
+            const std::size_t from = program.journalSize();
+            program.now([&](WindowManager& wm) {
+                wm.focusByIndex(delta);
+                return true;
+            });
+            return fullScreenReads(program, from);
+        };
+        EXPECT_EQ(move(1), 0u) << "nothing happened since the refresh: its answers serve";
+        const auto window = program.managed(12);
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->nativeFullscreenSuspended);
+        row.enter(program);
+        EXPECT_GE(move(-1), 1u) << "the upkeep reads again";
+        EXPECT_TRUE(window->nativeFullscreenSuspended);
+        EXPECT_TRUE(window->nativeFullscreenSpace);
         const auto tiled = ids(program.canvas()->tiledWindows());
         EXPECT_EQ(std::count(tiled.begin(), tiled.end(), 12), 0);
     }

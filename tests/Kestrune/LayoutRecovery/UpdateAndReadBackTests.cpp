@@ -15,6 +15,8 @@ TEST(LayoutRecoveryUpdate, TheUpdateKeepsWhatOnlyEditsMayChange) {
     auto& saved = program.checkpoint().canvases.at(recoveryKeyA1);
     saved.windows[1].process.seconds += 1;  // 12 was recorded from an earlier process
     saved.windows[1].reference.clear();
+    const auto tokenOf11 = saved.windows[0].reference;
+    ASSERT_FALSE(tokenOf11.empty());
     const auto tokens = program.count("ax.remoteTokenCreate");
 
     program.run([&](WindowManager&) {
@@ -27,13 +29,24 @@ TEST(LayoutRecoveryUpdate, TheUpdateKeepsWhatOnlyEditsMayChange) {
     const auto& updated = program.checkpoint().canvases.at(recoveryKeyA1);
     EXPECT_EQ(updated.windows[0].width, 640) << "the same process keeps the recorded width";
     EXPECT_EQ(updated.windows[1].width, 720) << "a restarted application takes the live width";
+    EXPECT_EQ(updated.windows[0].reference, tokenOf11) << "the same process keeps its reference";
     EXPECT_FALSE(updated.windows[1].reference.empty()) << "and a new reference";
     EXPECT_EQ(updated.scrollOffset, 0) << "the scroll changes only through edits";
     EXPECT_EQ(program.count("ax.remoteTokenCreate"), tokens + 1) << "only the restarted window's token is made";
 
     const auto before = program.count("ax.remoteTokenCreate");
+    const auto tokenOf12 = updated.windows[1].reference;
     program.record(live);
     EXPECT_EQ(program.count("ax.remoteTokenCreate"), before) << "unchanged windows create no token";
+    for (const auto& [index, token] : {std::pair{0, tokenOf11}, std::pair{1, tokenOf12}})
+        EXPECT_EQ(program.checkpoint().canvases.at(recoveryKeyA1).windows[index].reference, token) << index;
+
+    // Frozen, the canvas keeps its pending windows' records whole while the update runs.
+    program.checkpoint().freeze(recoveryKeyA1);
+    program.record(live);
+    program.record(live);
+    for (const auto& [index, token] : {std::pair{0, tokenOf11}, std::pair{1, tokenOf12}})
+        EXPECT_EQ(program.checkpoint().canvases.at(recoveryKeyA1).windows[index].reference, token) << index;
 }
 
 TEST(LayoutRecoveryUpdate, AWindowStaysWithTheDesktopThatRecordedItFirst) {

@@ -320,6 +320,29 @@ TEST(FrameRecovery, APassStoresItsRecordsAndItsForgetsWithOneWriteEach) {
     EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
     EXPECT_EQ(program.calls("defaults.synchronize", start).size(), 2u);
 
+    // A pass reads the login session once for all its checks; the next reads it again.
+    std::size_t from = program.journalSize();
+    EXPECT_TRUE(program.onLane([&] {
+        return program.recovery->recordForPass(a, parkRequest(true)) &&
+               program.recovery->recordForPass(b, parkRequest(true));
+    }));
+    EXPECT_EQ(program.calls("graphics.sessionDictionary", from).size(), 1u);
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    program.onLane([&] {
+        program.world.state().session.sessionUUID = "B0000000-0000-4000-8000-000000000001";
+        return true;
+    });
+    from = program.journalSize();
+    program.onLane([&] { return program.recovery->forget(11) && program.recovery->forget(13); });
+    EXPECT_FALSE(program.onLane([&] { return program.recovery->recordForPass(a, parkRequest(true)); }))
+        << "another login session: the identity is unavailable";
+    EXPECT_EQ(program.calls("graphics.sessionDictionary", from).size(), 1u);
+    EXPECT_TRUE(program.onLane([&] { return program.recovery->writeHeld(); }));
+    program.onLane([&] {
+        program.world.state().session.sessionUUID = "A81E4D0B-2C39-4F57-8B6A-1E90C7F35D22";
+        return true;
+    });
+
     // The one write failing is the pass's answer.
     program.addFault(axFault("defaults.synchronize", {}, "error:1", 1));
     EXPECT_TRUE(program.onLane([&] { return program.recovery->recordForPass(a, parkRequest(true)); }));
