@@ -2284,8 +2284,11 @@ public:
         if (!warpProblem.empty()) return warpProblem;
         const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
         if (auto problem = checkpointProblem(); !problem.empty()) return problem;
-        // A display the pass let go of is laid out by the refresh it asked for.
-        if (!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); }))
+        // A display the pass let go of is laid out by the refresh it asked for;
+        // a window a send of the program's carries (a recovery pass on the
+        // Desktop poll's timer sends one back, say) is adopted once the send lets go.
+        if ((!refreshPending && program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); })) ||
+            program.run([](WindowManager& wm) { return wm.desktops.isSendingWindow; }))
             program.settle();
         auto violations = program.violations();
         // A canvas scroll leaves the Mac's focus on the window it scrolled
@@ -2702,6 +2705,20 @@ TEST(RandomSequence, HiddenApplicationActivatedByTheSwitcherKeepsTheStripFocusOn
                           "quit(1716233339,1491799326,3893515542) command(3636784667,1388982068,2634233635) "
                           "hide(916770694,4293281478,1797469190) switcherChoice(978190066,933072407,3444013553)");
     runSteps(readSteps(in), "hidden application activated by the switcher");
+}
+
+// A check made while a send of the program's still holds its lock finds the
+// window on the shown Desktop but in no strip yet: it waits for the send to
+// let go, and the window is then in the strip.
+TEST(RandomSequence, AWindowStillBeingSentIsCheckedOnceTheSendLetsGo) {
+    class Run run(randomisedScenario);
+    ASSERT_TRUE(run.program.run([](WindowManager& wm) { return wm.sendToSpace(202, 1); }));
+    ASSERT_TRUE(run.program.run([](WindowManager& wm) { return wm.desktops.isSendingWindow; }));
+    EXPECT_EQ(run.check(), "");
+    EXPECT_TRUE(run.program.run([](WindowManager& wm) {
+        const auto canvas = wm.model.canvases.find(SpaceKey{"DDDDDDDD-7777", 1});
+        return canvas != wm.model.canvases.end() && canvas->second->containsWindow(202);
+    }));
 }
 
 // The randomised scenario on macOS 27, where the windows of the strip are
