@@ -18,6 +18,31 @@
 
 namespace kestrune {
 
+namespace {
+
+// A window dragged, by the user or by its application, stands where the drag
+// left it: when that is not where the strip last placed it, the settle's
+// layout writes it again instead of taking it as already in place.
+void forgetPlacementOfDragged(WindowManager& manager, Canvas& canvas, WindowNumber wid) {
+    for (const auto& window : canvas.windows) {
+        if (window->windowID != wid) continue;
+        if (!window->isTiled() || window->parked || !window->lastManagedRect) return;
+        if (const auto host = manager.model.tileHosts.find(wid);
+            host != manager.model.tileHosts.end() && host->second.admitted)
+            return;
+        const auto read = manager.context().axClient().readFrame(window->element);
+        if (!read || !NativeMoveObservation::readable(*read)) return;
+        const Rect& last = *window->lastManagedRect;
+        constexpr double tolerance = NativeMoveObservation::echoTolerance;
+        if (std::abs(read->minX() - last.minX()) > tolerance || std::abs(read->minY() - last.minY()) > tolerance ||
+            std::abs(read->width() - last.width()) > tolerance || std::abs(read->height() - last.height()) > tolerance)
+            window->lastManagedRect.reset();
+        return;
+    }
+}
+
+}  // namespace
+
 double DragSettlePass::uptime() { return manager_.context().host().processInfo().uptime(); }
 
 std::string DragSettlePass::suppressionToken(const SpaceKey& key) {
@@ -104,6 +129,8 @@ void DragSettlePass::settle(const SpaceKey& key, std::optional<WindowNumber> win
             const auto startSlot = moved->startSlot >= 0 ? std::optional(moved->startSlot) : std::nullopt;
             raise = manager_.restoreFocusAfterDrop(moved->wid, startSlot, moved->prior, canvas, display);
         }
+        if (titleDrag) forgetPlacementOfDragged(manager_, canvas, titleDrag->wid);
+        if (moved && !(titleDrag && titleDrag->wid == moved->wid)) forgetPlacementOfDragged(manager_, canvas, moved->wid);
         manager_.applyLayout(canvas, display, DisplayInfo::all(context.displayModel()), false, true, std::nullopt);
         if (raise)
             for (const auto& w : canvas.windows)

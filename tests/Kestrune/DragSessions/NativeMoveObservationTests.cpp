@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 // What a move or resize notice of a managed window comes to: echoes and
 // waits are ignored with a reason, moves go to the strip's reorder, resizes
@@ -64,12 +66,23 @@ TEST(NativeMoveObservation, AChangeWithinTheEchoTimeIsLookedAtAgainJustAfterIt) 
 
 // An application moving its tiled window on its own, with the button up, just
 // after the program placed it or a little later: the move is taken once the
-// echo time is over, and the settle it schedules puts the window back.
+// echo time is over, and the settle it schedules puts the window back. So it
+// does when a neighbour is held out of the pass (recovery will place it on
+// another Desktop): such a pass writes no window it takes as still where it
+// was placed.
 TEST(NativeMoveObservation, AWindowItsApplicationMovesIsPutBackAfterTheEchoTime) {
-    for (const bool insideEcho : {true, false}) {
-        SCOPED_TRACE(insideEcho ? "inside the echo time" : "after it");
+    for (const auto& [insideEcho, heldNeighbour] : {std::pair{true, false}, {false, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(insideEcho ? "inside the echo time" : "after it") +
+                     (heldNeighbour ? ", a neighbour held" : ""));
         DragProgram program;
         const Rect at = placed(program, 42);
+        if (heldNeighbour)
+            program.now([&](WindowManager& wm) {
+                wm.recovery.recoveryObservation = SpacesService::RecoveryObservation{};
+                wm.recovery.recoveryUserMoves[44] =
+                    RecoveryState::UserMove{LayoutRecovery::Desktop{dragOtherUUID, "O", 0, 2}, program.uptime()};
+                return true;
+            });
         const auto order = program.order(program.home());
         const double deadline = program.uptime() + 0.3;
         program.window(42)->echoSuppressUntil = insideEcho ? deadline : 0;

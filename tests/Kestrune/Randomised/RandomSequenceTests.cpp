@@ -473,7 +473,9 @@ public:
         case StepKind::plugDisplay: {
             auto& displays = world.state().displays;
             if (displays.size() > 2) break;
-            // To the right of the others, with one Desktop of its own.
+            // To the right of the others, with one Desktop of its own. Only the
+            // primary's first Desktop may go without a uuid on a Mac: one made
+            // for a display is named, as Mission Control names the Desktops it adds.
             double right = 0;
             for (const auto& d : displays) right = std::max(right, d.frame.origin.x + d.frame.size.width);
             sim::DisplayState display;
@@ -481,7 +483,7 @@ public:
             display.uuid = "PLUGGED-" + std::to_string(plugs);
             display.frame = Rect{right, 0, s.b % 2 ? 1920.0 : 1280.0, s.b % 2 ? 1080.0 : 800.0};
             const SpaceId space = 5000 + 2 * plugs++;
-            display.desktops.push_back(sim::DesktopState{space, sim::SpaceType::user, {}});
+            display.desktops.push_back(sim::DesktopState{space, sim::SpaceType::user, "MC-" + std::to_string(space)});
             display.current = space;
             world.addDisplay(display);
             break;
@@ -2665,6 +2667,27 @@ TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
         return;
     }
     for (std::uint64_t seed : {1u, 2u, 3u}) runSeed(seed, 150);
+}
+
+// Displays plugged in and out again leave their Desktops on the primary one,
+// named as a Mac names them: its reading stays certain, so the windows there
+// are not held from the layout for the rest of the session.
+TEST(RandomSequence, DesktopsOfUnpluggedDisplaysLeaveThePrimaryCertain) {
+    std::istringstream in("plugDisplay(0,0,0) plugDisplay(0,1,0) unplugDisplay(0,0,0) unplugDisplay(0,0,0)");
+    class Run run(randomisedScenario);
+    for (const RandomStep& step : readSteps(in)) {
+        run.apply(step);
+        ASSERT_EQ(run.check(), "");
+    }
+    const auto& displays = run.program.world.state().displays;
+    ASSERT_EQ(displays.size(), 1u);
+    ASSERT_EQ(displays.front().desktops.size(), 4u) << "both displays' Desktops moved to the primary";
+    const std::string primary = displays.front().uuid;
+    EXPECT_FALSE(run.program.run([&](WindowManager& wm) {
+        wm.runRecoveryPass();
+        const auto& observation = wm.recovery.recoveryObservation;
+        return observation && observation->uncertain.contains(primary);
+    }));
 }
 
 // A window that comes back under a new number after a gap is placed and raised
