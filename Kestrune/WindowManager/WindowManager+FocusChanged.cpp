@@ -63,6 +63,13 @@ std::optional<std::pair<std::shared_ptr<Canvas>, std::size_t>> tiledHolder(
     return std::nullopt;
 }
 
+// Whether the strip of the canvas's focused window lies off the view.
+bool echoLaneOutOfView(const Canvas& canvas, const DisplayInfo& display,
+                       const StripLayout::Configuration& configuration) {
+    return lanesLaidOut(canvas) && std::abs(canvas.verticalOffset - laneFocusVerticalOffset(canvas, display, configuration)) >
+                                       focusReportOffsetTolerance;
+}
+
 std::vector<WindowNumber> focusTiledIDs(const Canvas& canvas) {
     std::vector<WindowNumber> ids;
     for (const auto& window : canvas.tiledWindows()) ids.push_back(window->windowID);
@@ -263,11 +270,13 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
             arrived->second.followTarget == canvas.key && shown) {
             applyLayout(canvas, *display, DisplayInfo::all(displayModel), false, true, std::nullopt);
             frame = record->lastManagedRect;
-        } else if (record->parked && shown) {
+        } else if (shown &&
+                   (record->parked || echoLaneOutOfView(canvas, *display, currentLayoutConfiguration(settings())))) {
             // The raiser brings its window into view, unless the window was
             // out of the strip when it was raised (minimised, say): it comes
             // back parked where its slot last was, and a focused window may
-            // never stay parked.
+            // never stay parked. A window of another strip (a float made a
+            // tile in its old strip, say) needs its strip scrolled into view.
             const StripLayout::Configuration echoConfiguration = currentLayoutConfiguration(settings());
             pack(canvas, echoConfiguration, logger);
             const auto echoLane = activeLaneDisplay(canvas, *display, echoConfiguration);

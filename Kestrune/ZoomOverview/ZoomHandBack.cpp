@@ -14,7 +14,9 @@
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kestrune {
@@ -24,6 +26,19 @@ namespace {
 
 std::string truncatedCoordinate(double value) {
     return std::isfinite(value) ? std::to_string(static_cast<long long>(std::trunc(value))) : std::string("0");
+}
+
+// The window focus goes back to: none when the overview showed it and it has
+// left the strip since (minimised, closed). Its application then shows
+// another window, whose report must not be taken for a sibling of the echo.
+std::optional<std::uint32_t> handBackWindowOf(const WindowManager& wm, const ZoomSession& session) {
+    const auto window = session.previousWindowID;
+    if (!window || !session.ids.count(*window)) return window;
+    const auto canvas = wm.model.canvases.find(session.key);
+    if (canvas == wm.model.canvases.end() || !canvas->second) return std::nullopt;
+    const auto tiled = canvas->second->tiledWindows();
+    const bool stays = std::any_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == *window; });
+    return stays ? window : std::nullopt;
 }
 
 }  // namespace
@@ -109,14 +124,15 @@ void ZoomOverviewDriver::finishExit(bool released, const std::weak_ptr<WindowMan
                 act.zoomReactivatePending = false;
             }
         } else if (session.previousApp) {
+            const auto previousWindow = handBackWindowOf(wm, session);
             if (!driver.isOwnProcess(session.previousApp->pid)) {
-                act.zoomRestoreTarget = ZoomRestoreTarget{*session.previousApp, session.previousWindowID};
+                act.zoomRestoreTarget = ZoomRestoreTarget{*session.previousApp, previousWindow};
                 driver.installActivationObservers();
             }
             act.zoomReactivatePending = false;
             const auto live = wm.context().host().workspace().application(session.previousApp->pid);
             if (driver.ownApplicationActive() && live && !live->terminated)
-                driver.handBackActivation(*live, session.previousWindowID);
+                driver.handBackActivation(*live, previousWindow);
         }
     }
     if (!activate || !released) return;

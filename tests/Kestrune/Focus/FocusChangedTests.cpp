@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Navigation/NavigationFixture.hpp"
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
@@ -115,6 +116,44 @@ TEST(FocusChanged, AnEchoOfAParkedWindowBringsItIntoView) {
     });
     EXPECT_EQ(program.offset(), program.focusOffset(displayA));
     EXPECT_FALSE(program.logged("external focus → center wid=12")) << "still taken as the echo";
+}
+
+// A hosted window of a strip below the one in view (a float made a tile in
+// the strip it had left, say) is raised: hosted, it is never parked, and the
+// echo that focuses it scrolls its strip into view as well.
+TEST(FocusChanged, AnEchoOfAHostedWindowInAStripOutOfViewScrollsThatStripIn) {
+    HostedStripProgram program;
+    program.refresh();
+    program.run([](WindowManager& wm) {
+        auto [canvas, info] = *wm.currentCanvas(hostDisplay);
+        canvas->lanesEnabled = true;
+        canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
+        canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}, {13, LaneID("top")}, {14, LaneID("bottom")}};
+        canvas->laneSelected = {{LaneID("top"), 11}, {LaneID("bottom"), 14}};
+        canvas->normalizeArrangement();
+        const auto tiled = canvas->tiledWindows();
+        for (std::size_t i = 0; i < tiled.size(); ++i)
+            if (tiled[i]->windowID == 11) canvas->focusedIndex = static_cast<std::int64_t>(i);
+        wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
+        EXPECT_TRUE(wm.layoutViolations().empty());
+        return true;
+    });
+    program.world.state().frontmost = 501;
+    program.world.app(501)->focusedWindow = 14;
+
+    const auto focused = program.now([](WindowManager& wm) {
+        wm.noteFocusIntent(14, 501, true);
+        const auto record = wm.handleFocusChanged(true);
+        return record ? record->windowID : 0;
+    });
+
+    EXPECT_EQ(focused, 14u);
+    program.run([](WindowManager& wm) {
+        const auto violations = wm.layoutViolations();
+        EXPECT_TRUE(violations.empty()) << "the focused window's strip is in view";
+        return true;
+    });
+    EXPECT_FALSE(program.logged("external focus → center wid=14")) << "still taken as the echo";
 }
 
 // Focus the user moved brings its window into view; the same report again

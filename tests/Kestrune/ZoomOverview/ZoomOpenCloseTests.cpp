@@ -301,5 +301,47 @@ TEST(ZoomExit, AWaitingCompletionRunsOnceAndAMembershipChangeEndsTheOverview) {
     EXPECT_TRUE(program.logged("zoom: exit reason=membership"));
 }
 
+// The window focused when the overview opened is minimised meanwhile: its
+// application shows a sibling when focus is handed back, and the strip's
+// focus follows that sibling instead of waiting for the minimised window.
+TEST(ZoomExit, APreviousWindowMinimisedMeanwhileLeavesTheStripOnTheSiblingItsApplicationFocuses) {
+    ZoomStrip program;
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.context().host().workspace().activate(501, 0); }));
+    // The editor focuses its second window: the strip's neighbour of it is
+    // not the window the editor falls back to.
+    for (WindowNumber window : {14, 12}) {
+        program.world.setMainWindow(501, window);
+        program.world.setFocusedWindow(501, window);
+        program.now([](WindowManager& wm) { return wm.handleFocusChanged(false) != nullptr; });
+        program.advance(0.5);
+    }
+    const auto previous = program.world.keyWindow();
+    ASSERT_EQ(previous, std::optional<WindowNumber>(12));
+    ASSERT_TRUE(program.enter());
+    program.advance(0.05);
+    ASSERT_TRUE(program.open());
+    ASSERT_EQ(program.session().previousWindowID, previous);
+
+    program.world.setMinimized(*previous, true);
+    program.now([](WindowManager& wm) {
+        wm.refresh(false, false, std::nullopt);
+        return true;
+    });
+    ASSERT_FALSE(program.open());
+    ASSERT_TRUE(program.logged("zoom: exit reason=membership"));
+    program.resuspend();
+    // The hand-back's activation, then the editor's focus report.
+    program.advance(0.05);
+    program.now([](WindowManager& wm) { return wm.handleFocusChanged(false) != nullptr; });
+    const auto key = program.world.keyWindow();
+    ASSERT_TRUE(key);
+    EXPECT_NE(key, previous);
+    const auto focused = program.now([](WindowManager& wm) {
+        const auto window = wm.model.canvases.at(SpaceKey{hostDisplay, 1})->focusedWindow();
+        return window ? std::optional(window->windowID) : std::nullopt;
+    });
+    EXPECT_EQ(focused, key) << "the strip's focus is the window the editor shows focused";
+}
+
 }  // namespace
 }  // namespace kestrune
