@@ -1,5 +1,6 @@
 #include "Kestrune/TileHosting/EdgeZonePublisher.hpp"
 
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -98,8 +99,7 @@ void EdgeZonePublisher::publish() {
         if (state.tilingPaused || !manager.isSessionActive() || !manager.tileHostingAvailable()) continue;
         if (manager.tileSpaceSwitches().count(listed.uuid) || state.tileOverviewHeld) continue;
         if (manager.zoomOverviewActive()) continue;
-        const auto display = displayInfoForUUID(context.displayModel(), listed.uuid);
-        if (!display) continue;
+        const DisplayInfo* display = &listed;
         const auto current = manager.currentCanvas(*display);
         if (!current) continue;
         const Canvas& canvas = *current->first;
@@ -129,11 +129,15 @@ void EdgeZonePublisher::publish() {
             !manager.chordDrag() && !manager.drag.nativeEdgeDrag && !manager.drag.nativeChordShift;
         std::optional<bool> buttonDown;
 
-        const auto tiled = canvas.tiledWindows();
+        // The strip's tiled windows, held by the canvas while the zones are worked out.
+        std::vector<const ManagedWindow*> tiled;
+        tiled.reserve(canvas.windows.size());
+        for (const auto& window : canvas.windows)
+            if (WindowClass::tiled(*window)) tiled.push_back(window.get());
         std::vector<VisibleTile> visible;
         visible.reserve(tiled.size());
         for (std::size_t index = 0; index < tiled.size(); ++index) {
-            const auto& window = tiled[index];
+            const ManagedWindow* window = tiled[index];
             const auto found = manager.model.tileHosts.find(window->windowID);
             if (found == manager.model.tileHosts.end()) continue;
             TileHost& tileHost = found->second;
@@ -207,7 +211,7 @@ void EdgeZonePublisher::publish() {
                 if (const auto rect = ResizeEdgeZone::mainEdge(tileHost.presented, shown, display->mainAxis, leading,
                                                                full, nearNeighbors))
                     edges.push_back(EdgeZone{*rect, wid, leading, vertical, false});
-            if (laneEdges && focused == tiled[tile.index] && !canvas.stackOf.count(wid)) {
+            if (laneEdges && focused.get() == tiled[tile.index] && !canvas.stackOf.count(wid)) {
                 // The lane-height edge looks across the strip: every other tile, seen or not.
                 neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
                 neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,

@@ -250,7 +250,9 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         if (const auto found = state.tileHostCooldown.find(canvas.key);
             found != state.tileHostCooldown.end() && found->second.until == *cooldownAtStart)
             state.tileHostCooldown.erase(found);
-    for (const auto& window : canvas.tiledWindows()) {
+    // Only a window still cooling down or waiting to wake has anything to let go.
+    const bool coolingDown = !state.tileWindowCooldown.empty() || !state.tileBackoffWake.empty();
+    for (const auto& window : coolingDown ? canvas.tiledWindows() : Canvas::WindowList{}) {
         const auto host = manager_.model.tileHosts.find(window->windowID);
         if (host == manager_.model.tileHosts.end() || !host->second.admitted) continue;
         state.tileWindowCooldown.erase(window->windowID);

@@ -62,7 +62,7 @@ PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber wi
         const auto found = std::lower_bound(tiled_.begin(), tiled_.end(), window,
                                             [](const Tiled& entry, WindowNumber wid) { return entry.window < wid; });
         const bool known = found != tiled_.end() && found->window == window;
-        return {known ? found->held : nullptr, focused_ == window};
+        return {known ? found->held.get() : nullptr, focused_ == window};
     }
     Facts facts;
     const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
@@ -71,7 +71,7 @@ PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber wi
     WindowNumber last = 0;
     for (const auto& each : canvas.windows) {
         if (!WindowClass::tiled(*each)) continue;
-        if (each->windowID == window && !facts.tiled) facts.tiled = each;
+        if (each->windowID == window && !facts.tiled) facts.tiled = each.get();
         if (index == focusIndex) atFocus = each->windowID;
         last = each->windowID;
         ++index;

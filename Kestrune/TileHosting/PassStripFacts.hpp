@@ -6,7 +6,7 @@
 // many windows quadratic. The pass moves windows but neither reorders the
 // strip nor moves its focus. The pin check's answers about the display are
 // kept beside them: the pass neither ends the session nor starts a Desktop
-// transition. Main thread.
+// transition, an overview, a send, a switch hold or a drag. Main thread.
 
 #include "Platform/Host/Identifiers.hpp"
 
@@ -24,8 +24,9 @@ class ManagedWindow;
 class PassStripFacts {
 public:
     struct Facts {
-        /// The first tiled window with the number, none when it is not tiled.
-        std::shared_ptr<ManagedWindow> tiled;
+        /// The first tiled window with the number, none when it is not tiled;
+        /// the strip holds it.
+        const ManagedWindow* tiled = nullptr;
         /// It is the tiled window the (clamped) focus index names.
         bool focused = false;
     };
@@ -42,7 +43,10 @@ public:
         std::string display;
         /// Hosting had failed when they were asked: a failure since asks again.
         bool hostingFailed = false;
+        /// Nothing about the display, the session or a mode under way refuses a pin.
         bool pinnable = false;
+        /// No drag of any kind is under way, so no host takes part in one.
+        bool undragged = false;
         friend bool operator==(const DisplayAnswers&, const DisplayAnswers&) = default;
     };
     /// The answers kept this pass for the display; none outside a pass.

@@ -111,27 +111,31 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
 bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame,
                                          const Canvas* known) {
     ProcessContext& context = context_;
-    // 1. An active session with hosting everything on, and 4. no transition
-    // on the display: asked once a hosted pass, not once a host.
+    // 1. An active session with hosting everything on, 2. no overview, zoom or
+    // send in progress and 4. no transition or switch hold on the display:
+    // asked once a hosted pass, not once a host, with whether any drag is under way.
     PassStripFacts& pass = tileHosting.passStrip;
     const PassStripFacts::DisplayAnswers* answers = pass.displayAnswers(display.uuid, tileHosting.tileHostFailed);
+    bool undragged = false;
     if (!answers) {
         const bool pinnable =
             isSessionActive() &&
             context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable()) &&
-            !desktopTransition().isRunning(display.uuid);
-        pass.keepDisplayAnswers({display.uuid, tileHosting.tileHostFailed, pinnable});
+            !desktopTransition().isRunning(display.uuid) && !tileHosting.tileOverviewHeld && !zoomOverviewActive() &&
+            !desktops.isSendingWindow && !tileSpaceSwitches().count(display.uuid);
+        undragged = !chordDrag() && !drag.nativeEdgeDrag && !drag.userTitleDrag && !groupFollow() &&
+                    !tileHosting.dragSettleMotion && !drag.dragSettleTarget && !drag.dragSettleClaim &&
+                    drag.dragSettleWork.empty() && !tileHosting.tabDrag;
+        pass.keepDisplayAnswers({display.uuid, tileHosting.tileHostFailed, pinnable, undragged});
         if (!pinnable) return false;
     } else if (!answers->pinnable) {
         return false;
+    } else {
+        undragged = answers->undragged;
     }
-    // 2. No overview, zoom or send in progress.
-    if (tileHosting.tileOverviewHeld || zoomOverviewActive() || desktops.isSendingWindow) return false;
     // 3. No size check or resize re-check owed.
     const WindowNumber wid = host.windowID;
     if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;
-    // 4. No switch hold on the display.
-    if (tileSpaceSwitches().count(display.uuid)) return false;
     // 5. The host's own state.
     if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
         host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch)
@@ -148,7 +152,7 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     }
     const Canvas& canvas = *known;
     const PassStripFacts::Facts facts = tileHosting.passStrip.read(canvas, wid);
-    const ManagedWindow* tiled = facts.tiled.get();
+    const ManagedWindow* tiled = facts.tiled;
     const bool focused = facts.focused;
     if (focused) return false;
     if (flowAnchorID() == wid) return false;
@@ -157,13 +161,13 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
     // 8. A tiled window without a stack presentation.
     if (!tiled || tiled->stackPresentation) return false;
     // 9. No drag takes part.
-    if ((chordDrag() && chordDrag()->wid == wid) || (drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid) ||
-        (drag.userTitleDrag && drag.userTitleDrag->wid == wid) ||
-        (groupFollow() && groupFollow()->siblings.count(wid)) ||
-        (tileHosting.dragSettleMotion && tileHosting.dragSettleMotion->wid == wid) || drag.dragSettleTarget == wid ||
-        drag.dragSettleClaim == wid)
-        return false;
-    if (drag.dragSettleWork.count(host.key) || (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(host.key)))
+    if (!undragged &&
+        ((chordDrag() && chordDrag()->wid == wid) || (drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid) ||
+         (drag.userTitleDrag && drag.userTitleDrag->wid == wid) ||
+         (groupFollow() && groupFollow()->siblings.count(wid)) ||
+         (tileHosting.dragSettleMotion && tileHosting.dragSettleMotion->wid == wid) ||
+         drag.dragSettleTarget == wid || drag.dragSettleClaim == wid || drag.dragSettleWork.count(host.key) ||
+         (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(host.key))))
         return false;
     // 10. Not gliding.
     if (context.hostGlide().isInMotion(host.space)) return false;

@@ -261,5 +261,34 @@ TEST(EmptyClipPinDecision, EachOfTheTenConditionsRefusesThePin) {
     }
 }
 
+// A hosted pass asks about drags once, at its first pin check, and lets the
+// answer go when it ends: the next pass sees a drag begun since.
+TEST(EmptyClipPinDecision, APassKeepsWhatItFoundOfDragsUntilItEnds) {
+    CaptureProgram program;
+    TileHost host = *program.host(12);
+    host.presented = CaptureProgram::outside(host);
+    host.admitted = true;
+    const DisplayInfo display = program.display();
+    const auto inPass = [&](const std::function<void(WindowManager&)>& before) {
+        return program.run([&](WindowManager& wm) {
+            const Canvas& canvas = *wm.model.canvases.at(SpaceKey{hostDisplay, 1});
+            const PassStripFactsScope pass(wm.tileHosting.passStrip, canvas);
+            before(wm);
+            const bool first = wm.emptyClipPinEligible(host, display, host.presented, &canvas);
+            EXPECT_EQ(wm.emptyClipPinEligible(host, display, host.presented, &canvas), first) << "asked again";
+            return first;
+        });
+    };
+    EXPECT_TRUE(inPass([](WindowManager&) {})) << "no drag";
+    EXPECT_FALSE(inPass([](WindowManager& wm) { wm.drag.userTitleDrag = DragState::TitleDrag{12, 0}; }))
+        << "the host's own drag, begun after the last pass";
+    EXPECT_TRUE(inPass([](WindowManager& wm) { wm.drag.userTitleDrag = DragState::TitleDrag{13, 0}; }))
+        << "another window's drag";
+    EXPECT_FALSE(inPass([](WindowManager& wm) {
+        wm.drag.userTitleDrag.reset();
+        wm.drag.dragSettleClaim = 12;
+    })) << "a settle claiming the host";
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -29,7 +29,7 @@ TEST_F(PassStripFactsKept, AnswerAsAWalkOfTheStripForEveryWindow) {
         EXPECT_EQ(kept.tiled, walk.tiled);
         EXPECT_EQ(kept.focused, walk.focused);
     }
-    EXPECT_EQ(facts.read(*canvas, 3).tiled, first);
+    EXPECT_EQ(facts.read(*canvas, 3).tiled, first.get());
     EXPECT_TRUE(facts.read(*canvas, 12).focused);
     EXPECT_FALSE(facts.read(*canvas, 7).tiled);
     // Kept again after a stop, the strip as it is now.
