@@ -138,22 +138,38 @@ FrameRecoveryPass::Outcome FrameRecoveryPass::recover(const WindowFrameRecovery:
     // Its current origin moved inside, at its recorded size.
     const Rect target = TilePresentation::restorationFrame(record.home, display->visibleFrame);
     if (!manager_.restoreRecordedFrame(*element, record.pid, window, std::nullopt, target.size, *frame,
-                                       display->visibleFrame, 1.0) &&
-        !inViewAtItsOwnLimit(ax.readFrame(*element), target, display->visibleFrame)) {
-        logger.log(LogLevel::warn, wid + " restoration unconfirmed");
-        return Outcome::failed;
+                                       display->visibleFrame, 1.0)) {
+        auto read = ax.readFrame(*element);
+        // Grown to its application's minimum, the window can reach past the
+        // display's edge from the origin the restore chose: moved back inside
+        // once, it is as far home as it can be.
+        if (read && *read != *frame && !display->visibleFrame.contains(*read)) {
+            const Rect inside = TilePresentation::restorationFrame(*read, display->visibleFrame);
+            if (inside.size == read->size) {
+                ax.setPosition(*element, inside.origin);
+                read = ax.readFrame(*element);
+            }
+        }
+        if (!inViewAtItsOwnLimit(read, *frame, target, display->visibleFrame)) {
+            logger.log(LogLevel::warn, wid + " restoration unconfirmed");
+            return Outcome::failed;
+        }
     }
     store.forget(window);
     return Outcome::forgotten;
 }
 
-bool FrameRecoveryPass::inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& target, const Rect& visible) {
+bool FrameRecoveryPass::inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& before, const Rect& target,
+                                            const Rect& visible) {
     // The recorded home is the layout's frame, which an application with a
     // size limit never took: its window, back in view no larger than asked,
-    // is home as far as it can be, and its record would otherwise never go.
+    // or resized by the restore to a size of its own, is home as far as it
+    // can be, and its record would otherwise never go.
     constexpr double slack = 1.0;
-    return read && visible.contains(*read) && read->size.width <= target.size.width + slack &&
-           read->size.height <= target.size.height + slack;
+    if (!read || !visible.contains(*read)) return false;
+    const bool noLarger =
+        read->size.width <= target.size.width + slack && read->size.height <= target.size.height + slack;
+    return noLarger || read->size != before.size;
 }
 
 }  // namespace kestrune

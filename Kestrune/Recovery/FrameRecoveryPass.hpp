@@ -44,9 +44,11 @@ private:
     /// a process that no longer exists does not; otherwise the start times
     /// decide, else the launch dates; none when neither can.
     std::optional<bool> processMatches(const WindowFrameRecovery::Record& record);
-    /// A window its application keeps smaller than the restore asked for,
-    /// now wholly inside the visible frame.
-    static bool inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& target, const Rect& visible);
+    /// A window its application keeps at another size than the restore
+    /// asked for (`before`: its frame before it), now wholly inside the
+    /// visible frame.
+    static bool inViewAtItsOwnLimit(const std::optional<Rect>& read, const Rect& before, const Rect& target,
+                                    const Rect& visible);
 
     WindowManager& manager_;
 };

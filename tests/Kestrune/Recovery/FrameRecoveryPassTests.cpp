@@ -306,6 +306,22 @@ TEST(FrameRecoveryPass, AWindowItsApplicationKeepsSmallerThanItsHomeIsBackInView
     EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
 }
 
+// Shorter than its application lets it be, the recorded home grows to the
+// application's minimum past the display's bottom: moved back inside, home.
+TEST(FrameRecoveryPass, AWindowItsApplicationKeepsLargerThanItsHomeIsMovedBackInsideAndLosesItsRecord) {
+    PassProgram program;
+    program.run([&](WindowManager&) {
+        program.world.window(11).window->min = Size{800, 500};
+        program.world.window(11).window->frame = Rect{1439, 500, 800, 700};
+        return true;
+    });
+    program.leave({program.recordOf(11, 501, 1, Rect{100, 600, 800, 300})});
+    EXPECT_TRUE(program.recover());
+    EXPECT_EQ(program.frameOf(11), (Rect{640, 400, 800, 500}));
+    EXPECT_TRUE(program.pending().empty());
+    EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
+}
+
 TEST(FrameRecoveryPass, AWindowAlreadyAtHomeIsNotWrittenAndLosesItsRecord) {
     PassProgram program;
     program.leave({program.recordOf(12, 501, 2)});
