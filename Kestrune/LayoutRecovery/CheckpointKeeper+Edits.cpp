@@ -66,6 +66,14 @@ void CheckpointKeeper::confirmUserMoves() {
     }
 }
 
+// A move given up on before it was seen to land (the user's drag carried the
+// window on first) would keep the window off the strip it is in until the
+// note runs out, and nothing lays that strip out then.
+void CheckpointKeeper::dropMove(WindowNumber window, SpaceId space) {
+    auto& moves = manager_.recovery.recoveryUserMoves;
+    if (const auto move = moves.find(window); move != moves.end() && move->second.desktop.id == space) moves.erase(move);
+}
+
 // Recorded, a released window would be seated again once it shows (its
 // restore from the Dock, say), although nothing manages it any more.
 void CheckpointKeeper::forgetReleased(const std::set<WindowNumber>& windows) {

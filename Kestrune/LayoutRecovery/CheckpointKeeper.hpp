@@ -68,6 +68,7 @@ public:
     void endEdit(const std::vector<LayoutRecovery::Canvas>& before);
     void noteMove(WindowNumber window, SpaceId space);
     void confirmUserMoves();
+    void dropMove(WindowNumber window, SpaceId space);
     bool confirmedOnDesktop(WindowNumber window, SpaceId space);
     /// Windows let go of (the rules ignore them now, say) leave the checkpoint.
     void forgetReleased(const std::set<WindowNumber>& windows);

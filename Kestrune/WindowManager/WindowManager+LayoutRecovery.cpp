@@ -34,6 +34,7 @@ std::optional<LaneBoardRecord::Stack> WindowManager::recoveryStack(const std::ve
 }
 void WindowManager::noteRecoveryMove(WindowNumber window, SpaceId space) { CheckpointKeeper(*this).noteMove(window, space); }
 void WindowManager::confirmRecoveryUserMoves() { CheckpointKeeper(*this).confirmUserMoves(); }
+void WindowManager::dropRecoveryMove(WindowNumber window, SpaceId space) { CheckpointKeeper(*this).dropMove(window, space); }
 bool WindowManager::windowConfirmedOnDesktop(WindowNumber window, SpaceId space) {
     return CheckpointKeeper(*this).confirmedOnDesktop(window, space);
 }

@@ -337,6 +337,7 @@ void WindowManager::checkNewWindowRelocation(std::int64_t attempts, WindowNumber
             // when its application has focused it, the strip follows.
             scheduleRefresh(false, keyboardWindow() == std::pair{pid, window}, newWindowRefreshDelay);
             model.relocatingWindows.erase(window);
+            dropRecoveryMove(window, key.spaceID);
             return;
         }
         std::weak_ptr<WindowManager> weak = weak_from_this();

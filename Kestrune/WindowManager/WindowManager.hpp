@@ -724,6 +724,7 @@ public:
                                                         const Canvas& canvas) const;
     void noteRecoveryMove(WindowNumber window, SpaceId space);
     void confirmRecoveryUserMoves();
+    void dropRecoveryMove(WindowNumber window, SpaceId space);
     bool windowConfirmedOnDesktop(WindowNumber window, SpaceId space);
     void noteMissionControlPress(Point point);
     void noteMissionControl(bool open);

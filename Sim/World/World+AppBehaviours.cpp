@@ -256,6 +256,8 @@ bool World::stealFocus(Pid pid, std::optional<WindowNumber> number) {
     if (!found || found->terminated) return refuse();
     const std::optional<WindowNumber> target = number ? number : found->focusedWindow;
     if (target && window(*target).app != found) return refuse();
+    // A minimised window is never its app's focused or main window.
+    if (target && window(*target).window->minimized) return refuse();
     if (!activate(pid)) return refuse();
     if (target) {
         std::erase(state_.zOrder, *target);

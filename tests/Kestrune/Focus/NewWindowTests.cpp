@@ -177,6 +177,44 @@ TEST(NewWindows, AWindowCarriedOnToAnotherDisplayAfterItsMoveLandedIsPlacedThere
     EXPECT_EQ(program.world.window(id).window->frame.origin, planned->origin) << "and put there";
 }
 
+// A tab torn off onto another Desktop is moved to the target, but the user's
+// drag carries it onto the other display before the move is seen to land.
+// Once the button is up the relocation gives up, and the other display's
+// strip takes the window and places it: the move it gave up on holds it
+// there no longer.
+TEST(NewWindows, AWindowCarriedAwayBeforeItsMoveLandedIsPlacedWhereItWasDropped) {
+    NewWindowProgram program;
+    program.world.mouseDown(0);
+    auto far = windowOn(4, "far.md");
+    far.element = program.nextElement += 100;
+    const std::uint64_t element = far.element;
+    const auto opened = program.world.openWindow(501, std::move(far));
+    ASSERT_TRUE(opened);
+    const WindowNumber id = *opened;
+    program.host->mainQueue().async(
+        [&program, element] { program.manager->captureNewWindow(501, AXElement{501, element, 0}); });
+    const std::string issued = "new window wid=" + std::to_string(id) + " opened off-target";
+    for (int wait = 0; wait < 20 && !program.logged(issued); ++wait) program.world.advance(0.01);
+    ASSERT_TRUE(program.logged(issued)) << program.lastLine("new window");
+    // Before the move's first check: most of it on display B, whose current Desktop it joins.
+    ASSERT_TRUE(program.world.selfMove(id, Rect{1400, 100, 700, 600}));
+    ASSERT_EQ(program.world.window(id).window->spaces, (std::vector<SpaceId>{2}));
+    program.world.advance(0.3);
+    program.world.mouseUp(0);
+    program.world.advance(1);
+    ASSERT_TRUE(program.logged("new window wid=" + std::to_string(id) + " relocation did not land in time"))
+        << program.lastLine("new window");
+
+    const auto planned = program.run([&](WindowManager& wm) -> std::optional<Rect> {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{displayB, 2})->tiledWindows())
+            if (window->windowID == id) return window->lastManagedRect;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(planned) << "tiled on display B";
+    EXPECT_GE(planned->minX(), 1600) << "planned on display B";
+    EXPECT_EQ(program.world.window(id).window->frame.origin, planned->origin) << "and put there";
+}
+
 // Opened on the other display's Desktop, where that strip took it in and
 // focused it, parking other.md: when it moves to the target Desktop, the
 // strip it left shows its focused window again.

@@ -325,6 +325,16 @@ TEST_F(AppBehaviours, AnAppStealsTheFocusAndTheProgramHearsOfIt) {
                                                         "1002 pid 501 app.stealFocus(21) -> refused"}));
 }
 
+// A minimised window cannot take the focus: the app keeps the window it had,
+// so the focus report of the window's later restore still comes.
+TEST_F(AppBehaviours, AnAppCannotStealTheFocusForAMinimisedWindow) {
+    start("{}", "[]");
+    ASSERT_TRUE(world->setFocusedWindow(501, 11));
+    ASSERT_TRUE(world->setMinimized(12, true));
+    EXPECT_FALSE(world->stealFocus(501, 12));
+    EXPECT_EQ(focusedWindow(501), 11u);
+}
+
 // The kernel hands a quit app's pid to a new process: the program's old
 // application element now reaches the newcomer, its old window elements stay
 // dead, and only the process stamp tells the two apart.
