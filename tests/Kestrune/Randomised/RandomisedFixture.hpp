@@ -181,22 +181,27 @@ public:
     }
 
     /// The instance quits in order: `quit` runs on its lane (its hand-back),
-    /// the process ends as it chose to, and a fresh instance starts.
+    /// the process ends as it chose to, and a fresh instance starts. The end
+    /// follows in the same turn of the lane, as the application's terminate
+    /// exits right after its will-terminate: no timer of the instance comes
+    /// due after its hand-back, however long that took.
     template <class F>
     auto quitAndRestart(F quit) {
-        auto result = run(quit);
+        std::optional<decltype(quit(*manager))> result;
         host->mainQueue().async([&] {
+            result = quit(*manager);
             router.reset();
             manager.reset();
             settings.reset();
             context.reset();
         });
-        world.advance(0);
+        world.advanceUntil([&] { return result.has_value(); }, 5);
+        if (!result) throw std::runtime_error("the main lane did not run");
         host->disconnect(sim::ClientEnding::quit);
         host.reset();
         startProcess();
         startManager();
-        return result;
+        return std::move(*result);
     }
 
     std::unique_ptr<Settings> settings;
