@@ -20,7 +20,7 @@ std::vector<std::uint32_t> drawnAt2x(MinimapLaneScene& s) {
     return surface.pixels();
 }
 
-void editItem(MinimapState& state, WindowNumber id, const std::function<void(MinimapItem&)>& edit) {
+void changeKeptItem(MinimapState& state, WindowNumber id, const std::function<void(MinimapItem&)>& edit) {
     for (auto& lane : state.lanes)
         for (auto& item : lane.items)
             if (item.id == id) edit(item);
@@ -41,11 +41,11 @@ TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
         return [edit](MinimapLaneScene& s) { s.model.editState(edit); };
     };
     const std::vector<Change> changes = {
-        {"a title", state([](MinimapState& st) { editItem(st, 3, [](MinimapItem& i) { i.title = "Renamed"; }); })},
-        {"the focus", state([](MinimapState& st) { editItem(st, 3, [](MinimapItem& i) { i.isFocused = true; }); })},
+        {"a title", state([](MinimapState& st) { changeKeptItem(st, 3, [](MinimapItem& i) { i.title = "Renamed"; }); })},
+        {"the focus", state([](MinimapState& st) { changeKeptItem(st, 3, [](MinimapItem& i) { i.isFocused = true; }); })},
         {"the focus on an inactive display", state([](MinimapState& st) {
              st.isActiveDisplay = false;
-             editItem(st, 1, [](MinimapItem& i) { i.isFocused = true; });
+             changeKeptItem(st, 1, [](MinimapItem& i) { i.isFocused = true; });
          })},
         {"a jump label", state([](MinimapState& st) { st.jumpLabels[4] = "K"; })},
         {"the selection", [](MinimapLaneScene& s) { s.model.setSelectedIDs({2}); }},
@@ -54,7 +54,7 @@ TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
              st.lanes[1].isActive = true;
          })},
         {"a lane scrolled", state([](MinimapState& st) { st.lanes[2].scrollOffset = 400; })},
-        {"a floating window", state([](MinimapState& st) { editItem(st, 6, [](MinimapItem& i) { i.isFloating = true; }); })},
+        {"a floating window", state([](MinimapState& st) { changeKeptItem(st, 6, [](MinimapItem& i) { i.isFloating = true; }); })},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
