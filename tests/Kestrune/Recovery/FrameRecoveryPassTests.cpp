@@ -290,36 +290,37 @@ TEST(FrameRecoveryPass, AParkedWindowComesBackInsideAtItsRecordedSizeAndLosesIts
     });
 }
 
-// The layout's frame recorded as home is taller than the application lets
-// its window be; back in view at the application's limit, it is home.
-TEST(FrameRecoveryPass, AWindowItsApplicationKeepsSmallerThanItsHomeIsBackInViewAndLosesItsRecord) {
-    PassProgram program;
-    program.run([&](WindowManager&) {
-        program.world.window(11).window->max = Size{800, 500};
-        program.world.window(11).window->frame = Rect{1439, 100, 700, 500};
-        return true;
-    });
-    program.leave({program.recordOf(11, 501, 1, Rect{100, 25, 800, 875})});
-    EXPECT_TRUE(program.recover());
-    EXPECT_EQ(program.frameOf(11), (Rect{640, 25, 800, 500}));
-    EXPECT_TRUE(program.pending().empty());
-    EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
-}
-
-// Shorter than its application lets it be, the recorded home grows to the
-// application's minimum past the display's bottom: moved back inside, home.
-TEST(FrameRecoveryPass, AWindowItsApplicationKeepsLargerThanItsHomeIsMovedBackInsideAndLosesItsRecord) {
-    PassProgram program;
-    program.run([&](WindowManager&) {
-        program.world.window(11).window->min = Size{800, 500};
-        program.world.window(11).window->frame = Rect{1439, 500, 800, 700};
-        return true;
-    });
-    program.leave({program.recordOf(11, 501, 1, Rect{100, 600, 800, 300})});
-    EXPECT_TRUE(program.recover());
-    EXPECT_EQ(program.frameOf(11), (Rect{640, 400, 800, 500}));
-    EXPECT_TRUE(program.pending().empty());
-    EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
+// The layout's frame recorded as home is one the application never lets its
+// window take: back in view at the application's limit, it is home. Grown to
+// a minimum past the display's bottom, it is moved back inside first.
+TEST(FrameRecoveryPass, AWindowItsApplicationKeepsAtAnotherSizeThanItsHomeIsBackInViewAndLosesItsRecord) {
+    struct Case {
+        const char* label;
+        std::optional<Size> min, max;
+        Rect parked, home, back;
+    };
+    const Case cases[] = {
+        {"kept smaller", std::nullopt, Size{800, 500}, Rect{1439, 100, 700, 500}, Rect{100, 25, 800, 875},
+         Rect{640, 25, 800, 500}},
+        {"kept larger", Size{800, 500}, std::nullopt, Rect{1439, 500, 800, 700}, Rect{100, 600, 800, 300},
+         Rect{640, 400, 800, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PassProgram program;
+        program.run([&](WindowManager&) {
+            auto& window = *program.world.window(11).window;
+            window.min = c.min;
+            window.max = c.max;
+            window.frame = c.parked;
+            return true;
+        });
+        program.leave({program.recordOf(11, 501, 1, c.home)});
+        EXPECT_TRUE(program.recover());
+        EXPECT_EQ(program.frameOf(11), c.back);
+        EXPECT_TRUE(program.pending().empty());
+        EXPECT_TRUE(program.lines("restoration unconfirmed").empty());
+    }
 }
 
 TEST(FrameRecoveryPass, AWindowAlreadyAtHomeIsNotWrittenAndLosesItsRecord) {
