@@ -10,6 +10,7 @@
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneRules/Admission/FrameEcho.hpp"
 #include "KestruneRules/Groups/WindowGroups.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
 
@@ -32,10 +33,7 @@ void forgetPlacementOfDragged(WindowManager& manager, Canvas& canvas, WindowNumb
             return;
         const auto read = manager.context().axClient().readFrame(window->element);
         if (!read || !NativeMoveObservation::readable(*read)) return;
-        const Rect& last = *window->lastManagedRect;
-        constexpr double tolerance = NativeMoveObservation::echoTolerance;
-        if (std::abs(read->minX() - last.minX()) > tolerance || std::abs(read->minY() - last.minY()) > tolerance ||
-            std::abs(read->width() - last.width()) > tolerance || std::abs(read->height() - last.height()) > tolerance)
+        if (!FrameEcho::isEcho(*read, window->lastManagedRect, NativeMoveObservation::echoTolerance))
             window->lastManagedRect.reset();
         return;
     }
