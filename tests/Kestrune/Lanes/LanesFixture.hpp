@@ -56,7 +56,7 @@ public:
     explicit LanesProgram(std::string_view scenario = lanesScenario, const std::string& config = "",
                           const std::map<std::string, std::string>& environment = {})
         : ManagerProgram(config, environment, scenario) {
-        run([&](WindowManager& wm) {
+        ManagerProgram::run([&](WindowManager& wm) {
             wm.collaborators.onStep = [this](const std::string& step) { steps.push_back(step); };
             // Transitions poll for their whole life; these tests never switch Desktops.
             wm.desktopTransition().suspended = true;
@@ -66,11 +66,25 @@ public:
         world.state().pointer = Point{800, 500};
     }
 
+    /// Runs `f` on the lane until the World is idle. Here and in `now`,
+    /// transitions stay suspended: an overview's exit resumes them, and their
+    /// drivers would then poll through the hour every later run plays out.
+    template <class F>
+    auto run(F f) {
+        return ManagerProgram::run([&](WindowManager& wm) {
+            auto out = f(wm);
+            wm.desktopTransition().suspended = true;
+            return out;
+        });
+    }
     /// Runs `f` on the lane with only the work due now.
     template <class F>
     auto now(F f) {
         std::optional<decltype(f(*manager))> out;
-        host->mainQueue().async([&] { out = f(*manager); });
+        host->mainQueue().async([&] {
+            out = f(*manager);
+            manager->desktopTransition().suspended = true;
+        });
         world.advance(0);
         return *out;
     }
