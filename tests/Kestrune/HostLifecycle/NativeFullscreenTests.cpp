@@ -154,13 +154,17 @@ TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCould
     struct Row {
         const char* what;
         std::function<void(WindowManager&)> hear;
+        std::size_t reads;
     };
     const AXElement element = program.managed(13)->element;
     const std::vector<Row> rows = {
         {"a window's notification",
-         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }},
-        {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }},
-        {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMiniaturized", 501, element)); }, 4},
+        // A move or resize tells of its own window alone.
+        {"a window's move",
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }, 1},
+        {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }, 4},
+        {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -170,7 +174,7 @@ TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCould
         });
         from = program.journalSize();
         applyNow(program, true, -300);
-        EXPECT_EQ(fullScreenReads(program, from), 4u) << "the upkeep reads every window again";
+        EXPECT_EQ(fullScreenReads(program, from), row.reads) << "the upkeep reads again what the event let go";
         from = program.journalSize();
         applyNow(program, true, 300);
         EXPECT_EQ(ownershipReads(program, from).first, 0u) << "and the next tick nothing";
