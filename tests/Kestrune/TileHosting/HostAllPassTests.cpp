@@ -255,10 +255,12 @@ TEST(HostAllPass, ADragReflowReadsAgainOnlyTheWindowsWhoseOwnNotificationCame) {
         program.world.advance(0.1);
     };
     EXPECT_EQ(reflow(), 0u);
-    // A move or resize tells of its own window alone.
+    // A move or resize tells of its own window alone, and its own check reads
+    // the window again for the passes that follow.
+    const std::size_t first = program.journalSize();
     resized(11);
-    EXPECT_EQ(reflow(), 1u) << "11 alone is read again";
     EXPECT_EQ(reflow(), 0u);
+    EXPECT_EQ(countCalls(program, first, "AXFullScreen\""), 1u) << "11 alone is read again, once";
     // The window a resize tells of went into full screen: the reflow finds it there.
     ASSERT_TRUE(program.world.setFullScreen(13, true));
     resized(13);
