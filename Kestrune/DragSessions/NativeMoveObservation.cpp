@@ -117,6 +117,19 @@ void NativeMoveObservation::unmanagedMoved(WindowNumber wid, Pid pid) {
     manager_.scheduleRefresh(false, false, joinedDesktopRefreshDelay);
 }
 
+bool NativeMoveObservation::fullscreenOwnershipTaken(const Canvas& canvas, ManagedWindow& window) {
+    TileHostingState& state = manager_.tileHosting;
+    // The notification let the window's held answers go; on the desktop shown
+    // this check reads what the next pass's upkeep would, so they are held again.
+    const auto current = manager_.context().skyLight().managedDisplayCurrentSpace(canvas.key.displayUUID);
+    const bool rejoin = state.passOwnershipReads.holding() && state.ownershipHeldFor == canvas.key &&
+                        !state.keepingOwnershipReads && current == canvas.key.spaceID;
+    if (rejoin) state.keepingOwnershipReads = true;
+    const bool taken = manager_.updateNativeFullscreenOwnership(window, true, false);
+    if (rejoin) state.keepingOwnershipReads = false;
+    return taken;
+}
+
 void NativeMoveObservation::classify(Pass& pass) {
     ProcessContext& context = manager_.context();
     DragState& drag = manager_.drag;
@@ -127,7 +140,7 @@ void NativeMoveObservation::classify(Pass& pass) {
     const bool pressOnIt = drag.nativePress && drag.nativePress->wid == wid;
     const bool edgeOnIt = drag.nativeEdgeDrag && drag.nativeEdgeDrag->wid == wid;
     if (manager_.recoveryHoldsWindow(canvas.key.displayUUID, canvas.key.spaceID, wid) && !pressOnIt && !edgeOnIt) return;
-    if (manager_.updateNativeFullscreenOwnership(window, true, false)) return;
+    if (fullscreenOwnershipTaken(canvas, window)) return;
     if (window.nativeFullscreenResumed) return;
     // Every window the session resizes, the neighbours too, moves under its control.
     if (const auto& session = manager_.resizeSession();

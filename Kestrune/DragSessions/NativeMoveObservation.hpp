@@ -55,6 +55,8 @@ private:
 
     void unmanagedMoved(WindowNumber wid, Pid pid);
     void classify(Pass& pass);
+    /// The notification's full-screen ownership check: whether full screen holds the window.
+    bool fullscreenOwnershipTaken(const Canvas& canvas, ManagedWindow& window);
     Hosted hostedMove(Pass& pass, TileHost host);
     void floatMoved(Pass& pass);
     void tiledMoved(Pass& pass);

@@ -80,6 +80,23 @@ private:
     double longest_ = 0;
 };
 
+// A title bar is laid out along the window's top by its width: a window made
+// only taller or shorter takes the areas read at that width, cut at its height.
+void takeTitleAreas(AXClient& ax, TileHost& host) {
+    const Size size = host.native.size;
+    if (!host.titleAreaReadSize || host.titleAreaReadSize->width != size.width) {
+        constexpr double uncut = 1e9;
+        host.titleAreasUncut = ax.titleBarDragAreas(host.element, Rect(host.native.origin, Size{size.width, uncut}));
+    }
+    host.titleAreas.clear();
+    const Rect bounds{0, 0, size.width, size.height};
+    for (const Rect& area : host.titleAreasUncut) {
+        const Rect local = area.intersection(bounds);
+        if (!local.isNull() && !local.isEmpty()) host.titleAreas.push_back(local);
+    }
+    host.titleAreaReadSize = size;
+}
+
 }  // namespace
 
 void EdgeZonePublisher::publish() {
@@ -157,11 +174,7 @@ void EdgeZonePublisher::publish() {
             visible.push_back(VisibleTile{index, &tileHost, seen});
 
             if (!titlesShown) continue;
-            const Size nativeSize = tileHost.native.size;
-            if (tileHost.titleAreaReadSize != std::optional(nativeSize)) {
-                tileHost.titleAreas = context.axClient().titleBarDragAreas(tileHost.element, tileHost.native);
-                tileHost.titleAreaReadSize = nativeSize;
-            }
+            if (tileHost.titleAreaReadSize != std::optional(tileHost.native.size)) takeTitleAreas(context.axClient(), tileHost);
             const Rect clip = tileHost.shape.value_or(tileHost.clip);
             for (const Rect& area : tileHost.titleAreas) {
                 const Rect zone = area.offsetBy(tileHost.presented.minX(), tileHost.presented.minY())

@@ -35,7 +35,14 @@ bool HostAllPass::glidePermitted() {
 void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
     TileHostingState& state = manager_.tileHosting;
     PassOwnershipReads& reads = state.passOwnershipReads;
-    if (mayReuse && reads.reopen()) return;
+    if (mayReuse && reads.reopen()) {
+        // A window whose own notification let its answers go is read again.
+        state.keepingOwnershipReads = true;
+        for (const auto& window : std::vector(canvas.windows))
+            if (!reads.find(window->windowID)) manager_.updateNativeFullscreenOwnership(*window, false, false);
+        state.keepingOwnershipReads = false;
+        return;
+    }
     reads.clear();
     state.keepingOwnershipReads = true;
     for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);

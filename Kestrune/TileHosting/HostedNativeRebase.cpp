@@ -82,7 +82,10 @@ void HostedNativeRebase::resizeMove(ManagedWindow& window, bool stacked, const T
                                     Point presented) {
     ProcessContext& context = manager_.context();
     AXClient& ax = context.axClient();
-    const auto before = manager_.windowServerBounds(window.windowID);
+    const Point delta{target.minX() - host.native.minX(), target.minY() - host.native.minY()};
+    // The window server is asked where the window stood only when there is a move to wait for.
+    const bool moves = std::abs(delta.x) > moveTolerance || std::abs(delta.y) > moveTolerance;
+    const auto before = moves ? manager_.windowServerBounds(window.windowID) : std::nullopt;
     // A stacked window that shrinks must not overlap the one below while it moves.
     if (stacked && target.height() < host.native.height()) {
         ax.setSizeSuppressingEUI(window.pid, window.element, target.size);
@@ -91,7 +94,6 @@ void HostedNativeRebase::resizeMove(ManagedWindow& window, bool stacked, const T
         ax.setPositionSuppressingEUI(window.pid, window.element, target.origin);
         ax.setSizeSuppressingEUI(window.pid, window.element, target.size);
     }
-    const Point delta{target.minX() - host.native.minX(), target.minY() - host.native.minY()};
     awaitNativeMove(window.windowID, host, before, delta, presented);
     compensate(host, target.origin, presented);
 }

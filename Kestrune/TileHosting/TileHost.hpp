@@ -55,9 +55,11 @@ struct TileHost {
     std::optional<SpaceKey> overviewHome;
     std::optional<SpaceKey> overviewRestoreHome;
     std::optional<std::int64_t> overviewGeneration;
-    /// Window-local title areas, read at `titleAreaReadSize`.
+    /// Window-local title areas, as they stand at `titleAreaReadSize`.
     std::vector<Rect> titleAreas;
     std::optional<Size> titleAreaReadSize;
+    /// The title areas read at that width, not cut by the window's height.
+    std::vector<Rect> titleAreasUncut;
     bool retainedForSpaceSwitch = false;
     bool occlusionMuted = false;
     /// The window number of the dim panel that rides in the container.

@@ -78,7 +78,10 @@ void WindowManager::verifyTileSize() {
         }
         if (host.stackHidden) refreshRequested = true;
         const Size asked = host.native.size;
-        const std::shared_ptr<ManagedWindow> window = canvas ? tiledWindowOf(*canvas, wid) : nullptr;
+        // Looked up only where an answer is noted on the window: most windows took their size.
+        const bool agreed = sizesAgree(frame->size, asked);
+        const std::shared_ptr<ManagedWindow> window =
+            canvas && (stacked || !agreed) ? tiledWindowOf(*canvas, wid) : nullptr;
 
         if (stacked && window && noteHostedCrossAnswer(*window, asked.height, frame->height())) {
             window->sizeAnswer = ManagedWindow::SizeAnswer{asked, frame->size};
@@ -89,7 +92,7 @@ void WindowManager::verifyTileSize() {
             continue;
         }
 
-        if (!sizesAgree(frame->size, asked)) {
+        if (!agreed) {
             logger.log(LogLevel::info, "tileHost: size refused wid=" + std::to_string(wid) + " asked=" +
                                            sizePair(asked) + " got=" + sizePair(frame->size));
             if (window) window->sizeAnswer = ManagedWindow::SizeAnswer{asked, frame->size};
@@ -128,15 +131,24 @@ void WindowManager::verifyTileSize() {
     }
 
     SkyLight& skyLight = context_.skyLight();
+    // The settled hosts mostly share one desktop: its display and current Space are read once.
+    struct Desktop {
+        SpaceKey key;
+        std::optional<DisplayInfo> display;
+        std::optional<SpaceId> current;
+    };
+    std::optional<Desktop> last;
     for (WindowNumber wid : settled) {
         const auto host = model.tileHosts.host(wid);
         if (!host) continue;
         const auto canvas = model.canvases.find(host->key);
         if (canvas == model.canvases.end()) continue;
-        const auto display = displayInfoForUUID(context_.displayModel(), host->key.displayUUID);
-        if (!display) continue;
-        const auto current = skyLight.managedDisplayCurrentSpace(display->uuid);
-        pinEmptyClipTransform(*host, *canvas->second, *display, current.value_or(0), !current);
+        if (!last || !(last->key == host->key)) {
+            last = Desktop{host->key, displayInfoForUUID(context_.displayModel(), host->key.displayUUID), std::nullopt};
+            if (last->display) last->current = skyLight.managedDisplayCurrentSpace(last->display->uuid);
+        }
+        if (!last->display) continue;
+        pinEmptyClipTransform(*host, *canvas->second, *last->display, last->current.value_or(0), !last->current);
     }
     if (refreshRequested) scheduleRefresh(false, false, 0);
 }

@@ -20,8 +20,14 @@ constexpr double leastPullDeferral = 0.05;
 }  // namespace
 
 void WindowManager::handleWindowEvent(const AXEvent& event) {
-    // Any notification may tell of a window that changed Space or full screen.
-    tileHosting.passOwnershipReads.invalidate();
+    // Any notification may tell of a window that changed Space or full screen;
+    // a move or resize tells of its own window alone.
+    const auto* resized = std::get_if<AXEvent::WindowResized>(&event.value);
+    const auto moved = resized ? axWindowNumber(context_.host().accessibility(), resized->window) : std::nullopt;
+    if (moved)
+        tileHosting.passOwnershipReads.invalidate(*moved);
+    else
+        tileHosting.passOwnershipReads.invalidate();
     routeWindowEvent(event);
 }
 

@@ -122,6 +122,18 @@ public:
         if (open_) stale_ = true;
         else clear();
     }
+    /// Something may have changed the window's answer alone: held answers of
+    /// it are let go and the others stay held; while a pass runs, as `invalidate`.
+    void invalidate(WindowNumber window) {
+        if (open_) {
+            stale_ = true;
+            return;
+        }
+        const auto found = entries_.find(window);
+        if (found == entries_.end() || found->second.pass != pass_) return;
+        found->second.pass = 0;
+        if (--live_ == 0) clear();
+    }
     /// Answers are held for a later pass.
     bool holding() const { return !open_ && live_ != 0; }
 

@@ -154,23 +154,34 @@ TEST(FullscreenOwnership, ATickDecidesOnTheLastUpkeepsAnswersUntilSomethingCould
     struct Row {
         const char* what;
         std::function<void(WindowManager&)> hear;
+        std::size_t reads;
+        std::optional<std::size_t> heard = std::nullopt;
     };
     const AXElement element = program.managed(13)->element;
     const std::vector<Row> rows = {
         {"a window's notification",
-         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }},
-        {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }},
-        {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }},
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMiniaturized", 501, element)); }, 4},
+        // A move or resize tells of its own window alone, and the move's own
+        // check reads it again for the passes that follow.
+        {"a window's move",
+         [&](WindowManager& wm) { wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, element)); }, 0, 1},
+        {"the display's current Desktop arrived at", [](WindowManager& wm) { wm.currentDesktopEvent(1, true); }, 4},
+        {"the active Desktop changed", [](WindowManager& wm) { wm.activeDesktopChanged(); }, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        from = program.journalSize();
         program.now([&](WindowManager& wm) {
             row.hear(wm);
             return true;
         });
+        const std::size_t heard = fullScreenReads(program, from);
         from = program.journalSize();
         applyNow(program, true, -300);
-        EXPECT_EQ(fullScreenReads(program, from), 4u) << "the upkeep reads every window again";
+        EXPECT_EQ(fullScreenReads(program, from), row.reads) << "the upkeep reads again what the event let go";
+        if (row.heard) {
+            EXPECT_EQ(heard, *row.heard);
+        }
         from = program.journalSize();
         applyNow(program, true, 300);
         EXPECT_EQ(ownershipReads(program, from).first, 0u) << "and the next tick nothing";

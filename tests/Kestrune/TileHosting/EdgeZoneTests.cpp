@@ -183,6 +183,36 @@ TEST(EdgeZones, TitleAreasAreReadOncePerNativeSize) {
     EXPECT_EQ(reads(first), 1u) << "a new native size reads again";
 }
 
+TEST(EdgeZones, AWindowMadeTallerOrShorterTakesItsTitleAreasCutAtItsHeight) {
+    EdgeZoneProgram program;
+    const auto reads = [&](std::size_t first) {
+        std::size_t n = 0;
+        const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+        for (std::size_t i = first; i < entries.size(); ++i)
+            if (entries[i].text().find("AXChildren") != std::string::npos) ++n;
+        return n;
+    };
+    // As read at 11's width: the title band and a toolbar item reaching 60 points down.
+    const std::vector<Rect> uncut = {Rect{0, 0, 700, 28}, Rect{100, 20, 200, 40}};
+    program.publish([&](WindowManager& wm) {
+        TileHost& host = wm.model.tileHosts.at(11);
+        host.titleAreasUncut = uncut;
+        host.titleAreas = uncut;
+        host.titleAreaReadSize = host.native.size;
+    });
+    const std::size_t first = program.journalSize();
+    program.publish([](WindowManager& wm) { wm.model.tileHosts.at(11).native.size.height = 40; });
+    EXPECT_EQ(program.host(11)->titleAreas, (std::vector<Rect>{{0, 0, 700, 28}, {100, 20, 200, 20}}));
+    program.publish([](WindowManager& wm) { wm.model.tileHosts.at(11).native.size.height = 10; });
+    EXPECT_EQ(program.host(11)->titleAreas, (std::vector<Rect>{{0, 0, 700, 10}})) << "the item lies below it";
+    program.publish([](WindowManager& wm) { wm.model.tileHosts.at(11).native.size.height = 600; });
+    EXPECT_EQ(program.host(11)->titleAreas, uncut) << "taller again, the areas are whole";
+    EXPECT_EQ(reads(first), 0u) << "a new height reads nothing";
+    program.publish([](WindowManager& wm) { wm.model.tileHosts.at(11).native.size.width = 650; });
+    EXPECT_EQ(reads(first), 1u) << "a new width reads again";
+    EXPECT_NE(program.host(11)->titleAreasUncut, uncut);
+}
+
 TEST(EdgeZones, AFloatKeepsItsCoverUntilItsManagedFrameChanges) {
     EdgeZoneProgram program;
     const auto makeFloat = [](WindowManager& wm) {

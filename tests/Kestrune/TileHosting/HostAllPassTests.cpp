@@ -233,6 +233,45 @@ TEST(HostAllPass, ADragReflowDecidesOwnershipOnTheHeldAnswersAndElseReadsEachWin
     EXPECT_EQ(reflow(), 0u) << "the reflow's own answers serve the next";
 }
 
+TEST(HostAllPass, ADragReflowReadsAgainOnlyTheWindowsWhoseOwnNotificationCame) {
+    HostedStripProgram program;
+    program.refresh();
+    const auto reflow = [&] {
+        const std::size_t first = program.journalSize();
+        program.now([](WindowManager& wm) {
+            wm.requestDragReflow(SpaceKey{hostDisplay, 1}, std::nullopt);
+            return true;
+        });
+        program.world.advance(0.1);
+        return countCalls(program, first, "AXFullScreen\"");
+    };
+    const auto resized = [&](WindowNumber window) {
+        program.now([&](WindowManager& wm) {
+            for (const auto& each : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+                if (each->windowID == window)
+                    wm.handleWindowEvent(AXEvent{AXEvent::WindowResized{501, each->element}});
+            return true;
+        });
+        program.world.advance(0.1);
+    };
+    EXPECT_EQ(reflow(), 0u);
+    // A move or resize tells of its own window alone, and its own check reads
+    // the window again for the passes that follow.
+    const std::size_t first = program.journalSize();
+    resized(11);
+    EXPECT_EQ(reflow(), 0u);
+    EXPECT_EQ(countCalls(program, first, "AXFullScreen\""), 1u) << "11 alone is read again, once";
+    // The window a resize tells of went into full screen: the reflow finds it there.
+    ASSERT_TRUE(program.world.setFullScreen(13, true));
+    resized(13);
+    reflow();
+    EXPECT_TRUE(program.run([](WindowManager& wm) {
+        for (const auto& window : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (window->windowID == 13) return window->nativeFullscreenSuspended;
+        return false;
+    }));
+}
+
 TEST(HostAllPass, ARealisedNavigationDecidesOwnershipOnTheHeldAnswersUntilANotification) {
     HostedStripProgram program;
     program.refresh();

@@ -108,6 +108,35 @@ TEST(PassOwnershipReads, HeldAnswersServeLaterPassesUntilSomethingMakesThemStale
     EXPECT_FALSE(pass.reopen());
 }
 
+TEST(PassOwnershipReads, AWindowLetGoAloneLeavesTheOthersHeld) {
+    PassOwnershipReads pass;
+    keep(pass, 11, answered({1}, false));
+    keep(pass, 12, answered({1}, false));
+    pass.hold();
+    pass.invalidate(11);
+    pass.invalidate(13);
+    ASSERT_TRUE(pass.holding()) << "12 is still held";
+    ASSERT_TRUE(pass.reopen());
+    EXPECT_EQ(pass.find(11), nullptr);
+    ASSERT_NE(pass.find(12), nullptr);
+    // Read again, it is held with the others.
+    keep(pass, 11, answered({1}, false));
+    pass.hold();
+    ASSERT_TRUE(pass.reopen());
+    EXPECT_NE(pass.find(11), nullptr);
+    // While a pass runs, one window's change makes the whole pass stale, as any change does.
+    pass.invalidate(11);
+    EXPECT_NE(pass.find(11), nullptr);
+    pass.hold();
+    EXPECT_FALSE(pass.reopen());
+    // The last held window let go leaves nothing held.
+    keep(pass, 14, answered({1}, false));
+    pass.hold();
+    pass.invalidate(14);
+    EXPECT_FALSE(pass.holding());
+    EXPECT_FALSE(pass.reopen());
+}
+
 TEST(PassOwnershipReads, ACheckInsideACheckReadsIntoARecordOfItsOwn) {
     PassOwnershipReads pass;
     {
