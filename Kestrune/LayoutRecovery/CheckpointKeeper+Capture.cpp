@@ -82,14 +82,17 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     out.windows.reserve(live.windows.size());
     // Read once a process: a Desktop's windows mostly share a few.
     std::map<Pid, std::optional<ProcessStamp>> stamps;
+    CheckedWindowNumbers& checked = manager_.recovery.checkedWindowNumbers;
+    std::vector<std::pair<WindowNumber, AXElement>> answered;
     for (const auto& window : live.windows) {
         auto known = stamps.find(window->pid);
         if (known == stamps.end()) known = stamps.emplace(window->pid, process.processStamp(window->pid)).first;
         const std::optional<ProcessStamp>& stamp = known->second;
         if (!stamp) continue;
-        if (withReferences) {
+        if (withReferences && !checked.holds(window->windowID, window->element)) {
             const auto number = axWindowNumber(accessibility, window->element);
             if (!number || *number == 0 || *number != window->windowID) continue;
+            answered.emplace_back(window->windowID, window->element);
         }
         const LayoutRecovery::Window* record = nullptr;
         if (references != References::omit) {
@@ -120,6 +123,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
         captured.push_back(window->windowID);
     }
+    checked.note(answered);
     std::sort(captured.begin(), captured.end());
     if (own)
         for (const auto& window : own->windows)

@@ -22,6 +22,7 @@ constexpr double leastPullDeferral = 0.05;
 void WindowManager::handleWindowEvent(const AXEvent& event) {
     // Any notification may tell of a window that changed Space or full screen.
     tileHosting.passOwnershipReads.invalidate();
+    recovery.checkedWindowNumbers.letGo();
     routeWindowEvent(event);
 }
 
