@@ -19,9 +19,14 @@ class CheckedWindowNumbers {
 public:
     /// Whether the element was found to be the window's own since the last let-go.
     bool holds(WindowNumber window, const AXElement& element) const {
-        const auto found = std::lower_bound(checked_.begin(), checked_.end(), window,
-                                            [](const Entry& entry, WindowNumber key) { return entry.first < key; });
-        return found != checked_.end() && found->first == window && found->second == element;
+        // Asked mostly in the order noted: the entry after the last one found is tried first.
+        auto found = checked_.begin() + static_cast<std::ptrdiff_t>(std::min(next_, checked_.size()));
+        if (found == checked_.end() || found->first != window)
+            found = std::lower_bound(checked_.begin(), checked_.end(), window,
+                                     [](const Entry& entry, WindowNumber key) { return entry.first < key; });
+        if (found == checked_.end() || found->first != window) return false;
+        next_ = static_cast<std::size_t>(found - checked_.begin()) + 1;
+        return found->second == element;
     }
     /// Notes the windows a capture found to answer their own numbers.
     void note(std::vector<std::pair<WindowNumber, AXElement>>& found) {
@@ -39,14 +44,19 @@ public:
         }
         merged.insert(merged.end(), checked_.begin() + static_cast<std::ptrdiff_t>(i), checked_.end());
         checked_ = std::move(merged);
+        next_ = 0;
     }
-    void letGo() { checked_.clear(); }
+    void letGo() {
+        checked_.clear();
+        next_ = 0;
+    }
     bool empty() const { return checked_.empty(); }
 
 private:
     using Entry = std::pair<WindowNumber, AXElement>;
     /// By window number, one entry each.
     std::vector<Entry> checked_;
+    mutable std::size_t next_ = 0;
 };
 
 }  // namespace kestrune

@@ -64,8 +64,10 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     if (own && references != References::omit) {
         ownByID.reserve(own->windows.size());
         for (const auto& window : own->windows) ownByID.emplace_back(window.id, &window);
-        std::stable_sort(ownByID.begin(), ownByID.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Mostly in order already: a strip's windows mostly stand in the order they came.
+        const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(ownByID.begin(), ownByID.end(), byID))
+            std::stable_sort(ownByID.begin(), ownByID.end(), byID);
     }
     const auto ownRecord = [&](WindowNumber id) -> const LayoutRecovery::Window* {
         const auto found = std::lower_bound(ownByID.begin(), ownByID.end(), id,
@@ -124,7 +126,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         captured.push_back(window->windowID);
     }
     checked.note(answered);
-    std::sort(captured.begin(), captured.end());
+    if (!std::is_sorted(captured.begin(), captured.end())) std::sort(captured.begin(), captured.end());
     if (own)
         for (const auto& window : own->windows)
             if (!std::binary_search(captured.begin(), captured.end(), window.id) &&
