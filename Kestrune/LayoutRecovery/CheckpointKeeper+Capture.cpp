@@ -64,8 +64,10 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     if (own && references != References::omit) {
         ownByID.reserve(own->windows.size());
         for (const auto& window : own->windows) ownByID.emplace_back(window.id, &window);
-        std::stable_sort(ownByID.begin(), ownByID.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Mostly in order already: a strip's windows mostly stand in the order they came.
+        const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(ownByID.begin(), ownByID.end(), byID))
+            std::stable_sort(ownByID.begin(), ownByID.end(), byID);
     }
     const auto ownRecord = [&](WindowNumber id) -> const LayoutRecovery::Window* {
         const auto found = std::lower_bound(ownByID.begin(), ownByID.end(), id,
@@ -82,14 +84,17 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     out.windows.reserve(live.windows.size());
     // Read once a process: a Desktop's windows mostly share a few.
     std::map<Pid, std::optional<ProcessStamp>> stamps;
+    CheckedWindowNumbers& checked = manager_.recovery.checkedWindowNumbers;
+    std::vector<std::pair<WindowNumber, AXElement>> answered;
     for (const auto& window : live.windows) {
         auto known = stamps.find(window->pid);
         if (known == stamps.end()) known = stamps.emplace(window->pid, process.processStamp(window->pid)).first;
         const std::optional<ProcessStamp>& stamp = known->second;
         if (!stamp) continue;
-        if (withReferences) {
+        if (withReferences && !checked.holds(window->windowID, window->element)) {
             const auto number = axWindowNumber(accessibility, window->element);
             if (!number || *number == 0 || *number != window->windowID) continue;
+            answered.emplace_back(window->windowID, window->element);
         }
         const LayoutRecovery::Window* record = nullptr;
         if (references != References::omit) {
@@ -120,7 +125,8 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
         captured.push_back(window->windowID);
     }
-    std::sort(captured.begin(), captured.end());
+    checked.note(answered);
+    if (!std::is_sorted(captured.begin(), captured.end())) std::sort(captured.begin(), captured.end());
     if (own)
         for (const auto& window : own->windows)
             if (!std::binary_search(captured.begin(), captured.end(), window.id) &&

@@ -17,7 +17,8 @@ std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
     for (const auto& [key, canvas] : checkpoint().canvases)
         for (const auto& window : canvas.windows) recorded.push_back(window.id);
     if (recorded.empty()) return {};
-    std::sort(recorded.begin(), recorded.end());
+    // Mostly in order already: a strip's windows mostly stand in the order they came.
+    if (!std::is_sorted(recorded.begin(), recorded.end())) std::sort(recorded.begin(), recorded.end());
     std::vector<LayoutRecovery::Canvas> before;
     for (const auto& [key, canvas] : manager_.model.canvases) {
         const bool holds = std::any_of(canvas->windows.begin(), canvas->windows.end(), [&](const auto& window) {

@@ -88,7 +88,8 @@ std::vector<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas
     std::vector<WindowNumber> live;
     live.reserve(canvas.windows.size());
     for (const auto& window : canvas.windows) live.push_back(window->windowID);
-    std::sort(live.begin(), live.end());
+    // Mostly in order already: a strip's windows mostly stand in the order they came.
+    if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
     const auto isLive = [&](WindowNumber window) { return std::binary_search(live.begin(), live.end(), window); };
     std::vector<WindowNumber> elsewhere;
     const auto answer = [&] {

@@ -53,7 +53,8 @@ void CheckpointKeeper::update(const Canvas& live) {
         std::vector<std::uint32_t> ids;
         ids.reserve(next.windows.size());
         for (const auto& window : next.windows) ids.push_back(window.id);
-        std::sort(ids.begin(), ids.end());
+        // Mostly in order already: a strip's windows mostly stand in the order they came.
+        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
         const auto kept = [&](std::uint32_t window) { return std::binary_search(ids.begin(), ids.end(), window); };
         next.laneSelected.clear();
         for (const auto& [lane, window] : recorded->laneSelected)
@@ -77,8 +78,9 @@ void CheckpointKeeper::update(const Canvas& live) {
         std::vector<std::pair<std::uint32_t, LayoutRecovery::Window*>> recordedByID;
         recordedByID.reserve(recorded->windows.size());
         for (auto& window : recorded->windows) recordedByID.emplace_back(window.id, &window);
-        std::stable_sort(recordedByID.begin(), recordedByID.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(recordedByID.begin(), recordedByID.end(), byID))
+            std::stable_sort(recordedByID.begin(), recordedByID.end(), byID);
         // A frozen canvas keeps the records of its pending windows: theirs are copied.
         const bool replaced = !saved.frozen.contains(key);
         for (std::size_t i = 0; i < next.windows.size(); ++i) {

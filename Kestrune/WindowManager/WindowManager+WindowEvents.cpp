@@ -28,6 +28,7 @@ void WindowManager::handleWindowEvent(const AXEvent& event) {
         tileHosting.passOwnershipReads.invalidate(*moved);
     else
         tileHosting.passOwnershipReads.invalidate();
+    recovery.checkedWindowNumbers.letGo();
     routeWindowEvent(event);
 }
 

@@ -25,8 +25,10 @@ public:
     explicit FirstByID(const std::vector<Window>& windows) {
         entries_.reserve(windows.size());
         for (const Window& w : windows) entries_.emplace_back(w.id, &w);
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Mostly in order already: a strip's windows mostly stand in the order they came.
+        const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(entries_.begin(), entries_.end(), byID))
+            std::stable_sort(entries_.begin(), entries_.end(), byID);
     }
     const Window* find(uint32_t id) const {
         const auto at = std::lower_bound(entries_.begin(), entries_.end(), id,
@@ -44,7 +46,7 @@ public:
     explicit PresentIDs(const std::vector<Window>& windows) {
         ids_.reserve(windows.size());
         for (const Window& w : windows) ids_.push_back(w.id);
-        std::sort(ids_.begin(), ids_.end());
+        if (!std::is_sorted(ids_.begin(), ids_.end())) std::sort(ids_.begin(), ids_.end());
     }
     bool contains(uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
 

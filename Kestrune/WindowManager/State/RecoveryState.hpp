@@ -3,6 +3,7 @@
 // Layout recovery: readiness, the moves and visits it counts, and what the
 // user did meanwhile.
 
+#include "Kestrune/LayoutRecovery/CheckedWindowNumbers.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
@@ -70,6 +71,8 @@ struct RecoveryState {
     /// never taken for a survivor that shared an observation with it.
     std::map<std::string, Sighting> recoverySightings;
     std::uint64_t recoveryObservations = 0;
+    /// What the captures with references found of the windows' numbers.
+    CheckedWindowNumbers checkedWindowNumbers;
 };
 
 }  // namespace kestrune

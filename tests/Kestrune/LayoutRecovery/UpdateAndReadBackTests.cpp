@@ -1,5 +1,6 @@
 #include "tests/Kestrune/LayoutRecovery/LayoutRecoveryFixture.hpp"
 
+#include "Kestrune/AXObserverCenter/AXEvent.hpp"
 #include "Kestrune/LayoutRecovery/RecoveryText.hpp"
 
 namespace kestrune {
@@ -47,6 +48,43 @@ TEST(LayoutRecoveryUpdate, TheUpdateKeepsWhatOnlyEditsMayChange) {
     program.record(live);
     for (const auto& [index, token] : {std::pair{0, tokenOf11}, std::pair{1, tokenOf12}})
         EXPECT_EQ(program.checkpoint().canvases.at(recoveryKeyA1).windows[index].reference, token) << index;
+}
+
+// An update asks each window's element for its number once: with no window
+// notification since, the next asks none (a window added since is asked), and
+// after one every window is asked again, so one that answers another number
+// now is not taken for the record it had.
+TEST(LayoutRecoveryUpdate, WindowNumbersAreAskedAgainAfterAWindowNotification) {
+    RecoveryProgram program;
+    program.observe();
+    auto live = program.canvas(recoveryA, 1);
+    program.add(12, 2, recoveryA, 1);
+    program.add(11, 1, recoveryA, 1);
+    program.record(live);
+    ASSERT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyA1)),
+              (std::vector<std::uint32_t>{12, 11}));
+    const auto asked = program.count("ax.windowNumber");
+    program.record(live);
+    EXPECT_EQ(program.count("ax.windowNumber"), asked) << "nothing happened since";
+    program.add(21, 3, recoveryA, 1);
+    program.record(live);
+    EXPECT_EQ(program.count("ax.windowNumber"), asked + 1) << "only the window added since";
+
+    program.fault("ax.windowNumber", {{"element", "2"}}, "value:99");
+    program.record(live);
+    EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyA1)),
+              (std::vector<std::uint32_t>{12, 11, 21}))
+        << "no notification: 12 is still the window it was found to be";
+    program.run([&](WindowManager& wm) {
+        wm.handleWindowEvent(*AXEvent::of("AXWindowMoved", 501, AXElement{501, 2, 0}));
+        return true;
+    });
+    const auto before = program.count("ax.windowNumber");
+    program.record(live);
+    EXPECT_EQ(program.count("ax.windowNumber"), before + 3) << "every window is asked again";
+    EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyA1)),
+              (std::vector<std::uint32_t>{11, 21, 12}))
+        << "12 answers another number: it keeps its old record, after the windows captured";
 }
 
 TEST(LayoutRecoveryUpdate, AWindowStaysWithTheDesktopThatRecordedItFirst) {
