@@ -27,8 +27,10 @@ public:
     void add(const Frames& frames) { frames_.insert(frames_.end(), frames.begin(), frames.end()); }
     /// Sorts them once everything is added.
     void seal() {
-        std::stable_sort(frames_.begin(), frames_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // A strip is most often in the order its windows were numbered.
+        const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(frames_.begin(), frames_.end(), byID))
+            std::stable_sort(frames_.begin(), frames_.end(), byID);
         frames_.erase(std::unique(frames_.begin(), frames_.end(),
                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
                       frames_.end());

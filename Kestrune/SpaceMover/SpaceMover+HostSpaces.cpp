@@ -83,7 +83,7 @@ bool SpaceMover::destroySpace(SpaceId space) {
     // What the perform answers is not inspected: a sent destroy forgets the Space.
     if (!sendSync(bridgedClass::destroy, "initWithSpaceID:", {space}, false)) return false;
     registry_.physical.erase(space);
-    registry_.pinned.erase(space);
+    if (registry_.pinned.erase(space)) pinChanges_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -106,6 +106,7 @@ bool SpaceMover::translateAndClip(SpaceId space, double x, double y, const Rect&
 bool SpaceMover::applyEmptyClip(SpaceId space, const AffineTransform& logical, const Rect& clip,
                                 TileTransforms& registry) {
     if (!sendShape(space, Rect::zero())) return false;
+    pinChanges_.fetch_add(1, std::memory_order_relaxed);
     registry.pinned[space] = EmptyClipPin{logical, clip, false};
     const bool hidden = sendLevel(space, pinnedLevel) && absoluteLevel(space) == pinnedLevel &&
                         sendTransform(space, AffineTransform::identity(), registry);
@@ -121,6 +122,7 @@ bool SpaceMover::applyEmptyClip(SpaceId space, const AffineTransform& logical, c
 bool SpaceMover::unpinEmptyClip(SpaceId space, TileTransforms& registry, bool direct) {
     const auto found = registry.pinned.find(space);
     if (found == registry.pinned.end()) return true;
+    pinChanges_.fetch_add(1, std::memory_order_relaxed);
     found->second.identityIssued = false;
     const EmptyClipPin pin = found->second;
     if (direct) return restorePinnedSpace(space, pin, registry);
@@ -134,6 +136,7 @@ bool SpaceMover::restorePinnedSpace(SpaceId space, const EmptyClipPin& pin, Tile
     if (!sendTransform(space, pin.logical, registry)) return false;
     if (!sendShape(space, pin.clip)) return false;
     if (!sendLevel(space, tileHostLevel) || absoluteLevel(space) != tileHostLevel) return false;
+    pinChanges_.fetch_add(1, std::memory_order_relaxed);
     registry.pinned.erase(space);
     services_.logger.log(LogLevel::info, "tileHost: empty clip restored space=" + std::to_string(space));
     return true;
@@ -148,6 +151,19 @@ bool SpaceMover::updatePinnedTranslation(SpaceId space, double x, double y) {
     return true;
 }
 
+void SpaceMover::updatePinnedTranslations(std::span<const PinnedTranslation> moves, std::vector<SpaceId>& failed) {
+    failed.clear();
+    RegistryLock lock(*this);
+    for (const PinnedTranslation& move : moves) {
+        const auto pin = registry_.pinned.find(move.space);
+        if (!finiteOffset(move.x, move.y) || pin == registry_.pinned.end() || !pin->second.identityIssued) {
+            failed.push_back(move.space);
+            continue;
+        }
+        pin->second.logical = offsetTransform(move.x, move.y);
+    }
+}
+
 bool SpaceMover::isIdentityIssued(SpaceId space) {
     RegistryLock lock(*this);
     return registry_.isIdentityIssued(space);
@@ -156,7 +172,7 @@ bool SpaceMover::isIdentityIssued(SpaceId space) {
 void SpaceMover::forgetTileTransforms(SpaceId space) {
     RegistryLock lock(*this);
     registry_.physical.erase(space);
-    registry_.pinned.erase(space);
+    if (registry_.pinned.erase(space)) pinChanges_.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace kestrune

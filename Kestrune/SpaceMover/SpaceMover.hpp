@@ -172,6 +172,12 @@ public:
     bool unpinEmptyClip(SpaceId space, TileTransforms& registry, bool direct);
     /// Takes the lock; changes only what a hidden pinned Space will show.
     bool updatePinnedTranslation(SpaceId space, double x, double y);
+    /// The same for each, in one hold of the lock; the Spaces whose update
+    /// failed are left in `failed`.
+    void updatePinnedTranslations(std::span<const PinnedTranslation> moves, std::vector<SpaceId>& failed);
+    /// Counts every pin made, given up or forgotten: while it stands still, a
+    /// Space pinned and issued its identity when it was read still is.
+    std::uint64_t pinChanges() const { return pinChanges_.load(std::memory_order_relaxed); }
     /// Takes the lock.
     bool isIdentityIssued(SpaceId space);
     /// Takes the lock; the window server is not told.
@@ -322,6 +328,8 @@ private:
 
     std::unique_ptr<Mutex> registryMutex_;
     TileTransforms registry_;
+    /// Changed with the registry's pins, under its lock.
+    std::atomic<std::uint64_t> pinChanges_{0};
 
     EnvironmentOnce tileRestoreFault_;
     std::atomic<std::uint64_t> membershipSends_{0};

@@ -24,9 +24,18 @@ struct EmptyClipPin {
     friend bool operator==(const EmptyClipPin&, const EmptyClipPin&) = default;
 };
 
+/// A pinned Space's logical translation, as `updatePinnedTranslation` takes it.
+struct PinnedTranslation {
+    SpaceId space = 0;
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const PinnedTranslation&, const PinnedTranslation&) = default;
+};
+
 struct TileTransforms {
     /// The transform last sent successfully to each Space.
     std::map<SpaceId, AffineTransform> physical;
+    /// Changed only through SpaceMover, which counts each change of a pin.
     std::map<SpaceId, EmptyClipPin> pinned;
 
     bool isIdentityIssued(SpaceId space) const {

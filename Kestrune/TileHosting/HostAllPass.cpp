@@ -44,6 +44,8 @@ void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
         return;
     }
     reads.clear();
+    // Answers read afresh may differ from those a carried host was kept on.
+    state.parkedCarry.drop();
     state.keepingOwnershipReads = true;
     for (const auto& window : std::vector(canvas.windows)) manager_.updateNativeFullscreenOwnership(*window, false, false);
     state.keepingOwnershipReads = false;
@@ -55,6 +57,24 @@ void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
         if (const auto self = weak.lock(); self && self->tileHosting.ownershipTurnMark == mark)
             self->tileHosting.ownershipTurnMark = 0;
     });
+}
+
+std::optional<ParkedCarry::Pass> HostAllPass::carryPass(const Canvas& canvas, const DisplayInfo& display,
+                                                        const std::set<WindowNumber>& plannedNative, bool continuous,
+                                                        bool hostAllFlag) {
+    // Only a tick carries a parked host, and only while nothing that is asked
+    // once a pass, rather than of each host, could send one down the full path.
+    TileHostingState& state = manager_.tileHosting;
+    if (!continuous || !hostAllFlag || !plannedNative.empty() || !state.tileWindowCooldown.empty() ||
+        !canvas.stackOf.empty())
+        return std::nullopt;
+    const JQX246MissionControlCurtain& curtain = manager_.physicalMissionControlCurtain();
+    if (curtain.generation && curtain.exitCoverOpaque) return std::nullopt;
+    const auto answers = manager_.emptyClipPassAnswers(display);
+    if (!answers.pinnable || !answers.undragged) return std::nullopt;
+    const auto& system = manager_.focus.lastObservedSystemFocus;
+    return ParkedCarry::Pass{state.passStrip.focused(), manager_.flowAnchorID(),
+                             system ? std::optional(system->windowID) : std::nullopt};
 }
 
 void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
@@ -72,7 +92,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     if (manager_.desktopTransition().isRunning(display.uuid)) return;
     if (canvas.key.spaceID != 0 && skyLight.spaceType(canvas.key.spaceID) != SpaceType::user) return;
 
-    // Preparation.
+    // Preparation. A pass that is not a tick checks every parked host again.
+    if (!continuous) state.parkedCarry.drop();
     // The layout pass that runs this one has just read every window's ownership.
     const bool ownershipFresh = state.ownershipFreshFor == canvas.key;
     state.ownershipFreshFor.reset();
@@ -210,6 +231,9 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         // The placements ask each application whether it is hidden once.
         const PassAppReadingsScope apps(state.passApps);
         const PassStripFactsScope strip(state.passStrip, canvas);
+        const ParkedCarryScope carry(state.parkedCarry,
+                                     carryPass(canvas, display, plannedNative, continuous, hostAllFlag),
+                                     context.spaceMover(), state.tileHostPathCounts);
         placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
     }
 

@@ -8,6 +8,7 @@
 // Main thread.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/TileHosting/ParkedCarry.hpp"
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,10 @@ private:
                     const std::vector<std::shared_ptr<ManagedWindow>>& tiled, std::set<WindowNumber> held,
                     bool continuous, bool passThrough);
     bool glidePermitted();
+    /// The answers a tick carries parked hosts on; none when it carries none.
+    std::optional<ParkedCarry::Pass> carryPass(const Canvas& canvas, const DisplayInfo& display,
+                                               const std::set<WindowNumber>& plannedNative, bool continuous,
+                                               bool hostAllFlag);
 
     WindowManager& manager_;
 };

@@ -37,6 +37,8 @@ public:
     const Canvas* kept() const { return canvas_; }
     /// The window's facts: the kept ones for this strip, else one walk of it.
     Facts read(const Canvas& canvas, WindowNumber window) const;
+    /// The kept strip's focused tiled window.
+    const std::optional<WindowNumber>& focused() const { return focused_; }
 
     /// What the empty-clip pin check asks about a display rather than a host.
     struct DisplayAnswers {

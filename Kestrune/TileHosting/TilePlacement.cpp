@@ -31,6 +31,37 @@ const char* presentationLabel(TilePresentation::Mode mode) {
     return "n.native";
 }
 
+// The presentation mode of a frame that may lie wholly beside the visible
+// frame: such a frame shows nothing, so it is hidden, as the rule finds.
+TilePresentation::Mode parkedMode(const Rect& logical, const DisplayInfo& display) {
+    const Rect& visible = display.visibleFrame;
+    const bool proper = logical.size.width > 0 && logical.size.height > 0 && visible.size.width > 0 &&
+                        visible.size.height > 0;
+    if (proper && (logical.origin.x + logical.size.width < visible.origin.x ||
+                   visible.origin.x + visible.size.width < logical.origin.x ||
+                   logical.origin.y + logical.size.height < visible.origin.y ||
+                   visible.origin.y + visible.size.height < logical.origin.y))
+        return TilePresentation::Mode::hidden;
+    return TilePresentation::mode(logical, visible, display.mainAxis, TilePlacement::minimumPeek);
+}
+
+// Whether the union of two frames meets the clip, in the rectangles' own
+// arithmetic, step for step; only frames of finite, non-negative size skip
+// their calls.
+bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
+    const auto plain = [](const Rect& r) {
+        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+               std::isfinite(r.size.height) && r.size.width >= 0 && r.size.height >= 0;
+    };
+    if (!plain(a) || !plain(b) || !plain(clip)) return a.united(b).intersects(clip);
+    const double ux = std::min(a.origin.x, b.origin.x);
+    const double uy = std::min(a.origin.y, b.origin.y);
+    const double uw = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width) - ux;
+    const double uh = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height) - uy;
+    return std::max(ux, clip.origin.x) < std::min(ux + uw, clip.origin.x + clip.size.width) &&
+           std::max(uy, clip.origin.y) < std::min(uy + uh, clip.origin.y + clip.size.height);
+}
+
 bool sameWithin(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
 
 bool sizeWithin(Size a, Size b, double tolerance) {
@@ -90,8 +121,8 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     HostAllCounters& counters = context.hostAllCounters();
     const WindowNumber wid = window.windowID;
 
-    // Gate.
-    if (!manager_.isSessionActive()) return true;
+    // Gate. A tick that carries parked hosts found the session active as it began.
+    if (!state.parkedCarry.pass() && !manager_.isSessionActive()) return true;
     const PassAppReadings::Reading app = state.passApps.read(context.host().workspace(), window.pid);
     if (app.hidden) return true;
     if (manager_.updateNativeFullscreenOwnership(window, false, !continuous)) return true;
@@ -99,6 +130,9 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     // Host identity. The entry found here stays valid up to the host's
     // acquisition: nothing before it adds or drops a host but by forgetting this one.
     auto found = hosts.find(wid);
+    if (found != hosts.end() && state.parkedCarry.pass() &&
+        carryParked(window, found->second, app, logical, canvas, display, continuous, glideAllowed))
+        return true;
     if (found != hosts.end() && found->second.nativeHandoff) {
         if (!forgetForPlacement(wid)) return true;
         found = hosts.end();
@@ -340,21 +374,71 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
 
     // Out of view before and after, behind its empty clip: only the logical
     // translation follows, kept in place.
+    followParked(window, host, logical, continuous, glideAllowed, false);
+    state.parkedCarry.keep(wid, {host, display.frameFull, display.visibleFrame, display.mainAxis, logical.size,
+                                 context.spaceMover().pinChanges()});
+    return true;
+}
+
+bool TilePlacement::carryParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app,
+                                const Rect& logical, const Canvas& canvas, const DisplayInfo& display,
+                                bool continuous, bool glideAllowed) {
+    TileHostingState& state = manager_.tileHosting;
+    ParkedCarry& carry = state.parkedCarry;
+    const WindowNumber wid = window.windowID;
+    ParkedCarry::Memo* memo = carry.find(wid);
+    if (!memo) return false;
+    // Everything the checks read that the pass did not ask once: the host
+    // whole, its window and display, the window's size, the focus, and what
+    // is owed or riding for this window.
+    const ParkedCarry::Pass& pass = *carry.pass();
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+    Rect presented = host.native;
+    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
+    SpaceMover& mover = manager_.context().spaceMover();
+    const bool same =
+        memo->logical == logical.size && ParkedCarry::sameChecked(memo->host, host) && memo->pins == mover.pinChanges() &&
+        window.pid == host.pid && window.element == host.element && !window.stackPresentation &&
+        memo->frameFull == display.frameFull && memo->visibleFrame == display.visibleFrame &&
+        memo->axis == display.mainAxis && host.key == canvas.key && host.key.displayUUID == display.uuid &&
+        pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && app.found && !app.terminated &&
+        !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&
+        !manager_.context().hostGlide().isInMotion(host.space) && std::isfinite(target.x) && std::isfinite(target.y) &&
+        !unionMeets(host.presented, presented, host.clip);
+    if (!same) {
+        carry.forget(wid);
+        return false;
+    }
+    // Its pin, unchanged since it last took a translation, takes this one as the placement ends.
+    carry.carry(wid, {host.space, target.x, target.y});
+    manager_.context().phaseTimes().add(presentationLabel(parkedMode(logical, display)), 1);
+    followParked(window, host, logical, continuous, glideAllowed, true);
+    memo->host.presented = host.presented;
+    return true;
+}
+
+void TilePlacement::followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous,
+                                 bool glideAllowed, bool carried) {
+    TileHostingState& state = manager_.tileHosting;
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
     const Point current{host.presented.origin.x - host.native.origin.x,
                         host.presented.origin.y - host.native.origin.y};
-    context.hostAllCounters().transformOnly += 1;
+    manager_.context().hostAllCounters().transformOnly += 1;
     if (std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance) {
         manager_.glidePass.glidePassMoved += 1;
         // Counted as the full path counts a translation it does not glide.
         const bool tickDirect = manager_.scrolling.scrollTickDirect;
-        if (!glideAllowed || (tickDirect && continuous))
-            countNotGlided(state.tileHostPathCounts,
-                           notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous}));
+        if (!glideAllowed || (tickDirect && continuous)) {
+            const char* reason = notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous});
+            if (carried)
+                state.parkedCarry.countNotGlided(reason);
+            else
+                countNotGlided(state.tileHostPathCounts, reason);
+        }
     }
     host.presented = Rect(logical.origin, host.native.size);
     // A host with a dim panel takes the full path: there is none to update.
     finishPlaced(window, host.native, false);
-    return true;
 }
 
 Rect TilePlacement::stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window,

@@ -74,6 +74,15 @@ private:
     bool keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
                     const Rect& native, const Canvas& canvas, const DisplayInfo& display, bool continuous,
                     bool glideAllowed);
+    /// A parked host whose checks' inputs are those its last tick kept,
+    /// staying out of view: its translation follows as `keepParked` would
+    /// have it follow. False when the checks have to run.
+    bool carryParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
+                     const Canvas& canvas, const DisplayInfo& display, bool continuous, bool glideAllowed);
+    /// A parked host's logical translation follows `logical`, and nothing else is placed.
+    /// `carried`: the carry writes its translation and counts it.
+    void followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous, bool glideAllowed,
+                      bool carried);
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).

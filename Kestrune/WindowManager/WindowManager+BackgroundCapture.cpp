@@ -108,31 +108,31 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
     model.tileHosts.store(host);
 }
 
+WindowManager::EmptyClipPassAnswers WindowManager::emptyClipPassAnswers(const DisplayInfo& display) {
+    PassStripFacts& pass = tileHosting.passStrip;
+    if (const auto* answers = pass.displayAnswers(display.uuid, tileHosting.tileHostFailed))
+        return {answers->pinnable, answers->undragged};
+    const bool pinnable =
+        isSessionActive() &&
+        context_.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable()) &&
+        !desktopTransition().isRunning(display.uuid) && !tileHosting.tileOverviewHeld && !zoomOverviewActive() &&
+        !desktops.isSendingWindow && !tileSpaceSwitches().count(display.uuid);
+    const bool undragged = !chordDrag() && !drag.nativeEdgeDrag && !drag.userTitleDrag && !groupFollow() &&
+                           !tileHosting.dragSettleMotion && !drag.dragSettleTarget && !drag.dragSettleClaim &&
+                           drag.dragSettleWork.empty() && !tileHosting.tabDrag;
+    pass.keepDisplayAnswers({display.uuid, tileHosting.tileHostFailed, pinnable, undragged});
+    return {pinnable, undragged};
+}
+
 bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame,
                                          const Canvas* known) {
     ProcessContext& context = context_;
     // 1. An active session with hosting everything on, 2. no overview, zoom or
     // send in progress and 4. no transition or switch hold on the display:
     // asked once a hosted pass, not once a host, with whether any drag is under way.
-    PassStripFacts& pass = tileHosting.passStrip;
-    const PassStripFacts::DisplayAnswers* answers = pass.displayAnswers(display.uuid, tileHosting.tileHostFailed);
-    bool undragged = false;
-    if (!answers) {
-        const bool pinnable =
-            isSessionActive() &&
-            context.benchSwitches().value(BenchSwitch::hostall).value_or(tileHostingAvailable()) &&
-            !desktopTransition().isRunning(display.uuid) && !tileHosting.tileOverviewHeld && !zoomOverviewActive() &&
-            !desktops.isSendingWindow && !tileSpaceSwitches().count(display.uuid);
-        undragged = !chordDrag() && !drag.nativeEdgeDrag && !drag.userTitleDrag && !groupFollow() &&
-                    !tileHosting.dragSettleMotion && !drag.dragSettleTarget && !drag.dragSettleClaim &&
-                    drag.dragSettleWork.empty() && !tileHosting.tabDrag;
-        pass.keepDisplayAnswers({display.uuid, tileHosting.tileHostFailed, pinnable, undragged});
-        if (!pinnable) return false;
-    } else if (!answers->pinnable) {
-        return false;
-    } else {
-        undragged = answers->undragged;
-    }
+    const EmptyClipPassAnswers pass = emptyClipPassAnswers(display);
+    if (!pass.pinnable) return false;
+    const bool undragged = pass.undragged;
     // 3. No size check or resize re-check owed.
     const WindowNumber wid = host.windowID;
     if (tileHosting.tileSizeChecks.count(wid) || tileHosting.resizeRechecks.count(wid)) return false;

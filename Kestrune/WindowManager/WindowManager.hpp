@@ -553,6 +553,15 @@ public:
     /// `canvas`, when given, is the model's canvas of the host's key, which is then not looked up.
     bool emptyClipPinEligible(const TileHost& host, const DisplayInfo& display, const Rect& frame,
                               const Canvas* canvas = nullptr);
+    /// What the pin check asks about the display rather than a host, once a hosted pass.
+    struct EmptyClipPassAnswers {
+        /// Nothing about the display, the session or a mode under way refuses a pin.
+        bool pinnable = false;
+        /// No drag of any kind is under way.
+        bool undragged = false;
+        friend bool operator==(const EmptyClipPassAnswers&, const EmptyClipPassAnswers&) = default;
+    };
+    EmptyClipPassAnswers emptyClipPassAnswers(const DisplayInfo& display);
     /// "system.computer-use-compatibility": on unless explicitly false.
     bool computerUseCompatibilityEnabled() const;
     /// After the setting may have changed: explicitly false gives every muted window its notifications back.

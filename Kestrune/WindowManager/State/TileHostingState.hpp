@@ -6,6 +6,7 @@
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
+#include "Kestrune/TileHosting/ParkedCarry.hpp"
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/PassStripFacts.hpp"
 #include "Kestrune/TileHosting/TabDragHold.hpp"
@@ -156,6 +157,8 @@ struct TileHostingState {
     /// The strip's tiled windows and focus, kept while a hosted pass places
     /// them (each host's pin check asks about its window).
     PassStripFacts passStrip;
+    /// What each parked host's checks read on the last tick that let it stay parked.
+    ParkedCarry parkedCarry;
 };
 
 }  // namespace kestrune

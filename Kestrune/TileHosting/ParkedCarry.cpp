@@ -1,0 +1,64 @@
+#include "Kestrune/TileHosting/ParkedCarry.hpp"
+
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
+
+#include <algorithm>
+
+namespace kestrune {
+
+bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
+    // The name, the overview fields, the title areas and the occlusion mute
+    // are read by no check of a parked host.
+    return kept.space == now.space && kept.windowID == now.windowID && kept.pid == now.pid &&
+           kept.element == now.element && kept.native == now.native && kept.presented == now.presented &&
+           kept.clip == now.clip && kept.exclusive == now.exclusive && kept.admitted == now.admitted &&
+           kept.desktopCopy == now.desktopCopy && kept.desktopCopyPending == now.desktopCopyPending &&
+           kept.nativeHandoff == now.nativeHandoff && kept.resizing == now.resizing && kept.hidden == now.hidden &&
+           kept.retainedForSpaceSwitch == now.retainedForSpaceSwitch && kept.stackHidden == now.stackHidden &&
+           kept.dim == now.dim && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
+           kept.key == now.key;
+}
+
+ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
+    const auto found = memos_.find(window);
+    return found != memos_.end() ? &found->second : nullptr;
+}
+
+void ParkedCarry::keep(WindowNumber window, Memo memo) {
+    if (pass_) memos_.insert_or_assign(window, std::move(memo));
+}
+
+void ParkedCarry::carry(WindowNumber window, const PinnedTranslation& move) {
+    moves_.push_back(move);
+    movedWindows_.push_back(window);
+}
+
+void ParkedCarry::countNotGlided(const char* reason) {
+    // The reasons are the placement's own constants: one entry a reason.
+    const auto found = std::find_if(notGlided_.begin(), notGlided_.end(),
+                                    [&](const auto& entry) { return entry.first == reason; });
+    if (found != notGlided_.end())
+        found->second += 1;
+    else
+        notGlided_.emplace_back(reason, 1);
+}
+
+void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided) {
+    pass_.reset();
+    if (!moves_.empty()) {
+        mover.updatePinnedTranslations(moves_, failed_);
+        for (SpaceId space : failed_)
+            for (std::size_t i = 0; i < moves_.size(); ++i)
+                if (moves_[i].space == space) forget(movedWindows_[i]);
+    }
+    moves_.clear();
+    movedWindows_.clear();
+    for (const auto& [reason, count] : notGlided_) {
+        auto found = notGlided.find(std::string_view(reason));
+        if (found == notGlided.end()) found = notGlided.emplace(std::string(reason), 0).first;
+        found->second += count;
+    }
+    notGlided_.clear();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,107 @@
+#pragma once
+
+// What a parked host's placement checks read, kept from the scroll tick
+// whose checks let it stay parked, so that the next tick can carry it by its
+// translation alone while none of it has changed. The kept host is compared
+// field by field where a check reads it, and so are its display, its
+// window's size and the strip's focus; a pass that is not a tick, and a
+// native full-screen upkeep that reads its answers afresh, drop every memo,
+// and a pin made, given up or forgotten anywhere sends every host through its
+// checks again. Drags, overviews, transitions, sends, switch holds, stacks,
+// cooling windows and the exit curtain are asked once a pass and close the
+// carry while any is under way; a dim panel, a size check or a resize
+// re-check is asked of each host. The carried translations go to their pins
+// in one hold of the registry lock as the tick's placement ends. Main thread.
+
+#include "Kestrune/SpaceMover/TileTransforms.hpp"
+#include "Kestrune/TileHosting/TileHost.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
+#include "KestruneRules/Strip/Axis.hpp"
+#include "Platform/Host/Identifiers.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kestrune {
+
+class SpaceMover;
+
+class ParkedCarry {
+public:
+    struct Memo {
+        /// The host as the checks left it, its presented frame included.
+        TileHost host;
+        Rect frameFull;
+        Rect visibleFrame;
+        Axis axis = Axis::horizontal;
+        Size logical;
+        /// The pin changes when its translation last went to its pin.
+        std::uint64_t pins = 0;
+        friend bool operator==(const Memo&, const Memo&) = default;
+    };
+    /// The pass-wide answers a carried host decides on, asked once a tick.
+    struct Pass {
+        std::optional<WindowNumber> focused;
+        std::optional<WindowNumber> anchor;
+        std::optional<WindowNumber> systemFocus;
+        friend bool operator==(const Pass&, const Pass&) = default;
+    };
+
+    /// Whether what the checks read of `now` is what they read of `kept`.
+    static bool sameChecked(const TileHost& kept, const TileHost& now);
+
+    /// From now until `close`, hosts may be carried on these answers.
+    void open(const Pass& pass) { pass_ = pass; }
+    /// Writes the carried translations and counts; a host whose pin would
+    /// not take its translation is checked again next time.
+    void close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided);
+    const std::optional<Pass>& pass() const { return pass_; }
+
+    Memo* find(WindowNumber window);
+    /// Kept only while a pass is open.
+    void keep(WindowNumber window, Memo memo);
+    void forget(WindowNumber window) { memos_.erase(window); }
+    /// Every memo goes.
+    void drop() { memos_.clear(); }
+    bool empty() const { return memos_.empty(); }
+
+    /// A carried host's translation, owed to its pin until `close`.
+    void carry(WindowNumber window, const PinnedTranslation& move);
+    /// A carried translation that did not glide, counted at `close`.
+    void countNotGlided(const char* reason);
+
+    friend bool operator==(const ParkedCarry&, const ParkedCarry&) = default;
+
+private:
+    std::unordered_map<WindowNumber, Memo> memos_;
+    std::optional<Pass> pass_;
+    std::vector<PinnedTranslation> moves_;
+    std::vector<WindowNumber> movedWindows_;
+    std::vector<std::pair<const char*, std::int64_t>> notGlided_;
+    std::vector<SpaceId> failed_;
+};
+
+/// Holds the carry open for the scope's life.
+class ParkedCarryScope {
+public:
+    ParkedCarryScope(ParkedCarry& carry, const std::optional<ParkedCarry::Pass>& pass, SpaceMover& mover,
+                     std::map<std::string, std::int64_t, std::less<>>& notGlided)
+        : carry_(carry), mover_(mover), notGlided_(notGlided) {
+        if (pass) carry_.open(*pass);
+    }
+    ~ParkedCarryScope() { carry_.close(mover_, notGlided_); }
+    ParkedCarryScope(const ParkedCarryScope&) = delete;
+    ParkedCarryScope& operator=(const ParkedCarryScope&) = delete;
+
+private:
+    ParkedCarry& carry_;
+    SpaceMover& mover_;
+    std::map<std::string, std::int64_t, std::less<>>& notGlided_;
+};
+
+}  // namespace kestrune

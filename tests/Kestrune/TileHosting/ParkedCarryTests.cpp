@@ -1,0 +1,177 @@
+#include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+
+#include "Kestrune/AXObserverCenter/AXEvent.hpp"
+#include "Kestrune/FloatingWindows/FloatDimPanel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A parked host carried over a scroll tick on what its checks read at the
+// last one: it follows as they would have it follow, and anything they read
+// that changes sends it through them again at the next tick.
+
+namespace kestrune {
+namespace {
+
+void tick(HostedStripProgram& program, double delta) {
+    program.now([&](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        canvas->setScrollOffset(canvas->scrollOffset() + delta);
+        wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
+        return true;
+    });
+}
+
+bool carried(HostedStripProgram& program, WindowNumber window) {
+    return program.run([&](WindowManager& wm) { return wm.tileHosting.parkedCarry.find(window) != nullptr; });
+}
+
+bool pinned(HostedStripProgram& program, WindowNumber window) {
+    return program.run([&](WindowManager& wm) {
+        return wm.context().spaceMover().isIdentityIssued(wm.model.tileHosts.at(window).space);
+    });
+}
+
+std::optional<AffineTransform> pinnedLogical(HostedStripProgram& program, WindowNumber window) {
+    return program.run([&](WindowManager& wm) {
+        SpaceMover& mover = wm.context().spaceMover();
+        const SpaceId space = wm.model.tileHosts.at(window).space;
+        return mover.withRegistry([&](TileTransforms& registry) -> std::optional<AffineTransform> {
+            const auto pin = registry.pinned.find(space);
+            if (pin == registry.pinned.end()) return std::nullopt;
+            return pin->second.logical;
+        });
+    });
+}
+
+std::size_t transformWrites(HostedStripProgram& program, std::size_t first, SpaceId space) {
+    std::size_t n = 0;
+    const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+    for (std::size_t i = first; i < entries.size(); ++i)
+        if (entries[i].text().find("initWithSpaceID:transform:options:, " + std::to_string(space) + ",") !=
+            std::string::npos)
+            ++n;
+    return n;
+}
+
+TEST(ParkedCarry, ATickCarriesAParkedHostAsItsChecksWouldMoveIt) {
+    HostedStripProgram program;
+    program.refresh();
+    EXPECT_FALSE(carried(program, 14)) << "a full pass keeps nothing";
+    tick(program, 10);
+    ASSERT_TRUE(carried(program, 14)) << "the tick's checks let it stay parked";
+    const auto before = program.host(14);
+    ASSERT_TRUE(before);
+    const std::size_t first = program.journalSize();
+    tick(program, 10);
+    EXPECT_TRUE(carried(program, 14));
+    TileHost expected = *before;
+    expected.presented.origin.x -= 10;
+    EXPECT_EQ(program.host(14), expected);
+    EXPECT_TRUE(pinned(program, 14));
+    const double tx = expected.presented.minX() - expected.native.minX();
+    const double ty = expected.presented.minY() - expected.native.minY();
+    EXPECT_EQ(pinnedLogical(program, 14), AffineTransform::translation(-tx, -ty));
+    EXPECT_EQ(transformWrites(program, first, expected.space), 0u) << "nothing goes to the window server";
+    // A full pass checks it again and keeps the record as the carry left it.
+    program.apply(false);
+    EXPECT_FALSE(carried(program, 14));
+    EXPECT_EQ(program.host(14), expected);
+    EXPECT_TRUE(pinned(program, 14));
+}
+
+/// A change to something a parked host's checks read, and what its next tick
+/// does once the host is checked again.
+struct CheckedInput {
+    const char* what;
+    std::function<void(WindowManager&)> change;
+    std::function<void(HostedStripProgram&, std::size_t first)> expect;
+    /// The window is put on a full-screen Space of its own first.
+    bool fullScreen = false;
+};
+
+/// Its pin check refuses it: the tick takes its container out from behind the empty clip.
+void expectUnpinned(HostedStripProgram& program, std::size_t first) {
+    const auto host = program.host(14);
+    ASSERT_TRUE(host);
+    EXPECT_GE(transformWrites(program, first, host->space), 1u) << "its container gets its translation back";
+    EXPECT_FALSE(host->presented.intersects(host->clip)) << "though still out of view";
+}
+
+TEST(ParkedCarry, AChangeToWhatAParkedHostsChecksReadSendsItThroughThemAtTheNextTick) {
+    const std::vector<CheckedInput> rows{
+        {"the system focuses it", [](WindowManager& wm) { wm.focus.lastObservedSystemFocus = FocusWindowIdentity{14, 501}; },
+         expectUnpinned},
+        {"it becomes the flow anchor", [](WindowManager& wm) { wm.setFlowAnchorID(14); }, expectUnpinned},
+        {"a size check is owed", [](WindowManager& wm) { wm.tileHosting.tileSizeChecks.insert(14); }, expectUnpinned},
+        {"a resize re-check is owed",
+         [](WindowManager& wm) { wm.tileHosting.resizeRechecks.emplace(14, WorkItem{}); }, expectUnpinned},
+        {"a drag's settle claims it", [](WindowManager& wm) { wm.drag.dragSettleClaim = 14; }, expectUnpinned},
+        {"its record gains a shape",
+         [](WindowManager& wm) {
+             TileHost host = wm.model.tileHosts.at(14);
+             host.shape = Rect(0, 0, 10, 10);
+             wm.model.tileHosts.store(host);
+         },
+         expectUnpinned},
+        {"a dim panel it does not name rides with it",
+         [](WindowManager& wm) {
+             wm.tileHosting.dimPanels[14] = std::make_shared<FloatDimPanel>(wm.context());
+         },
+         [](HostedStripProgram& program, std::size_t) {
+             EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.tileHosting.dimPanels.count(14) != 0; }))
+                 << "the host's placement lets the stray panel go";
+         }},
+        {"it joins a native full-screen Space with only its resize heard",
+         [](WindowManager& wm) {
+             const AXElement element = wm.managedWindow(14, 501)->element;
+             wm.handleWindowEvent(*AXEvent::of("AXWindowResized", 501, element));
+         },
+         [](HostedStripProgram& program, std::size_t) {
+             EXPECT_FALSE(program.host(14)) << "its host is forgotten with a full-screen Space listed";
+             EXPECT_TRUE(program.run([](WindowManager& wm) {
+                 const auto window = wm.managedWindow(14, 501);
+                 return window && window->nativeFullscreenSuspended;
+             }));
+         },
+         true},
+        {"its pin is given up",
+         [](WindowManager& wm) {
+             SpaceMover& mover = wm.context().spaceMover();
+             const SpaceId space = wm.model.tileHosts.at(14).space;
+             mover.withRegistry([&](TileTransforms& registry) { return mover.unpinEmptyClip(space, registry, false); });
+         },
+         [](HostedStripProgram& program, std::size_t first) {
+             EXPECT_EQ(transformWrites(program, first, program.host(14)->space), 1u)
+                 << "its container is translated again, not a pin that is gone";
+         }},
+    };
+    for (const CheckedInput& row : rows) {
+        SCOPED_TRACE(row.what);
+        HostedStripProgram program;
+        program.refresh();
+        tick(program, 10);
+        tick(program, 10);
+        ASSERT_TRUE(carried(program, 14));
+        ASSERT_TRUE(pinned(program, 14));
+        if (row.fullScreen)
+            program.onLane([&] {
+                const SpaceId space = program.world.addFullscreenSpace(0);
+                return program.world.addWindowToSpace(14, space, true);
+            });
+        program.now([&](WindowManager& wm) {
+            row.change(wm);
+            return true;
+        });
+        const std::size_t first = program.journalSize();
+        tick(program, 10);
+        row.expect(program, first);
+        EXPECT_TRUE(pinned(program, 13)) << "the other parked host stays behind its clip";
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
