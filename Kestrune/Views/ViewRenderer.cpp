@@ -269,6 +269,11 @@ struct DrawPass {
     bool backdropOnly = false;
     /// The node whose shadow, effect and backgrounds were copied in from its backdrop.
     const ViewNode* copiedBackdrop = nullptr;
+    /// A curved clip the node drawn next takes only where it draws outside
+    /// it, set by its parent (see drawContent).
+    const PendingClip* pushedClip = nullptr;
+    /// The clip the node being drawn hands on so to its children.
+    const PendingClip* childrenClip = nullptr;
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -351,6 +356,41 @@ bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
     return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(frame, radii, p); });
 }
 
+// Antialiased edges and the arcs' flattening reach past a frame by less
+// than a pixel; four keep clear of both. None: no margin can be told.
+std::optional<double> clipMargin(cairo_t* cr) {
+    double dx = 4, dy = 0, ex = 0, ey = 4;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    cairo_device_to_user_distance(cr, &ex, &ey);
+    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
+    if (!std::isfinite(margin)) return std::nullopt;
+    return margin;
+}
+
+// Whether all a subtree draws (in the clip's space, its shift applied)
+// lies well inside `clip`. `quick`: its measured bounds are tried first,
+// which hold its frames with a margin, so that most subtrees are told
+// without walking them.
+bool insideClip(cairo_t* cr, const PendingClip& clip, const PlacedNode& placed, std::size_t index,
+                const DrawPass& pass, bool quick) {
+    const ViewShape& shape = *clip.node.clipShape;
+    if (shape.kind == ShapeKind::roundedRect && !shape.cornerRadii && !std::isfinite(shape.cornerRadius)) return false;
+    const auto margin = clipMargin(cr);
+    if (!margin) return false;
+    const auto holds = [&](const Rect& r) {
+        return clipHolds(shape, clip.frame,
+                         Rect{r.origin.x - *margin, r.origin.y - *margin, r.size.width + 2 * *margin,
+                              r.size.height + 2 * *margin});
+    };
+    const NodeBounds& bounds = pass.bounds[index];
+    if (quick && !bounds.reach.isNull() && std::isfinite(bounds.reach.minX()) && std::isfinite(bounds.reach.minY()) &&
+        std::isfinite(bounds.reach.width()) && std::isfinite(bounds.reach.height()) && holds(bounds.reach))
+        return true;
+    const auto reach = paintReach(placed, index, pass);
+    if (!reach || !std::isfinite(bounds.shift)) return false;
+    return reach->isNull() || holds(reach->offsetBy(bounds.shift, 0));
+}
+
 // Whether a node's curved clip can be left out of its children: everything
 // they draw lies well inside it. Cairo intersects every shape and glyph run
 // drawn under such a clip with the clip's outline, the dearest part of a
@@ -358,27 +398,12 @@ bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
 // the outline does not always come out the same without it.
 bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
     const ViewNode& node = *placed.node;
-    const ViewShape& clip = *node.clipShape;
     if (node.clipAliased || node.mask || node.paths || node.contentTransform || node.text ||
         node.kind == ViewNode::Kind::symbol || node.kind == ViewNode::Kind::image || placed.children.empty())
         return false;
-    if (clip.kind == ShapeKind::roundedRect && !clip.cornerRadii && !std::isfinite(clip.cornerRadius)) return false;
-    // Antialiased edges and the arcs' flattening reach past a frame by less
-    // than a pixel; four keep clear of both.
-    double dx = 4, dy = 0, ex = 0, ey = 4;
-    cairo_device_to_user_distance(cr, &dx, &dy);
-    cairo_device_to_user_distance(cr, &ex, &ey);
-    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
-    if (!std::isfinite(margin)) return false;
-    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
-        const auto reach = paintReach(placed.children[i], child, pass);
-        const double shift = pass.bounds[child].shift;
-        if (!reach || !std::isfinite(shift)) return false;
-        if (reach->isNull()) continue;
-        const Rect grown{reach->origin.x + shift - margin, reach->origin.y - margin, reach->size.width + 2 * margin,
-                         reach->size.height + 2 * margin};
-        if (!clipHolds(clip, placed.frame, grown)) return false;
-    }
+    const PendingClip clip{node, placed.frame};
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+        if (!insideClip(cr, clip, placed.children[i], child, pass, false)) return false;
     return true;
 }
 
@@ -629,6 +654,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const NodeBounds& bounds = pass.bounds[index];
     // Only the first node drawn finds the kept pixels clear.
     const bool pristine = std::exchange(pass.pristine, false);
+    const PendingClip* pushed = std::exchange(pass.pushedClip, nullptr);
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
@@ -644,6 +670,20 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
     if (opacity <= 0) return;
     const bool grouped = opacity < 1;
+    // A clip pushed down to this node: none when all it draws lies well
+    // inside it; handed on to its children when it draws nothing itself;
+    // else applied around it.
+    const PendingClip* handOn = nullptr;
+    bool clippedHere = false;
+    if (pushed && !insideClip(cr, *pushed, placed, index, pass, true)) {
+        if (!grouped && !placed.children.empty() && passesThrough(placed, bounds, backgrounds, overlays)) {
+            handOn = pushed;
+        } else {
+            cairo_save(cr);
+            applyClip(cr, pushed->node, pushed->frame);
+            clippedHere = true;
+        }
+    }
     const bool backdropCopied = pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds);
     cairo_save(cr);
     // An eased shift moves the whole subtree.
@@ -699,18 +739,21 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             cairo_rectangle(cr, group.origin.x, group.origin.y, group.size.width, group.size.height);
             cairo_clip(cr);
         }
+        pass.childrenClip = nullptr;
         drawGroup(cr, placed, index, pass, foreground, backgrounds, overlays, opacity, outerClips);
     } else {
         const ViewNode* copiedBefore = pass.copiedBackdrop;
         if (backdropCopied) pass.copiedBackdrop = &node;
         // A stack that paints nothing of its own hands the clear pixels to its first child.
         pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
+        pass.childrenClip = handOn;
         drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
                     clipsChildren);
         pass.pristine = false;
         pass.copiedBackdrop = copiedBefore;
     }
     cairo_restore(cr);
+    if (clippedHere) cairo_restore(cr);
     pass.clips.resize(outerClips);
 }
 
@@ -720,6 +763,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
     const bool copied = pass.copiedBackdrop == &node;
+    const PendingClip* handedOn = std::exchange(pass.childrenClip, nullptr);
     if (node.visualEffect && !copied) {
         if (ownShapesClipped) {
             cairo_save(cr);
@@ -734,7 +778,14 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     if (!copied)
         for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
     if (pass.backdropOnly) return;
-    if (clipsChildren) {
+    // A clip that only its children meet is pushed down to them: each takes
+    // it only where it draws outside it (the tiles a resize pushes past the
+    // panel's edge), and the rest draw as they would without it.
+    const bool pushesClip = clipsChildren && !node.paths && !node.text && !node.contentTransform &&
+                            node.kind != ViewNode::Kind::text && node.kind != ViewNode::Kind::symbol &&
+                            node.kind != ViewNode::Kind::image;
+    const PendingClip* childClip = pushesClip ? &pending : handedOn;
+    if (clipsChildren && !pushesClip) {
         cairo_save(cr);
         applyClip(cr, node, placed.frame);
     }
@@ -792,10 +843,13 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
         cairo_scale(cr, transform->scale, transform->scale);
         cairo_translate(cr, -placed.frame.origin.x, -placed.frame.origin.y);
     }
-    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        pass.pushedClip = childClip;
         drawNode(cr, placed.children[i], child, pass, foreground);
+    }
+    pass.pushedClip = nullptr;
     if (transformed) cairo_restore(cr);
-    if (clipsChildren) cairo_restore(cr);
+    if (clipsChildren && !pushesClip) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
@@ -805,6 +859,9 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
                           const ShiftOf& shiftOf, const StyleOf& styleOf) {
     surface.clear();
     cairo_t* cr = cairo_create(surface.cairo());
+    // As a redraw does: whole pixels bound the drawing (see ViewSurface::redraw).
+    cairo_rectangle(cr, 0, 0, surface.pixelWidth(), surface.pixelHeight());
+    cairo_clip(cr);
     cairo_scale(cr, surface.scale(), surface.scale());
     draw(cr, root, text, scaleOf, shiftOf, styleOf);
     cairo_destroy(cr);

@@ -844,5 +844,70 @@ TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
     }
 }
 
+
+// A rounded clip whose children lie well inside it but for one deep in a
+// stack that paints nothing: that one is cut by the clip as Cairo cuts it,
+// the others draw as they would with no clip, and nothing shows past the
+// clip's edge.
+TEST(ViewRendererShapes, AClipReachesTheOneDescendantThatOverflowsIt) {
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1}, green{0.1, 0.8, 0.3, 1};
+    const auto box = [](ViewColor colour) {
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        ViewShape fill;
+        fill.kind = ShapeKind::roundedRect;
+        fill.fill = colour;
+        node.backgrounds = {fill};
+        return node;
+    };
+    const Size size{120, 80};
+    const Rect clipFrame{4, 4, 100, 60}, insideFrame{20, 20, 30, 20}, overflowFrame{80.5, 40.25, 40, 36};
+    ViewNode root = box(backdrop);
+    ViewNode panel;
+    panel.kind = ViewNode::Kind::box;
+    ViewShape outline;
+    outline.kind = ShapeKind::roundedRect;
+    outline.cornerRadius = 12;
+    panel.clipShape = outline;
+    ViewNode column;
+    column.kind = ViewNode::Kind::vstack;
+    column.children = {box(green), box(red)};
+    panel.children = {column};
+    root.children = {panel};
+    const ViewNode& placedColumn = root.children[0].children[0];
+    const PlacedNode placed{&root,
+                            {0, 0, size.width, size.height},
+                            {PlacedNode{&root.children[0],
+                                        clipFrame,
+                                        {PlacedNode{&placedColumn,
+                                                    clipFrame,
+                                                    {PlacedNode{&placedColumn.children[0], insideFrame, {}, nullptr},
+                                                     PlacedNode{&placedColumn.children[1], overflowFrame, {}, nullptr}},
+                                                    nullptr}},
+                                        nullptr}},
+                            nullptr};
+    const auto want = drawnByCairo(size, 2, backdrop, [&](cairo_t* cr) {
+        const auto fill = [&](const Rect& r, const ViewColor& c) {
+            roundedRectPath(cr, r, 0.0);
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+            cairo_fill(cr);
+        };
+        fill(insideFrame, green);
+        cairo_save(cr);
+        roundedRectPath(cr, clipFrame, 12.0);
+        cairo_clip(cr);
+        fill(overflowFrame, red);
+        cairo_restore(cr);
+    });
+    TextSystem text;
+    ViewSurface surface(size, 2);
+    ViewRenderer::render(surface, placed, text);
+    const auto got = surface.pixels();
+    EXPECT_TRUE(got == want);
+    // Past the clip's edge, inside the red box's frame, the backdrop shows.
+    const auto at = [&](int x, int y) { return got[static_cast<std::size_t>(y * surface.pixelWidth() + x)]; };
+    EXPECT_EQ(at(220, 140), at(4, 4));
+}
+
 }  // namespace
 }  // namespace kestrune
