@@ -274,6 +274,10 @@ struct DrawPass {
     const PendingClip* pushedClip = nullptr;
     /// The clip the node being drawn hands on so to its children.
     const PendingClip* childrenClip = nullptr;
+    /// The opacity the node drawn next takes over from its parent, which draws no group.
+    double carried = 1;
+    /// The child of the node being drawn that takes its opacity, and the opacity.
+    std::optional<std::pair<std::size_t, double>> heir{};
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -574,6 +578,74 @@ bool passesThrough(const PlacedNode& placed, const NodeBounds& bounds, const std
            bounds.shift == 0;
 }
 
+/// A node's shapes and opacity as they show now.
+struct ShownStyle {
+    std::optional<ViewStyle> eased;
+    const std::vector<ViewShape>& backgrounds;
+    const std::vector<ViewShape>& overlays;
+    double opacity;
+};
+
+ShownStyle shownStyle(const ViewNode& node, const DrawPass& pass) {
+    ShownStyle shown{pass.shown.styleOf ? pass.shown.styleOf(node) : std::nullopt, node.backgrounds, node.overlays,
+                     node.opacity};
+    if (!shown.eased) return shown;
+    return ShownStyle{shown.eased, shown.eased->backgrounds, shown.eased->overlays, shown.eased->opacity};
+}
+
+bool shapePaints(const ViewShape& shape) {
+    if (!(shape.opacity > 0)) return false;
+    return shape.material || (shape.fill && shape.fill->alpha > 0) ||
+           (shape.stroke && shape.stroke->alpha > 0 && shape.strokeWidth > 0);
+}
+
+/// No shapes, effect, drawing, text or image of its own, nor a clip, mask
+/// or content transform over its children.
+bool drawsOnlyChildren(const ViewNode& node, const std::vector<ViewShape>& backgrounds,
+                       const std::vector<ViewShape>& overlays) {
+    return std::none_of(backgrounds.begin(), backgrounds.end(), shapePaints) &&
+           std::none_of(overlays.begin(), overlays.end(), shapePaints) && !node.visualEffect && !node.paths &&
+           !node.clipShape && !node.mask && !node.contentTransform && node.kind != ViewNode::Kind::text &&
+           node.kind != ViewNode::Kind::symbol && node.kind != ViewNode::Kind::image;
+}
+
+/// Whether a subtree leaves every pixel as it is (a hit zone's clear fill, a reporter).
+bool paintsNothing(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const ShownStyle shown = shownStyle(node, pass);
+    if (shown.opacity <= 0) return true;
+    if (!drawsOnlyChildren(node, shown.backgrounds, shown.overlays) || (node.shadow && node.shadow->colour.alpha > 0))
+        return false;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+        if (!paintsNothing(placed.children[i], child, pass)) return false;
+    return true;
+}
+
+/// The one child a translucent node's opacity can be handed to instead of
+/// drawing a group of its own: all it holds but one subtree paints nothing,
+/// and that subtree is drawn through a group anyway (a translucent node,
+/// or one that hands its opacity on again). A dimmed tile whose face is
+/// faded too then composites its face once, not into the tile's group and
+/// that again.
+std::optional<std::size_t> opacityHeir(const PlacedNode& placed, std::size_t index, const DrawPass& pass,
+                                       const std::vector<ViewShape>& backgrounds,
+                                       const std::vector<ViewShape>& overlays) {
+    if (!drawsOnlyChildren(*placed.node, backgrounds, overlays)) return std::nullopt;
+    std::optional<std::size_t> heir;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        const PlacedNode& each = placed.children[i];
+        const ShownStyle shown = shownStyle(*each.node, pass);
+        if (shown.opacity <= 0) continue;
+        const bool carries = shown.opacity < 1 || opacityHeir(each, child, pass, shown.backgrounds, shown.overlays);
+        if (carries && !heir) {
+            heir = i;
+            continue;
+        }
+        if (!paintsNothing(each, child, pass)) return std::nullopt;
+    }
+    return heir;
+}
+
 // In a redraw of a part, the first node drawn onto the clear pixels (a
 // panel's backdrop) paints its shadow, effect and backgrounds over nothing:
 // those pixels are kept from the first such redraw and copied in, as they
@@ -655,6 +727,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // Only the first node drawn finds the kept pixels clear.
     const bool pristine = std::exchange(pass.pristine, false);
     const PendingClip* pushed = std::exchange(pass.pushedClip, nullptr);
+    const double carried = std::exchange(pass.carried, 1.0);
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
@@ -666,10 +739,15 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
     const std::vector<ViewShape>& backgrounds = eased ? eased->backgrounds : node.backgrounds;
     const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
-    const double opacity = eased ? eased->opacity : node.opacity;
+    const double own = eased ? eased->opacity : node.opacity;
     // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
-    if (opacity <= 0) return;
-    const bool grouped = opacity < 1;
+    if (own <= 0) return;
+    const double opacity = own * carried;
+    // A translucent node that holds one subtree drawn through a group hands
+    // its opacity to it and draws none of its own.
+    const std::optional<std::size_t> heir =
+        opacity < 1 ? opacityHeir(placed, index, pass, backgrounds, overlays) : std::nullopt;
+    const bool grouped = opacity < 1 && !heir;
     // A clip pushed down to this node: none when all it draws lies well
     // inside it; handed on to its children when it draws nothing itself;
     // else applied around it.
@@ -747,6 +825,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         // A stack that paints nothing of its own hands the clear pixels to its first child.
         pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
         pass.childrenClip = handOn;
+        if (heir) pass.heir.emplace(*heir, opacity);
         drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
                     clipsChildren);
         pass.pristine = false;
@@ -764,6 +843,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     const TextSystem& text = pass.text;
     const bool copied = pass.copiedBackdrop == &node;
     const PendingClip* handedOn = std::exchange(pass.childrenClip, nullptr);
+    const auto heir = std::exchange(pass.heir, std::nullopt);
     if (node.visualEffect && !copied) {
         if (ownShapesClipped) {
             cairo_save(cr);
@@ -844,10 +924,14 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
         cairo_translate(cr, -placed.frame.origin.x, -placed.frame.origin.y);
     }
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        // Handing its opacity on, the node draws only its heir: the rest paint nothing.
+        if (heir && i != heir->first) continue;
         pass.pushedClip = childClip;
+        if (heir) pass.carried = heir->second;
         drawNode(cr, placed.children[i], child, pass, foreground);
     }
     pass.pushedClip = nullptr;
+    pass.carried = 1;
     if (transformed) cairo_restore(cr);
     if (clipsChildren && !pushesClip) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);

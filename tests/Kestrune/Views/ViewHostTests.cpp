@@ -909,5 +909,69 @@ TEST(ViewRendererShapes, AClipReachesTheOneDescendantThatOverflowsIt) {
     EXPECT_EQ(at(220, 140), at(4, 4));
 }
 
+
+// A translucent node holding a translucent child and a sibling: with the
+// sibling clear, the child's group is composited once at both opacities
+// together; with it painting, the node's own group holds both, as Cairo
+// draws them.
+TEST(ViewRendererShapes, ATranslucentNodeHandsItsOpacityOnlyToASoleTranslucentChild) {
+    struct Case {
+        const char* shows;
+        ViewColor sibling;
+    };
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1};
+    const Case cases[] = {{"a clear sibling", ViewColor{0, 1, 0, 0}}, {"a painting sibling", ViewColor{0.1, 0.8, 0.3, 0.8}}};
+    const auto box = [](ViewColor colour, double opacity) {
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        ViewShape fill;
+        fill.kind = ShapeKind::roundedRect;
+        fill.fill = colour;
+        node.backgrounds = {fill};
+        node.opacity = opacity;
+        return node;
+    };
+    const Size size{80, 60};
+    const Rect parentFrame{10, 10, 60, 40}, childFrame{20.5, 20.25, 30, 20}, siblingFrame{40, 15, 25, 30};
+    TextSystem text;
+    for (const Case& c : cases) {
+        ViewNode root = box(backdrop, 1);
+        ViewNode parent;
+        parent.kind = ViewNode::Kind::zstack;
+        parent.opacity = 0.6;
+        parent.children = {box(red, 0.4), box(c.sibling, 1)};
+        root.children = {parent};
+        const ViewNode& p = root.children[0];
+        const PlacedNode placed{&root,
+                                {0, 0, size.width, size.height},
+                                {PlacedNode{&p,
+                                            parentFrame,
+                                            {PlacedNode{&p.children[0], childFrame, {}, nullptr},
+                                             PlacedNode{&p.children[1], siblingFrame, {}, nullptr}},
+                                            nullptr}},
+                                nullptr};
+        const bool clear = c.sibling.alpha == 0;
+        const auto want = drawnByCairo(size, 2, backdrop, [&](cairo_t* cr) {
+            const auto fill = [&](const Rect& r, const ViewColor& colour) {
+                roundedRectPath(cr, r, 0.0);
+                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+                cairo_fill(cr);
+            };
+            if (!clear) cairo_push_group(cr);
+            cairo_push_group(cr);
+            fill(childFrame, red);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, clear ? 0.6 * 0.4 : 0.4);
+            if (clear) return;
+            fill(siblingFrame, c.sibling);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.6);
+        });
+        ViewSurface surface(size, 2);
+        ViewRenderer::render(surface, placed, text);
+        EXPECT_TRUE(surface.pixels() == want) << c.shows;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
