@@ -283,7 +283,10 @@ struct DrawPass {
 // Where a subtree's drawing reaches, in its parent's space before its own
 // shift: frames (strokes lie inside them), shadows, glyph ink and the spread
 // of a filtered image, scaled as drawn; none when that cannot be told.
-std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+// `asGroup`: what its group holds, in its own space, without its own shadow
+// (drawn before the group) and scale.
+std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass,
+                               bool asGroup = false) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
     if (node.contentTransform) return std::nullopt;
@@ -327,12 +330,12 @@ std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, cons
             if (!inner || !std::isfinite(shift)) return std::nullopt;
             reach = reach.united(inner->offsetBy(shift, 0));
         }
-    if (node.shadow) {
+    if (node.shadow && !asGroup) {
         const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
         reach = reach.united({frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
                               frame.size.height + 2 * grow});
     }
-    const double scale = pass.bounds[index].scale;
+    const double scale = asGroup ? 1 : pass.bounds[index].scale;
     if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
     if (scale != 1) reach = scaledAbout(reach, scale, frame.midX(), frame.midY());
     if (reach.isNull()) return reach;
@@ -800,7 +803,20 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         // (32) made each dimmed tile of the minimap composite five times its
         // own pixels. The clip is rounded out to whole pixels: one across a
         // pixel made Cairo meet every shape inside with it, and kept the
-        // coverage masks out of every group.
+        // coverage masks out of every group. Where what the subtree paints
+        // can be told, the group holds only that and a pixel around it: a
+        // dimmed tile's card, not its frame and the margin past it.
+        if (const auto painted = paintReach(placed, index, pass, true); painted && !painted->isNull()) {
+            double px = 1, py = 1;
+            cairo_device_to_user_distance(cr, &px, &py);
+            px = std::abs(px);
+            py = std::abs(py);
+            const Rect grown{painted->minX() - px, painted->minY() - py, painted->width() + 2 * px,
+                             painted->height() + 2 * py};
+            if (std::isfinite(grown.minX()) && std::isfinite(grown.minY()) && std::isfinite(grown.width()) &&
+                std::isfinite(grown.height()))
+                if (const Rect held = grown.intersection(bounds.group); !held.isNull()) pass.bounds[index].group = held;
+        }
         const Rect& group = bounds.group;
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);

@@ -912,15 +912,18 @@ TEST(ViewRendererShapes, AClipReachesTheOneDescendantThatOverflowsIt) {
 
 // A translucent node holding a translucent child and a sibling: with the
 // sibling clear, the child's group is composited once at both opacities
-// together; with it painting, the node's own group holds both, as Cairo
-// draws them.
+// together; with it painting, the node's own group holds both, also where
+// the sibling reaches past the node's frame, as Cairo draws them.
 TEST(ViewRendererShapes, ATranslucentNodeHandsItsOpacityOnlyToASoleTranslucentChild) {
     struct Case {
         const char* shows;
         ViewColor sibling;
+        Rect siblingFrame;
     };
-    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1};
-    const Case cases[] = {{"a clear sibling", ViewColor{0, 1, 0, 0}}, {"a painting sibling", ViewColor{0.1, 0.8, 0.3, 0.8}}};
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1}, green{0.1, 0.8, 0.3, 0.8};
+    const Case cases[] = {{"a clear sibling", ViewColor{0, 1, 0, 0}, {40, 15, 25, 30}},
+                          {"a painting sibling", green, {40, 15, 25, 30}},
+                          {"a painting sibling past the node's frame", green, {62.5, 44.25, 15, 14}}};
     const auto box = [](ViewColor colour, double opacity) {
         ViewNode node;
         node.kind = ViewNode::Kind::box;
@@ -932,9 +935,10 @@ TEST(ViewRendererShapes, ATranslucentNodeHandsItsOpacityOnlyToASoleTranslucentCh
         return node;
     };
     const Size size{80, 60};
-    const Rect parentFrame{10, 10, 60, 40}, childFrame{20.5, 20.25, 30, 20}, siblingFrame{40, 15, 25, 30};
+    const Rect parentFrame{10, 10, 60, 40}, childFrame{20.5, 20.25, 30, 20};
     TextSystem text;
     for (const Case& c : cases) {
+        const Rect& siblingFrame = c.siblingFrame;
         ViewNode root = box(backdrop, 1);
         ViewNode parent;
         parent.kind = ViewNode::Kind::zstack;
