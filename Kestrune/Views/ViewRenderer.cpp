@@ -377,9 +377,9 @@ std::optional<double> clipMargin(cairo_t* cr) {
 // Whether all a subtree draws (in the clip's space, its shift applied)
 // lies well inside `clip`. `quick`: its measured bounds are tried first,
 // which hold its frames with a margin, so that most subtrees are told
-// without walking them.
+// without walking them; `walk`: else what it paints is found.
 bool insideClip(cairo_t* cr, const PendingClip& clip, const PlacedNode& placed, std::size_t index,
-                const DrawPass& pass, bool quick) {
+                const DrawPass& pass, bool quick, bool walk = true) {
     const ViewShape& shape = *clip.node.clipShape;
     if (shape.kind == ShapeKind::roundedRect && !shape.cornerRadii && !std::isfinite(shape.cornerRadius)) return false;
     const auto margin = clipMargin(cr);
@@ -393,6 +393,7 @@ bool insideClip(cairo_t* cr, const PendingClip& clip, const PlacedNode& placed, 
     if (quick && !bounds.reach.isNull() && std::isfinite(bounds.reach.minX()) && std::isfinite(bounds.reach.minY()) &&
         std::isfinite(bounds.reach.width()) && std::isfinite(bounds.reach.height()) && holds(bounds.reach))
         return true;
+    if (!walk) return false;
     const auto reach = paintReach(placed, index, pass);
     if (!reach || !std::isfinite(bounds.shift)) return false;
     return reach->isNull() || holds(reach->offsetBy(bounds.shift, 0));
@@ -756,10 +757,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // else applied around it.
     const PendingClip* handOn = nullptr;
     bool clippedHere = false;
-    if (pushed && !insideClip(cr, *pushed, placed, index, pass, true)) {
+    if (pushed && !insideClip(cr, *pushed, placed, index, pass, true, false)) {
+        // A stack that draws nothing hands it on without walking what it holds twice.
         if (!grouped && !placed.children.empty() && passesThrough(placed, bounds, backgrounds, overlays)) {
             handOn = pushed;
-        } else {
+        } else if (!insideClip(cr, *pushed, placed, index, pass, false)) {
             cairo_save(cr);
             applyClip(cr, pushed->node, pushed->frame);
             clippedHere = true;
