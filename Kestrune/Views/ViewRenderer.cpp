@@ -582,19 +582,18 @@ bool passesThrough(const PlacedNode& placed, const NodeBounds& bounds, const std
            bounds.shift == 0;
 }
 
-/// A node's shapes and opacity as they show now.
+/// A node's shapes and opacity as they show now (read from what it holds,
+/// so that a copy reads its own).
 struct ShownStyle {
+    const ViewNode& node;
     std::optional<ViewStyle> eased;
-    const std::vector<ViewShape>& backgrounds;
-    const std::vector<ViewShape>& overlays;
-    double opacity;
+    const std::vector<ViewShape>& backgrounds() const { return eased ? eased->backgrounds : node.backgrounds; }
+    const std::vector<ViewShape>& overlays() const { return eased ? eased->overlays : node.overlays; }
+    double opacity() const { return eased ? eased->opacity : node.opacity; }
 };
 
 ShownStyle shownStyle(const ViewNode& node, const DrawPass& pass) {
-    ShownStyle shown{pass.shown.styleOf ? pass.shown.styleOf(node) : std::nullopt, node.backgrounds, node.overlays,
-                     node.opacity};
-    if (!shown.eased) return shown;
-    return ShownStyle{shown.eased, shown.eased->backgrounds, shown.eased->overlays, shown.eased->opacity};
+    return ShownStyle{node, pass.shown.styleOf ? pass.shown.styleOf(node) : std::nullopt};
 }
 
 bool shapePaints(const ViewShape& shape) {
@@ -617,8 +616,8 @@ bool drawsOnlyChildren(const ViewNode& node, const std::vector<ViewShape>& backg
 bool paintsNothing(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
     const ViewNode& node = *placed.node;
     const ShownStyle shown = shownStyle(node, pass);
-    if (shown.opacity <= 0) return true;
-    if (!drawsOnlyChildren(node, shown.backgrounds, shown.overlays) || (node.shadow && node.shadow->colour.alpha > 0))
+    if (shown.opacity() <= 0) return true;
+    if (!drawsOnlyChildren(node, shown.backgrounds(), shown.overlays()) || (node.shadow && node.shadow->colour.alpha > 0))
         return false;
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
         if (!paintsNothing(placed.children[i], child, pass)) return false;
@@ -639,8 +638,9 @@ std::optional<std::size_t> opacityHeir(const PlacedNode& placed, std::size_t ind
     for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
         const PlacedNode& each = placed.children[i];
         const ShownStyle shown = shownStyle(*each.node, pass);
-        if (shown.opacity <= 0) continue;
-        const bool carries = shown.opacity < 1 || opacityHeir(each, child, pass, shown.backgrounds, shown.overlays);
+        if (shown.opacity() <= 0) continue;
+        const bool carries =
+            shown.opacity() < 1 || opacityHeir(each, child, pass, shown.backgrounds(), shown.overlays());
         if (carries && !heir) {
             heir = i;
             continue;

@@ -977,5 +977,58 @@ TEST(ViewRendererShapes, ATranslucentNodeHandsItsOpacityOnlyToASoleTranslucentCh
     }
 }
 
+
+// A translucent node handing its opacity to a faded child whose colour eases:
+// the child draws what it shows now, between where it eased from and to.
+TEST(ViewRendererShapes, AnEasingChildTakesItsParentsOpacityAtItsColourNow) {
+    TextSystem text;
+    double now = 0;
+    bool red = true;
+    ViewHost host(text, [&] { return now; });
+    const auto fill = [](ViewColor colour) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.fill = colour;
+        return shape;
+    };
+    host.setRoot([&] {
+        ViewNode root;
+        root.kind = ViewNode::Kind::zstack;
+        root.fixedWidth = 40;
+        root.fixedHeight = 30;
+        root.backgrounds = {fill(ViewColor{0, 0, 0, 1})};
+        ViewNode dim;
+        dim.kind = ViewNode::Kind::zstack;
+        dim.id = "dim";
+        dim.opacity = 0.5;
+        ViewNode face = hostBox("face", 30, 20);
+        face.opacity = 0.8;
+        face.backgrounds = {fill(red ? ViewColor{1, 0, 0, 1} : ViewColor{0, 0, 1, 1})};
+        face.styleAnimation = ViewAnimation{ViewAnimation::Curve::linear, 1};
+        ViewNode zone = hostBox("zone", 30, 20);
+        zone.backgrounds = {fill(ViewColor{1, 1, 0, 0})};
+        dim.children = {face, zone};
+        root.children = {dim};
+        return root;
+    });
+    const auto middle = [&] {
+        ViewSurface surface({40, 30}, 1);
+        host.render(surface);
+        return surface.pixels()[static_cast<std::size_t>(15 * surface.pixelWidth() + 20)];
+    };
+    const std::uint32_t from = middle();
+    red = false;
+    host.rebuild();
+    now = 0.5;
+    const std::uint32_t halfway = middle();
+    now = 2;
+    const std::uint32_t to = middle();
+    const auto channel = [](std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xff; };
+    EXPECT_LT(channel(halfway, 16), channel(from, 16));
+    EXPECT_GT(channel(halfway, 16), channel(to, 16));
+    EXPECT_GT(channel(halfway, 0), channel(from, 0));
+    EXPECT_LT(channel(halfway, 0), channel(to, 0));
+}
+
 }  // namespace
 }  // namespace kestrune
