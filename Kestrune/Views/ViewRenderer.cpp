@@ -269,12 +269,24 @@ struct DrawPass {
     bool backdropOnly = false;
     /// The node whose shadow, effect and backgrounds were copied in from its backdrop.
     const ViewNode* copiedBackdrop = nullptr;
+    /// A curved clip the node drawn next takes only where it draws outside
+    /// it, set by its parent (see drawContent).
+    const PendingClip* pushedClip = nullptr;
+    /// The clip the node being drawn hands on so to its children.
+    const PendingClip* childrenClip = nullptr;
+    /// The opacity the node drawn next takes over from its parent, which draws no group.
+    double carried = 1;
+    /// The child of the node being drawn that takes its opacity, and the opacity.
+    std::optional<std::pair<std::size_t, double>> heir{};
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
 // shift: frames (strokes lie inside them), shadows, glyph ink and the spread
 // of a filtered image, scaled as drawn; none when that cannot be told.
-std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+// `asGroup`: what its group holds, in its own space, without its own shadow
+// (drawn before the group) and scale.
+std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, const DrawPass& pass,
+                               bool asGroup = false) {
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
     if (node.contentTransform) return std::nullopt;
@@ -318,12 +330,12 @@ std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, cons
             if (!inner || !std::isfinite(shift)) return std::nullopt;
             reach = reach.united(inner->offsetBy(shift, 0));
         }
-    if (node.shadow) {
+    if (node.shadow && !asGroup) {
         const double grow = node.shadow->radius * 2 + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y));
         reach = reach.united({frame.origin.x - grow, frame.origin.y - grow, frame.size.width + 2 * grow,
                               frame.size.height + 2 * grow});
     }
-    const double scale = pass.bounds[index].scale;
+    const double scale = asGroup ? 1 : pass.bounds[index].scale;
     if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
     if (scale != 1) reach = scaledAbout(reach, scale, frame.midX(), frame.midY());
     if (reach.isNull()) return reach;
@@ -351,6 +363,42 @@ bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
     return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(frame, radii, p); });
 }
 
+// Antialiased edges and the arcs' flattening reach past a frame by less
+// than a pixel; four keep clear of both. None: no margin can be told.
+std::optional<double> clipMargin(cairo_t* cr) {
+    double dx = 4, dy = 0, ex = 0, ey = 4;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    cairo_device_to_user_distance(cr, &ex, &ey);
+    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
+    if (!std::isfinite(margin)) return std::nullopt;
+    return margin;
+}
+
+// Whether all a subtree draws (in the clip's space, its shift applied)
+// lies well inside `clip`. `quick`: its measured bounds are tried first,
+// which hold its frames with a margin, so that most subtrees are told
+// without walking them; `walk`: else what it paints is found.
+bool insideClip(cairo_t* cr, const PendingClip& clip, const PlacedNode& placed, std::size_t index,
+                const DrawPass& pass, bool quick, bool walk = true) {
+    const ViewShape& shape = *clip.node.clipShape;
+    if (shape.kind == ShapeKind::roundedRect && !shape.cornerRadii && !std::isfinite(shape.cornerRadius)) return false;
+    const auto margin = clipMargin(cr);
+    if (!margin) return false;
+    const auto holds = [&](const Rect& r) {
+        return clipHolds(shape, clip.frame,
+                         Rect{r.origin.x - *margin, r.origin.y - *margin, r.size.width + 2 * *margin,
+                              r.size.height + 2 * *margin});
+    };
+    const NodeBounds& bounds = pass.bounds[index];
+    if (quick && !bounds.reach.isNull() && std::isfinite(bounds.reach.minX()) && std::isfinite(bounds.reach.minY()) &&
+        std::isfinite(bounds.reach.width()) && std::isfinite(bounds.reach.height()) && holds(bounds.reach))
+        return true;
+    if (!walk) return false;
+    const auto reach = paintReach(placed, index, pass);
+    if (!reach || !std::isfinite(bounds.shift)) return false;
+    return reach->isNull() || holds(reach->offsetBy(bounds.shift, 0));
+}
+
 // Whether a node's curved clip can be left out of its children: everything
 // they draw lies well inside it. Cairo intersects every shape and glyph run
 // drawn under such a clip with the clip's outline, the dearest part of a
@@ -358,27 +406,12 @@ bool clipHolds(const ViewShape& clip, const Rect& frame, const Rect& r) {
 // the outline does not always come out the same without it.
 bool childrenInsideClip(cairo_t* cr, const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
     const ViewNode& node = *placed.node;
-    const ViewShape& clip = *node.clipShape;
     if (node.clipAliased || node.mask || node.paths || node.contentTransform || node.text ||
         node.kind == ViewNode::Kind::symbol || node.kind == ViewNode::Kind::image || placed.children.empty())
         return false;
-    if (clip.kind == ShapeKind::roundedRect && !clip.cornerRadii && !std::isfinite(clip.cornerRadius)) return false;
-    // Antialiased edges and the arcs' flattening reach past a frame by less
-    // than a pixel; four keep clear of both.
-    double dx = 4, dy = 0, ex = 0, ey = 4;
-    cairo_device_to_user_distance(cr, &dx, &dy);
-    cairo_device_to_user_distance(cr, &ex, &ey);
-    const double margin = std::max(std::hypot(dx, dy), std::hypot(ex, ey));
-    if (!std::isfinite(margin)) return false;
-    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
-        const auto reach = paintReach(placed.children[i], child, pass);
-        const double shift = pass.bounds[child].shift;
-        if (!reach || !std::isfinite(shift)) return false;
-        if (reach->isNull()) continue;
-        const Rect grown{reach->origin.x + shift - margin, reach->origin.y - margin, reach->size.width + 2 * margin,
-                         reach->size.height + 2 * margin};
-        if (!clipHolds(clip, placed.frame, grown)) return false;
-    }
+    const PendingClip clip{node, placed.frame};
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+        if (!insideClip(cr, clip, placed.children[i], child, pass, false)) return false;
     return true;
 }
 
@@ -549,6 +582,74 @@ bool passesThrough(const PlacedNode& placed, const NodeBounds& bounds, const std
            bounds.shift == 0;
 }
 
+/// A node's shapes and opacity as they show now (read from what it holds,
+/// so that a copy reads its own).
+struct ShownStyle {
+    const ViewNode& node;
+    std::optional<ViewStyle> eased;
+    const std::vector<ViewShape>& backgrounds() const { return eased ? eased->backgrounds : node.backgrounds; }
+    const std::vector<ViewShape>& overlays() const { return eased ? eased->overlays : node.overlays; }
+    double opacity() const { return eased ? eased->opacity : node.opacity; }
+};
+
+ShownStyle shownStyle(const ViewNode& node, const DrawPass& pass) {
+    return ShownStyle{node, pass.shown.styleOf ? pass.shown.styleOf(node) : std::nullopt};
+}
+
+bool shapePaints(const ViewShape& shape) {
+    if (!(shape.opacity > 0)) return false;
+    return shape.material || (shape.fill && shape.fill->alpha > 0) ||
+           (shape.stroke && shape.stroke->alpha > 0 && shape.strokeWidth > 0);
+}
+
+/// No shapes, effect, drawing, text or image of its own, nor a clip, mask
+/// or content transform over its children.
+bool drawsOnlyChildren(const ViewNode& node, const std::vector<ViewShape>& backgrounds,
+                       const std::vector<ViewShape>& overlays) {
+    return std::none_of(backgrounds.begin(), backgrounds.end(), shapePaints) &&
+           std::none_of(overlays.begin(), overlays.end(), shapePaints) && !node.visualEffect && !node.paths &&
+           !node.clipShape && !node.mask && !node.contentTransform && node.kind != ViewNode::Kind::text &&
+           node.kind != ViewNode::Kind::symbol && node.kind != ViewNode::Kind::image;
+}
+
+/// Whether a subtree leaves every pixel as it is (a hit zone's clear fill, a reporter).
+bool paintsNothing(const PlacedNode& placed, std::size_t index, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const ShownStyle shown = shownStyle(node, pass);
+    if (shown.opacity() <= 0) return true;
+    if (!drawsOnlyChildren(node, shown.backgrounds(), shown.overlays()) || (node.shadow && node.shadow->colour.alpha > 0))
+        return false;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+        if (!paintsNothing(placed.children[i], child, pass)) return false;
+    return true;
+}
+
+/// The one child a translucent node's opacity can be handed to instead of
+/// drawing a group of its own: all it holds but one subtree paints nothing,
+/// and that subtree is drawn through a group anyway (a translucent node,
+/// or one that hands its opacity on again). A dimmed tile whose face is
+/// faded too then composites its face once, not into the tile's group and
+/// that again.
+std::optional<std::size_t> opacityHeir(const PlacedNode& placed, std::size_t index, const DrawPass& pass,
+                                       const std::vector<ViewShape>& backgrounds,
+                                       const std::vector<ViewShape>& overlays) {
+    if (!drawsOnlyChildren(*placed.node, backgrounds, overlays)) return std::nullopt;
+    std::optional<std::size_t> heir;
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        const PlacedNode& each = placed.children[i];
+        const ShownStyle shown = shownStyle(*each.node, pass);
+        if (shown.opacity() <= 0) continue;
+        const bool carries =
+            shown.opacity() < 1 || opacityHeir(each, child, pass, shown.backgrounds(), shown.overlays());
+        if (carries && !heir) {
+            heir = i;
+            continue;
+        }
+        if (!paintsNothing(each, child, pass)) return std::nullopt;
+    }
+    return heir;
+}
+
 // In a redraw of a part, the first node drawn onto the clear pixels (a
 // panel's backdrop) paints its shadow, effect and backgrounds over nothing:
 // those pixels are kept from the first such redraw and copied in, as they
@@ -629,6 +730,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const NodeBounds& bounds = pass.bounds[index];
     // Only the first node drawn finds the kept pixels clear.
     const bool pristine = std::exchange(pass.pristine, false);
+    const PendingClip* pushed = std::exchange(pass.pushedClip, nullptr);
+    const double carried = std::exchange(pass.carried, 1.0);
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
@@ -640,10 +743,30 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
     const std::vector<ViewShape>& backgrounds = eased ? eased->backgrounds : node.backgrounds;
     const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
-    const double opacity = eased ? eased->opacity : node.opacity;
+    const double own = eased ? eased->opacity : node.opacity;
     // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
-    if (opacity <= 0) return;
-    const bool grouped = opacity < 1;
+    if (own <= 0) return;
+    const double opacity = own * carried;
+    // A translucent node that holds one subtree drawn through a group hands
+    // its opacity to it and draws none of its own.
+    const std::optional<std::size_t> heir =
+        opacity < 1 ? opacityHeir(placed, index, pass, backgrounds, overlays) : std::nullopt;
+    const bool grouped = opacity < 1 && !heir;
+    // A clip pushed down to this node: none when all it draws lies well
+    // inside it; handed on to its children when it draws nothing itself;
+    // else applied around it.
+    const PendingClip* handOn = nullptr;
+    bool clippedHere = false;
+    if (pushed && !insideClip(cr, *pushed, placed, index, pass, true, false)) {
+        // A stack that draws nothing hands it on without walking what it holds twice.
+        if (!grouped && !placed.children.empty() && passesThrough(placed, bounds, backgrounds, overlays)) {
+            handOn = pushed;
+        } else if (!insideClip(cr, *pushed, placed, index, pass, false)) {
+            cairo_save(cr);
+            applyClip(cr, pushed->node, pushed->frame);
+            clippedHere = true;
+        }
+    }
     const bool backdropCopied = pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds);
     cairo_save(cr);
     // An eased shift moves the whole subtree.
@@ -682,7 +805,20 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         // (32) made each dimmed tile of the minimap composite five times its
         // own pixels. The clip is rounded out to whole pixels: one across a
         // pixel made Cairo meet every shape inside with it, and kept the
-        // coverage masks out of every group.
+        // coverage masks out of every group. Where what the subtree paints
+        // can be told, the group holds only that and a pixel around it: a
+        // dimmed tile's card, not its frame and the margin past it.
+        if (const auto painted = paintReach(placed, index, pass, true); painted && !painted->isNull()) {
+            double px = 1, py = 1;
+            cairo_device_to_user_distance(cr, &px, &py);
+            px = std::abs(px);
+            py = std::abs(py);
+            const Rect grown{painted->minX() - px, painted->minY() - py, painted->width() + 2 * px,
+                             painted->height() + 2 * py};
+            if (std::isfinite(grown.minX()) && std::isfinite(grown.minY()) && std::isfinite(grown.width()) &&
+                std::isfinite(grown.height()))
+                if (const Rect held = grown.intersection(bounds.group); !held.isNull()) pass.bounds[index].group = held;
+        }
         const Rect& group = bounds.group;
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
@@ -699,18 +835,22 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             cairo_rectangle(cr, group.origin.x, group.origin.y, group.size.width, group.size.height);
             cairo_clip(cr);
         }
+        pass.childrenClip = nullptr;
         drawGroup(cr, placed, index, pass, foreground, backgrounds, overlays, opacity, outerClips);
     } else {
         const ViewNode* copiedBefore = pass.copiedBackdrop;
         if (backdropCopied) pass.copiedBackdrop = &node;
         // A stack that paints nothing of its own hands the clear pixels to its first child.
         pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
+        pass.childrenClip = handOn;
+        if (heir) pass.heir.emplace(*heir, opacity);
         drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
                     clipsChildren);
         pass.pristine = false;
         pass.copiedBackdrop = copiedBefore;
     }
     cairo_restore(cr);
+    if (clippedHere) cairo_restore(cr);
     pass.clips.resize(outerClips);
 }
 
@@ -720,6 +860,8 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     const ViewNode& node = *placed.node;
     const TextSystem& text = pass.text;
     const bool copied = pass.copiedBackdrop == &node;
+    const PendingClip* handedOn = std::exchange(pass.childrenClip, nullptr);
+    const auto heir = std::exchange(pass.heir, std::nullopt);
     if (node.visualEffect && !copied) {
         if (ownShapesClipped) {
             cairo_save(cr);
@@ -734,7 +876,14 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     if (!copied)
         for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
     if (pass.backdropOnly) return;
-    if (clipsChildren) {
+    // A clip that only its children meet is pushed down to them: each takes
+    // it only where it draws outside it (the tiles a resize pushes past the
+    // panel's edge), and the rest draw as they would without it.
+    const bool pushesClip = clipsChildren && !node.paths && !node.text && !node.contentTransform &&
+                            node.kind != ViewNode::Kind::text && node.kind != ViewNode::Kind::symbol &&
+                            node.kind != ViewNode::Kind::image;
+    const PendingClip* childClip = pushesClip ? &pending : handedOn;
+    if (clipsChildren && !pushesClip) {
         cairo_save(cr);
         applyClip(cr, node, placed.frame);
     }
@@ -792,10 +941,17 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
         cairo_scale(cr, transform->scale, transform->scale);
         cairo_translate(cr, -placed.frame.origin.x, -placed.frame.origin.y);
     }
-    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end)
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = pass.bounds[child].end) {
+        // Handing its opacity on, the node draws only its heir: the rest paint nothing.
+        if (heir && i != heir->first) continue;
+        pass.pushedClip = childClip;
+        if (heir) pass.carried = heir->second;
         drawNode(cr, placed.children[i], child, pass, foreground);
+    }
+    pass.pushedClip = nullptr;
+    pass.carried = 1;
     if (transformed) cairo_restore(cr);
-    if (clipsChildren) cairo_restore(cr);
+    if (clipsChildren && !pushesClip) cairo_restore(cr);
     for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
 }
 
@@ -805,6 +961,9 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
                           const ShiftOf& shiftOf, const StyleOf& styleOf) {
     surface.clear();
     cairo_t* cr = cairo_create(surface.cairo());
+    // As a redraw does: whole pixels bound the drawing (see ViewSurface::redraw).
+    cairo_rectangle(cr, 0, 0, surface.pixelWidth(), surface.pixelHeight());
+    cairo_clip(cr);
     cairo_scale(cr, surface.scale(), surface.scale());
     draw(cr, root, text, scaleOf, shiftOf, styleOf);
     cairo_destroy(cr);

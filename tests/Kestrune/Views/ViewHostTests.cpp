@@ -844,5 +844,191 @@ TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
     }
 }
 
+
+// A rounded clip whose children lie well inside it but for one deep in a
+// stack that paints nothing: that one is cut by the clip as Cairo cuts it,
+// the others draw as they would with no clip, and nothing shows past the
+// clip's edge.
+TEST(ViewRendererShapes, AClipReachesTheOneDescendantThatOverflowsIt) {
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1}, green{0.1, 0.8, 0.3, 1};
+    const auto box = [](ViewColor colour) {
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        ViewShape fill;
+        fill.kind = ShapeKind::roundedRect;
+        fill.fill = colour;
+        node.backgrounds = {fill};
+        return node;
+    };
+    const Size size{120, 80};
+    const Rect clipFrame{4, 4, 100, 60}, insideFrame{20, 20, 30, 20}, overflowFrame{80.5, 40.25, 40, 36};
+    ViewNode root = box(backdrop);
+    ViewNode panel;
+    panel.kind = ViewNode::Kind::box;
+    ViewShape outline;
+    outline.kind = ShapeKind::roundedRect;
+    outline.cornerRadius = 12;
+    panel.clipShape = outline;
+    ViewNode column;
+    column.kind = ViewNode::Kind::vstack;
+    column.children = {box(green), box(red)};
+    panel.children = {column};
+    root.children = {panel};
+    const ViewNode& placedColumn = root.children[0].children[0];
+    const PlacedNode placed{&root,
+                            {0, 0, size.width, size.height},
+                            {PlacedNode{&root.children[0],
+                                        clipFrame,
+                                        {PlacedNode{&placedColumn,
+                                                    clipFrame,
+                                                    {PlacedNode{&placedColumn.children[0], insideFrame, {}, nullptr},
+                                                     PlacedNode{&placedColumn.children[1], overflowFrame, {}, nullptr}},
+                                                    nullptr}},
+                                        nullptr}},
+                            nullptr};
+    const auto want = drawnByCairo(size, 2, backdrop, [&](cairo_t* cr) {
+        const auto fill = [&](const Rect& r, const ViewColor& c) {
+            roundedRectPath(cr, r, 0.0);
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+            cairo_fill(cr);
+        };
+        fill(insideFrame, green);
+        cairo_save(cr);
+        roundedRectPath(cr, clipFrame, 12.0);
+        cairo_clip(cr);
+        fill(overflowFrame, red);
+        cairo_restore(cr);
+    });
+    TextSystem text;
+    ViewSurface surface(size, 2);
+    ViewRenderer::render(surface, placed, text);
+    const auto got = surface.pixels();
+    EXPECT_TRUE(got == want);
+    // Past the clip's edge, inside the red box's frame, the backdrop shows.
+    const auto at = [&](int x, int y) { return got[static_cast<std::size_t>(y * surface.pixelWidth() + x)]; };
+    EXPECT_EQ(at(220, 140), at(4, 4));
+}
+
+
+// A translucent node holding a translucent child and a sibling: with the
+// sibling clear, the child's group is composited once at both opacities
+// together; with it painting, the node's own group holds both, also where
+// the sibling reaches past the node's frame, as Cairo draws them.
+TEST(ViewRendererShapes, ATranslucentNodeHandsItsOpacityOnlyToASoleTranslucentChild) {
+    struct Case {
+        const char* shows;
+        ViewColor sibling;
+        Rect siblingFrame;
+    };
+    const ViewColor backdrop{0.12, 0.14, 0.2, 0.85}, red{0.9, 0.2, 0.1, 1}, green{0.1, 0.8, 0.3, 0.8};
+    const Case cases[] = {{"a clear sibling", ViewColor{0, 1, 0, 0}, {40, 15, 25, 30}},
+                          {"a painting sibling", green, {40, 15, 25, 30}},
+                          {"a painting sibling past the node's frame", green, {62.5, 44.25, 15, 14}}};
+    const auto box = [](ViewColor colour, double opacity) {
+        ViewNode node;
+        node.kind = ViewNode::Kind::box;
+        ViewShape fill;
+        fill.kind = ShapeKind::roundedRect;
+        fill.fill = colour;
+        node.backgrounds = {fill};
+        node.opacity = opacity;
+        return node;
+    };
+    const Size size{80, 60};
+    const Rect parentFrame{10, 10, 60, 40}, childFrame{20.5, 20.25, 30, 20};
+    TextSystem text;
+    for (const Case& c : cases) {
+        const Rect& siblingFrame = c.siblingFrame;
+        ViewNode root = box(backdrop, 1);
+        ViewNode parent;
+        parent.kind = ViewNode::Kind::zstack;
+        parent.opacity = 0.6;
+        parent.children = {box(red, 0.4), box(c.sibling, 1)};
+        root.children = {parent};
+        const ViewNode& p = root.children[0];
+        const PlacedNode placed{&root,
+                                {0, 0, size.width, size.height},
+                                {PlacedNode{&p,
+                                            parentFrame,
+                                            {PlacedNode{&p.children[0], childFrame, {}, nullptr},
+                                             PlacedNode{&p.children[1], siblingFrame, {}, nullptr}},
+                                            nullptr}},
+                                nullptr};
+        const bool clear = c.sibling.alpha == 0;
+        const auto want = drawnByCairo(size, 2, backdrop, [&](cairo_t* cr) {
+            const auto fill = [&](const Rect& r, const ViewColor& colour) {
+                roundedRectPath(cr, r, 0.0);
+                cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+                cairo_fill(cr);
+            };
+            if (!clear) cairo_push_group(cr);
+            cairo_push_group(cr);
+            fill(childFrame, red);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, clear ? 0.6 * 0.4 : 0.4);
+            if (clear) return;
+            fill(siblingFrame, c.sibling);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.6);
+        });
+        ViewSurface surface(size, 2);
+        ViewRenderer::render(surface, placed, text);
+        EXPECT_TRUE(surface.pixels() == want) << c.shows;
+    }
+}
+
+
+// A translucent node handing its opacity to a faded child whose colour eases:
+// the child draws what it shows now, between where it eased from and to.
+TEST(ViewRendererShapes, AnEasingChildTakesItsParentsOpacityAtItsColourNow) {
+    TextSystem text;
+    double now = 0;
+    bool red = true;
+    ViewHost host(text, [&] { return now; });
+    const auto fill = [](ViewColor colour) {
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.fill = colour;
+        return shape;
+    };
+    host.setRoot([&] {
+        ViewNode root;
+        root.kind = ViewNode::Kind::zstack;
+        root.fixedWidth = 40;
+        root.fixedHeight = 30;
+        root.backgrounds = {fill(ViewColor{0, 0, 0, 1})};
+        ViewNode dim;
+        dim.kind = ViewNode::Kind::zstack;
+        dim.id = "dim";
+        dim.opacity = 0.5;
+        ViewNode face = hostBox("face", 30, 20);
+        face.opacity = 0.8;
+        face.backgrounds = {fill(red ? ViewColor{1, 0, 0, 1} : ViewColor{0, 0, 1, 1})};
+        face.styleAnimation = ViewAnimation{ViewAnimation::Curve::linear, 1};
+        ViewNode zone = hostBox("zone", 30, 20);
+        zone.backgrounds = {fill(ViewColor{1, 1, 0, 0})};
+        dim.children = {face, zone};
+        root.children = {dim};
+        return root;
+    });
+    const auto middle = [&] {
+        ViewSurface surface({40, 30}, 1);
+        host.render(surface);
+        return surface.pixels()[static_cast<std::size_t>(15 * surface.pixelWidth() + 20)];
+    };
+    const std::uint32_t from = middle();
+    red = false;
+    host.rebuild();
+    now = 0.5;
+    const std::uint32_t halfway = middle();
+    now = 2;
+    const std::uint32_t to = middle();
+    const auto channel = [](std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xff; };
+    EXPECT_LT(channel(halfway, 16), channel(from, 16));
+    EXPECT_GT(channel(halfway, 16), channel(to, 16));
+    EXPECT_GT(channel(halfway, 0), channel(from, 0));
+    EXPECT_LT(channel(halfway, 0), channel(to, 0));
+}
+
 }  // namespace
 }  // namespace kestrune
