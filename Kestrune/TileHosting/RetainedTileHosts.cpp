@@ -70,6 +70,7 @@ void RetainedTileHosts::restoreRetainedTile(WindowNumber window, SpaceId current
             context.logger().log(LogLevel::info, "tileHost: show retained wid=" + std::to_string(window));
             const std::array<SpaceId, 1> container{host.space};
             if (!context.spaceMover().showSpaces(container)) return;
+            host.hidden = false;
         }
         host.retainedForSpaceSwitch = false;
     }

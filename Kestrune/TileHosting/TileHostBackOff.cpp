@@ -273,9 +273,11 @@ void TileHostBackOff::pruneTileHosts() {
             if (const auto entry = hold->second.hosts.find(window);
                 entry != hold->second.hosts.end() && entry->second == host->space)
                 continue;
-        if (context.spaceMover().tileHostGate()) {
-            const std::array<SpaceId, 1> spaces{host->space};
-            context.spaceMover().hideSpaces(spaces);
+        // Recorded, so the placement once its desktop is current again shows it.
+        const std::array<SpaceId, 1> spaces{host->space};
+        if (context.spaceMover().hideSpaces(spaces) && !host->hidden) {
+            host->hidden = true;
+            hosts.store(*host);
         }
     }
     // A container hidden, a host released or a Desktop left, here or since the

@@ -282,6 +282,8 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
             const auto echoLane = activeLaneDisplay(canvas, *display, echoConfiguration);
             canvas.setScrollOffset(StripLayout::focusOffset(
                 echoLane.strip, echoLane.display, laneConfiguration(canvas, canvas.activeLane(), echoConfiguration)));
+            // A deferred layout (the zoom overview open, say) would leave the strip where it was.
+            revealActiveLane(canvas, *display);
             applyLayout(canvas, *display, DisplayInfo::all(displayModel), false, true, std::nullopt);
             frame = record->lastManagedRect;
         } else {
@@ -427,6 +429,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
         requestMinimapPublish(canvas, display, false, false);
     } else {
         canvas.setScrollOffset(want);
+        if (parkedLane) revealActiveLane(canvas, display);
         applyLayout(canvas, display, displays, false, true, std::nullopt);
         if (record) chromeFrame = record->lastManagedRect;
     }

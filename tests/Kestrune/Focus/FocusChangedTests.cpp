@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Navigation/NavigationFixture.hpp"
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
+#include "tests/Kestrune/ZoomOverview/ZoomStripFixture.hpp"
 
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
@@ -154,6 +155,50 @@ TEST(FocusChanged, AnEchoOfAHostedWindowInAStripOutOfViewScrollsThatStripIn) {
         return true;
     });
     EXPECT_FALSE(program.logged("external focus → center wid=14")) << "still taken as the echo";
+}
+
+// With the zoom overview open the layout waits for its exit, so a focus
+// followed into a strip out of view must bring that strip in by itself, as
+// it brings the window in along its strip: an echo of a raise and focus the
+// user moved alike.
+TEST(FocusChanged, AStripOutOfViewIsScrolledInWhileTheLayoutWaitsForTheZoomOverview) {
+    for (const bool echo : {true, false}) {
+        SCOPED_TRACE(echo ? "echo" : "external");
+        ZoomStrip program;
+        program.run([](WindowManager& wm) {
+            auto [canvas, info] = *wm.currentCanvas(hostDisplay);
+            canvas->lanesEnabled = true;
+            canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
+            canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}, {13, LaneID("top")}, {14, LaneID("bottom")}};
+            canvas->laneSelected = {{LaneID("top"), 11}, {LaneID("bottom"), 14}};
+            canvas->normalizeArrangement();
+            const auto tiled = canvas->tiledWindows();
+            for (std::size_t i = 0; i < tiled.size(); ++i)
+                if (tiled[i]->windowID == 11) canvas->focusedIndex = static_cast<std::int64_t>(i);
+            wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
+            return true;
+        });
+        ASSERT_TRUE(program.enter());
+        program.advance(0.05);
+        ASSERT_TRUE(program.open());
+        program.world.state().frontmost = 501;
+        program.world.app(501)->focusedWindow = 14;
+
+        const auto focused = program.now([&](WindowManager& wm) {
+            if (echo) wm.noteFocusIntent(14, 501, true);
+            const auto record = wm.handleFocusChanged(false);
+            return record ? record->windowID : 0;
+        });
+
+        EXPECT_EQ(focused, 14u);
+        ASSERT_TRUE(program.open()) << "the overview stays open";
+        program.now([](WindowManager& wm) {
+            const auto violations = wm.layoutViolations();
+            EXPECT_TRUE(violations.empty()) << "the focused window's strip is in view, not "
+                                            << toString(violations.front().kind);
+            return true;
+        });
+    }
 }
 
 // Focus the user moved brings its window into view; the same report again

@@ -139,6 +139,44 @@ TEST(TileHostBackOff, PruneForgetsTheHostOfAWindowNoCanvasListsAndHidesOtherDesk
     EXPECT_FALSE(program.world.container(program.host(13)->space)->shown) << "hidden off its desktop";
 }
 
+// A window whose element does not name it is never retained for a Desktop
+// switch: the prune hides its container off its Desktop, and the placement
+// once that Desktop is current again must show it.
+TEST(TileHostBackOff, AContainerPrunedOffItsDesktopIsShownByThePlacementOnItsReturn) {
+    HostedStripProgram program;
+    program.refresh();
+    const SpaceId space = program.host(13)->space;
+    program.addFault(axFault("ax.windowNumber", {{"window", "13"}}, "value:0"));
+    // Window 13 and its host now belong to Desktop 2, which is not current.
+    const auto moveTo = [](WindowManager& wm, SpaceId from, SpaceId to) {
+        auto host = wm.model.tileHosts.at(13);
+        host.key = SpaceKey{hostDisplay, to};
+        wm.model.tileHosts.store(host);
+        auto& target = wm.model.canvases[SpaceKey{hostDisplay, to}];
+        if (!target) target = std::make_shared<Canvas>(SpaceKey{hostDisplay, to});
+        auto& source = wm.model.canvases.at(SpaceKey{hostDisplay, from})->windows;
+        for (const auto& w : source)
+            if (w->windowID == 13) target->windows.push_back(w);
+        std::erase_if(source, [](const auto& w) { return w->windowID == 13; });
+    };
+    program.now([&](WindowManager& wm) {
+        moveTo(wm, 1, 2);
+        wm.pruneTileHosts();
+        return true;
+    });
+    ASSERT_TRUE(program.host(13) && program.host(13)->admitted);
+    ASSERT_FALSE(program.host(13)->retainedForSpaceSwitch);
+    ASSERT_FALSE(program.world.container(space)->shown) << "hidden off its desktop";
+
+    program.world.faults().clear("ax.windowNumber");
+    program.now([&](WindowManager& wm) {
+        moveTo(wm, 2, 1);
+        return true;
+    });
+    program.apply(false);
+    EXPECT_TRUE(program.world.container(space)->shown) << "shown again where its window is tiled";
+}
+
 TEST(TileHostBackOff, ForgettingAWindowTakesItsPointerZonesAway) {
     // Its application quit, say, with no other tile placed afterwards.
     HostedStripProgram program;
