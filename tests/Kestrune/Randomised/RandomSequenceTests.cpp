@@ -203,6 +203,10 @@ public:
     /// chrome to its containers and panels (`stackChromeProblem`).
     bool stackChrome = false;
     std::map<WindowNumber, double> missingSince;
+    /// The live windows on no current Desktop at the last check, with their Spaces.
+    std::map<WindowNumber, std::vector<SpaceId>> behindAtLastCheck;
+    /// Windows brought onto a shown Desktop unwatched, and when a check first found them there.
+    std::map<WindowNumber, double> unwatchedSince;
     FloatAboveStrip floatAboveStrip;
     /// The application whose tab the user drags out, and when the drop comes.
     std::optional<std::pair<Pid, double>> tearingOff;
@@ -2370,14 +2374,16 @@ public:
                 if (now - since > retentionGrace) return "window " + std::to_string(id) + " managed but gone";
             }
 
+            std::map<WindowNumber, std::vector<SpaceId>> behind;
+            std::map<WindowNumber, double> unwatched;
             for (const auto& ref : liveWindows()) {
                 const auto& w = *ref.window;
+                const std::vector<SpaceId> spaces = world.spacesOfWindow(ref);
+                const bool current = std::ranges::any_of(spaces, [&](SpaceId space) { return world.isCurrentSpace(space); });
+                if (!current) behind.emplace(w.id, spaces);
                 if (ref.app->hidden || ref.app->policy != ActivationPolicy::regular || w.minimized ||
                     w.subrole != "AXStandardWindow")
                     continue;
-                bool current = false;
-                for (SpaceId space : world.spacesOfWindow(ref))
-                    current = current || world.isCurrentSpace(space);
                 // Released because the window rules ignore it: not managed by design.
                 if (RuleResolver::resolvedIsIgnored(wm.rules->rules(), ref.app->bundle, std::string_view(w.title)) == true)
                     continue;
@@ -2395,8 +2401,31 @@ public:
                 if (tearingOff && tearingOff->first == ref.app->pid && now <= tearingOff->second &&
                     (world.state().mouseButtons & 1U) != 0)
                     continue;
-                if (current && !managed.contains(w.id)) return "window " + std::to_string(w.id) + " lost";
+                if (!current || managed.contains(w.id)) continue;
+                // A window on a Desktop not shown that this instance never
+                // watched ("AXWindows" leaves it out there) and that its
+                // application moves onto another display's shown Desktop sends
+                // no notice of it: the next pass over that Desktop adopts it.
+                const auto wasBehind = behindAtLastCheck.find(w.id);
+                if (!wm.observers().observedWindows().count(w.id) &&
+                    ((wasBehind != behindAtLastCheck.end() && wasBehind->second != spaces) ||
+                     unwatchedSince.contains(w.id))) {
+                    const auto found = unwatchedSince.find(w.id);
+                    const double since = found != unwatchedSince.end() ? found->second : world.uptime();
+                    bool passed = false;
+                    for (const auto& [key, canvas] : wm.model.canvases)
+                        passed = passed || (world.isCurrentSpace(key.spaceID) &&
+                                            std::ranges::count(spaces, key.spaceID) &&
+                                            canvas->lastReconciledAt && *canvas->lastReconciledAt > since);
+                    if (!passed) {
+                        unwatched.emplace(w.id, since);
+                        continue;
+                    }
+                }
+                return "window " + std::to_string(w.id) + " lost";
             }
+            behindAtLastCheck = std::move(behind);
+            unwatchedSince = std::move(unwatched);
 
             // The pointer zones name only admitted, shown hosts of current Desktops.
             const auto zoneProblem = [&](WindowNumber wid) -> std::string {
@@ -2697,6 +2726,39 @@ TEST(RandomSequence, DesktopsOfUnpluggedDisplaysLeaveThePrimaryCertain) {
 TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
     std::istringstream in("hide(0,0,0) tearOff(0,1,0) openElsewhere(0,21,1) reincarnate(1,3,0) stealFocus(3,1,0)");
     runSteps(readSteps(in), "focus stolen after a late raise");
+}
+
+// The terminal's "logs" is on Desktop 2, not shown, from before the start, so
+// this instance never watched it. Its application moving it onto a display
+// plugged in meanwhile makes it join that display's Desktop with no notice to
+// the program: it is not lost until a pass over that Desktop, which adopts it.
+TEST(RandomSequence, AWindowNeverWatchedThatItsApplicationMovesOntoAShownDesktopIsAdoptedByTheNextPass) {
+    class Run run(randomisedScenario);
+    std::istringstream in("plugDisplay(0,0,0)");
+    for (const RandomStep& step : readSteps(in)) run.apply(step);
+    ASSERT_EQ(run.check(), "");
+    const auto watched = [&] {
+        return run.program.run([](WindowManager& wm) { return wm.observers().observedWindows().count(202) != 0; });
+    };
+    ASSERT_FALSE(watched());
+
+    ASSERT_TRUE(run.program.world.selfMove(202, Rect(1500, 60, 600, 400)));
+    const SpaceId joined = run.program.world.state().displays.back().current;
+    ASSERT_EQ(run.program.world.window(202).window->spaces, std::vector<SpaceId>{joined});
+    run.program.settle();
+    EXPECT_EQ(run.check(), "");
+
+    run.program.run([](WindowManager& wm) {
+        wm.refresh(false, false, std::nullopt);
+        return true;
+    });
+    run.program.settle();
+    EXPECT_TRUE(run.program.run([&](WindowManager& wm) {
+        for (const auto& [key, canvas] : wm.model.canvases)
+            if (key.spaceID == joined && canvas->containsWindow(202)) return true;
+        return false;
+    }));
+    EXPECT_EQ(run.check(), "");
 }
 
 // A fresh instance restores the strip and keeps focus reports off it for a
