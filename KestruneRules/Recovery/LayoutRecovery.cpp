@@ -112,14 +112,15 @@ std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop
     DesktopTally<Identity> savedNames, liveNames;
     DesktopTally<Place> savedPlaces, livePlaces;
     std::set<std::string_view> liveUUIDs;
-    for (const Desktop& s : saved) {
-        savedNames.add(desktopIdentity(s), s);
-        savedPlaces.add(desktopPosition(s), s);
-    }
     for (const Desktop& x : current) {
         liveNames.add(desktopIdentity(x), x);
         liveUUIDs.insert(x.uuid);
         if (!x.uuid.empty()) livePlaces.add(desktopPosition(x), x);
+    }
+    // Only a saved desktop that some live one could stand for is counted.
+    for (const Desktop& s : saved) {
+        if (liveNames.count(desktopIdentity(s))) savedNames.add(desktopIdentity(s), s);
+        if (livePlaces.count(desktopPosition(s))) savedPlaces.add(desktopPosition(s), s);
     }
 
     std::map<std::string, Desktop> result;
@@ -137,14 +138,19 @@ std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop
     }
 
     for (const Desktop& s : saved) {
-        if (isMain(s) || result.contains(s.key()) || s.uuid.empty()) continue;
-        if (liveUUIDs.contains(s.uuid)) continue;
+        if (isMain(s) || s.uuid.empty() || liveUUIDs.contains(s.uuid)) continue;
         if (savedPlaces.count(desktopPosition(s)) != 1) continue;
         const Desktop* live = livePlaces.only(desktopPosition(s));
-        if (!live) continue;
+        if (!live || result.contains(s.key())) continue;
         if (claimed.insert(live->id).second) result.insert_or_assign(s.key(), *live);
     }
     return result;
+}
+
+bool LayoutRecovery::couldMatch(const Desktop& saved, const std::vector<Desktop>& current) {
+    return std::any_of(current.begin(), current.end(), [&](const Desktop& x) {
+        return desktopIdentity(x) == desktopIdentity(saved) || desktopPosition(x) == desktopPosition(saved);
+    });
 }
 
 namespace {
