@@ -57,10 +57,12 @@ void CheckpointKeeper::followKeyboardInto(const Canvas& live, const std::set<Win
 }
 
 std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::matchCanvases() {
-    std::vector<LayoutRecovery::Desktop> saved;
-    for (const auto& [key, canvas] : checkpoint().canvases) saved.push_back(canvas.desktop);
     const auto& observation = manager_.recovery.recoveryObservation;
     if (!observation) return {};
+    // The checkpoint keeps every Desktop of the session; most were removed long ago.
+    std::vector<LayoutRecovery::Desktop> saved;
+    for (const auto& [key, canvas] : checkpoint().canvases)
+        if (LayoutRecovery::couldMatch(canvas.desktop, observation->desktops)) saved.push_back(canvas.desktop);
     return match(saved, observation->desktops);
 }
 
@@ -81,12 +83,12 @@ void CheckpointKeeper::verify() {
     const SpacesService::RecoveryObservation observation = *recovery.recoveryObservation;
     const auto matched = matchCanvases();
     const std::uint64_t generation = saved.generation;
-    const std::vector<std::string> keys(saved.frozen.begin(), saved.frozen.end());
-    for (const auto& key : keys) {
-        const auto target = matched.find(key);
-        if (target == matched.end()) continue;
-        if (!verifyDesktop(key, target->second, observation, generation)) return;
-    }
+    // The frozen Desktops a live one stands for, taken before the walk changes the checkpoint.
+    std::vector<std::string> keys;
+    for (const auto& key : saved.frozen)
+        if (matched.contains(key)) keys.push_back(key);
+    for (const auto& key : keys)
+        if (!verifyDesktop(key, matched.at(key), observation, generation)) return;
     recoverCurrentDesktops(observation.desktops, observation.uncertain);
     manager_.sessionLayout().persist();
 }

@@ -8,11 +8,6 @@ namespace kestrune {
 
 namespace {
 
-/// The stored form: the checkpoint's JSON with object keys sorted.
-JSONResult<std::string> encode(const LayoutRecovery::Checkpoint& checkpoint) {
-    return WireCoder::encode(checkpoint.toJSON());
-}
-
 std::optional<LayoutRecovery::Checkpoint> decode(std::string_view text) {
     auto parsed = WireCoder::decode(text);
     if (!parsed) return std::nullopt;
@@ -47,7 +42,7 @@ SessionLayoutMemory::SessionLayoutMemory(std::shared_ptr<UserDefaults> defaults,
 void SessionLayoutMemory::persist() {
     if (!LaunchRecovery::sessionKnown(epoch_)) return;
     if (savedCheckpoint_ && *savedCheckpoint_ == checkpoint) return;
-    auto encoded = encode(checkpoint);
+    auto encoded = encoder_.encode(checkpoint);
     if (!encoded) {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
                                         " scope=session reason=encode-failed " + encoded.error().message());

@@ -4,6 +4,7 @@
 // relaunch within the same session can restore every strip. A checkpoint of
 // another session is never adopted; unchanged bytes are never rewritten.
 
+#include "Kestrune/Store/CheckpointEncoder.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
@@ -41,6 +42,7 @@ private:
     /// The checkpoint `saved_` was made from: a pass that changed nothing
     /// compares it instead of encoding the whole checkpoint again.
     std::optional<LayoutRecovery::Checkpoint> savedCheckpoint_;
+    CheckpointEncoder encoder_;
 };
 
 }  // namespace kestrune

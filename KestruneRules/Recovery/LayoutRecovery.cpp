@@ -74,23 +74,55 @@ namespace {
 
 using Desktop = LayoutRecovery::Desktop;
 
-bool sameIdentity(const Desktop& x, const Desktop& s) {
-    return x.uuid == s.uuid && (!s.uuid.empty() || x.display == s.display);
+// What names a desktop across observations: its uuid, or its display when it has none.
+std::pair<std::string_view, std::string_view> desktopIdentity(const Desktop& d) {
+    return d.uuid.empty() ? std::pair<std::string_view, std::string_view>{{}, d.display}
+                          : std::pair<std::string_view, std::string_view>{d.uuid, {}};
 }
 
-template <class Predicate>
-std::vector<const Desktop*> those(const std::vector<Desktop>& list, Predicate predicate) {
-    std::vector<const Desktop*> found;
-    for (const Desktop& d : list) {
-        if (predicate(d)) found.push_back(&d);
+std::pair<std::string_view, int64_t> desktopPosition(const Desktop& d) { return {d.display, d.index}; }
+
+// How many desktops share a name, and the first of them. A session's
+// checkpoint keeps every desktop it saw, so they are counted once, not
+// searched for each saved one.
+template <class Key>
+struct DesktopTally {
+    std::map<Key, std::pair<std::size_t, const Desktop*>> counts;
+
+    void add(const Key& key, const Desktop& d) {
+        auto& entry = counts.try_emplace(key, 0, &d).first->second;
+        ++entry.first;
     }
-    return found;
-}
+    std::size_t count(const Key& key) const {
+        const auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second.first;
+    }
+    const Desktop* only(const Key& key) const {
+        const auto found = counts.find(key);
+        return found != counts.end() && found->second.first == 1 ? found->second.second : nullptr;
+    }
+};
 
 }  // namespace
 
 std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop>& saved,
                                                        const std::vector<Desktop>& current) {
+    using Identity = std::pair<std::string_view, std::string_view>;
+    using Place = std::pair<std::string_view, int64_t>;
+    DesktopTally<Identity> savedNames, liveNames;
+    DesktopTally<Place> savedPlaces, livePlaces;
+    std::set<std::string_view> liveUUIDs;
+    for (const Desktop& x : current) {
+        liveNames.add(desktopIdentity(x), x);
+        liveUUIDs.insert(x.uuid);
+        if (!x.uuid.empty()) livePlaces.add(desktopPosition(x), x);
+    }
+    // Only a saved desktop that some live one could stand for is counted.
+    for (const Desktop& s : saved) {
+        if (liveNames.count(desktopIdentity(s))) savedNames.add(desktopIdentity(s), s);
+        if (livePlaces.count(desktopPosition(s))) savedPlaces.add(desktopPosition(s), s);
+    }
+
     std::map<std::string, Desktop> result;
     std::set<uint64_t> claimed;
     // The main display's name is shared by every machine, so it never identifies a desktop.
@@ -98,23 +130,27 @@ std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop
 
     for (const Desktop& s : saved) {
         if (isMain(s)) continue;
-        const auto live = those(current, [&](const Desktop& x) { return sameIdentity(x, s); });
-        if (live.size() != 1) continue;
-        if (those(saved, [&](const Desktop& x) { return sameIdentity(x, s); }).size() != 1) continue;
-        result.insert_or_assign(s.key(), *live.front());
-        claimed.insert(live.front()->id);
+        const Desktop* live = liveNames.only(desktopIdentity(s));
+        if (!live) continue;
+        if (savedNames.count(desktopIdentity(s)) != 1) continue;
+        result.insert_or_assign(s.key(), *live);
+        claimed.insert(live->id);
     }
 
     for (const Desktop& s : saved) {
-        if (isMain(s) || result.contains(s.key()) || s.uuid.empty()) continue;
-        if (!those(current, [&](const Desktop& x) { return x.uuid == s.uuid; }).empty()) continue;
-        const auto samePlace = [&](const Desktop& x) { return x.display == s.display && x.index == s.index; };
-        if (those(saved, samePlace).size() != 1) continue;
-        const auto live = those(current, [&](const Desktop& x) { return samePlace(x) && !x.uuid.empty(); });
-        if (live.size() != 1) continue;
-        if (claimed.insert(live.front()->id).second) result.insert_or_assign(s.key(), *live.front());
+        if (isMain(s) || s.uuid.empty() || liveUUIDs.contains(s.uuid)) continue;
+        if (savedPlaces.count(desktopPosition(s)) != 1) continue;
+        const Desktop* live = livePlaces.only(desktopPosition(s));
+        if (!live || result.contains(s.key())) continue;
+        if (claimed.insert(live->id).second) result.insert_or_assign(s.key(), *live);
     }
     return result;
+}
+
+bool LayoutRecovery::couldMatch(const Desktop& saved, const std::vector<Desktop>& current) {
+    return std::any_of(current.begin(), current.end(), [&](const Desktop& x) {
+        return desktopIdentity(x) == desktopIdentity(saved) || desktopPosition(x) == desktopPosition(saved);
+    });
 }
 
 namespace {

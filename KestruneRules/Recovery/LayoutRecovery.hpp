@@ -170,6 +170,10 @@ struct LayoutRecovery {
     /// Saved desktop key -> the live desktop it safely corresponds to.
     static std::map<std::string, Desktop> matches(const std::vector<Desktop>& saved,
                                                   const std::vector<Desktop>& current);
+    /// Whether `matches` can pair this saved desktop with one of `current`,
+    /// or count it against another saved one: without those it answers the
+    /// same, which spares a session that saw many desktops copying them all.
+    static bool couldMatch(const Desktop& saved, const std::vector<Desktop>& current);
 
     /// The live order with returning windows moved back to their saved places.
     static std::vector<uint32_t> mergeReturningOrder(const std::vector<uint32_t>& saved,

@@ -1781,21 +1781,31 @@ public:
 
     /// After every step: config.toml parses and keeps the kept keys of its
     /// Smart Strips tables, and every lane a promotion made is still defined.
+    /// config.toml as last decoded: whether it parsed, and whether a Smart
+    /// Strips route kept the key the seed gave it.
+    struct ConfigReading {
+        std::string text;
+        bool parseFailed = false;
+        bool keptKey = false;
+    };
+    std::optional<ConfigReading> configRead;
     std::string smartStripsProblem(WindowManager& wm) {
         ConfigStore& store = wm.context().configStore();
         std::ifstream file(store.path());
         if (!file) return {};
         std::stringstream text;
         text << file.rdbuf();
-        const ConfigDecodeResult read = ConfigDocument::decode(text.str());
-        if (read.parseFailed) return "config.toml does not parse";
-        if (seededPreserved) {
+        // Most steps leave the file as it was: its text is decoded once.
+        if (!configRead || configRead->text != text.view()) {
+            const ConfigDecodeResult read = ConfigDocument::decode(text.str());
             const auto& routes = read.config.smartStripRoutes;
-            if (!routes || std::none_of(routes->begin(), routes->end(), [](const SmartStripRouteEntry& route) {
-                    return route.unknown && route.unknown->contains("kept-key");
-                }))
-                return "a Smart Strips route lost its kept key";
+            configRead = ConfigReading{text.str(), read.parseFailed,
+                                       routes && std::any_of(routes->begin(), routes->end(), [](const SmartStripRouteEntry& route) {
+                                           return route.unknown && route.unknown->contains("kept-key");
+                                       })};
         }
+        if (configRead->parseFailed) return "config.toml does not parse";
+        if (seededPreserved && !configRead->keptKey) return "a Smart Strips route lost its kept key";
         const auto defined = SmartStripConfig::definitionIDs(store.config);
         if (!defined) return {};
         for (const auto& [canvas, display] : wm.currentCanvases())
@@ -2267,16 +2277,30 @@ public:
             const auto& stored = wm.sessionLayout().saved();
             if (!LaunchRecovery::sessionKnown(epoch)) return stored ? "the checkpoint was written with no session" : "";
             if (!stored) return "";
-            std::optional<LayoutRecovery::Checkpoint> decoded;
-            if (const auto json = WireCoder::parse(*stored))
-                if (auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*json)) decoded = std::move(*checkpoint);
-            if (!decoded || decoded->usable(epoch) != true)
-                return "the stored checkpoint does not decode for this session";
+            // The checkpoint grows with every Desktop the session saw: text stored
+            // again unchanged is not decoded again.
+            if (!storedDecoded || storedDecoded->text != *stored || storedDecoded->epoch != epoch) {
+                std::optional<std::uint64_t> generation;
+                if (const auto json = WireCoder::parse(*stored))
+                    if (auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*json);
+                        checkpoint && checkpoint->usable(epoch) == true)
+                        generation = checkpoint->generation;
+                storedDecoded = StoredDecoding{*stored, epoch, generation};
+            }
+            if (!storedDecoded->generation) return "the stored checkpoint does not decode for this session";
             // A pass that stops early (the session inactive, asleep) leaves an older write.
-            if (decoded->generation > saved.generation) return "the stored checkpoint is ahead of the session's";
+            if (*storedDecoded->generation > saved.generation) return "the stored checkpoint is ahead of the session's";
             return "";
         });
     }
+    /// The stored checkpoint text last decoded, for which session, and its
+    /// generation when it decoded for that session.
+    struct StoredDecoding {
+        std::string text;
+        std::string epoch;
+        std::optional<std::uint64_t> generation;
+    };
+    std::optional<StoredDecoding> storedDecoded;
 
     std::string check() {
         auto& world = program.world;

@@ -162,6 +162,17 @@ TEST(Checkpoint, MatchesSavedDesktopsToLiveOnes) {
         std::reverse(reversedLive.begin(), reversedLive.end());
         EXPECT_EQ(LayoutRecovery::matches(reversedSaved, reversedLive), LayoutRecovery::matches(c.saved, c.live))
             << c.what;
+        // A Desktop removed long ago changes nothing, and the saved ones a live
+        // one could stand for answer as all of them do.
+        const Desktop gone = desktop("D9", "Gone", 7, 3);
+        EXPECT_FALSE(LayoutRecovery::couldMatch(gone, c.live)) << c.what;
+        auto withGone = c.saved;
+        withGone.insert(withGone.begin() + static_cast<std::ptrdiff_t>(withGone.size() / 2), gone);
+        std::vector<Desktop> candidates;
+        for (const auto& d : withGone)
+            if (LayoutRecovery::couldMatch(d, c.live)) candidates.push_back(d);
+        EXPECT_EQ(LayoutRecovery::matches(withGone, c.live), LayoutRecovery::matches(c.saved, c.live)) << c.what;
+        EXPECT_EQ(LayoutRecovery::matches(candidates, c.live), LayoutRecovery::matches(c.saved, c.live)) << c.what;
     }
 }
 
