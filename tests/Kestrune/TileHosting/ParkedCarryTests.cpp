@@ -16,7 +16,7 @@
 namespace kestrune {
 namespace {
 
-void tick(HostedStripProgram& program, double delta) {
+void scrollTick(HostedStripProgram& program, double delta) {
     program.now([&](WindowManager& wm) {
         auto [canvas, display] = *wm.currentCanvas(hostDisplay);
         canvas->setScrollOffset(canvas->scrollOffset() + delta);
@@ -61,12 +61,12 @@ TEST(ParkedCarry, ATickCarriesAParkedHostAsItsChecksWouldMoveIt) {
     HostedStripProgram program;
     program.refresh();
     EXPECT_FALSE(carried(program, 14)) << "a full pass keeps nothing";
-    tick(program, 10);
+    scrollTick(program, 10);
     ASSERT_TRUE(carried(program, 14)) << "the tick's checks let it stay parked";
     const auto before = program.host(14);
     ASSERT_TRUE(before);
     const std::size_t first = program.journalSize();
-    tick(program, 10);
+    scrollTick(program, 10);
     EXPECT_TRUE(carried(program, 14));
     TileHost expected = *before;
     expected.presented.origin.x -= 10;
@@ -153,8 +153,8 @@ TEST(ParkedCarry, AChangeToWhatAParkedHostsChecksReadSendsItThroughThemAtTheNext
         SCOPED_TRACE(row.what);
         HostedStripProgram program;
         program.refresh();
-        tick(program, 10);
-        tick(program, 10);
+        scrollTick(program, 10);
+        scrollTick(program, 10);
         ASSERT_TRUE(carried(program, 14));
         ASSERT_TRUE(pinned(program, 14));
         if (row.fullScreen)
@@ -167,7 +167,7 @@ TEST(ParkedCarry, AChangeToWhatAParkedHostsChecksReadSendsItThroughThemAtTheNext
             return true;
         });
         const std::size_t first = program.journalSize();
-        tick(program, 10);
+        scrollTick(program, 10);
         row.expect(program, first);
         EXPECT_TRUE(pinned(program, 13)) << "the other parked host stays behind its clip";
     }
