@@ -16,7 +16,13 @@ using Checkpoint = LayoutRecovery::Checkpoint;
 
 LayoutRecovery::Canvas savedCanvas(const std::string& uuid, std::vector<std::uint32_t> windows, double scroll = 0) {
     LayoutRecovery::Canvas canvas(LayoutRecovery::Desktop{"D", uuid, 0, 1}, Axis{});
-    for (std::uint32_t id : windows) canvas.windows.push_back(LayoutRecovery::Window{.id = id, .pid = 7, .width = 400});
+    for (std::uint32_t id : windows) {
+        LayoutRecovery::Window window;
+        window.id = id;
+        window.pid = 7;
+        window.width = 400;
+        canvas.windows.push_back(window);
+    }
     canvas.scrollOffset = scroll;
     return canvas;
 }
