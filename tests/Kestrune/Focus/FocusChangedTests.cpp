@@ -119,26 +119,29 @@ TEST(FocusChanged, AnEchoOfAParkedWindowBringsItIntoView) {
     EXPECT_FALSE(program.logged("external focus → center wid=12")) << "still taken as the echo";
 }
 
+/// Splits the host display's strip into "top" (11 to 13, 11 focused) and
+/// "bottom" (14) and lays it out, the top strip in view.
+bool layOutTopAndBottomStrips(WindowManager& wm) {
+    auto [canvas, info] = *wm.currentCanvas(hostDisplay);
+    canvas->lanesEnabled = true;
+    canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
+    canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}, {13, LaneID("top")}, {14, LaneID("bottom")}};
+    canvas->laneSelected = {{LaneID("top"), 11}, {LaneID("bottom"), 14}};
+    canvas->normalizeArrangement();
+    const auto tiled = canvas->tiledWindows();
+    for (std::size_t i = 0; i < tiled.size(); ++i)
+        if (tiled[i]->windowID == 11) canvas->focusedIndex = static_cast<std::int64_t>(i);
+    wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
+    return wm.layoutViolations().empty();
+}
+
 // A hosted window of a strip below the one in view (a float made a tile in
 // the strip it had left, say) is raised: hosted, it is never parked, and the
 // echo that focuses it scrolls its strip into view as well.
 TEST(FocusChanged, AnEchoOfAHostedWindowInAStripOutOfViewScrollsThatStripIn) {
     HostedStripProgram program;
     program.refresh();
-    program.run([](WindowManager& wm) {
-        auto [canvas, info] = *wm.currentCanvas(hostDisplay);
-        canvas->lanesEnabled = true;
-        canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
-        canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}, {13, LaneID("top")}, {14, LaneID("bottom")}};
-        canvas->laneSelected = {{LaneID("top"), 11}, {LaneID("bottom"), 14}};
-        canvas->normalizeArrangement();
-        const auto tiled = canvas->tiledWindows();
-        for (std::size_t i = 0; i < tiled.size(); ++i)
-            if (tiled[i]->windowID == 11) canvas->focusedIndex = static_cast<std::int64_t>(i);
-        wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
-        EXPECT_TRUE(wm.layoutViolations().empty());
-        return true;
-    });
+    EXPECT_TRUE(program.run(layOutTopAndBottomStrips));
     program.world.state().frontmost = 501;
     program.world.app(501)->focusedWindow = 14;
 
@@ -165,19 +168,7 @@ TEST(FocusChanged, AStripOutOfViewIsScrolledInWhileTheLayoutWaitsForTheZoomOverv
     for (const bool echo : {true, false}) {
         SCOPED_TRACE(echo ? "echo" : "external");
         ZoomStrip program;
-        program.run([](WindowManager& wm) {
-            auto [canvas, info] = *wm.currentCanvas(hostDisplay);
-            canvas->lanesEnabled = true;
-            canvas->laneOrder = {LaneID("top"), LaneID("bottom")};
-            canvas->laneOf = {{11, LaneID("top")}, {12, LaneID("top")}, {13, LaneID("top")}, {14, LaneID("bottom")}};
-            canvas->laneSelected = {{LaneID("top"), 11}, {LaneID("bottom"), 14}};
-            canvas->normalizeArrangement();
-            const auto tiled = canvas->tiledWindows();
-            for (std::size_t i = 0; i < tiled.size(); ++i)
-                if (tiled[i]->windowID == 11) canvas->focusedIndex = static_cast<std::int64_t>(i);
-            wm.applyLayout(*canvas, info, DisplayInfo::all(wm.context().displayModel()), false, true, std::nullopt);
-            return true;
-        });
+        program.run(layOutTopAndBottomStrips);
         ASSERT_TRUE(program.enter());
         program.advance(0.05);
         ASSERT_TRUE(program.open());
