@@ -2323,7 +2323,8 @@ public:
         auto violations = program.violations();
         // A canvas scroll leaves the Mac's focus on the window it scrolled
         // away; a command then takes that window as its target and the canvas
-        // focus with it, parked where the scroll left it, until focus moves.
+        // focus with it, parked or in a strip out of view where the scroll
+        // left it, until focus moves.
         const auto key = world.keyWindow();
         const auto [keyTiled, leftBehindFocused] = program.run([&](WindowManager& wm) {
             bool tiled = false;
@@ -2341,7 +2342,8 @@ public:
         if (!keyTiled && scrolledAwayFrom && *scrolledAwayFrom && *scrolledAwayFrom != key)
             parkedFocusLeftBehind = **scrolledAwayFrom;
         std::erase_if(violations, [&](const auto& violation) {
-            return violation.kind == LayoutInvariant::Violation::Kind::focusedParked &&
+            using Kind = LayoutInvariant::Violation::Kind;
+            return (violation.kind == Kind::focusedParked || violation.kind == Kind::focusedLaneOffscreen) &&
                    ((scrolledAwayFrom && *scrolledAwayFrom == key && key && violation.windowID == *key) ||
                     violation.windowID == parkedFocusLeftBehind);
         });
@@ -2919,6 +2921,44 @@ TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
 // step too. Seeds 3 to 7 hold as well at the same step count (run one with
 // KESTRUNE_RANDOM_SEED).
 TEST(RandomSequence, HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
+
+// The switcher's drop into a new strip scrolls to that strip without raising,
+// so the Mac's focus stays on the window the view left. A command then takes
+// that window as its target, and the canvas focus with it, in a strip out of
+// view; refused, it moves nothing, as the scroll it follows moved no focus.
+TEST(RandomSequence, ACommandAfterTheSwitchersDropTakesTheKeyWindowInAStripOutOfView) {
+    class Run run(hostedScenario(1), true);
+    const auto key = run.program.world.keyWindow();
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(run.program.run([&](WindowManager& wm) {
+        const auto current = wm.currentCanvases();
+        if (current.empty()) return false;
+        const auto& [canvas, display] = current.front();
+        for (const auto& window : canvas->tiledWindows()) {
+            if (window->windowID == *key) continue;
+            const LaneLayout::Destination above = LaneLayout::NewLaneAbove{};
+            return wm.laneDragPreview(display.uuid, canvas->key.spaceID, false, window->windowID, above, 0) &&
+                   wm.dropWindowInLane(display.uuid, canvas->key.spaceID, false, window->windowID, above, 0, false);
+        }
+        return false;
+    }));
+    run.scrolledAwayFrom = key;
+    run.program.settle();
+    ASSERT_EQ(run.check(), "");
+
+    const auto& all = CommandIdentity::all();
+    const auto preset = std::find_if(all.begin(), all.end(), [](const CommandIdentity& command) {
+        return command.kind() == CommandIdentity::Kind::cycleStackPresetUp;
+    });
+    ASSERT_NE(preset, all.end());
+    EXPECT_FALSE(run.program.run([&](WindowManager& wm) { return wm.performCommand(*preset, CommandOrigin::hotkey); }));
+    run.program.settle();
+    const auto violations = run.program.violations();
+    EXPECT_TRUE(std::any_of(violations.begin(), violations.end(), [&](const auto& violation) {
+        return violation.kind == LayoutInvariant::Violation::Kind::focusedLaneOffscreen && violation.windowID == *key;
+    })) << "the canvas focus is the key window, in the strip the drop scrolled away from";
+    EXPECT_EQ(run.check(), "");
+}
 
 }  // namespace
 }  // namespace kestrune
