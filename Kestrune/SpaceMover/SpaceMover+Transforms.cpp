@@ -20,7 +20,11 @@ AffineTransform offsetTransform(double x, double y) { return AffineTransform::tr
 bool SpaceMover::sendTransform(SpaceId space, const AffineTransform& transform, TileTransforms& registry) {
     if (!tileHostGate() || !finiteTranslation(transform)) return false;
     const bool sent = performSetTransform(space, transform);
-    if (sent) registry.physical[space] = transform;
+    if (sent)
+        registry.physical[space] = transform;
+    else
+        // A send that failed may still have reached the window server: what it shows is not known.
+        registry.physical.erase(space);
     services_.benchLatency.complete();
     return sent;
 }
@@ -31,6 +35,10 @@ bool SpaceMover::setTransform(SpaceId space, const AffineTransform& transform) {
     const auto pin = registry_.pinned.find(space);
     if (pin != registry_.pinned.end() && pin->second.identityIssued && pin->second.logical == transform) return true;
     if (!unpinEmptyClip(space, registry_, false)) return false;
+    // The window server keeps what it took last: the same transform again changes nothing.
+    if (const auto shown = registry_.physical.find(space);
+        shown != registry_.physical.end() && shown->second == transform)
+        return true;
     return sendTransform(space, transform, registry_);
 }
 

@@ -62,6 +62,19 @@ bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
            std::max(uy, clip.origin.y) < std::min(uy + uh, clip.origin.y + clip.size.height);
 }
 
+// While a strip's height is dragged, a window out of view before and after
+// keeps its native frame: nothing of it shows, the release applies the layout
+// whole, and a placement that finds it in view sizes it then.
+bool holdsOutOfView(const TileHost& host, const Rect& logical, const Canvas& canvas, const DisplayInfo& display,
+                    bool continuousHostAll, bool stacked) {
+    if (!continuousHostAll || stacked || !canvas.laneHeightDragOffset) return false;
+    if (!host.admitted || host.exclusive || host.shape || host.fullWidthReveal || host.resizing || host.nativeHandoff)
+        return false;
+    if (!(host.key == canvas.key) || !(host.clip == display.frameFull)) return false;
+    return !host.presented.intersects(host.clip) && !logical.intersects(host.clip) &&
+           !Rect(logical.origin, host.native.size).intersects(host.clip);
+}
+
 bool sameWithin(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
 
 bool sizeWithin(Size a, Size b, double tolerance) {
@@ -171,6 +184,9 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                 std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
                 logical.height());
     if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
+    if (found != hosts.end() && holdsOutOfView(found->second, logical, canvas, display, hostAll && continuous,
+                                               plan.has_value() || stackMember))
+        native = found->second.native;
     if (hostAll && !plan && !stackMember && found != hosts.end() &&
         keepParked(window, found->second, app, logical, native, canvas, display, continuous, glideAllowed))
         return true;
@@ -375,8 +391,12 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     // Out of view before and after, behind its empty clip: only the logical
     // translation follows, kept in place.
     followParked(window, host, logical, continuous, glideAllowed, false);
-    state.parkedCarry.keep(wid, {host, display.frameFull, display.visibleFrame, display.mainAxis, logical.size,
-                                 context.spaceMover().pinChanges()});
+    // A host that keeps its native frame out of view is checked afresh each time.
+    if (sizeWithin(host.native.size, logical.size, tolerance))
+        state.parkedCarry.keep(wid, {host, display.frameFull, display.visibleFrame, display.mainAxis, logical.size,
+                                     context.spaceMover().pinChanges()});
+    else
+        state.parkedCarry.forget(wid);
     return true;
 }
 

@@ -125,6 +125,34 @@ TEST(LaneHeights, ALiveDragPacksAtOnceAndMovesTheStripsThrottled) {
     EXPECT_EQ(program.logLines("lanes: height lane 'top' \u2192 0.7").size(), 1u);
 }
 
+TEST(LaneHeights, ALiveDragSizesTheWindowsInViewAndTheReleaseSizesTheRest) {
+    LanesProgram program;
+    program.strips({{"top", {11, 12, 13}}, {"bottom", {14}}}, 13);
+    resize(program, 0.5, true, 1);
+    program.world.advance(1);
+    const auto height = [&](WindowNumber id) { return program.world.window(id).window->frame.height(); };
+    const auto inView = [&](WindowNumber id) {
+        return program.now([&](WindowManager& wm) {
+            const TileHost& host = wm.model.tileHosts.find(id)->second;
+            return host.presented.intersects(host.clip);
+        });
+    };
+    ASSERT_TRUE(inView(13));
+    ASSERT_FALSE(inView(11)) << "the strip's first window is scrolled out of view";
+    const double before = height(11);
+    ASSERT_EQ(height(13), before);
+
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+    EXPECT_TRUE(resize(program, 0.7, false, 0.5));
+    program.world.advance(0.5);
+    EXPECT_GT(height(13), before + 1) << "the window in view takes the new height";
+    EXPECT_EQ(height(11), before) << "nothing of it shows: it keeps its frame while the drag lasts";
+
+    resize(program, 0.7, true, 0.5);
+    program.world.advance(0.5);
+    EXPECT_EQ(height(11), height(13)) << "the release sizes it";
+}
+
 TEST(LaneHeights, AReleaseAppliesEvenUnchangedAndLogsOnlyAChangeFromTheStart) {
     LanesProgram program;
     twoStrips(program);

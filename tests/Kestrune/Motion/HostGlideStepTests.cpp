@@ -113,10 +113,13 @@ TEST(HostGlideStep, AFirstClipShapesBeforeTheTransformAndALaterEqualOneAfter) {
     StepProgram program;
     const SpaceId host = program.spaces[0];
     program.setMove(0, HostGlide::Move{{0, 0}, {-100, 0}});
+    // Each write moves the host on, so that its transform is sent.
+    double x = 0;
     const auto writeWith = [&](std::optional<Rect> clip, std::int64_t gen) {
         const std::size_t from = program.journalSize();
+        x -= 10;
         program.now([&](WindowManager&) {
-            std::vector<HostGlide::Write> writes{HostGlide::Write{host, {-10, 0}, gen, clip, 0, {}}};
+            std::vector<HostGlide::Write> writes{HostGlide::Write{host, {x, 0}, gen, clip, 0, {}}};
             HostGlide::Burst burst;
             program.glide().write(writes, 0, burst);
             return true;

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/SpaceMover/SpaceMoverFixture.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -18,6 +19,33 @@ TEST(Transforms, TranslatingByAnOffsetSendsTheTranslationByItsNegation) {
     EXPECT_EQ(program.run([&](SpaceMover& m) { return m.spaceTransform(space); }),
               AffineTransform::translation(-10, 0));
     EXPECT_EQ(program.bridge.count(bridgedClass::getTransform), 0u);
+}
+
+TEST(Transforms, ATransformTheSpaceShowsIsNotSentAgainWhileNoSendToItFailed) {
+    // Each row: translations asked in turn (the one marked refused fails at the
+    // bridge), and how many sends the last one makes.
+    struct Row {
+        const char* name;
+        std::vector<double> asked;
+        int refusedAt;
+        std::size_t lastSends;
+    };
+    for (const Row& row : {Row{"the same again", {10, 10}, -1, 0}, Row{"back to the first", {10, 20, 10}, -1, 1},
+                           Row{"the last success after a failed send", {10, 20, 10}, 1, 1},
+                           Row{"the failed one again", {10, 20, 20}, 1, 1}}) {
+        MoverProgram program;
+        const SpaceId space = program.tileHost();
+        for (std::size_t i = 0; i < row.asked.size(); ++i) {
+            if (static_cast<int>(i) == row.refusedAt)
+                program.bridge.refused[std::string(bridgedClass::setTransform)] = 1;
+            const std::size_t before = program.bridge.count(bridgedClass::setTransform);
+            const bool sent = program.run([&](SpaceMover& m) { return m.translate(space, row.asked[i], 0); });
+            EXPECT_EQ(sent, static_cast<int>(i) != row.refusedAt) << row.name << " " << i;
+            if (i + 1 == row.asked.size()) {
+                EXPECT_EQ(program.bridge.count(bridgedClass::setTransform) - before, row.lastSends) << row.name;
+            }
+        }
+    }
 }
 
 TEST(Transforms, WithTransformReadOnTheReadBackMustBeWithinAHundredth) {
