@@ -1,17 +1,18 @@
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
-#include "KestruneControl/Config/ConfigKeyPath.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "KestruneControl/Config/ConfigRegistry.hpp"
 
 #include <string_view>
 
 namespace kestrune {
 namespace {
 
-// An explicit number counts; anything else, or a failed read, gives the fallback.
-double layoutGapSetting(const Settings& settings, std::string_view key, double fallback) {
-    auto read = ConfigKeyPath::get(settings.config()->config, key);
-    if (!read || !read->explicit_) return fallback;
-    return read->value.doubleValue().value_or(fallback);
+/// An outer gap: an explicit number counts, anything else is 0. The key's
+/// descriptor is looked up once, as the registry never changes.
+double explicitOuterGap(const Settings& settings, const ConfigKeyDescriptor* key) {
+    const auto value = key ? key->get(settings.config()->config) : std::nullopt;
+    return value ? value->doubleValue().value_or(0) : 0;
 }
 
 }  // namespace
@@ -19,8 +20,10 @@ double layoutGapSetting(const Settings& settings, std::string_view key, double f
 StripLayout::Configuration currentLayoutConfiguration(const Settings& settings) {
     StripLayout::Configuration configuration;
     configuration.innerGap = settings.innerGap();
-    configuration.outerGapHorizontal = layoutGapSetting(settings, "layout.outer-gap-horizontal", 0);
-    configuration.outerGapVertical = layoutGapSetting(settings, "layout.outer-gap-vertical", 0);
+    static const ConfigKeyDescriptor* const horizontal = ConfigRegistry::descriptor("layout.outer-gap-horizontal");
+    static const ConfigKeyDescriptor* const vertical = ConfigRegistry::descriptor("layout.outer-gap-vertical");
+    configuration.outerGapHorizontal = explicitOuterGap(settings, horizontal);
+    configuration.outerGapVertical = explicitOuterGap(settings, vertical);
     configuration.minVisibleMain = LayoutConstants::minVisibleMain;
     configuration.neighborMinHomeFraction = LayoutConstants::neighborMinHomeFraction;
     configuration.neighborHysteresis = LayoutConstants::neighborHysteresis;

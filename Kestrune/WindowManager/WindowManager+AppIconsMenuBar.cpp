@@ -54,8 +54,8 @@ void WindowManager::publishMenuBarState(const std::optional<SpaceKey>& refreshed
         for (const DisplayInfo& display : sortedDisplays()) {
             const std::vector<SpaceId> spaceIDs = SpacesService::spaceIDs(context_, display);
             std::optional<std::int64_t> currentCount;
-            if (displayInfoForUUID(context_.displayModel(), display.uuid))
-                if (const auto current = currentCanvas(display)) currentCount = menuBarWindowCount(*current->first);
+            // The display is one of those just read: no second read to find it.
+            if (const auto current = currentCanvas(display)) currentCount = menuBarWindowCount(*current->first);
 
             MenuBarStrip::Segment segment;
             segment.displayUUID = display.uuid;

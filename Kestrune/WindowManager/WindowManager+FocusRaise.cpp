@@ -2,6 +2,7 @@
 
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 
 #include <limits>
@@ -27,6 +28,16 @@ bool windowIs(Accessibility& ax, const AXElement& element, WindowNumber window) 
     return read && *read == window;
 }
 
+/// The current Desktop of each of `displays` that has one.
+std::map<std::string, SpaceId> currentDesktopsOf(SkyLight& skyLight, const std::vector<DisplayInfo>& displays) {
+    std::map<std::string, SpaceId> out;
+    for (const auto& display : displays) {
+        const auto space = skyLight.managedDisplayCurrentSpace(display.uuid);
+        if (space && *space != 0) out[display.uuid] = *space;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> WindowManager::raiseAndFocus(const ManagedWindow& window, bool retryWithToken,
@@ -43,8 +54,9 @@ std::optional<std::uint64_t> WindowManager::raiseAndFocus(const AXElement& eleme
 
     // Only the target's copy stays on the target's desktop.
     for (const auto& [key, canvas] : model.canvases) {
-        const auto tiled = canvas->tiledWindows();
-        if (std::none_of(tiled.begin(), tiled.end(), [&](const auto& w) { return w->windowID == windowID; })) continue;
+        if (std::none_of(canvas->windows.begin(), canvas->windows.end(),
+                         [&](const auto& w) { return w->windowID == windowID && WindowClass::tiled(*w); }))
+            continue;
         revokeFocusDesktopCopies("focus", std::nullopt, canvas->key, windowID);
         break;
     }
@@ -96,7 +108,8 @@ std::optional<std::uint64_t> WindowManager::raiseAndFocus(const AXElement& eleme
     raise.appPID = app.pid;
     if (retryWithToken) raise.token = token;
     const auto displays = DisplayInfo::all(context_.displayModel());
-    CurrentDesktops desktopsNow = currentDesktops();
+    // On the displays just read: a second read would find the same ones.
+    CurrentDesktops desktopsNow = currentDesktopsOf(context_.skyLight(), displays);
     // Counts only when every display could be read.
     if (!desktopsNow.empty() && desktopsNow.size() == displays.size()) raise.desktops = std::move(desktopsNow);
 
@@ -185,12 +198,7 @@ void WindowManager::recheckRaisedAnchor(const FocusRaiseResult& result, const Ra
 }
 
 WindowManager::CurrentDesktops WindowManager::currentDesktops() {
-    CurrentDesktops out;
-    for (const auto& display : DisplayInfo::all(context_.displayModel())) {
-        const auto space = context_.skyLight().managedDisplayCurrentSpace(display.uuid);
-        if (space && *space != 0) out[display.uuid] = *space;
-    }
-    return out;
+    return currentDesktopsOf(context_.skyLight(), DisplayInfo::all(context_.displayModel()));
 }
 
 bool WindowManager::currentDesktopsMatch(const CurrentDesktops& snapshot) { return currentDesktops() == snapshot; }

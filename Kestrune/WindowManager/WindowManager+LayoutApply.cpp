@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/Lanes/StripCentering.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/TileHosting/HostAllPass.hpp"
@@ -108,8 +109,8 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
         phases.recordPhaseTime("tiles", start, info.uptime());
     }
     // Smart return insertions are dropped here once Smart Strips keep them.
-    for (const auto& window : canvas.tiledWindows())
-        if (stacked.count(window->windowID) && !canvas.stackOf.count(window->windowID)) {
+    for (const auto& window : canvas.windows)
+        if (stacked.count(window->windowID) && !canvas.stackOf.count(window->windowID) && WindowClass::tiled(*window)) {
             showSplitNote(splitNote, display);
             break;
         }
@@ -135,9 +136,12 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
             else
                 avoid = focused->lastManagedRect;
         }
-        const auto avoidSetting = ConfigKeyPath::get(context_.configStore().config, "minimap.avoid-focused");
-        if (avoidSetting && avoidSetting.value().value.boolValue() == false) avoid.reset();
-        if (collaborators.minimap) avoidFocusedWindow(display.visibleFrame, avoid, display.uuid);
+        // Read only for a minimap to tell.
+        if (collaborators.minimap) {
+            const auto avoidSetting = ConfigKeyPath::get(context_.configStore().config, "minimap.avoid-focused");
+            if (avoidSetting && avoidSetting.value().value.boolValue() == false) avoid.reset();
+            avoidFocusedWindow(display.visibleFrame, avoid, display.uuid);
+        }
     }
     if (focused && focused->lastManagedRect) {
         if (collaborators.border) moveFocusRing(focused->windowID, *focused->lastManagedRect);

@@ -29,8 +29,14 @@ bool WindowManager::deferNativeMoveDuringNavigation(WindowNumber window, const A
 void WindowManager::scheduleFloatDragEnd(WindowNumber window) { NativeMoveObservation(*this).scheduleFloatDragEnd(window); }
 
 void WindowManager::logResizeIgnored(WindowNumber window, std::string_view reason) {
-    context_.logger().log(LogLevel::info, "resize ignored wid=" + std::to_string(window) + " reason=" +
-                                              std::string(reason));
+    // Made in one block: a notice of the program's own move logs this each time.
+    constexpr std::string_view head = "resize ignored wid=";
+    constexpr std::string_view middle = " reason=";
+    const std::string number = std::to_string(window);
+    std::string line;
+    line.reserve(head.size() + number.size() + middle.size() + reason.size());
+    line.append(head).append(number).append(middle).append(reason);
+    context_.logger().log(LogLevel::info, line);
 }
 
 }  // namespace kestrune

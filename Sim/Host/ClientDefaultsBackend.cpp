@@ -14,16 +14,16 @@ DefaultsDomainValues ClientDefaultsBackend::load(const std::string& domain) {
     PlatformCall call(world_, caller_, "defaults.load", [&] { return domainSubject(domain); });
     auto values = world_.programDefaults(domain);
     if (call.journalled()) call.finish({quotedText(domain)}, std::to_string(values.size()) + " keys");
-    seen_.insert_or_assign(domain, values);
+    seen_.insert_or_assign(domain, sharedValues(values));
     inStep_.erase(domain);
     return values;
 }
 
 DefaultsChange ClientDefaultsBackend::changeOf(const std::string& domain, const DefaultsDomainValues& values) const {
-    static const DefaultsDomainValues none;
+    static const SharedDomainValues none;
     const auto seen = seen_.find(domain);
     // A reference to what was seen: a conditional between a fresh map and it would copy the whole domain.
-    const DefaultsDomainValues& from = seen == seen_.end() ? none : seen->second;
+    const SharedDomainValues& from = seen == seen_.end() ? none : seen->second;
     return DefaultsChange::between(from, values);
 }
 
@@ -44,7 +44,9 @@ bool ClientDefaultsBackend::saveKey(const std::string& domain, const DefaultsDom
     const auto now = values.find(key);
     const auto was = seen->second.find(key);
     if (now != values.end()) {
-        if (was == seen->second.end() || !(was->second == now->second)) change.set.emplace(now->first, now->second);
+        // Copied once: the World and what was seen share it.
+        if (was == seen->second.end() || !(*was->second == now->second))
+            change.set.emplace(now->first, std::make_shared<const PlistValue>(now->second));
     } else if (was != seen->second.end()) {
         change.removed.emplace(key);
     }
@@ -68,7 +70,7 @@ bool ClientDefaultsBackend::store(const std::string& domain, const DefaultsDomai
     if (!refused) {
         refused = !world_.saveClientDefaults(caller_.pid, domain, change);
         // A refused change is still owed: the next save hands it over again.
-        if (!refused) std::move(change).applyTo(seen_[domain]);
+        if (!refused) change.applyTo(seen_[domain]);
     }
     if (refused) inStep_.erase(domain);
     else inStep_.insert_or_assign(domain, &values);
@@ -92,7 +94,7 @@ bool ClientDefaultsBackend::synchronize(const std::string& domain, const Default
         saved = world_.synchronizeClientDefaults(caller_.pid, domain, change);
         // Only what changed goes into what was seen.
         if (saved) {
-            std::move(change).applyTo(seen_[domain]);
+            change.applyTo(seen_[domain]);
             inStep_.insert_or_assign(domain, &values);
         }
     }

@@ -41,7 +41,7 @@ private:
 
     /// Each domain as this client last loaded or stored it: its saves hand
     /// the World only what changed since, key by key.
-    std::map<std::string, DefaultsDomainValues, std::less<>> seen_;
+    std::map<std::string, SharedDomainValues, std::less<>> seen_;
     /// By domain: the values whose every change since was stored, so what
     /// was seen is those values but for the key changed next. Dropped by a
     /// load and by a refused store: the next save compares every key.

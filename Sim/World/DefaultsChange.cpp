@@ -1,13 +1,27 @@
 #include "Sim/World/DefaultsChange.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrune::sim {
 
-DefaultsChange DefaultsChange::between(const DefaultsDomainValues& from, const DefaultsDomainValues& to) {
+SharedDomainValues sharedValues(const DefaultsDomainValues& values) {
+    SharedDomainValues out;
+    for (const auto& [key, value] : values) out.emplace_hint(out.end(), key, std::make_shared<const PlistValue>(value));
+    return out;
+}
+
+DefaultsDomainValues plainValues(const SharedDomainValues& values) {
+    DefaultsDomainValues out;
+    for (const auto& [key, value] : values) out.emplace_hint(out.end(), key, *value);
+    return out;
+}
+
+DefaultsChange DefaultsChange::between(const SharedDomainValues& from, const DefaultsDomainValues& to) {
     DefaultsChange change;
     for (const auto& [key, value] : to)
-        if (const auto was = from.find(key); was == from.end() || !(was->second == value)) change.set.emplace(key, value);
+        if (const auto was = from.find(key); was == from.end() || !(*was->second == value))
+            change.set.emplace(key, std::make_shared<const PlistValue>(value));
     for (const auto& [key, value] : from)
         if (!to.contains(key)) change.removed.insert(key);
     return change;
@@ -24,7 +38,7 @@ void DefaultsChange::merge(const DefaultsChange& later) {
     }
 }
 
-bool DefaultsChange::applyTo(DefaultsDomainValues& values) const& {
+bool DefaultsChange::applyTo(SharedDomainValues& values) const {
     bool changed = false;
     for (const auto& key : removed)
         if (const auto found = values.find(key); found != values.end()) {
@@ -33,31 +47,22 @@ bool DefaultsChange::applyTo(DefaultsDomainValues& values) const& {
         }
     for (const auto& [key, value] : set) {
         const auto found = values.find(key);
-        if (found != values.end() && found->second == value) continue;
-        values.insert_or_assign(key, value);
+        if (found == values.end()) {
+            values.emplace(key, value);
+        } else {
+            if (found->second == value || *found->second == *value) continue;
+            found->second = value;
+        }
         changed = true;
     }
     return changed;
 }
 
-bool DefaultsChange::applyTo(DefaultsDomainValues& values) && {
-    bool changed = false;
-    for (const auto& key : removed)
-        if (const auto found = values.find(key); found != values.end()) {
-            values.erase(found);
-            changed = true;
-        }
-    for (auto& [key, value] : set) {
-        const auto found = values.find(key);
-        if (found != values.end() && found->second == value) continue;
-        if (found != values.end()) {
-            found->second = std::move(value);
-        } else {
-            values.emplace(key, std::move(value));
-        }
-        changed = true;
-    }
-    return changed;
+bool operator==(const DefaultsChange& a, const DefaultsChange& b) {
+    return a.removed == b.removed && std::equal(a.set.begin(), a.set.end(), b.set.begin(), b.set.end(),
+                                                [](const auto& x, const auto& y) {
+                                                    return x.first == y.first && *x.second == *y.second;
+                                                });
 }
 
 }  // namespace kestrune::sim

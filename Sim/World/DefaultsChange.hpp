@@ -7,25 +7,34 @@
 
 #include "Platform/Defaults/DefaultsBackend.hpp"
 
+#include <memory>
 #include <set>
 #include <string>
 
 namespace kestrune::sim {
 
+/// A stored value, never changed once made: the World's domain and each
+/// client's record of what it stored hold the same bytes of one set.
+using SharedDefaultsValue = std::shared_ptr<const PlistValue>;
+using SharedDomainValues = std::map<std::string, SharedDefaultsValue, std::less<>>;
+
+/// The values as a domain holds them, and back; each copies every value.
+SharedDomainValues sharedValues(const DefaultsDomainValues& values);
+DefaultsDomainValues plainValues(const SharedDomainValues& values);
+
 struct DefaultsChange {
-    DefaultsDomainValues set;
+    SharedDomainValues set;
     std::set<std::string, std::less<>> removed;
 
     /// What turns `from` into `to`.
-    static DefaultsChange between(const DefaultsDomainValues& from, const DefaultsDomainValues& to);
+    static DefaultsChange between(const SharedDomainValues& from, const DefaultsDomainValues& to);
     /// Adds a later change: where both name a key, the later one's stands.
     void merge(const DefaultsChange& later);
-    /// Changes `values` by it; whether anything changed.
-    bool applyTo(DefaultsDomainValues& values) const&;
-    /// The same, moving the values set instead of copying them.
-    bool applyTo(DefaultsDomainValues& values) &&;
+    /// Changes `values` by it, sharing the values set; whether anything changed.
+    bool applyTo(SharedDomainValues& values) const;
     bool empty() const { return set.empty() && removed.empty(); }
-    friend bool operator==(const DefaultsChange&, const DefaultsChange&) = default;
+    /// The same keys set to equal values and the same keys removed.
+    friend bool operator==(const DefaultsChange& a, const DefaultsChange& b);
 };
 
 }  // namespace kestrune::sim

@@ -26,7 +26,7 @@ std::string makeWorldDirectory() {
 // Makes `held` the same as `values`, copying only the entries that differ:
 // a save is mostly the domain it replaces with one value changed. Whether
 // anything did.
-bool adoptValues(DefaultsDomainValues& held, const DefaultsDomainValues& values) {
+bool adoptValues(SharedDomainValues& held, const DefaultsDomainValues& values) {
     bool changed = false;
     auto at = held.begin();
     for (const auto& [key, value] : values) {
@@ -35,13 +35,13 @@ bool adoptValues(DefaultsDomainValues& held, const DefaultsDomainValues& values)
             changed = true;
         }
         if (at != held.end() && at->first == key) {
-            if (!(at->second == value)) {
-                at->second = value;
+            if (!(*at->second == value)) {
+                at->second = std::make_shared<const PlistValue>(value);
                 changed = true;
             }
             ++at;
         } else {
-            held.emplace_hint(at, key, value);
+            held.emplace_hint(at, key, std::make_shared<const PlistValue>(value));
             changed = true;
         }
     }
@@ -65,7 +65,7 @@ DefaultsDomainValues ProgramDefaultsFiles::load(const std::string& domain) {
     if (!DefaultsDomainName::isSafe(domain)) return {};
     std::lock_guard lock(mutex_);
     const auto found = domains_.find(domain);
-    if (found != domains_.end() && !write(found->first, found->second)) return found->second.values;
+    if (found != domains_.end() && !write(found->first, found->second)) return plainValues(found->second.values);
     return files_.load(domain);
 }
 
@@ -79,7 +79,7 @@ bool ProgramDefaultsFiles::save(const std::string& domain, const DefaultsDomainV
     std::lock_guard lock(mutex_);
     const auto found = domains_.find(domain);
     if (found == domains_.end()) {
-        domains_.emplace(domain, Domain{values, true});
+        domains_.emplace(domain, Domain{sharedValues(values), true});
     } else if (adoptValues(found->second.values, values)) {
         found->second.behind = true;
     }
@@ -90,7 +90,7 @@ bool ProgramDefaultsFiles::apply(const std::string& domain, const DefaultsChange
     if (!DefaultsDomainName::isSafe(domain)) return false;
     std::lock_guard lock(mutex_);
     auto found = domains_.find(domain);
-    if (found == domains_.end()) found = domains_.emplace(domain, Domain{files_.load(domain), true}).first;
+    if (found == domains_.end()) found = domains_.emplace(domain, Domain{sharedValues(files_.load(domain)), true}).first;
     if (change.applyTo(found->second.values)) found->second.behind = true;
     return true;
 }
@@ -104,7 +104,7 @@ bool ProgramDefaultsFiles::flush() {
 
 bool ProgramDefaultsFiles::write(const std::string& name, Domain& domain) {
     if (!domain.behind) return true;
-    if (!files_.save(name, domain.values)) return false;
+    if (!files_.save(name, plainValues(domain.values))) return false;
     domain.behind = false;
     return true;
 }

@@ -45,7 +45,9 @@ public:
 
 private:
     struct Domain {
-        DefaultsDomainValues values;
+        /// Shared with the change that set each value, and so with the
+        /// client's record of what it stored.
+        SharedDomainValues values;
         bool behind = false;
     };
     bool write(const std::string& name, Domain& domain);
