@@ -72,9 +72,11 @@ std::optional<ParkedCarry::Pass> HostAllPass::carryPass(const Canvas& canvas, co
     if (curtain.generation && curtain.exitCoverOpaque) return std::nullopt;
     const auto answers = manager_.emptyClipPassAnswers(display);
     if (!answers.pinnable || !answers.undragged) return std::nullopt;
+    if (canvas.key.displayUUID != display.uuid) return std::nullopt;
     const auto& system = manager_.focus.lastObservedSystemFocus;
     return ParkedCarry::Pass{state.passStrip.focused(), manager_.flowAnchorID(),
-                             system ? std::optional(system->windowID) : std::nullopt};
+                             system ? std::optional(system->windowID) : std::nullopt,
+                             {canvas.key, display.frameFull, display.visibleFrame, display.mainAxis}};
 }
 
 void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
@@ -225,6 +227,9 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     request.beforePark = [this](ManagedWindow& window) { return unhostTile(window); };
     request.shouldPlace = [this](ManagedWindow& window) {
         return !manager_.updateNativeFullscreenOwnership(window, false, false);
+    };
+    request.carry = [&](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
+        manager_.carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
     };
     request.mayRerun = true;
     {
