@@ -190,8 +190,9 @@ void EdgeZonePublisher::publish() {
             if (!titlesShown) continue;
             if (tileHost.titleAreaReadSize != std::optional(tileHost.native.size)) takeTitleAreas(context.axClient(), tileHost);
             // Its title areas lie within its frame at its native size, none of it on the display.
-            if (!shows && tileHost.presented.size.width >= 0 && tileHost.presented.size.height >= 0 &&
-                apart(Rect(tileHost.presented.origin, tileHost.native.size), full))
+            if (tileHost.titleAreas.empty() ||
+                (!shows && tileHost.presented.size.width >= 0 && tileHost.presented.size.height >= 0 &&
+                 apart(Rect(tileHost.presented.origin, tileHost.native.size), full)))
                 continue;
             const Rect clip = tileHost.shape.value_or(tileHost.clip);
             for (const Rect& area : tileHost.titleAreas) {

@@ -6,6 +6,17 @@
 
 namespace kestrune {
 
+namespace {
+
+// Field by field, stricter than equality (which takes any two null
+// rectangles as one): a difference only sends the host through its checks.
+bool sameFields(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+}  // namespace
+
 bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
     // The name, the overview fields, the title areas and the occlusion mute
     // are read by no check of a parked host.
@@ -14,7 +25,8 @@ bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
            kept.resizing == now.resizing && kept.dim == now.dim && kept.desktopCopy == now.desktopCopy &&
            kept.desktopCopyPending == now.desktopCopyPending && kept.nativeHandoff == now.nativeHandoff &&
            kept.retainedForSpaceSwitch == now.retainedForSpaceSwitch && kept.stackHidden == now.stackHidden &&
-           kept.native == now.native && kept.presented == now.presented && kept.clip == now.clip &&
+           sameFields(kept.native, now.native) && sameFields(kept.presented, now.presented) &&
+           sameFields(kept.clip, now.clip) &&
            kept.element == now.element && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
            kept.key.spaceID == now.key.spaceID && kept.key.displayUUID == now.key.displayUUID;
 }

@@ -400,6 +400,8 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     std::array<std::int64_t, 4> modes{};
     std::int64_t carried = 0;
     std::int64_t moved = 0;
+    // The pass keeps each application's first reading: a run of its windows asks once.
+    std::optional<std::pair<Pid, PassAppReadings::Reading>> lastApp;
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         const auto& [item, ref] = pairs[index];
         // What the placement would do before its host's checks: a window
@@ -410,10 +412,12 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         ManagedWindow& window = *ref;
         const WindowNumber wid = window.windowID;
         ParkedCarry::Memo* memo = carry.find(wid);
-        if (!memo || held.count(wid) || window.nativeFullscreenSuspended || window.stackPresentation ||
-            !state.passOwnershipReads.keptOutOfFullScreen(wid))
+        if (!memo || (!held.empty() && held.count(wid)) || window.nativeFullscreenSuspended ||
+            window.stackPresentation || !state.passOwnershipReads.keptOutOfFullScreen(wid))
             continue;
-        const PassAppReadings::Reading app = state.passApps.read(workspace, window.pid);
+        if (!lastApp || lastApp->first != window.pid)
+            lastApp.emplace(window.pid, state.passApps.read(workspace, window.pid));
+        const PassAppReadings::Reading& app = lastApp->second;
         if (app.hidden || !app.found || app.terminated) continue;
         const auto found = hosts.find(wid);
         if (found == hosts.end()) continue;
