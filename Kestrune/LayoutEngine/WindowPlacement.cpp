@@ -13,21 +13,54 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
 
 namespace {
 
-// Each window's home frame, the first given for it kept: one sorted array,
-// not a map a pass builds node by node for every window.
+// Each window's home frame, the first strip given with it deciding. A tick
+// asks for few (the hosts it does not carry), so the first asked for are
+// worked out alone; past a handful every frame is made at once, in one
+// sorted array rather than a map built node by node.
 class HomeFrames {
 public:
-    using Frames = std::vector<std::pair<std::uint32_t, Rect>>;
-    void add(const Frames& frames) { frames_.insert(frames_.end(), frames.begin(), frames.end()); }
-    /// Sorts them once everything is added.
-    void seal() {
-        // A strip is most often in the order its windows were numbered.
+    void add(StripLayout::Strip strip, const StripLayout::Display& display,
+             const StripLayout::Configuration& configuration) {
+        sources_.push_back({std::move(strip), display, configuration});
+    }
+    std::optional<Rect> find(Canvas::WindowID id) {
+        if (!built_ && alone_ < aloneLimit) {
+            ++alone_;
+            for (const Source& source : sources_)
+                if (auto frame = StripLayout::focusedFrame(id, source.strip, source.display, source.configuration))
+                    return frame;
+            return std::nullopt;
+        }
+        if (!built_) build();
+        const auto at = std::lower_bound(frames_.begin(), frames_.end(), id,
+                                         [](const auto& entry, Canvas::WindowID key) { return entry.first < key; });
+        if (at != frames_.end() && at->first == id) return at->second;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr int aloneLimit = 4;
+    struct Source {
+        StripLayout::Strip strip;
+        StripLayout::Display display;
+        StripLayout::Configuration configuration;
+    };
+    void build() {
+        built_ = true;
+        for (const Source& source : sources_) {
+            const auto frames = StripLayout::focusedFrames(source.strip, source.display, source.configuration);
+            frames_.insert(frames_.end(), frames.begin(), frames.end());
+        }
+        // The first frame of a number is kept. A strip is most often in the
+        // order its windows were numbered.
         const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(frames_.begin(), frames_.end(), byID))
             std::stable_sort(frames_.begin(), frames_.end(), byID);
@@ -35,21 +68,18 @@ public:
                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
                       frames_.end());
     }
-    const Rect* find(Canvas::WindowID id) const {
-        const auto at = std::lower_bound(frames_.begin(), frames_.end(), id,
-                                         [](const auto& entry, Canvas::WindowID key) { return entry.first < key; });
-        return at != frames_.end() && at->first == id ? &at->second : nullptr;
-    }
 
-private:
-    Frames frames_;
+    std::vector<Source> sources_;
+    std::vector<std::pair<std::uint32_t, Rect>> frames_;
+    int alone_ = 0;
+    bool built_ = false;
 };
 
-bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayout::ItemPlan& item,
-                   const HomeFrames& homes, const PlacementRequest::PresentHome& presentHome) {
+bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayout::ItemPlan& item, HomeFrames& homes,
+                   const PlacementRequest::PresentHome& presentHome) {
     if (!presentHome) return false;
     Rect home = item.logicalFrame;
-    if (const Rect* found = homes.find(item.id)) home = *found;
+    if (const auto found = homes.find(item.id)) home = *found;
     if (canvas.stackOf.contains(item.id)) {
         const auto head = canvas.stackHomeX.find(stackHead(item.id, canvas));
         const double x = head != canvas.stackHomeX.end() ? head->second : home.minX();
@@ -111,7 +141,8 @@ std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWi
     byID.reserve(tiled.size());
     for (std::size_t i = 0; i < tiled.size(); ++i)
         byID.push_back(std::uint64_t{tiled[i]->windowID} << 32 | static_cast<std::uint32_t>(i));
-    std::sort(byID.begin(), byID.end());
+    // A strip is most often in the order its windows were numbered.
+    if (!std::is_sorted(byID.begin(), byID.end())) std::sort(byID.begin(), byID.end());
     std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
     pairs.reserve(items.size());
     for (const auto& item : items) {
@@ -173,7 +204,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             if (homesOn) {
                 StripLayout::Strip scrolled = lane.strip;
                 scrolled.scrollOffset = plan->second.effectiveScrollOffset;
-                homes.add(StripLayout::focusedFrames(scrolled, laneDisplay, ownConfig));
+                homes.add(std::move(scrolled), laneDisplay, ownConfig);
             }
         }
     } else {
@@ -184,12 +215,10 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         canvas.setScrollOffset(plan.effectiveScrollOffset);
         if (homesOn) {
             stripInput.scrollOffset = plan.effectiveScrollOffset;
-            homes.add(StripLayout::focusedFrames(stripInput, strip, laneConfig));
+            homes.add(std::move(stripInput), strip, laneConfig);
         }
         items = std::move(plan.items);
     }
-
-    homes.seal();
 
     for (const auto& w : tiled) w->stackPresentation.reset();
     canvas.stackFrames.clear();
@@ -208,9 +237,17 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         bool needsRecord;
     };
     std::vector<Move> moves;
-    for (const auto& [itemPointer, ref] : pairByWindowID(items, tiled)) {
+    const auto pairs = pairByWindowID(items, tiled);
+    std::vector<char> taken;
+    if (request.carry) request.carry(pairs, taken);
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const auto& [itemPointer, ref] = pairs[index];
         const StripLayout::ItemPlan& item = *itemPointer;
         ManagedWindow& w = *ref;
+        if (index < taken.size() && taken[index]) {
+            w.portraitPeek.reset();
+            continue;
+        }
         if (request.shouldPlace && !request.shouldPlace(w)) continue;
         w.portraitPeek.reset();
         const auto* park = std::get_if<StripLayout::Park>(&item.disposition);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -23,6 +25,10 @@ struct PlacementRequest {
     /// The caller presents the window itself at its home frame; true: handled.
     using PresentHome = std::function<bool(ManagedWindow& window, const Rect& logical, const Rect& home)>;
     using WindowTest = std::function<bool(ManagedWindow& window)>;
+    using Pair = std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>;
+    /// Moves, before any window is placed, the windows it can take whole
+    /// without their placement, and sets `taken[i]` for each `pairs[i]` it moved.
+    using Carry = std::function<void(std::span<const Pair> pairs, std::vector<char>& taken)>;
 
     /// Windows the caller realises itself.
     Canvas::WindowSet hosted;
@@ -36,6 +42,8 @@ struct PlacementRequest {
     WindowTest beforePark;
     /// False skips the window for this pass.
     WindowTest shouldPlace;
+    /// Asked once the plan is paired with the windows.
+    Carry carry;
     bool mayRerun = false;
 };
 

@@ -8,6 +8,7 @@
 #include "KestruneRules/Pointer/ResizeEdgeZone.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -79,6 +80,18 @@ private:
     std::vector<Span> order_;
     double longest_ = 0;
 };
+
+// Whether two rectangles of finite, non-negative size are a point or more
+// apart along either axis: nothing within one meets the other.
+bool apart(const Rect& a, const Rect& b) {
+    const auto plain = [](const Rect& r) {
+        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+               std::isfinite(r.size.height) && r.size.width >= 0 && r.size.height >= 0;
+    };
+    if (!plain(a) || !plain(b)) return false;
+    return a.origin.x + a.size.width + 1 <= b.origin.x || b.origin.x + b.size.width + 1 <= a.origin.x ||
+           a.origin.y + a.size.height + 1 <= b.origin.y || b.origin.y + b.size.height + 1 <= a.origin.y;
+}
 
 // A title bar is laid out along the window's top by its width: a window made
 // only taller or shorter takes the areas read at that width, cut at its height.
@@ -165,7 +178,8 @@ void EdgeZonePublisher::publish() {
             }
             // A host parked off the display shows nothing, whatever its shape and band.
             Rect seen = Rect::null();
-            if (tileHost.presented.intersects(full)) {
+            const bool shows = tileHost.presented.intersects(full);
+            if (shows) {
                 const auto& stacked = window->stackPresentation;
                 const Rect shape =
                     stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
@@ -175,6 +189,11 @@ void EdgeZonePublisher::publish() {
 
             if (!titlesShown) continue;
             if (tileHost.titleAreaReadSize != std::optional(tileHost.native.size)) takeTitleAreas(context.axClient(), tileHost);
+            // Its title areas lie within its frame at its native size, none of it on the display.
+            if (tileHost.titleAreas.empty() ||
+                (!shows && tileHost.presented.size.width >= 0 && tileHost.presented.size.height >= 0 &&
+                 apart(Rect(tileHost.presented.origin, tileHost.native.size), full)))
+                continue;
             const Rect clip = tileHost.shape.value_or(tileHost.clip);
             for (const Rect& area : tileHost.titleAreas) {
                 const Rect zone = area.offsetBy(tileHost.presented.minX(), tileHost.presented.minY())

@@ -7,7 +7,9 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Stack/StackLayout.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kestrune {
 
@@ -37,6 +39,9 @@ void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
     PassOwnershipReads& reads = state.passOwnershipReads;
     if (mayReuse && reads.reopen()) {
         // A window whose own notification let its answers go is read again.
+        const bool allKept = std::all_of(canvas.windows.begin(), canvas.windows.end(),
+                                         [&](const auto& window) { return reads.find(window->windowID) != nullptr; });
+        if (allKept) return;
         state.keepingOwnershipReads = true;
         for (const auto& window : std::vector(canvas.windows))
             if (!reads.find(window->windowID)) manager_.updateNativeFullscreenOwnership(*window, false, false);
@@ -72,9 +77,11 @@ std::optional<ParkedCarry::Pass> HostAllPass::carryPass(const Canvas& canvas, co
     if (curtain.generation && curtain.exitCoverOpaque) return std::nullopt;
     const auto answers = manager_.emptyClipPassAnswers(display);
     if (!answers.pinnable || !answers.undragged) return std::nullopt;
+    if (canvas.key.displayUUID != display.uuid) return std::nullopt;
     const auto& system = manager_.focus.lastObservedSystemFocus;
     return ParkedCarry::Pass{state.passStrip.focused(), manager_.flowAnchorID(),
-                             system ? std::optional(system->windowID) : std::nullopt};
+                             system ? std::optional(system->windowID) : std::nullopt,
+                             {canvas.key, display.frameFull, display.visibleFrame, display.mainAxis}};
 }
 
 void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,
@@ -132,10 +139,15 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     const auto elsewhere = manager_.windowsRecoveryPlacesElsewhere(canvas);
     held.insert(elsewhere.begin(), elsewhere.end());
 
-    // The held set.
-    const auto tiled = canvas.tiledWindows();
+    // The held set. A tick asks for the strip's tiled windows only when
+    // something it holds or cools down needs them.
+    std::optional<Canvas::WindowList> tiledList;
+    const auto tiled = [&]() -> const Canvas::WindowList& {
+        if (!tiledList) tiledList = canvas.tiledWindows();
+        return *tiledList;
+    };
     if (movable)
-        for (const auto& window : tiled)
+        for (const auto& window : tiled())
             if (!movable->count(window->windowID)) held.insert(window->windowID);
     const bool buttonDown = (context.host().graphics().pressedMouseButtons() & 1U) != 0;
     if (buttonDown) {
@@ -150,7 +162,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         held.insert(drag->wid);
         // With a drop target under the pointer the drag places the whole strip.
         if (drag->aim)
-            for (const auto& window : tiled) held.insert(window->windowID);
+            for (const auto& window : tiled()) held.insert(window->windowID);
     }
     if (const auto& follow = manager_.groupFollow(); follow && follow->key == canvas.key)
         for (const auto& [sibling, frame] : follow->siblings) held.insert(sibling);
@@ -175,7 +187,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         } else {
             reasons.push_back("no-hosting");
         }
-        nativePath(canvas, display, allDisplays, tiled, std::move(held), continuous, passThrough);
+        nativePath(canvas, display, allDisplays, tiled(), std::move(held), continuous, passThrough);
         return;
     }
     const auto current = skyLight.managedDisplayCurrentSpace(display.uuid);
@@ -184,7 +196,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         return;
     }
     if (canvas.key.spaceID == 0) {
-        nativePath(canvas, display, allDisplays, tiled, std::move(held), continuous, passThrough);
+        nativePath(canvas, display, allDisplays, tiled(), std::move(held), continuous, passThrough);
         return;
     }
     if (*current != canvas.key.spaceID) {
@@ -199,7 +211,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     if (hostAllFlag) counters = HostAllCounters{};
     state.tilePlacementHolds.clear();
     std::set<WindowNumber> plannedNative;
-    for (const auto& window : tiled)
+    for (const auto& window : state.tileWindowCooldown.empty() ? Canvas::WindowList{} : tiled())
         if (const auto found = state.tileWindowCooldown.find(window->windowID);
             found != state.tileWindowCooldown.end() && found->second.until > now)
             plannedNative.insert(window->windowID);
@@ -225,6 +237,9 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     request.beforePark = [this](ManagedWindow& window) { return unhostTile(window); };
     request.shouldPlace = [this](ManagedWindow& window) {
         return !manager_.updateNativeFullscreenOwnership(window, false, false);
+    };
+    request.carry = [&](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
+        manager_.carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
     };
     request.mayRerun = true;
     {
@@ -267,7 +282,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     if (hostAllFlag) {
         if (counters.fullPath > 0 || counters.released > 0)
             context.logger().log(
-                LogLevel::info, "HOSTALL windows=" + std::to_string(tiled.size()) +
+                LogLevel::info, "HOSTALL windows=" + std::to_string(tiled().size()) +
                                     " transformOnly=" + std::to_string(counters.transformOnly) +
                                     " fullPath=" + std::to_string(counters.fullPath) +
                                     " fresh=" + std::to_string(counters.fresh) +

@@ -6,17 +6,37 @@
 
 namespace kestrune {
 
+namespace {
+
+// Field by field, stricter than equality (which takes any two null
+// rectangles as one): a difference only sends the host through its checks.
+bool sameFields(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+}  // namespace
+
 bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
     // The name, the overview fields, the title areas and the occlusion mute
     // are read by no check of a parked host.
     return kept.space == now.space && kept.windowID == now.windowID && kept.pid == now.pid &&
-           kept.element == now.element && kept.native == now.native && kept.presented == now.presented &&
-           kept.clip == now.clip && kept.exclusive == now.exclusive && kept.admitted == now.admitted &&
-           kept.desktopCopy == now.desktopCopy && kept.desktopCopyPending == now.desktopCopyPending &&
-           kept.nativeHandoff == now.nativeHandoff && kept.resizing == now.resizing && kept.hidden == now.hidden &&
+           kept.admitted == now.admitted && kept.exclusive == now.exclusive && kept.hidden == now.hidden &&
+           kept.resizing == now.resizing && kept.dim == now.dim && kept.desktopCopy == now.desktopCopy &&
+           kept.desktopCopyPending == now.desktopCopyPending && kept.nativeHandoff == now.nativeHandoff &&
            kept.retainedForSpaceSwitch == now.retainedForSpaceSwitch && kept.stackHidden == now.stackHidden &&
-           kept.dim == now.dim && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
-           kept.key == now.key;
+           sameFields(kept.native, now.native) && sameFields(kept.presented, now.presented) &&
+           sameFields(kept.clip, now.clip) &&
+           kept.element == now.element && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
+           kept.key.spaceID == now.key.spaceID && kept.key.displayUUID == now.key.displayUUID;
+}
+
+void ParkedCarry::open(const Pass& pass) {
+    if (where_ != pass.where) {
+        memos_.clear();
+        where_ = pass.where;
+    }
+    pass_ = pass;
 }
 
 ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
@@ -33,14 +53,14 @@ void ParkedCarry::carry(WindowNumber window, const PinnedTranslation& move) {
     movedWindows_.push_back(window);
 }
 
-void ParkedCarry::countNotGlided(const char* reason) {
+void ParkedCarry::countNotGlided(const char* reason, std::int64_t count) {
     // The reasons are the placement's own constants: one entry a reason.
     const auto found = std::find_if(notGlided_.begin(), notGlided_.end(),
                                     [&](const auto& entry) { return entry.first == reason; });
     if (found != notGlided_.end())
-        found->second += 1;
+        found->second += count;
     else
-        notGlided_.emplace_back(reason, 1);
+        notGlided_.emplace_back(reason, count);
 }
 
 void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided) {

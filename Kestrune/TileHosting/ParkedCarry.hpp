@@ -3,15 +3,21 @@
 // What a parked host's placement checks read, kept from the scroll tick
 // whose checks let it stay parked, so that the next tick can carry it by its
 // translation alone while none of it has changed. The kept host is compared
-// field by field where a check reads it, and so are its display, its
-// window's size and the strip's focus; a pass that is not a tick, and a
-// native full-screen upkeep that reads its answers afresh, drop every memo,
-// and a pin made, given up or forgotten anywhere sends every host through its
-// checks again. Drags, overviews, transitions, sends, switch holds, stacks,
-// cooling windows and the exit curtain are asked once a pass and close the
-// carry while any is under way; a dim panel, a size check or a resize
-// re-check is asked of each host. The carried translations go to their pins
-// in one hold of the registry lock as the tick's placement ends. Main thread.
+// field by field where a check reads it, and so are its window's size and the
+// strip's focus; the desktop and its display's frames are compared once a
+// tick, and a change drops every memo, as does a pass that is not a tick and
+// a native full-screen upkeep that reads its answers afresh; a pin made,
+// given up or forgotten anywhere sends every host through its checks again.
+// Drags, overviews, transitions, sends, switch holds, stacks, cooling windows
+// and the exit curtain are asked once a pass and close the carry while any is
+// under way; a dim panel, a size check or a resize re-check is asked of each
+// host. The carried translations go to their pins in one hold of the registry
+// lock as the tick's placement ends, and their counts are added once.
+//
+// To carry hosts on another kind of pass: `open` it with its answers, `keep`
+// a memo where the pass's own checks let a host stay parked, and carry a host
+// only while `find` gives a memo whose fields match what the checks would read.
+// Main thread.
 
 #include "Kestrune/SpaceMover/TileTransforms.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
@@ -36,27 +42,34 @@ public:
     struct Memo {
         /// The host as the checks left it, its presented frame included.
         TileHost host;
-        Rect frameFull;
-        Rect visibleFrame;
-        Axis axis = Axis::horizontal;
         Size logical;
         /// The pin changes when its translation last went to its pin.
         std::uint64_t pins = 0;
         friend bool operator==(const Memo&, const Memo&) = default;
+    };
+    /// The desktop and the display frames every memo was kept on.
+    struct Where {
+        SpaceKey key;
+        Rect frameFull;
+        Rect visibleFrame;
+        Axis axis = Axis::horizontal;
+        friend bool operator==(const Where&, const Where&) = default;
     };
     /// The pass-wide answers a carried host decides on, asked once a tick.
     struct Pass {
         std::optional<WindowNumber> focused;
         std::optional<WindowNumber> anchor;
         std::optional<WindowNumber> systemFocus;
+        Where where;
         friend bool operator==(const Pass&, const Pass&) = default;
     };
 
     /// Whether what the checks read of `now` is what they read of `kept`.
     static bool sameChecked(const TileHost& kept, const TileHost& now);
 
-    /// From now until `close`, hosts may be carried on these answers.
-    void open(const Pass& pass) { pass_ = pass; }
+    /// From now until `close`, hosts may be carried on these answers; memos
+    /// kept on another desktop or other display frames go.
+    void open(const Pass& pass);
     /// Writes the carried translations and counts; a host whose pin would
     /// not take its translation is checked again next time.
     void close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided);
@@ -72,13 +85,14 @@ public:
 
     /// A carried host's translation, owed to its pin until `close`.
     void carry(WindowNumber window, const PinnedTranslation& move);
-    /// A carried translation that did not glide, counted at `close`.
-    void countNotGlided(const char* reason);
+    /// Carried translations that did not glide, counted at `close`.
+    void countNotGlided(const char* reason, std::int64_t count = 1);
 
     friend bool operator==(const ParkedCarry&, const ParkedCarry&) = default;
 
 private:
     std::unordered_map<WindowNumber, Memo> memos_;
+    std::optional<Where> where_;
     std::optional<Pass> pass_;
     std::vector<PinnedTranslation> moves_;
     std::vector<WindowNumber> movedWindows_;

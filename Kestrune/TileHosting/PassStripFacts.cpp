@@ -34,10 +34,12 @@ void PassStripFacts::keep(const Canvas& canvas) {
         ++index;
     }
     focused_ = focusedTiled(canvas, index, atFocus, last);
-    // By number, then along the strip: the first of a number comes first.
-    std::sort(tiled_.begin(), tiled_.end(), [](const Tiled& a, const Tiled& b) {
+    // By number, then along the strip: the first of a number comes first. A
+    // strip is most often in the order its windows were numbered.
+    const auto byNumber = [](const Tiled& a, const Tiled& b) {
         return a.window != b.window ? a.window < b.window : a.order < b.order;
-    });
+    };
+    if (!std::is_sorted(tiled_.begin(), tiled_.end(), byNumber)) std::sort(tiled_.begin(), tiled_.end(), byNumber);
 }
 
 void PassStripFacts::stop() {

@@ -141,11 +141,10 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     if (manager_.updateNativeFullscreenOwnership(window, false, !continuous)) return true;
 
     // Host identity. The entry found here stays valid up to the host's
-    // acquisition: nothing before it adds or drops a host but by forgetting this one.
+    // acquisition: nothing before it adds or drops a host but by forgetting
+    // this one. A host the tick did not carry is kept again only if its checks hold.
     auto found = hosts.find(wid);
-    if (found != hosts.end() && state.parkedCarry.pass() &&
-        carryParked(window, found->second, app, logical, canvas, display, continuous, glideAllowed))
-        return true;
+    if (state.parkedCarry.pass()) state.parkedCarry.forget(wid);
     if (found != hosts.end() && found->second.nativeHandoff) {
         if (!forgetForPlacement(wid)) return true;
         found = hosts.end();
@@ -345,7 +344,7 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
 
 void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel) {
     TileHostingState& state = manager_.tileHosting;
-    state.tileShowAfterLearn.erase(window.windowID);
+    if (!state.tileShowAfterLearn.empty()) state.tileShowAfterLearn.erase(window.windowID);
     window.lastManagedRect = native;
     window.stackResizeInset.reset();
     window.clippedAtPlacement = false;
@@ -390,55 +389,103 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
 
     // Out of view before and after, behind its empty clip: only the logical
     // translation follows, kept in place.
-    followParked(window, host, logical, continuous, glideAllowed, false);
+    followParked(window, host, logical, continuous, glideAllowed);
     // A host that keeps its native frame out of view is checked afresh each time.
     if (sizeWithin(host.native.size, logical.size, tolerance))
-        state.parkedCarry.keep(wid, {host, display.frameFull, display.visibleFrame, display.mainAxis, logical.size,
-                                     context.spaceMover().pinChanges()});
+        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges()});
     else
         state.parkedCarry.forget(wid);
     return true;
 }
 
-bool TilePlacement::carryParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app,
-                                const Rect& logical, const Canvas& canvas, const DisplayInfo& display,
-                                bool continuous, bool glideAllowed) {
+void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken,
+                                     const std::set<WindowNumber>& held, const DisplayInfo& display,
+                                     bool continuous, bool glideAllowed) {
+    ProcessContext& context = manager_.context();
     TileHostingState& state = manager_.tileHosting;
     ParkedCarry& carry = state.parkedCarry;
-    const WindowNumber wid = window.windowID;
-    ParkedCarry::Memo* memo = carry.find(wid);
-    if (!memo) return false;
-    // Everything the checks read that the pass did not ask once: the host
-    // whole, its window and display, the window's size, the focus, and what
-    // is owed or riding for this window.
+    // The placement's operation labels are kept per window: with them asked
+    // for, every host takes its placement.
+    if (!carry.pass() || carry.empty() || context.benchSwitches().isOn(BenchSwitch::benchlog)) return;
+    // The memos were kept on this desktop and these display frames (`ParkedCarry::open`).
     const ParkedCarry::Pass& pass = *carry.pass();
-    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
-    Rect presented = host.native;
-    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
-    SpaceMover& mover = manager_.context().spaceMover();
-    const bool same =
-        memo->logical == logical.size && ParkedCarry::sameChecked(memo->host, host) && memo->pins == mover.pinChanges() &&
-        window.pid == host.pid && window.element == host.element && !window.stackPresentation &&
-        memo->frameFull == display.frameFull && memo->visibleFrame == display.visibleFrame &&
-        memo->axis == display.mainAxis && host.key == canvas.key && host.key.displayUUID == display.uuid &&
-        pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && app.found && !app.terminated &&
-        !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&
-        !manager_.context().hostGlide().isInMotion(host.space) && std::isfinite(target.x) && std::isfinite(target.y) &&
-        !unionMeets(host.presented, presented, host.clip);
-    if (!same) {
-        carry.forget(wid);
-        return false;
+    taken.assign(pairs.size(), 0);
+    TileHostRegistry& hosts = manager_.model.tileHosts;
+    Workspace& workspace = context.host().workspace();
+    const std::uint64_t pins = context.spaceMover().pinChanges();
+    HostGlide& glide = context.hostGlide();
+    const bool tickDirect = manager_.scrolling.scrollTickDirect;
+    const double start = context.host().processInfo().uptime();
+    // Counted once for every carried host, as their placements would count each.
+    std::array<std::int64_t, 4> modes{};
+    std::int64_t carried = 0;
+    std::int64_t moved = 0;
+    // The pass keeps each application's first reading: a run of its windows asks once.
+    std::optional<std::pair<Pid, PassAppReadings::Reading>> lastApp;
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const auto& [item, ref] = pairs[index];
+        // What the placement would do before its host's checks: a window
+        // placed whole, not held, that the upkeep found out of full screen
+        // on its current desktop, of an application shown and running.
+        const auto* place = std::get_if<StripLayout::Place>(&item->disposition);
+        if (!place || place->trimmed) continue;
+        ManagedWindow& window = *ref;
+        const WindowNumber wid = window.windowID;
+        ParkedCarry::Memo* memo = carry.find(wid);
+        if (!memo || (!held.empty() && held.count(wid)) || window.nativeFullscreenSuspended ||
+            window.stackPresentation || !state.passOwnershipReads.keptOutOfFullScreen(wid))
+            continue;
+        if (!lastApp || lastApp->first != window.pid)
+            lastApp.emplace(window.pid, state.passApps.read(workspace, window.pid));
+        const PassAppReadings::Reading& app = lastApp->second;
+        if (app.hidden || !app.found || app.terminated) continue;
+        const auto found = hosts.find(wid);
+        if (found == hosts.end()) continue;
+        TileHost& host = found->second;
+        // Everything the checks read that the pass did not ask once: the
+        // host whole, its window, the window's size, the focus, and what is
+        // owed or riding for this window.
+        const Rect& logical = item->logicalFrame;
+        const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+        Rect presented = host.native;
+        presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
+        const bool same =
+            memo->pins == pins && memo->logical == logical.size && window.pid == host.pid &&
+            pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && std::isfinite(target.x) &&
+            std::isfinite(target.y) && ParkedCarry::sameChecked(memo->host, host) && window.element == host.element &&
+            !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&
+            !glide.isInMotion(host.space) && !unionMeets(host.presented, presented, host.clip);
+        if (!same) {
+            carry.forget(wid);
+            continue;
+        }
+        // Its pin, unchanged since it last took a translation, takes this one as the placement ends.
+        carry.carry(wid, {host.space, target.x, target.y});
+        const Point current{host.presented.origin.x - host.native.origin.x,
+                            host.presented.origin.y - host.native.origin.y};
+        if (std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance) ++moved;
+        modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
+        host.presented = Rect(logical.origin, host.native.size);
+        memo->host.presented = host.presented;
+        // A host with a dim panel takes the full path: there is none to update.
+        finishPlaced(window, host.native, false);
+        taken[index] = 1;
+        ++carried;
     }
-    // Its pin, unchanged since it last took a translation, takes this one as the placement ends.
-    carry.carry(wid, {host.space, target.x, target.y});
-    manager_.context().phaseTimes().add(presentationLabel(parkedMode(logical, display)), 1);
-    followParked(window, host, logical, continuous, glideAllowed, true);
-    memo->host.presented = host.presented;
-    return true;
+    if (carried == 0) return;
+    context.hostAllCounters().transformOnly += carried;
+    manager_.glidePass.glidePassMoved += moved;
+    if (moved > 0 && (!glideAllowed || (tickDirect && continuous)))
+        carry.countNotGlided(notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous}), moved);
+    for (const auto mode : {TilePresentation::Mode::native, TilePresentation::Mode::exclusive,
+                            TilePresentation::Mode::hidden, TilePresentation::Mode::translated})
+        if (const std::int64_t count = modes[static_cast<std::size_t>(mode)])
+            context.phaseTimes().add(presentationLabel(mode), static_cast<double>(count));
+    context.phaseTimes().recordPhaseTime("host", start, context.host().processInfo().uptime());
 }
 
 void TilePlacement::followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous,
-                                 bool glideAllowed, bool carried) {
+                                 bool glideAllowed) {
     TileHostingState& state = manager_.tileHosting;
     const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
     const Point current{host.presented.origin.x - host.native.origin.x,
@@ -449,11 +496,8 @@ void TilePlacement::followParked(ManagedWindow& window, TileHost& host, const Re
         // Counted as the full path counts a translation it does not glide.
         const bool tickDirect = manager_.scrolling.scrollTickDirect;
         if (!glideAllowed || (tickDirect && continuous)) {
-            const char* reason = notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous});
-            if (carried)
-                state.parkedCarry.countNotGlided(reason);
-            else
-                countNotGlided(state.tileHostPathCounts, reason);
+            countNotGlided(state.tileHostPathCounts,
+                           notGlidedReason({glideAllowed, true, false, true, tickDirect, continuous}));
         }
     }
     host.presented = Rect(logical.origin, host.native.size);

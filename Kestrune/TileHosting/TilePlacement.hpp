@@ -8,6 +8,7 @@
 // this pass. Main thread, inside the host-all pass.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 #include "Kestrune/TileHosting/PassAppReadings.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
@@ -15,6 +16,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace kestrune {
@@ -41,6 +43,12 @@ public:
     bool placeTile(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
                    const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
                    const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous, bool glideAllowed);
+    /// A tick's parked hosts whose memos hold, moved by their translations in
+    /// one walk before any other window is placed; `taken[i]` is set for
+    /// each of `pairs` carried. The rest take `placeTile`, which checks them again.
+    void carryParkedTiles(std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken,
+                          const std::set<WindowNumber>& held, const DisplayInfo& display, bool continuous,
+                          bool glideAllowed);
     /// The plan's native origin at `size`; a hidden child whose admitted host
     /// already has that size stays where it stands.
     Rect stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window, const Canvas& canvas,
@@ -74,15 +82,8 @@ private:
     bool keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
                     const Rect& native, const Canvas& canvas, const DisplayInfo& display, bool continuous,
                     bool glideAllowed);
-    /// A parked host whose checks' inputs are those its last tick kept,
-    /// staying out of view: its translation follows as `keepParked` would
-    /// have it follow. False when the checks have to run.
-    bool carryParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
-                     const Canvas& canvas, const DisplayInfo& display, bool continuous, bool glideAllowed);
     /// A parked host's logical translation follows `logical`, and nothing else is placed.
-    /// `carried`: the carry writes its translation and counts it.
-    void followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous, bool glideAllowed,
-                      bool carried);
+    void followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous, bool glideAllowed);
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).

@@ -14,6 +14,12 @@ bool WindowManager::placeTile(ManagedWindow& window, const Rect& logical, const 
                                           continuous, glideAllowed);
 }
 
+void WindowManager::carryParkedTiles(std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken,
+                                     const std::set<WindowNumber>& held, const DisplayInfo& display,
+                                     bool continuous, bool glideAllowed) {
+    TilePlacement(*this).carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
+}
+
 Rect WindowManager::stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window,
                                           const Canvas& canvas, const DisplayInfo& display, Size size) {
     return TilePlacement(*this).stackChildNativeFrame(plan, window, canvas, display, size);

@@ -24,6 +24,7 @@
 #include "Kestrune/FloatingWindows/FloatPollTick.hpp"
 #include "KestruneRules/Overlays/LimelightFocus.hpp"
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
+#include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/Onboarding/PracticeContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
@@ -592,6 +593,10 @@ public:
     bool placeTile(ManagedWindow& window, const Rect& logical, const Rect& home, Canvas& canvas,
                    const std::set<WindowNumber>& plannedNative, const DisplayInfo& display,
                    const std::vector<DisplayInfo>& allDisplays, bool hostAll, bool continuous, bool glideAllowed);
+    /// A tick's parked hosts whose memos hold, moved before the others are placed.
+    void carryParkedTiles(std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken,
+                          const std::set<WindowNumber>& held, const DisplayInfo& display, bool continuous,
+                          bool glideAllowed);
     Rect stackChildNativeFrame(const StackLayout::ChildPlan& plan, const ManagedWindow& window, const Canvas& canvas,
                                const DisplayInfo& display, Size size);
     bool hideHiddenStackChild(const std::optional<StackLayout::ChildPlan>& plan, WindowNumber window, TileHost& host);

@@ -81,6 +81,12 @@ public:
         const auto found = entries_.find(window);
         return found != entries_.end() && found->second.pass == pass_ ? &found->second.reads : nullptr;
     }
+    /// Whether the running pass's upkeep found the window out of full screen
+    /// with its desktop current: its placement's checks decide on that alone.
+    bool keptOutOfFullScreen(WindowNumber window) const {
+        const OwnershipReads* kept = find(window);
+        return kept && kept->axRead;
+    }
     /// Keeps `reads` for the window until the pass ends; `reads` is left
     /// with the storage the window's record had.
     void keep(WindowNumber window, OwnershipReads& reads) {

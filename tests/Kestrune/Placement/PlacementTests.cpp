@@ -3,6 +3,8 @@
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -376,6 +378,44 @@ TEST(Placement, WhenThePassCannotStoreItsRecordsNoWindowIsParkedOrTrimmed) {
         }
         EXPECT_GE(placed, 1);
         EXPECT_EQ(program.loggedCount("frame recovery: could not persist recovery records"), c.warned ? 1u : 0u);
+    }
+}
+
+TEST(Placement, AWindowPresentedAloneGetsTheHomeFrameItGetsAmongAll) {
+    // The home frames of the first windows asked for are made one by one and
+    // the rest all at once; the windows the caller carries are not presented.
+    constexpr int count = 6;
+    const auto homesOf = [&](std::optional<WindowNumber> only) {
+        PlacementProgram program(manyWindows(count, false));
+        Pass pass{program};
+        for (int i = 0; i < count; ++i) {
+            pass.add(program.window(501, 1 + i, 100 + i));
+            pass.canvas.windows.back()->requestedWidth = 400 + 60 * i;
+        }
+        pass.canvas.setScrollOffset(900);
+        PlacementRequest request;
+        request.hostAll = true;
+        std::map<WindowNumber, Rect> homes;
+        request.presentHome = [&](ManagedWindow& w, const Rect&, const Rect& home) {
+            homes[w.windowID] = home;
+            return true;
+        };
+        if (only)
+            request.carry = [&](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
+                taken.assign(pairs.size(), 0);
+                for (std::size_t i = 0; i < pairs.size(); ++i) taken[i] = pairs[i].second->windowID != *only;
+            };
+        pass.run(request);
+        return homes;
+    };
+    const auto all = homesOf(std::nullopt);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(count));
+    EXPECT_NE(all.at(100), all.at(105)) << "windows of other widths have homes of their own";
+    for (const auto& [window, home] : all) {
+        SCOPED_TRACE(window);
+        const auto alone = homesOf(window);
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_EQ(alone.at(window), home);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A parked host carried over a scroll tick on what its checks read at the
 // last one: it follows as they would have it follow, and anything they read
@@ -55,6 +57,30 @@ std::size_t transformWrites(HostedStripProgram& program, std::size_t first, Spac
             std::string::npos)
             ++n;
     return n;
+}
+
+TEST(ParkedCarry, MemosKeptOnAnotherDesktopOrOtherDisplayFramesGo) {
+    const ParkedCarry::Where where{SpaceKey{"AAAA", 1}, Rect(0, 0, 1600, 1000), Rect(0, 25, 1600, 975),
+                                   Axis::horizontal};
+    const std::vector<std::pair<const char*, std::function<void(ParkedCarry::Where&)>>> rows{
+        {"another desktop", [](ParkedCarry::Where& w) { w.key.spaceID = 2; }},
+        {"another display", [](ParkedCarry::Where& w) { w.key.displayUUID = "BBBB"; }},
+        {"the display resized", [](ParkedCarry::Where& w) { w.frameFull.size.width = 1440; }},
+        {"the Dock shown", [](ParkedCarry::Where& w) { w.visibleFrame.size.height = 900; }},
+        {"the strip turned", [](ParkedCarry::Where& w) { w.axis = Axis{Axis::vertical}; }},
+    };
+    for (const auto& [what, change] : rows) {
+        SCOPED_TRACE(what);
+        ParkedCarry carry;
+        carry.open({std::nullopt, std::nullopt, std::nullopt, where});
+        carry.keep(14, {});
+        carry.open({std::nullopt, std::nullopt, std::nullopt, where});
+        ASSERT_TRUE(carry.find(14)) << "the same desktop and frames keep it";
+        ParkedCarry::Where changed = where;
+        change(changed);
+        carry.open({std::nullopt, std::nullopt, std::nullopt, changed});
+        EXPECT_FALSE(carry.find(14));
+    }
 }
 
 TEST(ParkedCarry, ATickCarriesAParkedHostAsItsChecksWouldMoveIt) {
