@@ -195,6 +195,10 @@ std::optional<RunningApp> ZoomOverviewDriver::focusFollowEcho(WindowNumber windo
         return std::nullopt;
     }
     manager_.focus.raiseEcho = FocusEchoStamp{follow.windowID.value_or(window), pid, now + followEcho};
+    // Focus landed where the give-back sent it: the give-back is done, and a
+    // later focus change of the application (a window restored, one it
+    // focuses itself) is its own, whether or not the user has touched a key.
+    if (!follow.windowID || *follow.windowID == window) act.zoomActivationFollow.reset();
     return follow.app;
 }
 

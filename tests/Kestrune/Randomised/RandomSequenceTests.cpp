@@ -2900,6 +2900,11 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         // while: the press waits for the drop, so the tab adopted at the drop
         // is not taken for a layout the given-back press moved.
         {101, "tearOff(1903079324,2894917637,3671528530) chordDrag(243019084,402202415,718434694)"},
+        // The zoom overview left by a command hands focus back to the editor;
+        // later the editor's minimised window is restored: the strip follows
+        // it, the hand-back being over.
+        {1, "minimize(0,0,0) command(3245764694,358298520,1832573233) command(746664935,2907832921,264051744) "
+            "restore(0,0,0)"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.steps);

@@ -343,5 +343,43 @@ TEST(ZoomExit, APreviousWindowMinimisedMeanwhileLeavesTheStripOnTheSiblingItsApp
     EXPECT_EQ(focused, key) << "the strip's focus is the window the editor shows focused";
 }
 
+// Focus handed back lands on the window the overview opened over; a while
+// later, with no key or click between, the editor focuses another of its
+// windows (a window restored, one it brings up itself). That focus is the
+// editor's, not the hand-back's: the strip follows it.
+TEST(ZoomExit, AFocusChangeAfterTheHandBackHasLandedIsFollowed) {
+    ZoomStrip program;
+    ASSERT_TRUE(program.now([](WindowManager& wm) { return wm.context().host().workspace().activate(501, 0); }));
+    program.world.setMainWindow(501, 12);
+    program.world.setFocusedWindow(501, 12);
+    program.now([](WindowManager& wm) { return wm.handleFocusChanged(false) != nullptr; });
+    program.advance(0.5);
+    ASSERT_TRUE(program.enter());
+    program.advance(0.05);
+    ASSERT_TRUE(program.open());
+    program.now([](WindowManager& wm) {
+        wm.exitZoom("command window.focus");
+        return true;
+    });
+    ASSERT_FALSE(program.open());
+    program.resuspend();
+    program.advance(0.05);
+    program.now([](WindowManager& wm) { return wm.handleFocusChanged(false) != nullptr; });
+    const auto focused = [&] {
+        return program.now([](WindowManager& wm) {
+            const auto window = wm.model.canvases.at(SpaceKey{hostDisplay, 1})->focusedWindow();
+            return window ? std::optional(window->windowID) : std::nullopt;
+        });
+    };
+    ASSERT_EQ(program.world.keyWindow(), std::optional<WindowNumber>(12)) << "the hand-back landed";
+    ASSERT_EQ(focused(), std::optional<WindowNumber>(12));
+
+    program.advance(0.5);
+    ASSERT_TRUE(program.world.stealFocus(501, 14));
+    program.now([](WindowManager& wm) { return wm.handleFocusChanged(false) != nullptr; });
+    ASSERT_EQ(program.world.keyWindow(), std::optional<WindowNumber>(14));
+    EXPECT_EQ(focused(), std::optional<WindowNumber>(14));
+}
+
 }  // namespace
 }  // namespace kestrune
