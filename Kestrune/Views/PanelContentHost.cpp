@@ -114,7 +114,7 @@ bool PanelContentHost::readGeometry() {
                        " px is over the limit of 16384 px a side and 33554432 px in all");
         return nothing();
     }
-    // A surface of this size a closed panel left this turn, else a new one.
+    // A surface of this size and scale a closed panel left, else a new one.
     surface_ = commits_.reuse(size, scale);
     if (!surface_) surface_ = std::make_unique<ViewSurface>(size, scale);
     // Cairo draws onto a surface it knows to be clear by another path, whose

@@ -322,6 +322,20 @@ TEST(PanelContentHost, ASurfaceOfAClosedPanelServesANewPanelOfItsSizeCleared) {
     EXPECT_NE(reopen(wholeDisplay), whole) << "retired first, it made room";
     EXPECT_EQ(scene.handOffs().back(), "1 patches 5939136 px 3024x1964 @2 accepted");
     EXPECT_TRUE(scene.keptAsDrawn());
+
+    // A host that goes while its panel stays open: the window server keeps
+    // that panel's picture, which the next panel's drawing leaves alone.
+    const WindowNumber stillOpen = scene.host.panels().windowNumber(scene.panel);
+    const std::vector<std::uint32_t> shown = scene.content->surface()->pixels();
+    scene.lane([&] {
+        scene.content.reset();
+        scene.boxes = {{{0, 0, 1512, 982}, 0, 1, 0}};
+        scene.open(wholeDisplay);
+        scene.content->invalidate();
+    });
+    ASSERT_NE(scene.world.panelPixels(stillOpen), nullptr);
+    EXPECT_EQ(*scene.world.panelPixels(stillOpen), shown);
+    EXPECT_TRUE(scene.keptAsDrawn());
 }
 
 TEST(PanelContentHost, AnAnimationDrawsAgainEachFramePeriodAndAMinimumIntervalHoldsTheDamage) {
