@@ -44,6 +44,7 @@ PanelContentHost::~PanelContentHost() {
     frameTimer_.cancel();
     intervalTimer_.cancel();
     commits_.forget(*this);
+    commits_.retire(std::move(surface_));
 }
 
 void PanelContentHost::invalidate() {
@@ -113,7 +114,9 @@ bool PanelContentHost::readGeometry() {
                        " px is over the limit of 16384 px a side and 33554432 px in all");
         return nothing();
     }
-    surface_ = std::make_unique<ViewSurface>(size, scale);
+    // A surface of this size and scale a closed panel left, else a new one.
+    surface_ = commits_.reuse(size, scale);
+    if (!surface_) surface_ = std::make_unique<ViewSurface>(size, scale);
     // Cairo draws onto a surface it knows to be clear by another path, whose
     // translucent edges round a unit apart from the same drawing over a
     // cleared region: told it may hold anything, the first drawing rounds as

@@ -35,12 +35,44 @@ void ViewCommits::forget(PanelContentHost& host) {
     std::erase_if(windows_, [&](const auto& entry) { return entry.second == &host; });
 }
 
+namespace {
+
+// The bytes of retired surfaces kept at most: a column's card at scale 2
+// and its scrollbar, with room to spare.
+constexpr std::size_t retiredSurfaceBudget = 24u << 20;
+
+std::size_t surfaceBytes(const ViewSurface& surface) {
+    return static_cast<std::size_t>(surface.pixelWidth()) * static_cast<std::size_t>(surface.pixelHeight()) * 4;
+}
+
+}  // namespace
+
 void ViewCommits::commit() {
     if (pending_.empty()) return;
     committing_ = std::exchange(pending_, {});
     for (std::size_t i = 0; i < committing_.size(); ++i)
         if (PanelContentHost* host = committing_[i]) host->commit();
     committing_.clear();
+}
+
+void ViewCommits::retire(std::unique_ptr<ViewSurface> surface) {
+    if (!surface || surfaceBytes(*surface) > retiredSurfaceBudget) return;
+    retired_.push_back(std::move(surface));
+    std::size_t kept = 0;
+    for (const auto& each : retired_) kept += surfaceBytes(*each);
+    for (auto oldest = retired_.begin(); kept > retiredSurfaceBudget; oldest = retired_.erase(oldest))
+        kept -= surfaceBytes(**oldest);
+}
+
+std::unique_ptr<ViewSurface> ViewCommits::reuse(Size size, double scale) {
+    const auto found = std::find_if(retired_.begin(), retired_.end(), [&](const auto& surface) {
+        return surface->size() == size && surface->scale() == scale;
+    });
+    if (found == retired_.end()) return nullptr;
+    std::unique_ptr<ViewSurface> surface = std::move(*found);
+    retired_.erase(found);
+    surface->renew();
+    return surface;
 }
 
 void ViewCommits::windowChanged(const WorkspaceNotification& note, bool resized) {

@@ -6,11 +6,16 @@
 // changes in one turn draw once. It also tells each host when its panel
 // moved or was resized ("NSWindowDidMoveNotification",
 // "NSWindowDidResizeNotification"), one observer of each for the process.
-// One per process context; main thread.
+// The surfaces of the hosts that went last are kept, a few megabytes in all,
+// for a later host of the same size and scale (a card closed and opened
+// again as its stack comes and goes), which spares the fresh pages of a new
+// one; the oldest go first. One per process context; main thread.
 
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "Platform/Host/Host.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +41,11 @@ public:
     void commit();
     /// Hosts waiting for the commit point.
     std::size_t scheduled() const { return pending_.size(); }
+    /// A host's surface it no longer draws on, kept while the budget holds it.
+    void retire(std::unique_ptr<ViewSurface> surface);
+    /// A retired surface of exactly this size and scale, as a fresh one
+    /// (ViewSurface::renew); none when there is none.
+    std::unique_ptr<ViewSurface> reuse(Size size, double scale);
 
 private:
     void windowChanged(const WorkspaceNotification& note, bool resized);
@@ -48,6 +58,7 @@ private:
     std::map<WindowNumber, PanelContentHost*> windows_;
     std::optional<WorkspaceSubscription> moved_;
     std::optional<WorkspaceSubscription> resized_;
+    std::vector<std::unique_ptr<ViewSurface>> retired_;
 };
 
 }  // namespace kestrune

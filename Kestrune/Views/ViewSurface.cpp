@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kestrune {
 
@@ -80,6 +81,18 @@ void ViewSurface::clear() {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_destroy(cr);
+}
+
+void ViewSurface::renew() {
+    // A partial redraw makes its frame afresh, as on a new surface.
+    if (scratch_) cairo_surface_destroy(std::exchange(scratch_, nullptr));
+    if (bytes_.use_count() > 1) {
+        // What was shared keeps its picture: bytes of its own, not a copy of it.
+        cairo_surface_destroy(surface_);
+        bytes_ = std::make_shared<std::vector<std::uint8_t>>(bytes_->size());
+        surface_ = surfaceOver(*bytes_, width_, height_);
+    }
+    clear();
 }
 
 ViewSurface::PixelRect ViewSurface::pixelsOf(const Rect& points) const {

@@ -50,6 +50,9 @@ public:
 
     /// Makes every pixel transparent.
     void clear();
+    /// As a fresh surface of its size and scale: every pixel transparent,
+    /// its own bytes, no frame kept for partial redraws.
+    void renew();
     /// The pixels a rectangle of points touches, within the surface (rounded out).
     PixelRect pixelsOf(const Rect& points) const;
     /// Draws these pixels again, exactly as a whole draw makes them: `draw`

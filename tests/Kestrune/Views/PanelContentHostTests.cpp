@@ -73,28 +73,37 @@ struct ContentScene {
     explicit ContentScene(Rect frame = {0, 0, 400, 100}) {
         lane([&] {
             commits = std::make_unique<ViewCommits>(host);
-            panel = host.panels().create(PanelOptions{"Content", frame, 3, 1, false});
-            host.panels().orderFront(panel);
-            content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
-                ++draws;
-                clips.push_back(keptPoints(cr));
-                // A translucent rounded shape first, as a panel's background is:
-                // its edges must round alike however often it is drawn.
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, 388, 12, 12, -M_PI / 2, 0);
-                cairo_arc(cr, 388, 88, 12, 0, M_PI / 2);
-                cairo_arc(cr, 12, 88, 12, M_PI / 2, M_PI);
-                cairo_arc(cr, 12, 12, 12, M_PI, 3 * M_PI / 2);
-                cairo_close_path(cr);
-                cairo_set_source_rgba(cr, 0.1, 0.1, 0.12, 0.85);
-                cairo_fill(cr);
-                for (const Box& box : boxes) {
-                    cairo_set_source_rgb(cr, box.red, box.green, box.blue);
-                    cairo_rectangle(cr, box.rect.origin.x, box.rect.origin.y, box.rect.size.width, box.rect.size.height);
-                    cairo_fill(cr);
-                }
-            });
+            open(frame);
         });
+    }
+    /// On the lane: a new panel of `frame` and its content host take the place of the last.
+    void open(Rect frame) {
+        panel = host.panels().create(PanelOptions{"Content", frame, 3, 1, false});
+        host.panels().orderFront(panel);
+        content = std::make_unique<PanelContentHost>(*commits, logger, panel, [this](cairo_t* cr) {
+            ++draws;
+            clips.push_back(keptPoints(cr));
+            // A translucent rounded shape first, as a panel's background is:
+            // its edges must round alike however often it is drawn.
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 388, 12, 12, -M_PI / 2, 0);
+            cairo_arc(cr, 388, 88, 12, 0, M_PI / 2);
+            cairo_arc(cr, 12, 88, 12, M_PI / 2, M_PI);
+            cairo_arc(cr, 12, 12, 12, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, 0.1, 0.1, 0.12, 0.85);
+            cairo_fill(cr);
+            for (const Box& box : boxes) {
+                cairo_set_source_rgb(cr, box.red, box.green, box.blue);
+                cairo_rectangle(cr, box.rect.origin.x, box.rect.origin.y, box.rect.size.width, box.rect.size.height);
+                cairo_fill(cr);
+            }
+        });
+    }
+    /// On the lane: the content host goes, then its panel.
+    void close() {
+        content.reset();
+        host.panels().close(panel);
     }
     ~ContentScene() {
         lane([&] {
@@ -245,6 +254,88 @@ TEST(PanelContentHost, ANewSizeOrScaleIsHandedWholeAndAMoveAloneNothing) {
     // A scale its owner fixes, as for a flat fill.
     scene.lane([&] { scene.content->setScale(0.25); });
     EXPECT_EQ(scene.handOffs().back(), "1 patches 2250 px 75x30 @0.25 accepted");
+}
+
+// A panel closed and another of its size and scale opened later (a card
+// whose stack comes and goes): the new one draws on the old one's surface,
+// cleared, and hands it whole as a fresh surface would be. Another size gets
+// a fresh surface, and past the budget of kept surfaces the oldest goes.
+TEST(PanelContentHost, ASurfaceOfAClosedPanelServesANewPanelOfItsSizeCleared) {
+    ContentScene fresh;
+    fresh.lane([&] { fresh.content->invalidate(); });
+    ContentScene freshLarger({0, 0, 300, 120});
+    freshLarger.lane([&] { freshLarger.content->invalidate(); });
+
+    ContentScene scene;
+    scene.boxes = {{{10, 10, 50, 50}}};
+    scene.lane([&] { scene.content->invalidate(); });
+    const ViewSurface* first = scene.content->surface();
+    scene.lane([&] { scene.close(); });
+    scene.lane([&] {
+        scene.boxes.clear();
+        scene.open({0, 40, 400, 100});
+        scene.content->invalidate();
+    });
+    EXPECT_EQ(scene.content->surface(), first);
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 160000 px 800x200 @2 accepted");
+    EXPECT_EQ(scene.content->surface()->pixels(), fresh.content->surface()->pixels())
+        << "the reused surface kept some of the closed panel's picture";
+    EXPECT_TRUE(scene.keptAsDrawn());
+    // Drawn again in part, it rounds as a fresh surface's partial redraw does.
+    const auto boxInBoth = [](ContentScene& each) {
+        each.lane([&] {
+            each.boxes = {{{100, 20, 30, 30}, 0, 0.5, 1}};
+            each.content->invalidate(Rect{100, 20, 30, 30});
+        });
+    };
+    boxInBoth(scene);
+    boxInBoth(fresh);
+    EXPECT_EQ(scene.content->surface()->pixels(), fresh.content->surface()->pixels());
+
+    // The card changes size as it comes back: a surface of the new size.
+    scene.lane([&] {
+        scene.close();
+        scene.boxes.clear();
+        scene.open({0, 0, 300, 120});
+        scene.content->invalidate();
+    });
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 144000 px 600x240 @2 accepted");
+    EXPECT_EQ(scene.content->surface()->pixels(), freshLarger.content->surface()->pixels());
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    // Past the budget the oldest go: a whole display at scale 2 is most of it.
+    const auto reopen = [&](Rect frame) {
+        scene.lane([&] {
+            scene.close();
+            scene.open(frame);
+            scene.content->invalidate();
+        });
+        return scene.content->surface();
+    };
+    const Rect wholeDisplay{0, 0, 1512, 982};
+    const Rect otherDisplay{1512, 0, 1000, 800};
+    const ViewSurface* whole = reopen(wholeDisplay);
+    const ViewSurface* other = reopen(otherDisplay);
+    reopen({0, 0, 400, 100});
+    EXPECT_EQ(reopen(otherDisplay), other) << "retired last, it was kept";
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 800000 px 1000x800 @1 accepted");
+    EXPECT_NE(reopen(wholeDisplay), whole) << "retired first, it made room";
+    EXPECT_EQ(scene.handOffs().back(), "1 patches 5939136 px 3024x1964 @2 accepted");
+    EXPECT_TRUE(scene.keptAsDrawn());
+
+    // A host that goes while its panel stays open: the window server keeps
+    // that panel's picture, which the next panel's drawing leaves alone.
+    const WindowNumber stillOpen = scene.host.panels().windowNumber(scene.panel);
+    const std::vector<std::uint32_t> shown = scene.content->surface()->pixels();
+    scene.lane([&] {
+        scene.content.reset();
+        scene.boxes = {{{0, 0, 1512, 982}, 0, 1, 0}};
+        scene.open(wholeDisplay);
+        scene.content->invalidate();
+    });
+    ASSERT_NE(scene.world.panelPixels(stillOpen), nullptr);
+    EXPECT_EQ(*scene.world.panelPixels(stillOpen), shown);
+    EXPECT_TRUE(scene.keptAsDrawn());
 }
 
 TEST(PanelContentHost, AnAnimationDrawsAgainEachFramePeriodAndAMinimumIntervalHoldsTheDamage) {
