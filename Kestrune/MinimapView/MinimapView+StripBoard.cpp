@@ -357,6 +357,8 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     ViewNode board;
     board.kind = ViewNode::Kind::zstack;
     board.alignment = ViewNode::Alignment::topLeading;
+    // Room for the rows, tiles, each lane's overlay and handle and the markers: a node is dear to move.
+    board.children.reserve(static_cast<std::size_t>(start) + lanes.size() * 6 + 4);
     for (std::size_t i = 0; i < lanes.size(); ++i) board.children.push_back(laneRow(i, lanes[i], context.spans, width));
 
     if (const auto& drag = model.stripDrag(); drag && drag->caretY) {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -68,18 +69,20 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
         return false;
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
-    std::string key;
-    appendShape(key, shape);
+    Key key;
+    key.appendShape(shape);
+    // With a clip or without, the keys differ in length.
     if (clip) {
-        appendShape(key, clip->shape);
+        key.appendShape(clip->shape);
         for (double v : {clip->frame.minX(), clip->frame.minY(), clip->frame.width(), clip->frame.height()})
-            append(key, v);
+            key.append(v);
     }
     // A fill is keyed by its width of 0, which no stroke has.
     for (double v : {outline.minX(), outline.minY(), outline.width(), outline.height(), strokeWidth, m.xx, m.yy,
                      m.x0, m.y0, ox, oy, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
-        append(key, v);
+        key.append(v);
+    if (key.overflowed) return false;
     auto found = masks_.find(key);
     if (found == masks_.end()) {
         const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
@@ -189,17 +192,26 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
     return coverage;
 }
 
-void StrokeMasks::appendShape(std::string& key, const ViewShape& shape) {
-    append(key, static_cast<double>(shape.kind));
+void StrokeMasks::Key::appendShape(const ViewShape& shape) {
+    append(static_cast<double>(shape.kind));
     if (shape.cornerRadii)
-        for (double r : *shape.cornerRadii) append(key, r);
-    else append(key, shape.cornerRadius);
+        for (double r : *shape.cornerRadii) append(r);
+    else append(shape.cornerRadius);
 }
 
-void StrokeMasks::append(std::string& key, double value) {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    key.append(bytes, sizeof value);
+// Two shapes, a clip's frame and the transform fill at most 29 of the 32.
+void StrokeMasks::Key::append(double value) {
+    if (count < bits.size()) bits[count++] = std::bit_cast<std::uint64_t>(value);
+    else overflowed = true;
+}
+
+std::size_t StrokeMasks::KeyHash::operator()(const Key& key) const {
+    std::uint64_t hash = 0xcbf29ce484222325u ^ key.count;
+    for (std::size_t i = 0; i < key.count; ++i) {
+        hash ^= key.bits[i] + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
+        hash *= 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 bool StrokeMasks::clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {

@@ -20,10 +20,12 @@
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -74,9 +76,23 @@ private:
         std::vector<Rect> covered;
     };
 
-    static void append(std::string& key, double value);
+    /// What a coverage is rasterised from, as the values' bits: a key of
+    /// fixed room, so that finding a kept one makes nothing on the heap.
+    struct Key {
+        std::array<std::uint64_t, 32> bits{};
+        std::size_t count = 0;
+        /// More values than it has room for: not a key to keep by.
+        bool overflowed = false;
+        void append(double value);
+        void appendShape(const ViewShape& shape);
+        friend bool operator==(const Key& a, const Key& b) {
+            return a.count == b.count && std::equal(a.bits.begin(), a.bits.begin() + a.count, b.bits.begin());
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
     static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
-    static void appendShape(std::string& key, const ViewShape& shape);
     /// Draws from kept coverage what `paint` gives over `outline` (a
     /// stroke reaching half its width past it), under `clip`.
     bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
@@ -88,7 +104,7 @@ private:
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 
-    std::unordered_map<std::string, Mask> masks_;
+    std::unordered_map<Key, Mask, KeyHash> masks_;
     std::size_t bytes_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace kestrune {
@@ -36,16 +37,17 @@ void ViewGroupCache::storeBackdrop(Backdrop key, cairo_surface_t* pixels) {
     backdrop_.reset(cairo_surface_reference(pixels));
 }
 
-void ViewGroupCache::keepOnly(const std::set<std::string>& ids) {
+void ViewGroupCache::keepOnly(const std::vector<std::string_view>& ids) {
+    const auto holds = [&](std::string_view id) { return std::binary_search(ids.begin(), ids.end(), id); };
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (ids.contains(it->first)) {
+        if (holds(it->first)) {
             ++it;
             continue;
         }
         bytes_ -= bytesOf(it->second);
         it = pictures_.erase(it);
     }
-    if (backdropKey_ && !ids.contains(backdropKey_->id)) {
+    if (backdropKey_ && !holds(backdropKey_->id)) {
         backdropKey_.reset();
         backdrop_.reset();
     }

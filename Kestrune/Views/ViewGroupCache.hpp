@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -67,8 +68,8 @@ public:
     const Picture* find(const std::string& id) const;
     /// Keeps a picture, in place of the id's last; refused past the byte budget.
     void store(const std::string& id, Picture picture);
-    /// Forgets the pictures of nodes no longer in the tree.
-    void keepOnly(const std::set<std::string>& ids);
+    /// Forgets the pictures of nodes no longer in the tree (`ids` sorted).
+    void keepOnly(const std::vector<std::string_view>& ids);
     std::size_t size() const { return pictures_.size(); }
 
     /// Pictures beyond this many bytes in all are not kept.

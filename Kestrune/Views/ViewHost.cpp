@@ -21,6 +21,18 @@ std::function<void()> dragCancel(const ViewDrag& drag) {
     };
 }
 
+/// Forgets the entries whose ids are not in `seen` (sorted, as the map is), in one walk of both.
+template <typename Map>
+void keepSeen(Map& map, const std::vector<std::string_view>& seen) {
+    auto id = seen.begin();
+    for (auto it = map.begin(); it != map.end();) {
+        const std::string_view key = it->first;
+        while (id != seen.end() && *id < key) ++id;
+        if (id != seen.end() && *id == key) ++it;
+        else it = map.erase(it);
+    }
+}
+
 const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
     if (placed.node && placed.node->id == id) return &placed;
     for (const auto& child : placed.children)
@@ -137,12 +149,26 @@ void ViewHost::setRoot(Build build, std::optional<double> width) {
     rebuild();
 }
 
-void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
-                        std::vector<std::function<void()>>& fired, const ViewNode* keptRoot) {
+void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>& seen,
+                        std::vector<std::function<void()>>& fired, const ViewNode* keptRoot,
+                        std::vector<std::string_view>* keptIds) {
     const ViewNode& node = *placed.node;
-    if (placed.kept && !keptRoot) keptRoot = &node;
+    if (placed.kept && !keptRoot) {
+        keptRoot = &node;
+        if (const auto last = lastNotedKept_.find(keptRoot);
+            last != lastNotedKept_.end() && !lastLiveKept_.contains(keptRoot)) {
+            seen.insert(seen.end(), last->second.ids.begin(), last->second.ids.end());
+            notedKept_.insert(*last);
+            return;
+        }
+        KeptNote note{placed.kept, {}};
+        noteNode(placed, seen, fired, keptRoot, &note.ids);
+        notedKept_.insert_or_assign(keptRoot, std::move(note));
+        return;
+    }
     if (!node.id.empty()) {
-        seen.insert(node.id);
+        if (keptIds) keptIds->push_back(node.id);
+        seen.push_back(node.id);
         const auto found = scales_.find(node.id);
         if (found == scales_.end()) {
             // A node with a transition that comes into a tree already shown grows in.
@@ -193,7 +219,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
             }
         }
         noteMoving(node, keptRoot);
-        if (node.onAppear && !present_.contains(node.id)) fired.push_back(node.onAppear);
+        if (node.onAppear && !isPresent(node.id)) fired.push_back(node.onAppear);
         if (!node.watches.empty()) {
             auto& values = watched_[node.id];
             for (const auto& watch : node.watches) {
@@ -203,7 +229,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::set<std::string>& seen,
             }
         }
     }
-    for (const auto& child : placed.children) noteNode(child, seen, fired, keptRoot);
+    for (const auto& child : placed.children) noteNode(child, seen, fired, keptRoot, keptIds);
 }
 
 void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
@@ -262,21 +288,29 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     placed_ = ViewLayout::layout(*root, width_, text_);
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
-    std::set<std::string> seen;
+    std::vector<std::string_view> seen;
+    seen.reserve(present_.size());
     moving_.clear();
-    liveKept_.clear();
+    lastLiveKept_ = std::exchange(liveKept_, {});
+    lastNotedKept_ = std::exchange(notedKept_, {});
     noteNode(placed_, seen, fired);
+    lastNotedKept_.clear();
+    lastLiveKept_.clear();
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     // State of nodes that left the tree goes with them: one that comes back starts anew.
-    std::erase_if(scales_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(shifts_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(styles_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(watched_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(pops_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(scrollOffsets_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(lastInside_, [&](const auto& entry) { return !seen.contains(entry.first); });
-    std::erase_if(trackedFrames_, [&](const auto& entry) { return !seen.contains(entry.first); });
+    keepSeen(scales_, seen);
+    keepSeen(shifts_, seen);
+    keepSeen(styles_, seen);
+    keepSeen(watched_, seen);
+    keepSeen(pops_, seen);
+    keepSeen(scrollOffsets_, seen);
+    keepSeen(lastInside_, seen);
+    keepSeen(trackedFrames_, seen);
     groups_->keepOnly(seen);
-    present_ = std::move(seen);
+    // The same ids as before, the usual case, are not copied again.
+    if (!std::equal(present_.begin(), present_.end(), seen.begin(), seen.end()))
+        present_.assign(seen.begin(), seen.end());
     if (gesture_)
         if (const auto* placed = find(gesture_->id); placed && placed->node->drag)
             cancelHandler_ = dragCancel(*placed->node->drag);
@@ -344,6 +378,11 @@ bool ViewHost::popRunning(const PopRun& run) const {
 }
 
 const PlacedNode* ViewHost::find(const std::string& id) const { return findPlaced(placed_, id); }
+
+bool ViewHost::isPresent(std::string_view id) const {
+    return std::binary_search(present_.begin(), present_.end(), id,
+                              [](std::string_view a, std::string_view b) { return a < b; });
+}
 
 double ViewHost::presented(const ScaleAnimation& animation) const {
     if (animation.from == animation.to || animation.timing.duration <= 0) return animation.to;
@@ -458,9 +497,11 @@ void ViewHost::draw(cairo_t* cr) const {
 std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed_, presenters()); }
 
 std::optional<std::vector<Rect>> ViewHost::takeDamage() {
-    std::vector<ViewPaint> now = shownRecord();
-    auto region = drawnRecord_ ? changedRegion(*drawnRecord_, now) : std::nullopt;
-    drawnRecord_ = std::move(now);
+    // Into the room of the record before last: a panel's record is too large to make anew each frame.
+    paintRecord(placed_, presenters(), spareRecord_);
+    auto region = drawnRecord_ ? changedRegion(*drawnRecord_, spareRecord_) : std::nullopt;
+    if (!drawnRecord_) drawnRecord_.emplace();
+    std::swap(*drawnRecord_, spareRecord_);
     return region;
 }
 

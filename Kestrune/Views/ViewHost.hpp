@@ -28,7 +28,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kestrune {
 
@@ -138,8 +141,11 @@ private:
     /// False when the move told nothing that may change the tree.
     bool updateHover(std::optional<Point> location);
     /// `keptRoot`: the kept subtree the node lies in, if any.
-    void noteNode(const PlacedNode& placed, std::set<std::string>& seen, std::vector<std::function<void()>>& fired,
-                  const ViewNode* keptRoot = nullptr);
+    /// `seen`: the ids met, held by the tree; `keptIds`: where the ids of the
+    /// kept subtree being walked are gathered too.
+    void noteNode(const PlacedNode& placed, std::vector<std::string_view>& seen,
+                  std::vector<std::function<void()>>& fired, const ViewNode* keptRoot = nullptr,
+                  std::vector<std::string_view>* keptIds = nullptr);
 
     const TextSystem& text_;
     std::function<double()> now_;
@@ -151,6 +157,7 @@ private:
     ViewPreferences preferences_;
     /// The record at the last takeDamage.
     std::optional<std::vector<ViewPaint>> drawnRecord_;
+    std::vector<ViewPaint> spareRecord_;
     /// Translucent subtrees' pictures, for redraws of a part.
     std::unique_ptr<ViewGroupCache> groups_ = std::make_unique<ViewGroupCache>();
     ViewPresented presenters() const;
@@ -176,6 +183,18 @@ private:
     std::unordered_set<const ViewNode*> liveKept_;
     /// Notes `node` as moving when an animation of its id is under way.
     void noteMoving(const ViewNode& node, const ViewNode* keptRoot);
+    /// A kept subtree as the last pass noted it: its ids (held by the
+    /// subtree it keeps alive). One handed in again that held no moving node
+    /// then has nothing new to note (the same nodes show the same values),
+    /// so only its ids are taken, its nodes not visited.
+    struct KeptNote {
+        std::shared_ptr<const ViewNode> subtree;
+        std::vector<std::string_view> ids;
+    };
+    std::unordered_map<const ViewNode*, KeptNote> notedKept_;
+    /// The last pass's notes and moving kept subtrees, while a pass notes its tree.
+    std::unordered_map<const ViewNode*, KeptNote> lastNotedKept_;
+    std::unordered_set<const ViewNode*> lastLiveKept_;
     /// Horizontal scroll views' offsets, by id.
     std::map<std::string, double> scrollOffsets_;
     std::optional<Point> pointer_;
@@ -201,8 +220,9 @@ private:
     std::optional<Gesture> gesture_;
     /// The armed drag's cancel handler as of the last update, for a node gone since.
     std::function<void()> cancelHandler_;
-    /// The ids in the tree after the last update, for onAppear.
-    std::set<std::string> present_;
+    /// The ids in the tree after the last update, sorted, for onAppear.
+    std::vector<std::string> present_;
+    bool isPresent(std::string_view id) const;
     std::optional<ViewPreferences> lastPreferences_;
     ViewDragValue dragValue(const Gesture& gesture, Point location) const;
     /// The origin of the space a drag on `path` at `at` measures in.

@@ -94,6 +94,8 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
 
 Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text) {
     if (node.kept) return measure(*node.kept, offeredWidth, text);
+    // A frame fixed both ways is its size whatever it holds: what it holds is not measured.
+    if (node.fixedWidth && node.fixedHeight) return {std::max(0.0, *node.fixedWidth), std::max(0.0, *node.fixedHeight)};
     std::optional<double> inner;
     if (offeredWidth) inner = std::max(0.0, *offeredWidth - horizontalPadding(node));
     Size size = contentSize(node, inner, text);
@@ -133,7 +135,9 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),
                      std::max(0.0, frame.size.height - verticalPadding(node))};
-    const Size content = contentSize(node, inner.size.width, text);
+    // Only a row or a column places its children by what they hold together.
+    const bool stacked = (node.kind == ViewNode::Kind::hstack && !node.scrollsHorizontally) || node.kind == ViewNode::Kind::vstack;
+    const Size content = stacked ? contentSize(node, inner.size.width, text) : Size{};
     switch (node.kind) {
         case ViewNode::Kind::text:
         case ViewNode::Kind::box:

@@ -175,8 +175,13 @@ Rect shadowInk(const ViewNode& node, const Rect& frame) {
 
 std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& shown) {
     std::vector<ViewPaint> out;
-    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, InkTransform{}, shown, out);
+    paintRecord(root, shown, out);
     return out;
+}
+
+void paintRecord(const PlacedNode& root, const ViewPresented& shown, std::vector<ViewPaint>& out) {
+    out.clear();
+    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, InkTransform{}, shown, out);
 }
 
 namespace {

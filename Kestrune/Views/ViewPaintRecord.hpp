@@ -92,6 +92,8 @@ struct ViewPaint {
 
 /// Every node of the tree, parents before their children, as `shown` presents it.
 std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& shown = {});
+/// The same into `out`, emptied first: its room is used again.
+void paintRecord(const PlacedNode& root, const ViewPresented& shown, std::vector<ViewPaint>& out);
 
 /// The rectangles (points, the tree's coordinates) that draw differently in
 /// `after` than in `before`: where each node that changed reached and

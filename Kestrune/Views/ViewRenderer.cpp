@@ -650,13 +650,16 @@ std::optional<std::size_t> opacityHeir(const PlacedNode& placed, std::size_t ind
     return heir;
 }
 
+/// What is known of whether a node's children keep inside its clip.
+enum class ClipCheck { unknown, inside, outside };
+
 // In a redraw of a part, the first node drawn onto the clear pixels (a
 // panel's backdrop) paints its shadow, effect and backgrounds over nothing:
 // those pixels are kept from the first such redraw and copied in, as they
 // are, instead of filling its panel-wide shapes again. False: nothing
 // copied, the node draws as ever.
 bool copyBackdrop(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited,
-                  const std::vector<ViewShape>& backgrounds) {
+                  const std::vector<ViewShape>& backgrounds, ClipCheck& childrenInside) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
     if (!pass.partial || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() || node.mask ||
@@ -678,7 +681,8 @@ bool copyBackdrop(cairo_t* cr, const PlacedNode& placed, std::size_t index, Draw
     key.backgrounds = backgrounds;
     key.clipShape = node.clipShape;
     key.clipAliased = node.clipAliased;
-    key.ownShapesClipped = node.clipShape && childrenInsideClip(cr, placed, index, pass);
+    if (node.clipShape) childrenInside = childrenInsideClip(cr, placed, index, pass) ? ClipCheck::inside : ClipCheck::outside;
+    key.ownShapesClipped = childrenInside == ClipCheck::inside;
     key.shadow = node.shadow;
     if (node.visualEffect) key.effect = node.visualEffect->material;
     key.scale = bounds.scale;
@@ -767,7 +771,12 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             clippedHere = true;
         }
     }
-    const bool backdropCopied = pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds);
+    // Whether the children keep inside the node's clip, when the backdrop's key has asked already.
+    ClipCheck childrenInside = ClipCheck::unknown;
+    const bool backdropCopied =
+        pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds, childrenInside);
+    // A scale changes the margin the check leaves: asked again under it.
+    if (scale != 1 && std::isfinite(scale)) childrenInside = ClipCheck::unknown;
     cairo_save(cr);
     // An eased shift moves the whole subtree.
     if (const double shift = bounds.shift; shift != 0 && std::isfinite(shift)) cairo_translate(cr, shift, 0);
@@ -781,7 +790,10 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     if (node.shadow && !backdropCopied) drawShadow(cr, node, placed.frame);
     // Under a curved clip that its children keep well inside of, only the
     // node's own shapes are drawn clipped.
-    const bool ownShapesClipped = node.clipShape && !grouped && childrenInsideClip(cr, placed, index, pass);
+    const bool ownShapesClipped =
+        node.clipShape && !grouped &&
+        (childrenInside != ClipCheck::unknown ? childrenInside == ClipCheck::inside
+                                              : childrenInsideClip(cr, placed, index, pass));
     // Else the clip is applied around what it holds alone, and the node's own
     // shapes still take it from their coverage: a small card whose icon
     // overflows it no longer strokes and fills its outline through a clip path.

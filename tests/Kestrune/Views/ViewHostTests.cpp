@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,6 +173,45 @@ TEST(ViewHost, ChangeWatchesSkipTheFirstValue) {
     host.rebuild();
     host.rebuild();
     EXPECT_EQ(seen, std::vector<std::string>{"two"});
+}
+
+TEST(ViewHost, AKeptSubtreeHandedInAgainKeepsItsNodesStateAndShowsItsEasing) {
+    TextSystem text;
+    double now = 0;
+    ViewHost host(text, [&] { return now; });
+    std::vector<std::string> fired;
+    const auto subtree = [&](double scale, const std::string& value) {
+        ViewNode inner = hostBox("inner", 10, 10);
+        inner.scale = scale;
+        inner.scaleAnimation = ViewAnimation{ViewAnimation::Curve::linear, 0.2};
+        inner.watches.push_back({"value", value, [&fired, value] { fired.push_back(value); }});
+        ViewNode card;
+        card.kind = ViewNode::Kind::zstack;
+        card.children.push_back(std::move(inner));
+        return std::make_shared<const ViewNode>(std::move(card));
+    };
+    auto kept = subtree(1, "one");
+    host.setRoot([&] {
+        ViewNode root;
+        root.kind = ViewNode::Kind::hstack;
+        root.children.push_back(keptNode(kept));
+        return root;
+    });
+    // Handed in again, its nodes stay in the tree: their watch and scale are remembered.
+    host.rebuild();
+    host.rebuild();
+    kept = subtree(2, "two");
+    host.rebuild();
+    EXPECT_EQ(fired, std::vector<std::string>{"two"});
+    // Handed in again half-way through its easing, it shows the eased scale.
+    now = 0.1;
+    host.rebuild();
+    ASSERT_NE(host.find("inner"), nullptr);
+    EXPECT_DOUBLE_EQ(host.presentedScale(*host.find("inner")->node), 1.5);
+    now = 0.3;
+    host.rebuild();
+    EXPECT_EQ(host.presentedScale(*host.find("inner")->node), 2);
+    EXPECT_EQ(fired, std::vector<std::string>{"two"});
 }
 
 TEST(ViewLayout, StacksPaddingMinimumWidthAndPreferences) {
