@@ -139,8 +139,11 @@ void CheckpointKeeper::restore(const LayoutRecovery::Canvas& recorded, Canvas& l
     else if (saved.activeLane) live.laneScroll[LaneID(*saved.activeLane)] = saved.scrollOffset;
     live.verticalOffset = saved.verticalOffset;
 
+    // A window the checkpoint still records may have closed while it was
+    // frozen: only the windows the strip holds can be selected.
     live.selection = StripSelection();
-    for (std::uint32_t id : saved.selected) live.selection.toggle(id);
+    for (std::uint32_t id : saved.selected)
+        if (live.containsWindow(id)) live.selection.toggle(id);
 
     if (saved.activeLane) {
         const LaneID active(*saved.activeLane);

@@ -118,6 +118,17 @@ TEST(LayoutRecoveryRestore, TheOrderSourceDecidesBetweenSavedOrderAndPendingArra
     }
 }
 
+// The checkpoint still records a window closed while it was frozen: the
+// restore selects only the windows the strip holds.
+TEST(LayoutRecoveryRestore, ASelectedWindowClosedSinceTheCheckpointIsNotSelectedAgain) {
+    RestoreProgram program({11, 12});
+    program.saved.windows = {recorded(11), recorded(12), recorded(13)};
+    program.saved.selected = {12, 13};
+    program.restore();
+    EXPECT_EQ(program.live->selection.ids(), (std::vector<std::uint32_t>{12}));
+    EXPECT_EQ(program.live->selection.anchorID(), std::optional<std::uint32_t>(12));
+}
+
 TEST(LayoutRecoveryRestore, AMinimisedSelectedWindowLeavesFocusButTheActiveStripIsStillSet) {
     RestoreProgram program({11, 12});
     program.live->windows.at(1)->minimized = true;
