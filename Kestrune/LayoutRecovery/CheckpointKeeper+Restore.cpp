@@ -1,6 +1,7 @@
 #include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 
 #include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/Lanes/LaneHeights.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Strip/CenteringMode.hpp"
 #include "KestruneRules/Strip/StripReorder.hpp"
@@ -119,8 +120,13 @@ void CheckpointKeeper::restore(const LayoutRecovery::Canvas& recorded, Canvas& l
         else live.stackFraction.erase(extra.id);
     }
 
+    // A saved height is what a full-height strip returns to. The checkpoint's
+    // edits write a strip's height and not its saved height, so a strip made
+    // shorter again while it was frozen can record both: such a strip takes
+    // its height alone, or its next full-height toggle would return nowhere.
     live.laneSavedHeight.clear();
-    for (const auto& [lane, height] : saved.laneSavedHeight) live.laneSavedHeight[LaneID(lane)] = height;
+    for (const auto& [lane, height] : saved.laneSavedHeight)
+        if (const LaneID id(lane); LaneHeights::height(live, id) >= 1) live.laneSavedHeight[id] = height;
     live.laneSelected.clear();
     for (const auto& [lane, window] : saved.laneSelected) live.laneSelected[LaneID(lane)] = window;
     live.stackWidth.clear();

@@ -50,7 +50,9 @@ void CheckpointKeeper::seat(const LayoutRecovery::Canvas& recorded, Canvas& live
                 live.laneSelected[lane] = selected->second;
             else
                 live.laneSelected.erase(lane);
-            if (const auto height = saved.laneSavedHeight.find(strip->id); height != saved.laneSavedHeight.end())
+            // As the restore does: a saved height only beside a full height.
+            if (const auto height = saved.laneSavedHeight.find(strip->id);
+                height != saved.laneSavedHeight.end() && strip->heightFraction.value_or(1.0) >= 1)
                 live.laneSavedHeight[lane] = height->second;
             else
                 live.laneSavedHeight.erase(lane);

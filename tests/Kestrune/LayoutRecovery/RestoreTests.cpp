@@ -129,6 +129,42 @@ TEST(LayoutRecoveryRestore, ASelectedWindowClosedSinceTheCheckpointIsNotSelected
     EXPECT_EQ(program.live->selection.anchorID(), std::optional<std::uint32_t>(12));
 }
 
+// A strip made shorter again while the checkpoint was frozen records its
+// height and the saved height it had at full height: it comes back at its
+// height with no height to return to, and a full-height strip keeps its own.
+TEST(LayoutRecoveryRestore, AStripBelowFullHeightComesBackWithoutASavedHeight) {
+    {
+        RestoreProgram program({11, 12});
+        auto& saved = program.saved;
+        saved.windows = {recorded(11), recorded(12)};
+        saved.lanesEnabled = true;
+        saved.board.lanes = {strip("a", {11}), strip("b", {12})};
+        saved.board.lanes[0].heightFraction = 0.5;
+        saved.board.lanes[1].heightFraction = 1.0;
+        saved.laneSavedHeight = {{"a", 0.5}, {"b", 0.4}};
+        program.restore();
+        EXPECT_EQ(program.live->laneHeight.at(LaneID("a")), 0.5);
+        EXPECT_EQ(program.live->laneSavedHeight, (std::map<LaneID, double>{{LaneID("b"), 0.4}}));
+    }
+    {
+        RestoreProgram program({11, 12});
+        Canvas& live = *program.live;
+        live.lanesEnabled = true;
+        live.laneOrder = {LaneID("a")};
+        live.laneOf = {{11, LaneID("a")}, {12, LaneID("a")}};
+        live.recoverySeatedWindows = {11};
+        auto& saved = program.saved;
+        saved.windows = {recorded(11), recorded(12)};
+        saved.lanesEnabled = true;
+        saved.board.lanes = {strip("a", {11}), strip("c", {12})};
+        saved.board.lanes[1].heightFraction = 0.6;
+        saved.laneSavedHeight = {{"c", 0.6}};
+        program.seat({12});
+        EXPECT_EQ(live.laneHeight.at(LaneID("c")), 0.6);
+        EXPECT_FALSE(live.laneSavedHeight.contains(LaneID("c")));
+    }
+}
+
 TEST(LayoutRecoveryRestore, AMinimisedSelectedWindowLeavesFocusButTheActiveStripIsStillSet) {
     RestoreProgram program({11, 12});
     program.live->windows.at(1)->minimized = true;
