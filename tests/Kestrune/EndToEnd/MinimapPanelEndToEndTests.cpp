@@ -166,9 +166,14 @@ TEST_F(MinimapEndToEnd, EachDisplaysMinimapShowsWhatItsViewTreeDraws) {
 
     // The panel alone at scale 2 is the content it handed, over the frame's whole pixels.
     const std::string number = std::to_string(primary["id"].get<std::uint64_t>());
-    const std::string bar = dir() + "/bar.png", kept = dir() + "/kept.png";
-    ASSERT_EQ(daemon_->tool({"screenshot", bar, "--window", number, "--scale", "2"}).status, 0);
-    ASSERT_EQ(daemon_->tool({"content", number, kept}).status, 0);
+    const std::string bar = dir() + "/bar.png", kept = dir() + "/kept.png", after = dir() + "/after.png";
+    // The bar may still take new content as the program settles: the picture
+    // counts once the content read on both sides of it is the same.
+    ASSERT_TRUE(waitUntil([&] {
+        return daemon_->tool({"content", number, kept}).status == 0 &&
+               daemon_->tool({"screenshot", bar, "--window", number, "--scale", "2"}).status == 0 &&
+               daemon_->tool({"content", number, after}).status == 0 && readWhole(kept) == readWhole(after);
+    }));
     int barWidth = 0, barHeight = 0, keptWidth = 0, keptHeight = 0;
     const auto barPixels = pixelsOf(bar, barWidth, barHeight);
     const auto keptPixels = pixelsOf(kept, keptWidth, keptHeight);
