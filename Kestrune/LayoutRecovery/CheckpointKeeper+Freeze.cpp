@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Motion/ScrollCadenceTicker.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
+#include "Kestrune/Store/SessionLayoutMemory.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
@@ -115,6 +116,8 @@ void CheckpointKeeper::clearProgress() {
 
 void CheckpointKeeper::runPass() {
     if (!manager_.startup.started) return;
+    // Stored once, when the pass is over.
+    SessionLayoutMemory::Batch batch(manager_.sessionLayout());
     freeze(false, "observation-changed");
     auto& recovery = manager_.recovery;
     if (!manager_.isSessionActive() || recovery.recoverySleeping) return;

@@ -10,6 +10,7 @@ namespace kestrune {
 JSONResult<std::string> CheckpointEncoder::encode(const LayoutRecovery::Checkpoint& checkpoint) {
     const auto whole = [&] {
         canvases_.clear();
+        rest_.reset();
         return WireCoder::encode(checkpoint.toJSON());
     };
     // Everything but the canvases; "canvases" sorts first, so the text opens with it.
@@ -46,7 +47,22 @@ JSONResult<std::string> CheckpointEncoder::encode(const LayoutRecovery::Checkpoi
     canvases_.erase(cached, canvases_.end());
     text += '}';
     text.append(*head, noCanvases.size());
+    rest_ = std::move(rest);
     return text;
+}
+
+bool CheckpointEncoder::sameAsLast(const LayoutRecovery::Checkpoint& checkpoint) const {
+    if (!rest_ || rest_->epoch != checkpoint.epoch || rest_->current != checkpoint.current ||
+        rest_->frozen != checkpoint.frozen || rest_->frozenCurrent != checkpoint.frozenCurrent ||
+        rest_->pendingWindows != checkpoint.pendingWindows || rest_->frozenWindows != checkpoint.frozenWindows ||
+        rest_->generation != checkpoint.generation || canvases_.size() != checkpoint.canvases.size())
+        return false;
+    auto cached = canvases_.begin();
+    for (const auto& [key, canvas] : checkpoint.canvases) {
+        if (cached->first != key || !(cached->second.canvas == canvas)) return false;
+        ++cached;
+    }
+    return true;
 }
 
 }  // namespace kestrune

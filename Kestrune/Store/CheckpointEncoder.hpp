@@ -11,6 +11,7 @@
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -18,6 +19,9 @@ namespace kestrune {
 class CheckpointEncoder {
 public:
     JSONResult<std::string> encode(const LayoutRecovery::Checkpoint& checkpoint);
+    /// Whether `checkpoint` equals the one the last encoding that succeeded
+    /// was made from: a walk of the canvases kept, with no copy and no text.
+    bool sameAsLast(const LayoutRecovery::Checkpoint& checkpoint) const;
 
 private:
     struct Member {
@@ -26,6 +30,9 @@ private:
         std::string text;
     };
     std::map<std::string, Member, std::less<>> canvases_;
+    /// Everything but the canvases of the last checkpoint encoded, when
+    /// `canvases_` holds all of its canvases (an encoding made whole keeps none).
+    std::optional<LayoutRecovery::Checkpoint> rest_;
 };
 
 }  // namespace kestrune

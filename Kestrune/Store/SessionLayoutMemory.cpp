@@ -41,7 +41,12 @@ SessionLayoutMemory::SessionLayoutMemory(std::shared_ptr<UserDefaults> defaults,
 
 void SessionLayoutMemory::persist() {
     if (!LaunchRecovery::sessionKnown(epoch_)) return;
-    if (savedCheckpoint_ && *savedCheckpoint_ == checkpoint) return;
+    if (batches_ > 0) {
+        owed_ = true;
+        return;
+    }
+    if (savedIsLast_ && encoder_.sameAsLast(checkpoint)) return;
+    savedIsLast_ = false;
     auto encoded = encoder_.encode(checkpoint);
     if (!encoded) {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
@@ -50,13 +55,13 @@ void SessionLayoutMemory::persist() {
     }
     std::string encoding = std::move(*encoded);
     if (saved_ == encoding) {
-        savedCheckpoint_ = checkpoint;
+        savedIsLast_ = true;
         return;
     }
     defaults_->setObject(key, PlistValue(PlistData(encoding.begin(), encoding.end())));
     if (defaults_->synchronize()) {
         saved_ = std::move(encoding);
-        savedCheckpoint_ = checkpoint;
+        savedIsLast_ = true;
     } else {
         logger_.log(LogLevel::warn, "layout-recovery failed generation=" + std::to_string(checkpoint.generation) +
                                         " scope=session reason=persist-failed");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrune {
 
@@ -34,15 +35,33 @@ public:
 
     void persist();
 
+    /// While one lives, persist only notes that it was asked for; the last
+    /// one to end persists once if it was (a recovery pass persists after
+    /// each of its parts, and each persist walks every canvas the session saw).
+    class Batch {
+    public:
+        explicit Batch(SessionLayoutMemory& memory) : memory_(memory) { ++memory_.batches_; }
+        ~Batch() {
+            if (--memory_.batches_ == 0 && std::exchange(memory_.owed_, false)) memory_.persist();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SessionLayoutMemory& memory_;
+    };
+
 private:
     std::shared_ptr<UserDefaults> defaults_;
     std::string epoch_;
     Logger& logger_;
     std::optional<std::string> saved_;
-    /// The checkpoint `saved_` was made from: a pass that changed nothing
-    /// compares it instead of encoding the whole checkpoint again.
-    std::optional<LayoutRecovery::Checkpoint> savedCheckpoint_;
+    /// `saved_` is the encoder's last text: a persist that changed nothing
+    /// asks the encoder instead of encoding the whole checkpoint again.
+    bool savedIsLast_ = false;
     CheckpointEncoder encoder_;
+    int batches_ = 0;
+    bool owed_ = false;
 };
 
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Randomised/FloatAboveStrip.hpp"
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/StoredCheckpointReading.hpp"
 #include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -2277,30 +2278,16 @@ public:
             const auto& stored = wm.sessionLayout().saved();
             if (!LaunchRecovery::sessionKnown(epoch)) return stored ? "the checkpoint was written with no session" : "";
             if (!stored) return "";
-            // The checkpoint grows with every Desktop the session saw: text stored
-            // again unchanged is not decoded again.
-            if (!storedDecoded || storedDecoded->text != *stored || storedDecoded->epoch != epoch) {
-                std::optional<std::uint64_t> generation;
-                if (const auto json = WireCoder::parse(*stored))
-                    if (auto checkpoint = LayoutRecovery::Checkpoint::fromJSON(*json);
-                        checkpoint && checkpoint->usable(epoch) == true)
-                        generation = checkpoint->generation;
-                storedDecoded = StoredDecoding{*stored, epoch, generation};
-            }
-            if (!storedDecoded->generation) return "the stored checkpoint does not decode for this session";
+            // The checkpoint grows with every Desktop the session saw: only what
+            // changed since the text last read is decoded again.
+            const auto generation = storedReading.generation(*stored, epoch);
+            if (!generation) return "the stored checkpoint does not decode for this session";
             // A pass that stops early (the session inactive, asleep) leaves an older write.
-            if (*storedDecoded->generation > saved.generation) return "the stored checkpoint is ahead of the session's";
+            if (*generation > saved.generation) return "the stored checkpoint is ahead of the session's";
             return "";
         });
     }
-    /// The stored checkpoint text last decoded, for which session, and its
-    /// generation when it decoded for that session.
-    struct StoredDecoding {
-        std::string text;
-        std::string epoch;
-        std::optional<std::uint64_t> generation;
-    };
-    std::optional<StoredDecoding> storedDecoded;
+    StoredCheckpointReading storedReading;
 
     std::string check() {
         auto& world = program.world;

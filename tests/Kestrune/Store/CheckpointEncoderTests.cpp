@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -29,16 +32,21 @@ LayoutRecovery::Canvas savedCanvas(const std::string& uuid, std::vector<std::uin
 
 // One encoder through a session's checkpoints: each text is the one the whole
 // checkpoint encodes to, whichever canvases it could reuse, and a canvas that
-// cannot be encoded fails the encoding as it fails the whole one.
+// cannot be encoded fails the encoding as it fails the whole one. It tells a
+// checkpoint equal to the last one it encoded from any edit since.
 TEST(CheckpointEncoder, EveryEncodingIsTheWholeCheckpointsText) {
     CheckpointEncoder encoder;
     Checkpoint checkpoint("boot:one");
+    std::optional<Checkpoint> last;
     const auto same = [&](const char* what) {
+        EXPECT_EQ(encoder.sameAsLast(checkpoint), last && *last == checkpoint) << what;
         const auto whole = WireCoder::encode(checkpoint.toJSON());
         const auto reused = encoder.encode(checkpoint);
         ASSERT_EQ(static_cast<bool>(whole), static_cast<bool>(reused)) << what;
         if (whole) EXPECT_EQ(*reused, *whole) << what;
         else EXPECT_EQ(reused.error().message(), whole.error().message()) << what;
+        last = whole ? std::optional(checkpoint) : std::nullopt;
+        EXPECT_EQ(encoder.sameAsLast(checkpoint), static_cast<bool>(whole)) << what;
     };
     same("no canvases");
     checkpoint.update(savedCanvas("B", {1, 2}), false);
@@ -60,6 +68,28 @@ TEST(CheckpointEncoder, EveryEncodingIsTheWholeCheckpointsText) {
     same("encodable again");
     checkpoint.canvases.clear();
     same("every canvas gone");
+    checkpoint.update(savedCanvas("B", {1}), false);
+    same("one canvas again");
+    // Each part of the checkpoint but the canvases counts.
+    const std::vector<std::pair<const char*, std::function<void(Checkpoint&)>>> edits = {
+        {"the epoch", [](Checkpoint& c) { c.epoch = "boot:two"; }},
+        {"a current Desktop", [](Checkpoint& c) { c.current["B"] = LayoutRecovery::Desktop{"D", "B", 0, 2}; }},
+        {"a frozen canvas", [](Checkpoint& c) { c.frozen.insert("D:B"); }},
+        {"a frozen current Desktop", [](Checkpoint& c) { c.frozenCurrent.insert("B"); }},
+        {"a pending window", [](Checkpoint& c) { c.pendingWindows.insert(9); }},
+        {"a frozen window", [](Checkpoint& c) { c.frozenWindows["D:B"].insert(9); }},
+        {"the generation", [](Checkpoint& c) { c.generation += 1; }},
+        {"a window's width", [](Checkpoint& c) { c.canvases.at("D:B").windows.front().width = 500; }},
+        {"a canvas under another key", [](Checkpoint& c) {
+             auto node = c.canvases.extract("D:B");
+             node.key() = "D:C";
+             c.canvases.insert(std::move(node));
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+        edit(checkpoint);
+        same(what);
+    }
 }
 
 }  // namespace

@@ -121,6 +121,56 @@ TEST_F(LayoutMemoryTest, FailedSynchronizeIsLoggedAndRetried) {
     EXPECT_EQ(logged("layout-recovery failed generation=3 scope=session reason=encode-failed "), 1);
 }
 
+// A checkpoint is written again once it changed, in its canvases or beside
+// them, and not before; persists asked for in a batch write once, at its end.
+TEST_F(LayoutMemoryTest, AChangedCheckpointIsWrittenAgainAndABatchWritesOnceAtItsEnd) {
+    SessionLayoutMemory memory(suites.standard(), "b:s", *logger);
+    const auto stored = [&] {
+        const auto data = suites.standard()->data(SessionLayoutMemory::key);
+        return LayoutRecovery::Checkpoint::restored(
+            data ? std::optional<std::string>(std::string(data->begin(), data->end())) : std::nullopt, "b:s");
+    };
+    for (const char* uuid : {"A", "B", "C"})
+        memory.checkpoint.update(LayoutRecovery::Canvas(LayoutRecovery::Desktop{"D", uuid, 0, 1}, Axis{}), false);
+    memory.persist();
+    int saves = backend->saveCount;
+    EXPECT_EQ(stored(), memory.checkpoint);
+    memory.persist();
+    EXPECT_EQ(backend->saveCount, saves) << "nothing changed";
+
+    memory.checkpoint.canvases.at("D:B").scrollOffset = 40;
+    memory.persist();
+    EXPECT_EQ(backend->saveCount, ++saves) << "a canvas scrolled";
+    EXPECT_EQ(stored(), memory.checkpoint);
+    memory.checkpoint.pendingWindows.insert(4);
+    memory.persist();
+    EXPECT_EQ(backend->saveCount, ++saves) << "a pending window";
+    EXPECT_EQ(stored(), memory.checkpoint);
+
+    {
+        SessionLayoutMemory::Batch batch(memory);
+        memory.checkpoint.canvases.at("D:C").scrollOffset = 10;
+        memory.persist();
+        {
+            SessionLayoutMemory::Batch inner(memory);
+            memory.checkpoint.generation = 2;
+            memory.persist();
+        }
+        EXPECT_EQ(backend->saveCount, saves) << "within the batch";
+        memory.checkpoint.canvases.erase("D:A");
+    }
+    EXPECT_EQ(backend->saveCount, ++saves) << "at the batch's end";
+    EXPECT_EQ(stored(), memory.checkpoint);
+    {
+        SessionLayoutMemory::Batch batch(memory);
+        memory.checkpoint.generation = 3;
+    }
+    EXPECT_EQ(backend->saveCount, saves) << "a batch that asked for no persist";
+    memory.persist();
+    EXPECT_EQ(backend->saveCount, ++saves);
+    EXPECT_EQ(stored().generation, 3u);
+}
+
 TEST_F(LayoutMemoryTest, UnsafeDomainFallsBackToTheStandardStore) {
     for (const std::string& domain : std::vector<std::string>{"../escape", ".hidden", std::string(300, 'a')}) {
         EXPECT_EQ(SessionLayoutMemory::openDefaults(suites, domain, *logger), suites.standard());
