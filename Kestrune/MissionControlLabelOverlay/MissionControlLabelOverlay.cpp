@@ -63,7 +63,8 @@ bool MissionControlLabelOverlay::isExposeShieldWindow(ProcessInfo& processInfo, 
     }
     const PlistValue* nameValue = shieldMember(entry, "kCGWindowName");
     const std::string* name = nameValue ? nameValue->asString() : nullptr;
-    if (!owner) return false;
+    // Only the two owners can hold the shield: the OS version is read for them alone.
+    if (!owner || (*owner != "Dock" && *owner != "WindowManager")) return false;
     if (processInfo.osVersion().major < 27) return *owner == "Dock" && layer == 18 && !name;
     return *owner == "WindowManager" && layer == 19 && (!name || *name == "ExposeShieldWindow");
 }

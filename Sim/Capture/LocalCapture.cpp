@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kestrune::sim {
 
@@ -22,13 +23,27 @@ struct CapturePixels {
         x1 = std::clamp(x1, 0, width);
         y0 = std::clamp(y0, 0, height);
         y1 = std::clamp(y1, 0, height);
+        if (x0 >= x1 || y0 >= y1) return;
         const double a = std::clamp(alpha, 0.0, 1.0) * colour[3] / 255.0;
+        const auto row = [&](int y) { return &bytes[(static_cast<std::size_t>(y) * width + x0) * 4]; };
+        const std::size_t span = static_cast<std::size_t>(x1 - x0) * 4;
+        if (a == 1) {
+            const std::uint8_t solid[4] = {colour[0], colour[1], colour[2], 255};
+            for (int y = y0; y < y1; ++y)
+                for (std::uint8_t *p = row(y), *end = p + span; p != end; p += 4) std::memcpy(p, solid, 4);
+            return;
+        }
+        // A channel's new value depends only on its old one: each of the 256
+        // blends is worked out once for the whole area.
+        std::array<std::array<std::uint8_t, 256>, 4> blended;
+        for (int c = 0; c < 4; ++c) {
+            const double top = c < 3 ? colour[c] : 255;
+            for (int v = 0; v < 256; ++v)
+                blended[c][v] = static_cast<std::uint8_t>(std::lround(top * a + v * (1 - a)));
+        }
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                std::uint8_t* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
-                for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::lround(colour[c] * a + p[c] * (1 - a)));
-                p[3] = static_cast<std::uint8_t>(std::lround(255 * a + p[3] * (1 - a)));
-            }
+            for (std::uint8_t *p = row(y), *end = p + span; p != end; p += 4)
+                for (int c = 0; c < 4; ++c) p[c] = blended[c][p[c]];
     }
 };
 

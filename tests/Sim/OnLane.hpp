@@ -7,12 +7,13 @@
 
 namespace kestrune::sim {
 
-// Runs `fn` on the host's main lane and lets the World run until it is idle.
+// Runs `fn` on the host's main lane and lets the World run until it is idle,
+// following deadlines at most `limit` seconds ahead.
 template <class F>
-auto onLane(LocalHost& host, F fn) {
+auto onLane(LocalHost& host, F fn, double limit = 3600) {
     std::optional<decltype(fn())> result;
     host.mainQueue().async([&] { result = fn(); });
-    host.world().runUntilIdle();
+    host.world().runUntilIdle(limit);
     if (!result) throw std::runtime_error("the lane did not run");
     return *result;
 }

@@ -104,11 +104,16 @@ public:
     ProgramOnWorld(const ProgramOnWorld&) = delete;
     ProgramOnWorld& operator=(const ProgramOnWorld&) = delete;
 
-    // Runs `fn` on the program's main lane until the World is idle.
+    // Runs `fn` on the program's main lane until the World is idle. A started
+    // manager polls for its whole life (the float poll, the Desktop order poll,
+    // the transition drivers), so the World never falls idle: the run then
+    // ends `settleLimit` virtual seconds on, past the work an action leaves
+    // (debounces, settle passes, retries), not an hour of polls later.
     template <class F>
     auto onLane(F fn) {
-        return sim::onLane(*host, std::move(fn));
+        return sim::onLane(*host, std::move(fn), settleLimit);
     }
+    double settleLimit = 60;
     AXClient& client() { return context->axClient(); }
     void addFault(sim::FaultRecord record) {
         auto added = world.addFault(std::move(record));

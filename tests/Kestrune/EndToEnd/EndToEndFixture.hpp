@@ -70,6 +70,9 @@ public:
         // A reply is written by the server's thread after the main lane has
         // routed it; the World need not wait long for posts that do not come.
         world.scheduler().setRealWaitLimit(0.05);
+        // These tests count what the program writes once a start has played
+        // out in full, its retries a minute or more later included.
+        settleLimit = 3600;
         char pattern[] = "/tmp/kestrune-e2e-XXXXXX";
         socketDir_ = ::mkdtemp(pattern);
         onLane([&] {

@@ -105,6 +105,8 @@ TEST(MissionControlTree, ShieldWindowTest) {
         {27, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19, "kCGWindowName": "ExposeShieldWindow"})", true},
         {27, R"({"kCGWindowOwnerName": "WindowManager", "kCGWindowLayer": 19, "kCGWindowName": "Other"})", false},
         {27, R"({"kCGWindowLayer": 19})", false},
+        {27, R"({"kCGWindowOwnerName": "Dock", "kCGWindowLayer": 18})", false},
+        {26, R"({"kCGWindowOwnerName": "Finder", "kCGWindowLayer": 18})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.major) + " " + c.entry);

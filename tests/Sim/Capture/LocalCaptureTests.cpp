@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace kestrune::sim {
@@ -95,6 +96,25 @@ TEST(LocalCapture, ADisplayLeavesOutTheWindowsAskedFor) {
     ASSERT_TRUE(without.ok());
     EXPECT_NE(pixelAt(*without, 150, 150), LocalCapture::contentColour(11));
     EXPECT_EQ(pixelAt(*without, 150, 150), pixelAt(*without, 5, 5));
+}
+
+// A half-transparent window blends with the Desktop under it, the same at
+// every pixel of its area, and leaves the rest of the display alone.
+TEST(LocalCapture, ATranslucentWindowBlendsWithTheDesktopUnderIt) {
+    CaptureProgram program;
+    program.world.window(11).window->alpha = 0.5;
+    auto shot = program.display({});
+    ASSERT_TRUE(shot.ok());
+    const std::array<std::uint8_t, 4> tint{51, 92, 140, 255};  // Desktop 1's colour
+    const auto colour = LocalCapture::contentColour(11);
+    std::array<std::uint8_t, 4> blended{};
+    for (int c = 0; c < 3; ++c) blended[c] = static_cast<std::uint8_t>(std::lround(colour[c] * 0.5 + tint[c] * 0.5));
+    blended[3] = 255;
+    EXPECT_EQ(pixelAt(*shot, 150, 150), blended);
+    EXPECT_EQ(pixelAt(*shot, 299, 199), blended);
+    EXPECT_EQ(pixelAt(*shot, 100, 100), blended);
+    EXPECT_EQ(pixelAt(*shot, 5, 5), tint);
+    EXPECT_EQ(pixelAt(*shot, 300, 150), tint);
 }
 
 }  // namespace
