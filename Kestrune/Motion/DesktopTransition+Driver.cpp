@@ -19,6 +19,17 @@ constexpr double idlePoll = 1.0 / 60;
 
 void hideContainer(SpaceMover& mover, SpaceId space) { mover.hideSpaces(std::span<const SpaceId>(&space, 1)); }
 
+// A host's resting offset, presented − native between their least corners;
+// a rectangle of non-negative size has its origin there.
+Point restingOffset(const TileHost& host) {
+    const auto least = [](const Rect& r) {
+        return Point{r.size.width < 0 ? r.minX() : r.origin.x, r.size.height < 0 ? r.minY() : r.origin.y};
+    };
+    const Point presented = least(host.presented);
+    const Point native = least(host.native);
+    return Point{presented.x - native.x, presented.y - native.y};
+}
+
 // The lock held for the scope's life.
 class DriverLockScope {
 public:
@@ -84,19 +95,10 @@ bool DesktopTransitionDriver::rest(double until) {
     return running_;
 }
 
-bool DesktopTransitionDriver::restate(const std::vector<Input>& fresh) {
+bool DesktopTransitionDriver::restate(const std::function<void(std::vector<Input>&)>& update) {
     DriverLockScope scope(*lock_);
-    if (active_ || !running_ || fresh.size() != inputs.size()) return false;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        const Input& was = inputs[i];
-        const Input& now = fresh[i];
-        if (was.host != now.host || was.window != now.window || was.desktop != now.desktop || was.marker != now.marker)
-            return false;
-    }
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        inputs[i].translation = fresh[i].translation;
-        inputs[i].shape = fresh[i].shape;
-    }
+    if (active_ || !running_) return false;
+    update(inputs);
     return true;
 }
 
@@ -258,9 +260,7 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         if (!isExclusivelyHosted(host)) continue;
         if (!last->number) last->number = panels.windowNumber(last->marker->second);
         inputs.push_back(DesktopTransitionDriver::Input{
-            host.space, host.windowID, host.key.spaceID, *last->number,
-            Point{host.presented.minX() - host.native.minX(), host.presented.minY() - host.native.minY()},
-            host.shape});
+            host.space, host.windowID, host.key.spaceID, *last->number, restingOffset(host), host.shape});
     }
     if (inputs.empty() && copyHolders.empty()) return;
     const double fps = display.screen.maximumFramesPerSecond;
@@ -287,26 +287,34 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
         return false;
     // The hosts it hides still hold their desktop copies and no other does;
     // those it moves are still admitted and shown in their containers alone.
+    // Its inputs were made in the hosts' order, so one walk of the hosts
+    // finds each of them, without a look-up.
     const auto& hosts = owner_.model.tileHosts;
+    const auto& inputs = driver.inputs;
+    restated_.clear();
+    restated_.reserve(inputs.size());
     std::size_t holders = 0;
     for (const auto& [window, host] : hosts) {
-        if (!(host.desktopCopy || host.desktopCopyPending) || host.key.displayUUID != display.uuid) continue;
-        const auto holder = driver.copyHolders.find(window);
-        if (holder == driver.copyHolders.end() || holder->second != host.space) return false;
-        ++holders;
-    }
-    if (holders != driver.copyHolders.size()) return false;
-    std::vector<DesktopTransitionDriver::Input> fresh = driver.inputs;
-    for (auto& input : fresh) {
-        const auto host = hosts.find(input.window);
-        if (host == hosts.end() || host->second.space != input.host || !host->second.admitted ||
-            host->second.desktopCopy || host->second.desktopCopyPending || host->second.stackHidden)
+        if ((host.desktopCopy || host.desktopCopyPending) && host.key.displayUUID == display.uuid) {
+            const auto holder = driver.copyHolders.find(window);
+            if (holder == driver.copyHolders.end() || holder->second != host.space) return false;
+            ++holders;
+        }
+        const std::size_t next = restated_.size();
+        if (next == inputs.size() || inputs[next].window > window) continue;
+        if (inputs[next].window < window) return false;
+        if (host.space != inputs[next].host || !host.admitted || host.desktopCopy || host.desktopCopyPending ||
+            host.stackHidden)
             return false;
-        const TileHost& now = host->second;
-        input.translation = Point{now.presented.minX() - now.native.minX(), now.presented.minY() - now.native.minY()};
-        input.shape = now.shape;
+        restated_.push_back(&host);
     }
-    return driver.restate(fresh);
+    if (holders != driver.copyHolders.size() || restated_.size() != inputs.size()) return false;
+    return driver.restate([&](std::vector<DesktopTransitionDriver::Input>& restating) {
+        for (std::size_t i = 0; i < restating.size(); ++i) {
+            restating[i].translation = restingOffset(*restated_[i]);
+            restating[i].shape = restated_[i]->shape;
+        }
+    });
 }
 
 void DesktopTransition::startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver) {

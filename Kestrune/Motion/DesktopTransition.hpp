@@ -155,6 +155,8 @@ private:
     std::map<std::string, std::unique_ptr<DesktopTransitionThread>> driverThreads_;
     /// Threads left to end with a driver that had not stopped; kept until they have.
     std::vector<std::unique_ptr<DesktopTransitionThread>> retiredThreads_;
+    /// The hosts of a restated driver's inputs, in their order; storage kept between ticks.
+    std::vector<const TileHost*> restated_;
 
     void startDriver(const std::string& display, const std::shared_ptr<DesktopTransitionDriver>& driver);
     static Task<> prepare(std::weak_ptr<int> alive, DesktopTransition* self, DisplayInfo display, bool defer,

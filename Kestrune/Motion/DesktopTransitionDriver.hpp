@@ -78,9 +78,9 @@ public:
     bool stopIdle();
     /// Any thread: `running` is clear.
     bool stopped();
-    /// Main thread: while idle and running, the inputs take the offsets and
-    /// shapes of `fresh` when it names the same hosts in the same order; whether they did.
-    bool restate(const std::vector<Input>& fresh);
+    /// Main thread: while idle and running, `update` gives the inputs their
+    /// hosts' new offsets and shapes under the lock, and changes nothing else; whether it ran.
+    bool restate(const std::function<void(std::vector<Input>&)>& update);
     /// Any thread: unpins every input, stops their glides and turns active;
     /// false when stopped, already active, or an unpin failed.
     bool activate();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -36,8 +37,10 @@ bool floatInputsUnchanged(const FloatInputs& stored, const FloatInputs& fresh) {
 // the registry while the zones are computed.
 struct VisibleTile {
     std::size_t index = 0;  // in the canvas's tiled windows
+    const ManagedWindow* window = nullptr;
     const TileHost* host = nullptr;
     Rect visible;
+    bool shows = false;  // else `visible` is null
 };
 
 // A tile's main edges are narrowed or covered only by tiles within twice the
@@ -49,7 +52,9 @@ public:
     NearEdgeNeighbours(const std::vector<Rect>& rects, const Axis& axis) : rects_(rects), axis_(axis) {
         order_.reserve(rects.size());
         for (std::size_t index = 0; index < rects.size(); ++index) {
-            if (rects[index].isEmpty()) continue;
+            // Most are the null rectangle of a host off the display.
+            const Rect& rect = rects[index];
+            if (rect.size.width == 0 || rect.size.height == 0 || rect.isEmpty()) continue;
             const Rect standard = rects[index].standardized();
             order_.push_back({axis.mainMin(standard), axis.mainMax(standard), index});
             longest_ = std::max(longest_, axis.mainMax(standard) - axis.mainMin(standard));
@@ -81,17 +86,26 @@ private:
     double longest_ = 0;
 };
 
-// Whether two rectangles of finite, non-negative size are a point or more
-// apart along either axis: nothing within one meets the other.
-bool apart(const Rect& a, const Rect& b) {
-    const auto plain = [](const Rect& r) {
+// Whether a rectangle of finite, non-negative size lies a point or more
+// beside the display's full frame along either axis: nothing within the one
+// meets the other. Asked of most hosts of a strip, so the frame is looked at once.
+class BesideDisplay {
+public:
+    explicit BesideDisplay(const Rect& full) : full_(full), plain_(plain(full)) {}
+    bool operator()(Point origin, Size size) const {
+        if (!plain_ || !plain(Rect(origin, size))) return false;
+        return origin.x + size.width + 1 <= full_.origin.x || full_.origin.x + full_.size.width + 1 <= origin.x ||
+               origin.y + size.height + 1 <= full_.origin.y || full_.origin.y + full_.size.height + 1 <= origin.y;
+    }
+
+private:
+    static bool plain(const Rect& r) {
         return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
                std::isfinite(r.size.height) && r.size.width >= 0 && r.size.height >= 0;
-    };
-    if (!plain(a) || !plain(b)) return false;
-    return a.origin.x + a.size.width + 1 <= b.origin.x || b.origin.x + b.size.width + 1 <= a.origin.x ||
-           a.origin.y + a.size.height + 1 <= b.origin.y || b.origin.y + b.size.height + 1 <= a.origin.y;
-}
+    }
+    Rect full_;
+    bool plain_ = false;
+};
 
 // A title bar is laid out along the window's top by its width: a window made
 // only taller or shorter takes the areas read at that width, cut at its height.
@@ -134,6 +148,7 @@ void EdgeZonePublisher::publish() {
         if (!current) continue;
         const Canvas& canvas = *current->first;
         const Rect full = display->frameFull;
+        const BesideDisplay beside(full);
 
         for (const auto& window : canvas.floatingWindows())
             floatInputs.insert_or_assign(window->windowID,
@@ -159,40 +174,58 @@ void EdgeZonePublisher::publish() {
             !manager.chordDrag() && !manager.drag.nativeEdgeDrag && !manager.drag.nativeChordShift;
         std::optional<bool> buttonDown;
 
-        // The strip's tiled windows, held by the canvas while the zones are worked out.
-        std::vector<const ManagedWindow*> tiled;
-        tiled.reserve(canvas.windows.size());
-        for (const auto& window : canvas.windows)
-            if (WindowClass::tiled(*window)) tiled.push_back(window.get());
+        // The strip's tiled windows, held by the canvas while the zones are
+        // worked out, numbered in strip order: those with a host that shows
+        // them and the others, which stand as neighbours by their managed frames.
+        std::size_t tiledCount = 0;
         std::vector<VisibleTile> visible;
-        visible.reserve(tiled.size());
-        for (std::size_t index = 0; index < tiled.size(); ++index) {
-            const ManagedWindow* window = tiled[index];
-            const auto found = manager.model.tileHosts.find(window->windowID);
-            if (found == manager.model.tileHosts.end()) continue;
+        visible.reserve(canvas.windows.size());
+        std::vector<std::pair<std::size_t, const ManagedWindow*>> unhosted;
+        // A strip is most often in the order its windows were numbered, which
+        // is the hosts' order: the host after the last one found is tried first.
+        auto& hosts = manager.model.tileHosts;
+        auto after = hosts.end();
+        for (const auto& held : canvas.windows) {
+            const ManagedWindow* window = held.get();
+            if (!WindowClass::tiled(*window)) continue;
+            const std::size_t index = tiledCount++;
+            auto found = after != hosts.end() && after->first == window->windowID ? after : hosts.find(window->windowID);
+            if (found == hosts.end()) {
+                unhosted.emplace_back(index, window);
+                continue;
+            }
+            after = std::next(found);
             TileHost& tileHost = found->second;
-            if (!tileHost.admitted || tileHost.exclusive || tileHost.hidden || tileHost.retainedForSpaceSwitch) continue;
+            if (!tileHost.admitted || tileHost.exclusive || tileHost.hidden || tileHost.retainedForSpaceSwitch) {
+                unhosted.emplace_back(index, window);
+                continue;
+            }
             if (tileHost.resizing) {
                 if (!buttonDown) buttonDown = host.graphics().pressedMouseButtons() != 0;
-                if (*buttonDown) continue;
+                if (*buttonDown) {
+                    unhosted.emplace_back(index, window);
+                    continue;
+                }
             }
-            // A host parked off the display shows nothing, whatever its shape and band.
+            // A host parked off the display shows nothing, whatever its shape and
+            // band; most of a strip's hosts are a point or more off it.
             Rect seen = Rect::null();
-            const bool shows = tileHost.presented.intersects(full);
+            const bool shows = !beside(tileHost.presented.origin, tileHost.presented.size) &&
+                               tileHost.presented.intersects(full);
             if (shows) {
                 const auto& stacked = window->stackPresentation;
                 const Rect shape =
                     stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
                 seen = inBand(*window, tileHost.presented.intersection(shape)).intersection(full);
             }
-            visible.push_back(VisibleTile{index, &tileHost, seen});
+            visible.push_back(VisibleTile{index, window, &tileHost, seen, shows});
 
             if (!titlesShown) continue;
             if (tileHost.titleAreaReadSize != std::optional(tileHost.native.size)) takeTitleAreas(context.axClient(), tileHost);
             // Its title areas lie within its frame at its native size, none of it on the display.
             if (tileHost.titleAreas.empty() ||
                 (!shows && tileHost.presented.size.width >= 0 && tileHost.presented.size.height >= 0 &&
-                 apart(Rect(tileHost.presented.origin, tileHost.native.size), full)))
+                 beside(tileHost.presented.origin, tileHost.native.size)))
                 continue;
             const Rect clip = tileHost.shape.value_or(tileHost.clip);
             for (const Rect& area : tileHost.titleAreas) {
@@ -212,26 +245,20 @@ void EdgeZonePublisher::publish() {
         std::vector<Rect> nearNeighbors;
         std::optional<NearEdgeNeighbours> nearEdges;
         for (const VisibleTile& tile : visible) {
-            if (tile.visible.isEmpty()) continue;
+            if (!tile.shows || tile.visible.isEmpty()) continue;
             if (asNeighbor.empty()) {
-                asNeighbor.resize(tiled.size());
-                std::vector<bool> seen(tiled.size(), false);
-                for (const VisibleTile& other : visible) {
-                    asNeighbor[other.index] = other.visible;
-                    seen[other.index] = true;
-                }
-                for (std::size_t index = 0; index < tiled.size(); ++index) {
-                    if (seen[index]) continue;
-                    const ManagedWindow& other = *tiled[index];
-                    const auto otherHost = manager.model.tileHosts.find(other.windowID);
-                    asNeighbor[index] = otherHost != manager.model.tileHosts.end() && otherHost->second.hidden
+                asNeighbor.resize(tiledCount);
+                for (const VisibleTile& other : visible) asNeighbor[other.index] = other.visible;
+                for (const auto& [index, other] : unhosted) {
+                    const auto otherHost = hosts.find(other->windowID);
+                    asNeighbor[index] = otherHost != hosts.end() && otherHost->second.hidden
                                             ? Rect::null()
-                                            : inBand(other, other.lastManagedRect.value_or(Rect::null())).intersection(full);
+                                            : inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full);
                 }
-                neighbors.reserve(tiled.size());
+                neighbors.reserve(tiledCount);
                 nearEdges.emplace(asNeighbor, display->mainAxis);
             }
-            const ManagedWindow& window = *tiled[tile.index];
+            const ManagedWindow& window = *tile.window;
             const TileHost& tileHost = *tile.host;
             const WindowNumber wid = window.windowID;
             chordWindows[wid] = tile.visible;
@@ -243,7 +270,7 @@ void EdgeZonePublisher::publish() {
                 if (const auto rect = ResizeEdgeZone::mainEdge(tileHost.presented, shown, display->mainAxis, leading,
                                                                full, nearNeighbors))
                     edges.push_back(EdgeZone{*rect, wid, leading, vertical, false});
-            if (laneEdges && focused.get() == tiled[tile.index] && !canvas.stackOf.count(wid)) {
+            if (laneEdges && focused.get() == tile.window && !canvas.stackOf.count(wid)) {
                 // The lane-height edge looks across the strip: every other tile, seen or not.
                 neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
                 neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,

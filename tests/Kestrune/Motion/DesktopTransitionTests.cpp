@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 // Desktop transitions on display H: the driver's frames and the controller's
 // beginnings, landings and endings, on the virtual clock.
@@ -175,6 +179,52 @@ TEST(DesktopTransition, TicksKeepTheIdleDriverWithTheHostsNewOffsetsAndTheLastDr
     EXPECT_EQ(program.linesWith(std::string(began) + " hosts="), 1u);
     EXPECT_EQ(program.linesWith(std::string(began) + " hosts=" + std::to_string(last->inputs.size()) + " via=marker"), 1u);
     EXPECT_EQ(program.linesWith(std::string(ended) + " desktop=2"), 1u);
+}
+
+// A tick restates the idle driver in one walk of the hosts, in their order:
+// while every host it moves keeps its container, its admission and no copy
+// or stack hiding, and the hosts with a desktop copy are those it hides, it
+// takes their new offsets; else it takes nothing and the display builds anew.
+TEST(DesktopTransition, ARestatedDriverTakesNewOffsetsOnlyWhileItsHostsKeepTheirHosting) {
+    TransitionProgram program;
+    const auto driver = program.driver();
+    ASSERT_TRUE(driver);
+    const auto another = [](TileHostRegistry& hosts, bool copyPending) {
+        TileHost extra = hosts.at(12);
+        extra.windowID = 15;
+        extra.admitted = false;
+        extra.desktopCopyPending = copyPending;
+        hosts.store(extra);
+    };
+    const std::vector<std::pair<std::string, std::function<void(TileHostRegistry&)>>> changes{
+        {"none", [](TileHostRegistry&) {}},
+        {"a host it does not move", [&](TileHostRegistry& hosts) { another(hosts, false); }},
+        {"a host gone", [](TileHostRegistry& hosts) { hosts.erase(12); }},
+        {"the last host gone", [](TileHostRegistry& hosts) { hosts.erase(14); }},
+        {"another container", [](TileHostRegistry& hosts) { hosts.at(13).space += 1000; }},
+        {"let go", [](TileHostRegistry& hosts) { hosts.at(12).admitted = false; }},
+        {"a desktop copy", [](TileHostRegistry& hosts) { hosts.at(14).desktopCopy = true; }},
+        {"hidden in its stack", [](TileHostRegistry& hosts) { hosts.at(11).stackHidden = true; }},
+        {"a copy on a host it does not move", [&](TileHostRegistry& hosts) { another(hosts, true); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        const bool kept = change == "none" || change == "a host it does not move";
+        const auto [restated, before, moved, after] = program.lane([&](WindowManager& wm) {
+            const TileHostRegistry was = wm.model.tileHosts;
+            const double offset = driver->inputs.front().translation.x;
+            TileHost& first = wm.model.tileHosts.at(11);
+            first.presented.origin.x += 5;
+            const double fresh = first.presented.minX() - first.native.minX();
+            apply(wm.model.tileHosts);
+            const DisplayInfo display = *displayInfoForUUID(wm.context().displayModel(), hostDisplay);
+            const bool done = wm.desktopTransition().restateDriver(display);
+            wm.model.tileHosts = was;
+            return std::tuple{done, offset, fresh, driver->inputs.front().translation.x};
+        });
+        EXPECT_EQ(restated, kept);
+        EXPECT_DOUBLE_EQ(after, kept ? moved : before);
+    }
 }
 
 // The landing needs four equal readings at the display's edge, 25 ms apart:
