@@ -1859,13 +1859,16 @@ public:
     /// tap or a vertical swipe; now and then a window dragged onto a Desktop
     /// tile; closed by Escape or by a click on a window. The tap (its
     /// shortcut handler, the replay at the HID location, the trigger, Escape
-    /// and click reports) and the label overlay's detector are stood in for.
+    /// and click reports, a drag's press and release) and the label overlay's
+    /// detector are stood in for.
     template <class Pick>
     void missionControl(const RandomStep& s, const Pick& pickWindow) {
         auto& world = program.world;
         const auto overlay = [&] {
             const bool open = world.shieldShown();
+            // As the application delegate hands the detector's change on.
             program.run([open](WindowManager& wm) {
+                wm.noteMissionControl(open);
                 wm.handleMissionControlOpened(open);
                 return true;
             });
@@ -1916,7 +1919,21 @@ public:
                 for (const auto& display : world.state().displays)
                     for (const auto& desktop : display.desktops)
                         if (desktop.type == sim::SpaceType::user) desktops.push_back(desktop.id);
-                if (!desktops.empty()) world.missionControlDrag(*n, desktops[s.c % desktops.size()]);
+                if (!desktops.empty()) {
+                    // The user's drag: the tap reports its press on the window
+                    // and its release 20 points on, past the drop on the tile.
+                    const Rect at = world.window(*n).window->frame;
+                    const Point from{at.midX(), at.midY()};
+                    program.run([from](WindowManager& wm) {
+                        wm.noteLeftPress(from);
+                        return true;
+                    });
+                    world.missionControlDrag(*n, desktops[s.c % desktops.size()]);
+                    program.run([from](WindowManager& wm) {
+                        wm.noteLeftRelease(Point{from.x + 20, from.y});
+                        return true;
+                    });
+                }
             }
         if (world.shieldShown() && s.c % 2 == 0)
             if (auto n = pickWindow()) {
@@ -2771,6 +2788,24 @@ TEST(RandomSequence, AWindowNeverWatchedThatItsApplicationMovesOntoAShownDesktop
             if (key.spaceID == joined && canvas->containsWindow(202)) return true;
         return false;
     }));
+    EXPECT_EQ(run.check(), "");
+}
+
+// "one.md" dragged onto Desktop 2's tile in Mission Control, then a Desktop
+// added, which freezes the display's checkpoint: the drag reached the program
+// as a press and a release, so layout recovery keeps the window where it was
+// dropped instead of sending it back to Desktop 1.
+TEST(RandomSequence, AWindowDraggedInMissionControlStaysOnItsDesktopThroughAFreeze) {
+    class Run run(randomisedScenario);
+    std::istringstream in("missionControl(0,0,1)");
+    for (const RandomStep& step : readSteps(in)) run.apply(step);
+    ASSERT_EQ(run.program.world.window(101).window->spaces, std::vector<SpaceId>{2});
+    ASSERT_EQ(run.check(), "");
+    std::istringstream add("addDesktop(0,0,0)");
+    for (const RandomStep& step : readSteps(add)) run.apply(step);
+    run.program.world.advance(3);
+    run.program.settle();
+    EXPECT_EQ(run.program.world.window(101).window->spaces, std::vector<SpaceId>{2});
     EXPECT_EQ(run.check(), "");
 }
 
