@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/TileHosting/TileHostRegistry.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
@@ -40,7 +41,13 @@ std::optional<LaneAvailability::CanvasOnDisplay> LaneAvailability::laneContext(
     if (lane) {
         const auto& order = canvas->laneOrder;
         if (std::find(order.begin(), order.end(), *lane) == order.end()) return std::nullopt;
-        if (canvas->laneMembers(*lane).empty()) return std::nullopt;
+        // Asked on every event of a height drag: the first member will do.
+        const bool occupied = std::any_of(canvas->windows.begin(), canvas->windows.end(), [&](const auto& w) {
+            if (!WindowClass::arranged(*w)) return false;
+            const auto found = canvas->laneOf.find(w->windowID);
+            return found != canvas->laneOf.end() && found->second == *lane;
+        });
+        if (!occupied) return std::nullopt;
     }
     return CanvasOnDisplay{canvas, *display};
 }

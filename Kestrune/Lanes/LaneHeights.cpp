@@ -81,11 +81,15 @@ bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optio
         pack(canvas, configuration, context.logger());
     } else {
         storeHeight(canvas, lane, fraction, keep);
-        pack(canvas, configuration, context.logger());
         if (!final) {
+            // A height moves no window between or along the strips: a board
+            // still as the last pass normalised it is packed as it is.
+            canvas.normalizeArrangementFor(true);
+            packNormalizedBoard(canvas, configuration, context.logger());
             manager_.requestDragReflow(key, std::nullopt, true);
             return true;
         }
+        pack(canvas, configuration, context.logger());
         answer = true;
     }
 

@@ -171,8 +171,47 @@ StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane, const Can
 
 namespace {
 
+// The advance of a window that is a column of its own, as packStrip takes its slot's.
+double columnAdvance(const ManagedWindow& window, const StripLayout::Configuration& configuration) {
+    const double width = window.clampedRequestedWidth();
+    const double minMain = window.minMain.value_or(0);
+    return configuration.innerGap + (width > minMain ? width : minMain);
+}
+
+// Every window a column of its own: each strip's windows follow one another
+// in canvas order, as packStrip packs their slots, with no strip built to
+// hold them; a window of a strip not in laneOrder is left as it is.
+void packUnstackedStrips(Canvas& canvas, const StripLayout::Configuration& configuration) {
+    struct Run {
+        const LaneID* lane = nullptr;
+        double x = 0;
+    };
+    std::vector<Run> runs;
+    runs.reserve(canvas.laneOrder.size());
+    for (const LaneID& lane : canvas.laneOrder)
+        if (std::none_of(runs.begin(), runs.end(), [&](const Run& run) { return *run.lane == lane; }))
+            runs.push_back({&lane, 0});
+    const LaneID* lastLane = nullptr;
+    Run* last = nullptr;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        const auto found = canvas.laneOf.find(window->windowID);
+        if (found == canvas.laneOf.end()) continue;
+        if (!lastLane || !(*lastLane == found->second)) {
+            lastLane = &found->second;
+            const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return *r.lane == found->second; });
+            last = run == runs.end() ? nullptr : &*run;
+        }
+        if (!last) continue;
+        window->canvasX = last->x;
+        last->x += columnAdvance(*window, configuration);
+    }
+}
+
 void packStrips(Canvas& canvas, const StripLayout::Configuration& configuration) {
-    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
+    if (canvas.lanesEnabled && canvas.laneOrder.size() > 1 && canvas.stackOf.empty()) {
+        packUnstackedStrips(canvas, configuration);
+    } else if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
         const auto members = tiledWindowsByLane(canvas);
         for (const LaneID& lane : canvas.laneOrder) {
             const auto held = members.find(lane);
@@ -192,7 +231,7 @@ void packStrips(Canvas& canvas, const StripLayout::Configuration& configuration)
         for (const auto& window : canvas.windows) {
             if (!WindowClass::tiled(*window)) continue;
             window->canvasX = x;
-            x += configuration.innerGap + windowSlot(*window).effectiveWidth();
+            x += columnAdvance(*window, configuration);
         }
     }
 }

@@ -81,7 +81,8 @@ std::optional<ParkedCarry::Pass> HostAllPass::carryPass(const Canvas& canvas, co
     const auto& system = manager_.focus.lastObservedSystemFocus;
     return ParkedCarry::Pass{state.passStrip.focused(), manager_.flowAnchorID(),
                              system ? std::optional(system->windowID) : std::nullopt,
-                             {canvas.key, display.frameFull, display.visibleFrame, display.mainAxis}};
+                             {canvas.key, display.frameFull, display.visibleFrame, display.mainAxis},
+                             canvas.laneHeightDragOffset.has_value()};
 }
 
 void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,

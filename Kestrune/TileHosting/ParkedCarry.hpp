@@ -3,8 +3,9 @@
 // What a parked host's placement checks read, kept from the scroll tick
 // whose checks let it stay parked, so that the next tick can carry it by its
 // translation alone while none of it has changed. The kept host is compared
-// field by field where a check reads it, and so are its window's size and the
-// strip's focus; the desktop and its display's frames are compared once a
+// field by field where a check reads it, and so are its window's size (or,
+// for a native frame a height drag holds out of view, that it stays out of
+// view) and the strip's focus; the desktop and its display's frames are compared once a
 // tick, and a change drops every memo, as does a pass that is not a tick and
 // a native full-screen upkeep that reads its answers afresh; a pin made,
 // given up or forgotten anywhere sends every host through its checks again.
@@ -45,6 +46,8 @@ public:
         Size logical;
         /// The pin changes when its translation last went to its pin.
         std::uint64_t pins = 0;
+        /// Kept while a strip's height drag held its native frame out of view.
+        bool nativeHeld = false;
         friend bool operator==(const Memo&, const Memo&) = default;
     };
     /// The desktop and the display frames every memo was kept on.
@@ -61,6 +64,8 @@ public:
         std::optional<WindowNumber> anchor;
         std::optional<WindowNumber> systemFocus;
         Where where;
+        /// A strip's height is dragged: out of view, native frames keep their size.
+        bool nativesHeld = false;
         friend bool operator==(const Pass&, const Pass&) = default;
     };
 

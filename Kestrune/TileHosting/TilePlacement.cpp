@@ -183,11 +183,11 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
                 std::min(visible.maxY() - logical.height(), std::max(base.minY(), visible.minY())), logical.width(),
                 logical.height());
     if (plan) native = stackChildNativeFrame(*plan, window, canvas, display, logical.size);
-    if (found != hosts.end() && holdsOutOfView(found->second, logical, canvas, display, hostAll && continuous,
-                                               plan.has_value() || stackMember))
-        native = found->second.native;
+    const bool nativeHeld = found != hosts.end() && holdsOutOfView(found->second, logical, canvas, display,
+                                                                   hostAll && continuous, plan.has_value() || stackMember);
+    if (nativeHeld) native = found->second.native;
     if (hostAll && !plan && !stackMember && found != hosts.end() &&
-        keepParked(window, found->second, app, logical, native, canvas, display, continuous, glideAllowed))
+        keepParked(window, found->second, app, logical, native, canvas, display, continuous, glideAllowed, nativeHeld))
         return true;
 
     // Host acquisition.
@@ -360,7 +360,7 @@ void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool
 
 bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app,
                                const Rect& logical, const Rect& native, const Canvas& canvas,
-                               const DisplayInfo& display, bool continuous, bool glideAllowed) {
+                               const DisplayInfo& display, bool continuous, bool glideAllowed, bool nativeHeld) {
     TileHostingState& state = manager_.tileHosting;
     const WindowNumber wid = window.windowID;
     // Anything the full path would change besides the translation takes it.
@@ -390,9 +390,10 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     // Out of view before and after, behind its empty clip: only the logical
     // translation follows, kept in place.
     followParked(window, host, logical, continuous, glideAllowed);
-    // A host that keeps its native frame out of view is checked afresh each time.
-    if (sizeWithin(host.native.size, logical.size, tolerance))
-        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges()});
+    // A host whose native size is not its logical one is checked afresh each
+    // time, unless a height drag holds it so (the carry checks the same).
+    if (nativeHeld || sizeWithin(host.native.size, logical.size, tolerance))
+        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges(), nativeHeld});
     else
         state.parkedCarry.forget(wid);
     return true;
@@ -449,8 +450,15 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
         Rect presented = host.native;
         presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
+        // A native frame held out of view by a height drag carries at any
+        // logical size the placement would take, while it stays out of view.
+        const bool sized =
+            memo->nativeHeld ? pass.nativesHeld && !logical.intersects(host.clip) &&
+                                   logical.width() - display.visibleFrame.width() <= oversizeTolerance &&
+                                   logical.height() - display.visibleFrame.height() <= oversizeTolerance
+                             : memo->logical == logical.size;
         const bool same =
-            memo->pins == pins && memo->logical == logical.size && window.pid == host.pid &&
+            memo->pins == pins && sized && window.pid == host.pid &&
             pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && std::isfinite(target.x) &&
             std::isfinite(target.y) && ParkedCarry::sameChecked(memo->host, host) && window.element == host.element &&
             !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&

@@ -79,9 +79,11 @@ private:
     /// A host behind its empty clip that stays out of view: its logical
     /// translation follows and nothing else is placed. False when the full
     /// path has to run.
+    /// `nativeHeld`: a strip's height is dragged and the host keeps its
+    /// native frame out of view, whatever its logical size.
     bool keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app, const Rect& logical,
                     const Rect& native, const Canvas& canvas, const DisplayInfo& display, bool continuous,
-                    bool glideAllowed);
+                    bool glideAllowed, bool nativeHeld);
     /// A parked host's logical translation follows `logical`, and nothing else is placed.
     void followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous, bool glideAllowed);
     /// What every placement of a host ends with: the window's placement

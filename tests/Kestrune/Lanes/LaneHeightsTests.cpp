@@ -153,6 +153,47 @@ TEST(LaneHeights, ALiveDragSizesTheWindowsInViewAndTheReleaseSizesTheRest) {
     EXPECT_EQ(height(11), height(13)) << "the release sizes it";
 }
 
+TEST(LaneHeights, ALiveEventNormalisesABoardChangedSinceTheLastPass) {
+    LanesProgram program;
+    twoStrips(program);
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+    ASSERT_TRUE(resize(program, 0.6, false, 1));
+    const auto order = [&] {
+        return program.now([](WindowManager& wm) {
+            std::vector<WindowNumber> ids;
+            for (const auto& w : LanesProgram::canvasIn(wm)->windows) ids.push_back(w->windowID);
+            return ids;
+        });
+    };
+    ASSERT_EQ(order(), (std::vector<WindowNumber>{11, 12, 13, 14}));
+
+    // Inside the throttle only the pack runs: it must find the window that changed strips.
+    program.now([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneOf[14] = top, true); });
+    EXPECT_TRUE(resize(program, 0.62, false, 1));
+    EXPECT_EQ(order(), (std::vector<WindowNumber>{11, 12, 14, 13})) << "the strip's members brought together";
+}
+
+TEST(LaneHeights, AWindowHeldOutOfViewIsSizedOnceALiveEventBringsItIntoView) {
+    LanesProgram program;
+    program.strips({{"top", {11, 12, 13}}, {"bottom", {14}}}, 13);
+    resize(program, 0.5, true, 1);
+    program.world.advance(1);
+    const auto height = [&](WindowNumber id) { return program.world.window(id).window->frame.height(); };
+    const double before = height(11);
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+    // Two events past the throttle: the second finds the held window as the first left it.
+    for (const double raw : {0.6, 0.62}) {
+        EXPECT_TRUE(resize(program, raw, false, 0.5));
+        program.world.advance(0.5);
+        EXPECT_EQ(height(11), before) << "out of view, it keeps its frame";
+    }
+    // The strip now shows its first window; the next event must size it.
+    program.now([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneSelected[top] = 11, true); });
+    EXPECT_TRUE(resize(program, 0.65, false, 0.5));
+    program.world.advance(0.5);
+    EXPECT_GT(height(11), before + 1) << "in view, it takes the strip's height";
+}
+
 TEST(LaneHeights, AReleaseAppliesEvenUnchangedAndLogsOnlyAChangeFromTheStart) {
     LanesProgram program;
     twoStrips(program);

@@ -83,6 +83,22 @@ TEST_F(CanvasPackingTest, EveryLanePacksFromTheStart) {
     EXPECT_EQ(canvasX({1, 2, 3, 4, 5}), (V{0, 608, 0, 608, 1216}));
 }
 
+TEST_F(CanvasPackingTest, EachStripsWindowsFollowOneAnotherPastTheFloatingOnes) {
+    add(1, {.width = 600});
+    add(2, {.floating = true});
+    add(3, {.width = 500, .minMain = 700});
+    add(4, {.width = 400});
+    add(5, {.width = 300});
+    lanes({{"A", {1, 3}}, {"B", {4, 5}}});
+    window(2)->canvasX = -5;
+    for (const bool normalised : {false, true}) {
+        SCOPED_TRACE(normalised ? "a normalised board" : "a board normalised first");
+        for (std::uint32_t id : {1u, 3u, 4u, 5u}) window(id)->canvasX = 99;
+        normalised ? packNormalizedBoard(*canvas, configuration, *logger) : pack(*canvas, configuration, *logger);
+        EXPECT_EQ(canvasX({1, 3, 4, 5, 2}), (V{0, 608, 0, 408, -5}));
+    }
+}
+
 TEST_F(CanvasPackingTest, StripsFocusAtTheClampedIndexReducedToItsHead) {
     EXPECT_EQ(layoutStrip({}, *canvas), StripLayout::Strip{});
     addAll({1, 2, 3});
