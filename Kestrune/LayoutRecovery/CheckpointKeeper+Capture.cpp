@@ -6,6 +6,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -69,27 +70,43 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         if (!std::is_sorted(ownByID.begin(), ownByID.end(), byID))
             std::stable_sort(ownByID.begin(), ownByID.end(), byID);
     }
+    // The live windows mostly come in the order of their records: the one
+    // after the last found is tried before a search.
+    std::size_t nextOwn = 0;
     const auto ownRecord = [&](WindowNumber id) -> const LayoutRecovery::Window* {
-        const auto found = std::lower_bound(ownByID.begin(), ownByID.end(), id,
-                                            [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-        return found != ownByID.end() && found->first == id ? found->second : nullptr;
+        auto found = ownByID.begin() + static_cast<std::ptrdiff_t>(nextOwn);
+        const bool next = found != ownByID.end() && found->first == id &&
+                          (found == ownByID.begin() || std::prev(found)->first != id);
+        if (!next)
+            found = std::lower_bound(ownByID.begin(), ownByID.end(), id,
+                                     [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+        if (found == ownByID.end() || found->first != id) return nullptr;
+        nextOwn = static_cast<std::size_t>(found - ownByID.begin()) + 1;
+        return found->second;
     };
 
     LayoutRecovery::Canvas out(*desktop, display->mainAxis);
     Accessibility& accessibility = context.host().accessibility();
     ProcessInfo& process = context.host().processInfo();
-    // Sorted once the loop is done; a set would take a node a window.
-    std::vector<std::uint32_t> captured;
-    captured.reserve(live.windows.size());
     out.windows.reserve(live.windows.size());
-    // Read once a process: a Desktop's windows mostly share a few.
-    std::map<Pid, std::optional<ProcessStamp>> stamps;
+    // Read once a process: a Desktop's windows mostly share a few, so a
+    // short list searched from the last one found does.
+    std::vector<std::pair<Pid, std::optional<ProcessStamp>>> stamps;
+    std::size_t lastStamp = 0;
+    const auto stampOf = [&](Pid pid) -> const std::optional<ProcessStamp>& {
+        if (lastStamp < stamps.size() && stamps[lastStamp].first == pid) return stamps[lastStamp].second;
+        for (std::size_t i = 0; i < stamps.size(); ++i)
+            if (stamps[i].first == pid) {
+                lastStamp = i;
+                return stamps[i].second;
+            }
+        lastStamp = stamps.size();
+        return stamps.emplace_back(pid, process.processStamp(pid)).second;
+    };
     CheckedWindowNumbers& checked = manager_.recovery.checkedWindowNumbers;
     std::vector<std::pair<WindowNumber, AXElement>> answered;
     for (const auto& window : live.windows) {
-        auto known = stamps.find(window->pid);
-        if (known == stamps.end()) known = stamps.emplace(window->pid, process.processStamp(window->pid)).first;
-        const std::optional<ProcessStamp>& stamp = known->second;
+        const std::optional<ProcessStamp> stamp = stampOf(window->pid);
         if (!stamp) continue;
         if (withReferences && !checked.holds(window->windowID, window->element)) {
             const auto number = axWindowNumber(accessibility, window->element);
@@ -123,19 +140,34 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         entry.floating = window->isFloating();
         entry.autoStretched = live.soloStretched.contains(window->windowID);
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
-        captured.push_back(window->windowID);
     }
     checked.note(answered);
-    if (!std::is_sorted(captured.begin(), captured.end())) std::sort(captured.begin(), captured.end());
-    if (own)
-        for (const auto& window : own->windows)
-            if (!std::binary_search(captured.begin(), captured.end(), window.id) &&
-                !(withReferences && windowGone(window.id))) {
-                if (out.windows.size() == out.windows.capacity())
-                    out.windows.reserve(out.windows.size() + own->windows.size());
-                out.windows.push_back(window);
-                if (references == References::omit) out.windows.back().reference.clear();
+    if (own) {
+        // The ids captured, sorted; a set would take a node a window.
+        std::vector<std::uint32_t> captured(out.windows.size());
+        for (std::size_t i = 0; i < captured.size(); ++i) captured[i] = out.windows[i].id;
+        if (!std::is_sorted(captured.begin(), captured.end())) std::sort(captured.begin(), captured.end());
+        // Records in id order (as they mostly are) are walked beside the
+        // captured ids; others are each searched for.
+        const bool ownInOrder = std::is_sorted(own->windows.begin(), own->windows.end(),
+                                               [](const auto& a, const auto& b) { return a.id < b.id; });
+        auto at = captured.begin();
+        const std::size_t capturedCount = out.windows.size();
+        for (const auto& window : own->windows) {
+            bool held = false;
+            if (ownInOrder) {
+                while (at != captured.end() && *at < window.id) ++at;
+                held = at != captured.end() && *at == window.id;
+            } else {
+                held = std::binary_search(captured.begin(), captured.end(), window.id);
             }
+            if (held || (withReferences && windowGone(window.id))) continue;
+            if (out.windows.size() == out.windows.capacity())
+                out.windows.reserve(capturedCount + own->windows.size());
+            out.windows.push_back(window);
+            if (references == References::omit) out.windows.back().reference.clear();
+        }
+    }
 
     // Every strip's members gathered in one walk of the windows.
     const auto members = arrangedWindowsByLane(live);

@@ -13,9 +13,12 @@ namespace kestrune {
 // Accessibility reads here are the frames of floating windows.
 std::vector<LayoutRecovery::Canvas> CheckpointKeeper::beginEdit() {
     if (manager_.recovery.applyingRecovery) return {};
-    std::vector<std::uint32_t> recorded;
+    std::size_t count = 0;
+    for (const auto& [key, canvas] : checkpoint().canvases) count += canvas.windows.size();
+    std::vector<std::uint32_t> recorded(count);
+    auto at = recorded.begin();
     for (const auto& [key, canvas] : checkpoint().canvases)
-        for (const auto& window : canvas.windows) recorded.push_back(window.id);
+        for (const auto& window : canvas.windows) *at++ = window.id;
     if (recorded.empty()) return {};
     // Mostly in order already: a strip's windows mostly stand in the order they came.
     if (!std::is_sorted(recorded.begin(), recorded.end())) std::sort(recorded.begin(), recorded.end());

@@ -4,6 +4,7 @@
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,9 +51,8 @@ void CheckpointKeeper::update(const Canvas& live) {
     }
 
     if (recorded) {
-        std::vector<std::uint32_t> ids;
-        ids.reserve(next.windows.size());
-        for (const auto& window : next.windows) ids.push_back(window.id);
+        std::vector<std::uint32_t> ids(next.windows.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = next.windows[i].id;
         // Mostly in order already: a strip's windows mostly stand in the order they came.
         if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
         const auto kept = [&](std::uint32_t window) { return std::binary_search(ids.begin(), ids.end(), window); };
@@ -83,11 +83,18 @@ void CheckpointKeeper::update(const Canvas& live) {
             std::stable_sort(recordedByID.begin(), recordedByID.end(), byID);
         // A frozen canvas keeps the records of its pending windows: theirs are copied.
         const bool replaced = !saved.frozen.contains(key);
+        // The windows mostly come in the order of their records: the one
+        // after the last found is tried before a search.
+        auto hint = recordedByID.begin();
         for (std::size_t i = 0; i < next.windows.size(); ++i) {
             auto& window = next.windows[i];
-            const auto found = std::lower_bound(recordedByID.begin(), recordedByID.end(), window.id,
-                                                [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+            auto found = hint;
+            if (!(found != recordedByID.end() && found->first == window.id &&
+                  (found == recordedByID.begin() || std::prev(found)->first != window.id)))
+                found = std::lower_bound(recordedByID.begin(), recordedByID.end(), window.id,
+                                         [](const auto& entry, std::uint32_t id) { return entry.first < id; });
             if (found == recordedByID.end() || found->first != window.id) continue;
+            hint = std::next(found);
             LayoutRecovery::Window& old = *found->second;
             // Only a window kept from its record has no reference of its own.
             if (window.reference.empty()) {

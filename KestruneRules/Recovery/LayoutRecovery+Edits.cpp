@@ -144,7 +144,11 @@ void reorderWindows(Canvas& work, const IDs& order) {
 }  // namespace
 
 void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& after) {
-    if (before == after) return;
+    // Most edits move the view: a field that tells the two apart spares
+    // comparing every record twice.
+    const bool viewMoved = before.scrollOffset != after.scrollOffset ||
+                           before.verticalOffset != after.verticalOffset || before.activeLane != after.activeLane;
+    if (!viewMoved && before == after) return;
     bool changed = false;
     const std::string beforeKey = before.desktop.key();
     const EditedRecords edited(before, after);

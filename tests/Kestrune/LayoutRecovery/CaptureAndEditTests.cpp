@@ -1,5 +1,10 @@
 #include "tests/Kestrune/LayoutRecovery/LayoutRecoveryFixture.hpp"
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kestrune {
 namespace {
 
@@ -167,6 +172,80 @@ TEST(LayoutRecoveryCapture, SavedRecordsAreKeptOnlyForTheSameProcess) {
     ASSERT_TRUE(moved);
     ASSERT_EQ(RecoveryProgram::ids(*moved), std::vector<std::uint32_t>{11});
     EXPECT_EQ(moved->windows[0].reference, tokenOf11);
+}
+
+// Records and live windows in any order: each window is paired with its own
+// record (its reference, and in the update its recorded width), and the
+// records of windows not live follow in the order they were saved.
+TEST(LayoutRecoveryCapture, EachWindowFindsItsOwnRecordInAnyOrder) {
+    struct Case {
+        const char* name;
+        std::vector<WindowNumber> live;
+        std::vector<std::uint32_t> saved;
+    };
+    const std::vector<Case> cases{
+        {"both in id order", {11, 12, 13, 14}, {11, 12, 13, 14, 77, 78}},
+        {"records reversed", {11, 12, 13, 14}, {78, 14, 77, 13, 12, 11}},
+        {"windows reversed", {14, 13, 12, 11}, {11, 77, 12, 13, 14, 78}},
+        {"both shuffled", {13, 11, 14, 12}, {12, 77, 14, 11, 78, 13}},
+    };
+    // The editor's windows 11 to 14 on Desktop 1.
+    std::string scenario = recoveryScenario;
+    const std::string last = R"({ "id": 21, "element": 3,)";
+    scenario.replace(scenario.find(last), last.size(),
+                     R"({ "id": 13, "element": 4, "title": "c.md", "frame": [40, 60, 700, 600] },
+        { "id": 14, "element": 5, "title": "d.md", "frame": [40, 60, 700, 600] },
+        { "id": 21, "element": 3,)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoveryProgram program({}, scenario);
+        program.observe();
+        auto live = program.canvas(recoveryA, 1);
+        for (const auto& [id, element] : {std::pair{11U, 1U}, std::pair{12U, 2U}, std::pair{13U, 4U}, std::pair{14U, 5U}})
+            program.add(id, element, recoveryA, 1);
+        program.record(live);
+        auto& saved = program.checkpoint().canvases.at(recoveryKeyA1);
+        ASSERT_EQ(saved.windows.size(), 4U);
+        std::map<std::uint32_t, LayoutRecovery::Window> byID;
+        for (const auto& window : saved.windows) byID.emplace(window.id, window);
+        for (std::uint32_t gone : {77U, 78U}) {
+            LayoutRecovery::Window record = byID.at(11);
+            record.id = gone;
+            record.reference = {0xee, static_cast<std::uint8_t>(gone)};
+            byID.emplace(gone, record);
+        }
+        saved.windows.clear();
+        for (std::uint32_t id : c.saved) {
+            LayoutRecovery::Window record = byID.at(id);
+            record.width = 1000 + id;
+            saved.windows.push_back(record);
+        }
+        program.run([&](WindowManager&) {
+            std::vector<std::shared_ptr<ManagedWindow>> ordered;
+            for (WindowNumber id : c.live)
+                for (const auto& window : live->windows)
+                    if (window->windowID == id) ordered.push_back(window);
+            live->windows = ordered;
+            return true;
+        });
+
+        const auto edit = program.capture(live, false);
+        ASSERT_TRUE(edit);
+        std::vector<std::uint32_t> expected(c.live.begin(), c.live.end());
+        for (std::uint32_t id : c.saved)
+            if (id > 70) expected.push_back(id);
+        EXPECT_EQ(RecoveryProgram::ids(*edit), expected) << "records of windows not live stay, in saved order";
+        for (const auto& window : edit->windows) EXPECT_EQ(window.reference, byID.at(window.id).reference) << window.id;
+
+        program.record(live);
+        const auto& updated = program.checkpoint().canvases.at(recoveryKeyA1);
+        EXPECT_EQ(RecoveryProgram::ids(updated), std::vector<std::uint32_t>(c.live.begin(), c.live.end()))
+            << "with references the windows the server does not know go";
+        for (const auto& window : updated.windows) {
+            EXPECT_EQ(window.reference, byID.at(window.id).reference) << window.id;
+            EXPECT_EQ(window.width, 1000 + window.id) << "the same process keeps its recorded width";
+        }
+    }
 }
 
 TEST(LayoutRecoveryEdits, AnEditIsCarriedIntoTheCheckpointAndWrittenByTheNextPass) {
