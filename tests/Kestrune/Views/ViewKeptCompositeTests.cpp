@@ -61,7 +61,11 @@ TEST(ViewKeptComposite, ACardMovedOverOtherPixelsOrFadedIsCompositedAgain) {
     CompositeLook look;
     ViewHost host(text, [] { return 0.0; });
     host.setRoot([&] { return compositeScene(look); });
+    // The whole draws are made apart: drawn by `host`, they would keep its pictures afresh.
+    ViewHost whole(text, [] { return 0.0; });
+    whole.setRoot([&] { return compositeScene(look); });
     KeptFrame frame{host, {240, 120}};
+    frame.wholeFrom = &whole;
     ASSERT_TRUE(frame.redrawMatchesWhole());
 
     const struct {
@@ -84,6 +88,7 @@ TEST(ViewKeptComposite, ACardMovedOverOtherPixelsOrFadedIsCompositedAgain) {
         SCOPED_TRACE(step.name);
         step.change();
         host.rebuild();
+        whole.rebuild();
         EXPECT_TRUE(frame.redrawMatchesWhole());
         EXPECT_TRUE(frame.bounded);
     }
