@@ -106,8 +106,19 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
                              !icons_.contains(*item.bundleID);
     laneTilesBuilt_.insert(item.id);
     auto& kept = keptLaneTiles_[item.id];
-    if (iconPending || !(kept.inputs == inputs) || kept.trailing != trailing || kept.leading != leading ||
-        kept.shell.children.empty()) {
+    const bool keepsEdges = !iconPending && kept.trailing == trailing && kept.leading == leading &&
+                            !kept.shell.children.empty();
+    // A lane's height drag changes its tiles' heights alone: their edges,
+    // whose handlers and bands span the tile, are placed again over the new
+    // face rather than built again.
+    const auto heightAlone = [&] {
+        if (kept.inputs.size.width != inputs.size.width) return false;
+        LaneTileInputs taller = kept.inputs;
+        taller.size.height = inputs.size.height;
+        taller.rowHeight = inputs.rowHeight;
+        return taller == inputs;
+    };
+    if (!keepsEdges || !(kept.inputs == inputs)) {
         ViewNode content;
         content.kind = ViewNode::Kind::zstack;
         content.alignment = ViewNode::Alignment::topLeading;
@@ -125,9 +136,12 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
         if (auto bar = stackScrollBar(item, w, size, rowHeight - 3 - h)) content.children.push_back(std::move(*bar));
         if (dragged)
             if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
-        ViewNode shell = laneTileEdges(std::move(content), size, index, item, lane, context);
+        StripResizeEdges::Bands edges =
+            keepsEdges && heightAlone() ? std::move(kept.edges) : laneTileEdges(index, item, lane, context);
+        ViewNode shell = edges.over(std::move(content), size);
         for (auto& child : shell.children) child = keptNode(std::make_shared<const ViewNode>(std::move(child)));
-        kept = KeptLaneTile{std::move(inputs), std::move(trailing), std::move(leading), std::move(shell)};
+        kept = KeptLaneTile{std::move(inputs), std::move(trailing), std::move(leading), std::move(shell),
+                            std::move(edges)};
     }
     ViewNode tile = kept.shell;
     tile.id = tileID(item.id);

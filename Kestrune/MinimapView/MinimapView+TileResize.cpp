@@ -60,8 +60,8 @@ StripResizeEdges MinimapView::tileResizeEdges(bool horizontal, double hotzone, s
     return edges;
 }
 
-ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item,
-                                    const MinimapLane& lane, const LaneBoardContext& context) {
+StripResizeEdges::Bands MinimapView::laneTileEdges(std::int64_t index, const MinimapItem& item, const MinimapLane& lane,
+                                                   const LaneBoardContext& context) {
     // The whole tile's width, also for a stack's segment; none in an inactive lane.
     const double extent = state.resizingIndex == index && state.resizePreviewExtent ? *state.resizePreviewExtent : item.width;
     const double width = std::max(std::isfinite(context.scale * extent) ? context.scale * extent : 0, 9.0);
@@ -78,7 +78,7 @@ ViewNode MinimapView::laneTileEdges(ViewNode content, Size size, std::int64_t in
         view.cancelTileResize();
         if (view.state.stripDragSnapshot || view.model.stripDrag()) view.cancelStripDrag();
     });
-    return edges.apply(std::move(content), size, tileID(item.id) + "-edge", edgeStates_);
+    return edges.bands(tileID(item.id) + "-edge", edgeStates_);
 }
 
 }  // namespace kestrune

@@ -548,8 +548,8 @@ private:
     /// The chord of the chord scroll is `flags`.
     bool chordHeldIn(std::uint64_t flags) const;
     /// The lane tiles' resize edges, with the chord drag handed to `lane`'s strip drag.
-    ViewNode laneTileEdges(ViewNode content, Size size, std::int64_t index, const MinimapItem& item, const MinimapLane& lane,
-                           const LaneBoardContext& context);
+    StripResizeEdges::Bands laneTileEdges(std::int64_t index, const MinimapItem& item, const MinimapLane& lane,
+                                          const LaneBoardContext& context);
     /// The tile gesture every tile variant carries.
     ViewDrag tileDrag(std::function<std::optional<LaneDragContext>()> context, const MinimapItem& item,
                       std::int64_t index, bool horizontal, Size areaSize, double scale);
@@ -606,6 +606,8 @@ private:
         std::shared_ptr<StripResizeEdge::State> leading;
         /// The tile's node before its place and handlers, its children kept subtrees.
         ViewNode shell;
+        /// Its resize edges, placed again over a new face when only its height changes.
+        StripResizeEdges::Bands edges;
     };
     std::map<WindowNumber, KeptLaneTile> keptLaneTiles_;
     /// The lane tiles built since the last sweep; the others' kept subtrees are dropped.

@@ -36,17 +36,10 @@ double StripResizeEdge::hintOpacity(const State& state) {
     return state.hot ? 0.28 : 0;
 }
 
-ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& id, std::shared_ptr<State> state) const {
-    const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
-    const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
-    const double band = std::isfinite(hotzone) ? std::max(0.0, hotzone) : 0;
+StripResizeEdge::Band StripResizeEdge::band(const std::string& id, std::shared_ptr<State> state) const {
     ViewNode edge;
     edge.kind = ViewNode::Kind::box;
     edge.id = id;
-    if (horizontal)
-        edge.placedAt = Rect{leading ? 0 : width - band, 0, band, height};
-    else
-        edge.placedAt = Rect{0, leading ? 0 : height - band, width, band};
     ViewShape fill;
     fill.kind = ShapeKind::roundedRect;
     fill.fill = withOpacity(UX::amber, hintOpacity(*state));
@@ -114,18 +107,28 @@ ViewNode StripResizeEdge::apply(ViewNode content, Size size, const std::string& 
         if (cancelled) cancelled();
     };
     edge.drag = std::move(drag);
+    return Band{std::move(edge), horizontal, leading, std::isfinite(hotzone) ? std::max(0.0, hotzone) : 0};
+}
 
+ViewNode StripResizeEdge::Band::over(ViewNode content, Size size) && {
+    const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
+    const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
+    if (horizontal)
+        node.placedAt = Rect{leading ? 0 : width - thickness, 0, thickness, height};
+    else
+        node.placedAt = Rect{0, leading ? 0 : height - thickness, width, thickness};
     ViewNode wrapped;
     wrapped.kind = ViewNode::Kind::zstack;
     wrapped.alignment = ViewNode::Alignment::topLeading;
     wrapped.fixedWidth = width;
     wrapped.fixedHeight = height;
+    wrapped.children.reserve(2);
     wrapped.children.push_back(std::move(content));
-    wrapped.children.push_back(std::move(edge));
+    wrapped.children.push_back(std::move(node));
     return wrapped;
 }
 
-ViewNode StripResizeEdges::apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const {
+StripResizeEdges::Bands StripResizeEdges::bands(const std::string& id, StripResizeEdge::States& states) const {
     const auto edge = [&](bool leading) {
         StripResizeEdge handle;
         handle.horizontal = horizontal;
@@ -146,8 +149,7 @@ ViewNode StripResizeEdges::apply(ViewNode content, Size size, const std::string&
     };
     const std::string trailingID = id + "-trailing";
     const std::string leadingID = id + "-leading";
-    ViewNode trailing = edge(false).apply(std::move(content), size, trailingID, states.at(trailingID));
-    return edge(true).apply(std::move(trailing), size, leadingID, states.at(leadingID));
+    return Bands{edge(false).band(trailingID, states.at(trailingID)), edge(true).band(leadingID, states.at(leadingID))};
 }
 
 }  // namespace kestrune

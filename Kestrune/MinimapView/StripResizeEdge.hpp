@@ -59,8 +59,23 @@ struct StripResizeEdge {
         std::set<std::string> used_;
     };
 
+    /// The band as node `id`, with its handlers, before it is placed: built
+    /// once, it may be placed again over content of another size.
+    struct Band {
+        ViewNode node;
+        bool horizontal = true;
+        bool leading = false;
+        double thickness = 0;
+        /// `content`, `size` large, with the band over its edge.
+        ViewNode over(ViewNode content, Size size) const& { return Band(*this).over(std::move(content), size); }
+        ViewNode over(ViewNode content, Size size) &&;
+    };
+    Band band(const std::string& id, std::shared_ptr<State> state) const;
+
     /// `content`, `size` large, with the band over its edge as node `id`.
-    ViewNode apply(ViewNode content, Size size, const std::string& id, std::shared_ptr<State> state) const;
+    ViewNode apply(ViewNode content, Size size, const std::string& id, std::shared_ptr<State> state) const {
+        return band(id, std::move(state)).over(std::move(content), size);
+    }
 
     /// The band's fill opacity for a state.
     static double hintOpacity(const State& state);
@@ -80,8 +95,23 @@ struct StripResizeEdges {
     /// Passed to both edges.
     std::function<void()> onCancelled;
 
+    /// Both bands, built once: placed again over content of another size
+    /// (a tile's new height), they keep their handlers and states.
+    struct Bands {
+        StripResizeEdge::Band trailing;
+        StripResizeEdge::Band leading;
+        ViewNode over(ViewNode content, Size size) const& {
+            return leading.over(trailing.over(std::move(content), size), size);
+        }
+        ViewNode over(ViewNode content, Size size) && {
+            return std::move(leading).over(std::move(trailing).over(std::move(content), size), size);
+        }
+    };
     /// The bands are nodes `id` + "-trailing" and `id` + "-leading".
-    ViewNode apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const;
+    Bands bands(const std::string& id, StripResizeEdge::States& states) const;
+    ViewNode apply(ViewNode content, Size size, const std::string& id, StripResizeEdge::States& states) const {
+        return bands(id, states).over(std::move(content), size);
+    }
 };
 
 }  // namespace kestrune

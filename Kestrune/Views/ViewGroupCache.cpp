@@ -7,10 +7,45 @@
 
 namespace kestrune {
 
+namespace {
+
+std::size_t compositeBytes(const ViewGroupCache::Picture::Composite& composite) {
+    return (composite.under.size() + composite.over.size()) * sizeof(std::uint32_t);
+}
+
+std::size_t straightBytes(const ViewGroupCache::Straight& straight) {
+    return (straight.under.size() + straight.over.size()) * sizeof(std::uint32_t);
+}
+
+}  // namespace
+
+const ViewGroupCache::Straight* ViewGroupCache::findStraight(const std::string& id) const {
+    const auto found = straights_.find(id);
+    return found == straights_.end() ? nullptr : &found->second;
+}
+
+void ViewGroupCache::storeStraight(const std::string& id, Straight straight) {
+    std::size_t held = bytes_;
+    const auto found = straights_.find(id);
+    if (found != straights_.end()) held -= straightBytes(found->second);
+    const std::size_t bytes = straightBytes(straight);
+    if (held + bytes > byteBudget) {
+        // The last is no longer what the node draws: it goes too.
+        if (found != straights_.end()) {
+            bytes_ = held;
+            straights_.erase(found);
+        }
+        return;
+    }
+    bytes_ = held + bytes;
+    straights_.insert_or_assign(id, std::move(straight));
+}
+
 std::size_t ViewGroupCache::bytesOf(const Picture& picture) {
-    if (!picture.surface) return 0;
-    return static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface.get())) *
-           static_cast<std::size_t>(cairo_image_surface_get_height(picture.surface.get()));
+    const std::size_t kept = picture.composite ? compositeBytes(*picture.composite) : 0;
+    if (!picture.surface) return kept;
+    return kept + static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface.get())) *
+                      static_cast<std::size_t>(cairo_image_surface_get_height(picture.surface.get()));
 }
 
 const ViewGroupCache::Picture* ViewGroupCache::find(const std::string& id) const {
@@ -26,6 +61,17 @@ void ViewGroupCache::store(const std::string& id, Picture picture) {
     if (held + bytes > byteBudget) return;
     bytes_ = held + bytes;
     pictures_.insert_or_assign(id, std::move(picture));
+}
+
+void ViewGroupCache::storeComposite(const std::string& id, Picture::Composite composite) {
+    const auto found = pictures_.find(id);
+    if (found == pictures_.end()) return;
+    Picture& picture = found->second;
+    const std::size_t held = bytes_ - (picture.composite ? compositeBytes(*picture.composite) : 0);
+    const std::size_t bytes = compositeBytes(composite);
+    if (held + bytes > byteBudget) return;
+    bytes_ = held + bytes;
+    picture.composite = std::move(composite);
 }
 
 cairo_surface_t* ViewGroupCache::backdrop(const Backdrop& key) const {
@@ -46,6 +92,14 @@ void ViewGroupCache::keepOnly(const std::vector<std::string_view>& ids) {
         }
         bytes_ -= bytesOf(it->second);
         it = pictures_.erase(it);
+    }
+    for (auto it = straights_.begin(); it != straights_.end();) {
+        if (holds(it->first)) {
+            ++it;
+            continue;
+        }
+        bytes_ -= straightBytes(it->second);
+        it = straights_.erase(it);
     }
     if (backdropKey_ && !holds(backdropKey_->id)) {
         backdropKey_.reset();

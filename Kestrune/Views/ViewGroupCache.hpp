@@ -36,6 +36,18 @@ public:
         /// held so that no other image takes their address meanwhile.
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> surface;
         std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> images;
+        /// The target's pixels under the picture where it was last
+        /// composited, and what the composite made of them: each pixel's
+        /// result is its own, so over the same pixels at the same opacity it
+        /// makes the same, copied in instead (a moved lane's dimmed tiles).
+        struct Composite {
+            double alpha = 1;
+            int width = 0;
+            int height = 0;
+            std::vector<std::uint32_t> under;
+            std::vector<std::uint32_t> over;
+        };
+        std::optional<Composite> composite;
     };
 
     /// What the panel's first node paints under all else (its shadow,
@@ -59,6 +71,30 @@ public:
         int height = 0;
         friend bool operator==(const Backdrop&, const Backdrop&) = default;
     };
+    /// A node of shapes alone (a lane's wide card) as it was last drawn
+    /// straight onto the target: what it was drawn from, the pixels under it
+    /// and what it made of them. Drawn the same over the same pixels at the
+    /// same pixel phase, it makes the same, copied in instead.
+    struct Straight {
+        Size size;
+        std::vector<ViewShape> backgrounds;
+        std::vector<ViewShape> overlays;
+        double scaleX = 1;
+        double scaleY = 1;
+        /// Where its frame's origin fell in device pixels, and the box its
+        /// pixels are kept for, from there.
+        Point origin;
+        Point boxOffset;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> under;
+        std::vector<std::uint32_t> over;
+    };
+    /// What the id's node made of the pixels under it when it was last drawn straight; null without it.
+    const Straight* findStraight(const std::string& id) const;
+    /// Keeps it, in place of the id's last; refused past the byte budget.
+    void storeStraight(const std::string& id, Straight straight);
+
     /// The backdrop's pixels when they were drawn from `key`; null otherwise.
     cairo_surface_t* backdrop(const Backdrop& key) const;
     /// Keeps these pixels (a reference taken) as the backdrop drawn from `key`.
@@ -68,6 +104,9 @@ public:
     const Picture* find(const std::string& id) const;
     /// Keeps a picture, in place of the id's last; refused past the byte budget.
     void store(const std::string& id, Picture picture);
+    /// Keeps what the id's picture made of the pixels under it, in place of
+    /// the last; refused past the byte budget or without a picture.
+    void storeComposite(const std::string& id, Picture::Composite composite);
     /// Forgets the pictures of nodes no longer in the tree (`ids` sorted).
     void keepOnly(const std::vector<std::string_view>& ids);
     std::size_t size() const { return pictures_.size(); }
@@ -78,6 +117,7 @@ public:
 private:
     static std::size_t bytesOf(const Picture& picture);
     std::map<std::string, Picture> pictures_;
+    std::map<std::string, Straight> straights_;
     std::optional<Backdrop> backdropKey_;
     std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> backdrop_;
     std::size_t bytes_ = 0;

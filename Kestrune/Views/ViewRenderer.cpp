@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -493,6 +495,179 @@ void collectImages(const PlacedNode& placed, std::vector<std::shared_ptr<const s
 
 bool wholeNumber(double value) { return std::isfinite(value) && value == std::round(value); }
 
+std::optional<ViewSurface::PixelRect> keptBox(cairo_t* cr, double x0, double y0, double x1, double y1,
+                                              const DrawPass& pass);
+
+// Where a kept picture composited at (dx, dy) device pixels from where it was
+// drawn lands on the target, when nothing but the picture and the pixels
+// under it shapes the result there (see keptBox). None otherwise.
+std::optional<ViewSurface::PixelRect> compositeBox(cairo_t* cr, cairo_surface_t* picture, double dx, double dy,
+                                                   const DrawPass& pass) {
+    if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+    double gx = 0, gy = 0;
+    cairo_surface_get_device_offset(picture, &gx, &gy);
+    if (!wholeNumber(dx - gx) || !wholeNumber(dy - gy)) return std::nullopt;
+    const double x0 = dx - gx, y0 = dy - gy;
+    return keptBox(cr, x0, y0, x0 + cairo_image_surface_get_width(picture), y0 + cairo_image_surface_get_height(picture),
+                   pass);
+}
+
+// Whole device pixels [x0, x1) × [y0, y1) of an image surface drawn onto
+// directly (no group, offset or device scale), wholly inside what the redraw
+// keeps and inside a clip of boxes: nothing outside them shapes what is drawn
+// there. None otherwise.
+std::optional<ViewSurface::PixelRect> keptBox(cairo_t* cr, double x0, double y0, double x1, double y1,
+                                              const DrawPass& pass) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return std::nullopt;
+    double sx = 0, sy = 0, tx = 0, ty = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &tx, &ty);
+    if (sx != 1 || sy != 1 || tx != 0 || ty != 0 || !wholeNumber(x0) || !wholeNumber(y0) || !wholeNumber(x1) ||
+        !wholeNumber(y1))
+        return std::nullopt;
+    if (x0 < 0 || y0 < 0 || x1 > cairo_image_surface_get_width(target) || y1 > cairo_image_surface_get_height(target) ||
+        !(x1 > x0 && y1 > y0))
+        return std::nullopt;
+    const Rect box{x0, y0, x1 - x0, y1 - y0};
+    if (std::none_of(pass.kept.begin(), pass.kept.end(), [&](const Rect& k) { return k.contains(box); }))
+        return std::nullopt;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool clipped = clip->status != CAIRO_STATUS_SUCCESS;
+    if (!clipped)
+        clipped = std::none_of(clip->rectangles, clip->rectangles + clip->num_rectangles, [&](const cairo_rectangle_t& r) {
+            return Rect{r.x, r.y, r.width, r.height}.contains(box);
+        });
+    cairo_rectangle_list_destroy(clip);
+    if (clipped) return std::nullopt;
+    return ViewSurface::PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                  static_cast<int>(y1)};
+}
+
+/// The first of the target's pixels in row `y` of `box`; null without pixels to read.
+const std::uint32_t* targetRow(cairo_t* cr, const ViewSurface::PixelRect& box, int y) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    if (!data) return nullptr;
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
+                                                             cairo_image_surface_get_stride(target)) +
+           box.x0;
+}
+
+/// The target's pixels in `box`, row by row.
+bool readPixels(cairo_t* cr, const ViewSurface::PixelRect& box, std::vector<std::uint32_t>& out) {
+    cairo_surface_flush(cairo_get_target(cr));
+    const auto width = static_cast<std::size_t>(box.x1 - box.x0);
+    out.clear();
+    out.reserve(width * static_cast<std::size_t>(box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y) {
+        const std::uint32_t* row = targetRow(cr, box, y);
+        if (!row) return false;
+        out.insert(out.end(), row, row + width);
+    }
+    return true;
+}
+
+/// Whether the target's pixels in `box` are `pixels` (row by row).
+bool holdsPixels(cairo_t* cr, const ViewSurface::PixelRect& box, const std::vector<std::uint32_t>& pixels) {
+    const auto width = static_cast<std::size_t>(box.x1 - box.x0);
+    if (pixels.size() != width * static_cast<std::size_t>(box.y1 - box.y0)) return false;
+    cairo_surface_flush(cairo_get_target(cr));
+    for (int y = box.y0; y < box.y1; ++y) {
+        const std::uint32_t* row = targetRow(cr, box, y);
+        if (!row || std::memcmp(row, pixels.data() + static_cast<std::size_t>(y - box.y0) * width, width * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+/// Puts `pixels` (row by row) into the target's `box`.
+void writePixels(cairo_t* cr, const ViewSurface::PixelRect& box, const std::vector<std::uint32_t>& pixels) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const auto width = static_cast<std::size_t>(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y)
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(box.x0) * 4,
+                    pixels.data() + static_cast<std::size_t>(y - box.y0) * width, width * 4);
+    cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+/// A node of shapes alone covering at least this many device pixels keeps
+/// what it draws (a lane's wide card); a smaller one draws for less.
+constexpr double straightMinPixels = 16384;
+
+/// The box a childless node of shapes alone, drawn straight at full opacity
+/// in a redraw of a part, paints within, when it is worth keeping and nothing
+/// else shapes those pixels.
+std::optional<ViewSurface::PixelRect> straightBox(cairo_t* cr, const PlacedNode& placed, const NodeBounds& bounds,
+                                                  const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    if (!pass.partial || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() ||
+        !placed.children.empty() || node.shadow || node.visualEffect || node.paths || node.clipShape || node.mask ||
+        node.contentTransform || node.kind == ViewNode::Kind::text || node.kind == ViewNode::Kind::symbol ||
+        node.kind == ViewNode::Kind::image || bounds.scale != 1)
+        return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return std::nullopt;
+    const Rect ink = deviceRect(cr, ownInk(placed));
+    if (!std::isfinite(ink.minX()) || !std::isfinite(ink.minY()) || !std::isfinite(ink.width()) ||
+        !std::isfinite(ink.height()))
+        return std::nullopt;
+    const double x0 = std::floor(ink.minX()), y0 = std::floor(ink.minY());
+    const double x1 = std::ceil(ink.maxX()), y1 = std::ceil(ink.maxY());
+    if ((x1 - x0) * (y1 - y0) < straightMinPixels) return std::nullopt;
+    return keptBox(cr, x0, y0, x1, y1, pass);
+}
+
+// Draws a node of shapes alone straight into `box`: over the same pixels as
+// when it was last drawn, at the same pixel phase, it makes the same, copied
+// in (a lane's card that a height drag moves); else drawn, and what it made kept.
+void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::PixelRect& box, DrawPass& pass,
+                  const std::vector<ViewShape>& backgrounds, const std::vector<ViewShape>& overlays,
+                  const std::function<void()>& draw) {
+    const ViewNode& node = *placed.node;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double ox = placed.frame.minX(), oy = placed.frame.minY();
+    cairo_user_to_device(cr, &ox, &oy);
+    std::vector<std::uint32_t> under;
+    const ViewGroupCache::Straight* last = pass.groups->findStraight(node.id);
+    if (last && last->size == placed.frame.size && last->scaleX == m.xx && last->scaleY == m.yy &&
+        wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
+        last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
+        last->height == box.y1 - box.y0 && last->backgrounds == backgrounds && last->overlays == overlays &&
+        holdsPixels(cr, box, last->under)) {
+        writePixels(cr, box, last->over);
+        return;
+    }
+    if (!readPixels(cr, box, under)) {
+        draw();
+        return;
+    }
+    draw();
+    ViewGroupCache::Straight made;
+    if (!readPixels(cr, box, made.over)) return;
+    made.size = placed.frame.size;
+    made.backgrounds = backgrounds;
+    made.overlays = overlays;
+    made.scaleX = m.xx;
+    made.scaleY = m.yy;
+    made.origin = Point{ox, oy};
+    made.boxOffset = Point{box.x0 - ox, box.y0 - oy};
+    made.width = box.x1 - box.x0;
+    made.height = box.y1 - box.y0;
+    made.under = std::move(under);
+    pass.groups->storeStraight(node.id, std::move(made));
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited);
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,
@@ -524,15 +699,35 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
         const ViewGroupCache::Picture* kept = pass.partial ? pass.groups->find(node.id) : nullptr;
         if (kept && kept->scaleX == m.xx && kept->scaleY == m.yy && wholeNumber(ox - kept->origin.x) &&
             wholeNumber(oy - kept->origin.y) && kept->inherited == foreground && kept->record == record) {
+            const double dx = ox - kept->origin.x, dy = oy - kept->origin.y;
+            const auto box = compositeBox(cr, kept->surface.get(), dx, dy, pass);
+            std::vector<std::uint32_t> under;
+            if (box) {
+                const ViewGroupCache::Picture::Composite* last = kept->composite ? &*kept->composite : nullptr;
+                if (last && last->alpha == alpha && last->width == box->x1 - box->x0 &&
+                    last->height == box->y1 - box->y0 && holdsPixels(cr, *box, last->under)) {
+                    writePixels(cr, *box, last->over);
+                    return;
+                }
+                if (!readPixels(cr, *box, under)) under.clear();
+            }
             cairo_save(cr);
             cairo_identity_matrix(cr);
             // Only the kept pixels of a redraw are copied out: a picture that
             // reaches into them by a margin is composited there alone.
             for (const Rect& r : pass.kept) cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
             cairo_clip(cr);
-            cairo_set_source_surface(cr, kept->surface.get(), ox - kept->origin.x, oy - kept->origin.y);
+            cairo_set_source_surface(cr, kept->surface.get(), dx, dy);
             cairo_paint_with_alpha(cr, alpha);
             cairo_restore(cr);
+            ViewGroupCache::Picture::Composite made;
+            if (box && !under.empty() && readPixels(cr, *box, made.over)) {
+                made.alpha = alpha;
+                made.width = box->x1 - box->x0;
+                made.height = box->y1 - box->y0;
+                made.under = std::move(under);
+                pass.groups->storeComposite(node.id, std::move(made));
+            }
             return;
         }
     }
@@ -856,8 +1051,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
         pass.childrenClip = handOn;
         if (heir) pass.heir.emplace(*heir, opacity);
-        drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
-                    clipsChildren);
+        const auto content = [&] {
+            drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
+                        clipsChildren);
+        };
+        const auto straight =
+            pushed || backdropCopied || heir ? std::nullopt : straightBox(cr, placed, bounds, pass);
+        if (straight) drawStraight(cr, placed, *straight, pass, backgrounds, overlays, content);
+        else content();
         pass.pristine = false;
         pass.copiedBackdrop = copiedBefore;
     }

@@ -83,5 +83,35 @@ TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
     }
 }
 
+// A lane's height change keeps its tiles' edges (their handlers and hint)
+// and places them again over the new faces: a hovered edge's hint spans the
+// tile's new height as on a board that built the tile at that height.
+TEST(MinimapKeptTile, AHoveredEdgeSpansItsTilesNewHeightAsOnABoardBuiltAfresh) {
+    const std::string edgeID = MinimapView::tileID(1) + "-edge-trailing";
+    const auto hover = [&](MinimapLaneScene& s) {
+        const Rect edge = s.node(edgeID).frame;
+        s.event(PanelPointerEvent::Kind::moved, {edge.midX(), edge.minY() + 4});
+        s.rebuild();
+    };
+    const auto lower = [](MinimapState& st) { st.lanes[0].rowHeight = 36; };
+
+    MinimapLaneScene s;
+    const auto unhovered = drawnAt2x(s);
+    hover(s);
+    const auto hovered = drawnAt2x(s);
+    ASSERT_NE(hovered, unhovered) << "the hovered edge shows its hint";
+    s.model.editState(lower);
+    s.rebuild();
+    const auto after = drawnAt2x(s);
+    EXPECT_NE(after, hovered) << "the change shows";
+
+    MinimapLaneScene fresh;
+    fresh.model.editState(lower);
+    fresh.rebuild();
+    hover(fresh);
+    EXPECT_EQ(s.node(edgeID).frame, fresh.node(edgeID).frame);
+    EXPECT_EQ(after, drawnAt2x(fresh));
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -26,6 +26,9 @@ struct KeptFrame {
     Size size;
     double scale = 2;
     std::unique_ptr<ViewSurface> kept;
+    /// Where the whole draw is made, when not `host` (a host of the same
+    /// tree, so that the whole draw leaves what `host` keeps as it is).
+    ViewHost* wholeFrom = nullptr;
     /// Whether the last redraw was bounded, and the pixels it drew again.
     bool bounded = false;
     std::int64_t redrawnPixels = 0;
@@ -39,7 +42,8 @@ struct KeptFrame {
         return surface;
     }
     void drawAll(ViewSurface& surface) const {
-        surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}}, [&](cairo_t* cr) { host.draw(cr); });
+        ViewHost& drawer = wholeFrom ? *wholeFrom : host;
+        surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}}, [&](cairo_t* cr) { drawer.draw(cr); });
     }
 
     /// The damage since the last call drawn onto the kept frame, against a whole draw now.

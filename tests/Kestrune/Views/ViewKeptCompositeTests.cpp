@@ -1,0 +1,157 @@
+#include "Kestrune/Views/ViewHost.hpp"
+#include "tests/Kestrune/Views/KeptFrame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace kestrune {
+namespace {
+
+struct CompositeLook {
+    Point card{20, 10};
+    double dim = 0.5;
+    ViewColor band{0.2, 0.5, 0.9, 0.6};
+    ViewColor plate{1, 1, 1, 0.1};
+};
+
+ViewNode fillBox(std::string id, Rect at, ViewColor fill, double radius) {
+    ViewNode node;
+    node.kind = ViewNode::Kind::box;
+    node.id = std::move(id);
+    node.placedAt = at;
+    node.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, radius, fill, std::nullopt, 0, {}});
+    return node;
+}
+
+/// A panel with a plate over its top half and a band over its bottom, and a
+/// translucent card (a fill, a border and a caption in a group) moved over them.
+ViewNode compositeScene(const CompositeLook& look) {
+    ViewNode root;
+    root.kind = ViewNode::Kind::zstack;
+    root.id = "root";
+    root.alignment = ViewNode::Alignment::topLeading;
+    root.fixedWidth = 240;
+    root.fixedHeight = 120;
+    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    root.children.push_back(fillBox("plate", {5, 5, 230, 50}, look.plate, 8));
+    root.children.push_back(fillBox("band", {5, 62, 230, 50}, look.band, 8));
+    ViewNode card = fillBox("card", {look.card.x, look.card.y, 60, 34}, ViewColor{1, 1, 1, 0.3}, 6);
+    card.kind = ViewNode::Kind::zstack;
+    card.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.8};
+    card.backgrounds.front().strokeWidth = 1;
+    card.opacity = look.dim;
+    ViewNode caption;
+    caption.kind = ViewNode::Kind::text;
+    caption.id = "caption";
+    caption.text = ViewText{{TextRun{"Window", 11, FontWeight::regular, 0}}, std::nullopt};
+    card.children.push_back(std::move(caption));
+    root.children.push_back(std::move(card));
+    return root;
+}
+
+// A translucent card moved by whole pixels is composited from its kept
+// picture, and over the same pixels at the same opacity what the composite
+// made is copied in again. Each step changes one input of that result (the
+// pixels under it where it lands, its opacity, the pixels under it where it
+// stays) and must draw as a whole draw does.
+TEST(ViewKeptComposite, ACardMovedOverOtherPixelsOrFadedIsCompositedAgain) {
+    const TextSystem text;
+    CompositeLook look;
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return compositeScene(look); });
+    // The whole draws are made apart: drawn by `host`, they would keep its pictures afresh.
+    ViewHost whole(text, [] { return 0.0; });
+    whole.setRoot([&] { return compositeScene(look); });
+    KeptFrame frame{host, {240, 120}};
+    frame.wholeFrom = &whole;
+    ASSERT_TRUE(frame.redrawMatchesWhole());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"moved along the plate", [&] { look.card.x = 30; }},
+        {"moved along the plate again", [&] { look.card.x = 60; }},
+        {"moved back to where it was", [&] { look.card.x = 30; }},
+        {"moved half onto the band", [&] { look.card.y = 40; }},
+        {"moved along the band", [&] { look.card.x = 100; }},
+        {"faded where it stays", [&] { look.dim = 0.3; }},
+        {"moved back along the band at that opacity", [&] { look.card.x = 30; }},
+        {"the band's colour changed under it", [&] { look.band = ViewColor{0.9, 0.3, 0.2, 0.6}; }},
+        {"moved onto the plate", [&] { look.card.y = 10; }},
+        {"the plate's colour changed under it", [&] { look.plate = ViewColor{0.4, 1, 0.4, 0.2}; }},
+        {"moved along the plate once more", [&] { look.card.x = 60; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        host.rebuild();
+        whole.rebuild();
+        EXPECT_TRUE(frame.redrawMatchesWhole());
+        EXPECT_TRUE(frame.bounded);
+    }
+}
+
+struct PlateLook {
+    double y = 10;
+    ViewColor plate{1, 1, 1, 0.1};
+    ViewColor stripe{0.9, 0.6, 0.1, 0.7};
+};
+
+/// A wide plate moved over a panel with a stripe drawn under it.
+ViewNode plateScene(const PlateLook& look) {
+    ViewNode root;
+    root.kind = ViewNode::Kind::zstack;
+    root.id = "root";
+    root.alignment = ViewNode::Alignment::topLeading;
+    root.fixedWidth = 240;
+    root.fixedHeight = 120;
+    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    root.children.push_back(fillBox("stripe", {0, 90, 240, 8}, look.stripe, 0));
+    ViewNode plate = fillBox("plate", {5, look.y, 230, 24}, look.plate, 8);
+    plate.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.3};
+    plate.backgrounds.front().strokeWidth = 0.5;
+    root.children.push_back(std::move(plate));
+    return root;
+}
+
+// A wide plate drawn straight keeps what it made of the pixels under it; moved
+// by whole pixels over the same pixels it is copied in. Each step changes one
+// input of that result (its pixel phase, the pixels under it where it lands,
+// its colour, the pixels under it where it stays) and must draw as a whole draw does.
+TEST(ViewKeptComposite, AWidePlateMovedOverOtherPixelsOrRepaintedIsDrawnAgain) {
+    const TextSystem text;
+    PlateLook look;
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return plateScene(look); });
+    KeptFrame frame{host, {240, 120}};
+    ASSERT_TRUE(frame.redrawMatchesWhole());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"moved down", [&] { look.y = 20; }},
+        {"moved down again", [&] { look.y = 30; }},
+        {"moved by a fraction of a pixel", [&] { look.y = 30.25; }},
+        {"moved down at that phase", [&] { look.y = 40.25; }},
+        {"moved back to a whole pixel", [&] { look.y = 40; }},
+        {"moved onto the stripe", [&] { look.y = 75; }},
+        {"moved along the stripe", [&] { look.y = 80; }},
+        {"repainted where it stays", [&] { look.plate = ViewColor{0.3, 0.9, 0.5, 0.2}; }},
+        {"the stripe repainted under it", [&] { look.stripe = ViewColor{0.2, 0.3, 0.9, 0.7}; }},
+        {"moved off the stripe", [&] { look.y = 40; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        host.rebuild();
+        EXPECT_TRUE(frame.redrawMatchesWhole());
+        EXPECT_TRUE(frame.bounded);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
