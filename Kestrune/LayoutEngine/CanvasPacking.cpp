@@ -191,21 +191,18 @@ void packUnstackedStrips(Canvas& canvas, const StripLayout::Configuration& confi
     for (const LaneID& lane : canvas.laneOrder)
         if (std::none_of(runs.begin(), runs.end(), [&](const Run& run) { return *run.lane == lane; }))
             runs.push_back({&lane, 0});
-    const LaneID* lastLane = nullptr;
     Run* last = nullptr;
-    for (const auto& window : canvas.windows) {
-        if (!WindowClass::tiled(*window)) continue;
-        const auto found = canvas.laneOf.find(window->windowID);
-        if (found == canvas.laneOf.end()) continue;
-        if (!lastLane || !(*lastLane == found->second)) {
-            lastLane = &found->second;
-            const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return *r.lane == found->second; });
+    forEachTiledWindowByLaneRun(
+        canvas,
+        [&](const LaneID& lane) {
+            const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return *r.lane == lane; });
             last = run == runs.end() ? nullptr : &*run;
-        }
-        if (!last) continue;
-        window->canvasX = last->x;
-        last->x += columnAdvance(*window, configuration);
-    }
+        },
+        [&](const Canvas::WindowRef& window) {
+            if (!last) return;
+            window->canvasX = last->x;
+            last->x += columnAdvance(*window, configuration);
+        });
 }
 
 void packStrips(Canvas& canvas, const StripLayout::Configuration& configuration) {

@@ -48,32 +48,26 @@ LaneBoard bandBoard(const Canvas& canvas) {
     };
     const bool stacked = canvas.lanesEnabled && !canvas.stackOf.empty();
     std::map<LaneID, Fold> folds;
-    const LaneID* lastLane = nullptr;
     Fold* last = nullptr;
-    for (const auto& window : canvas.windows) {
-        if (!WindowClass::tiled(*window)) continue;
-        const auto found = canvas.laneOf.find(window->windowID);
-        if (found == canvas.laneOf.end()) continue;
-        if (!lastLane || !(*lastLane == found->second)) {
-            lastLane = &found->second;
-            last = &folds[found->second];
-        }
-        Fold& fold = *last;
-        const StackID* stack = nullptr;
-        if (stacked)
-            if (const auto entry = canvas.stackOf.find(window->windowID); entry != canvas.stackOf.end())
-                stack = &entry->second;
-        if (stack && fold.previous && *stack == *fold.previous && fold.any) {
-            if (window->minCross)
-                fold.minCross = std::max(fold.minCross.value_or(-std::numeric_limits<double>::infinity()),
-                                         *window->minCross);
-        } else {
-            fold.close();
-            fold.any = true;
-            fold.minCross = window->minCross;
-        }
-        fold.previous = stack;
-    }
+    forEachTiledWindowByLaneRun(
+        canvas, [&](const LaneID& lane) { last = &folds[lane]; },
+        [&](const Canvas::WindowRef& window) {
+            Fold& fold = *last;
+            const StackID* stack = nullptr;
+            if (stacked)
+                if (const auto entry = canvas.stackOf.find(window->windowID); entry != canvas.stackOf.end())
+                    stack = &entry->second;
+            if (stack && fold.previous && *stack == *fold.previous && fold.any) {
+                if (window->minCross)
+                    fold.minCross = std::max(fold.minCross.value_or(-std::numeric_limits<double>::infinity()),
+                                             *window->minCross);
+            } else {
+                fold.close();
+                fold.any = true;
+                fold.minCross = window->minCross;
+            }
+            fold.previous = stack;
+        });
     LaneBoard board;
     for (const LaneID& lane : canvas.laneOrder) {
         auto held = folds.find(lane);

@@ -4,6 +4,7 @@
 // canvas: a walk of every window for each strip costs strips × windows.
 
 #include "Kestrune/Canvas/Canvas.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 
 #include <map>
@@ -14,5 +15,24 @@ namespace kestrune {
 std::map<LaneID, Canvas::WindowList> tiledWindowsByLane(const Canvas& canvas);
 /// The same of the arranged windows: each strip's `laneMembers`.
 std::map<LaneID, Canvas::WindowList> arrangedWindowsByLane(const Canvas& canvas);
+
+/// Walks the tiled windows with a `laneOf` entry in canvas order, calling
+/// `enter(lane)` whenever a window's strip differs from the one before it and
+/// then `visit(window)`: a strip's windows mostly stand together, so a caller
+/// looks its state for the strip up once a run, not once a window.
+template <class Enter, class Visit>
+void forEachTiledWindowByLaneRun(const Canvas& canvas, Enter&& enter, Visit&& visit) {
+    const LaneID* lastLane = nullptr;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        const auto found = canvas.laneOf.find(window->windowID);
+        if (found == canvas.laneOf.end()) continue;
+        if (!lastLane || !(*lastLane == found->second)) {
+            lastLane = &found->second;
+            enter(found->second);
+        }
+        visit(window);
+    }
+}
 
 }  // namespace kestrune
