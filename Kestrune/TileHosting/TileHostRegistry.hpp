@@ -24,14 +24,7 @@ public:
     /// The host of `window`; none when it has none.
     std::optional<TileHost> host(WindowNumber window) const;
     /// Writes a changed host back under its window.
-    void store(const TileHost& host) {
-        // Most writers hand back the registry's own entry, which holds the change already.
-        if (const auto found = hosts_.find(host.windowID); found != hosts_.end()) {
-            if (&found->second != &host) found->second = host;
-            return;
-        }
-        hosts_.emplace(host.windowID, host);
-    }
+    void store(const TileHost& host) { hosts_.insert_or_assign(host.windowID, host); }
     void store(TileHost&& host) {
         const WindowNumber window = host.windowID;
         hosts_.insert_or_assign(window, std::move(host));
