@@ -74,9 +74,15 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
     if (row < context.titles.size())
         if (const auto found = context.titles[row].find(item.id); found != context.titles[row].end()) title = found->second;
 
-    const std::string edgeID = tileID(item.id) + "-edge";
-    auto trailing = edgeStates_.at(edgeID + "-trailing");
-    auto leading = edgeStates_.at(edgeID + "-leading");
+    laneTilesBuilt_.insert(item.id);
+    auto& kept = keptLaneTiles_[item.id];
+    // The edges' states as the tile last took them, unless a sweep dropped them since.
+    std::shared_ptr<StripResizeEdge::State> trailing = kept.trailing, leading = kept.leading;
+    if (!trailing || !leading || !edgeStates_.reuse(*trailing) || !edgeStates_.reuse(*leading)) {
+        const std::string edgeID = tileID(item.id) + "-edge";
+        trailing = edgeStates_.at(edgeID + "-trailing");
+        leading = edgeStates_.at(edgeID + "-leading");
+    }
     LaneTileInputs inputs;
     inputs.item = item;
     inputs.size = size;
@@ -104,10 +110,8 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
     // An icon still to be asked for is asked again at every build.
     const bool iconPending = item.bundleID && iconFor && (!item.icon || !item.icon->drawable()) &&
                              !icons_.contains(*item.bundleID);
-    laneTilesBuilt_.insert(item.id);
-    auto& kept = keptLaneTiles_[item.id];
     const bool keepsEdges = !iconPending && kept.trailing == trailing && kept.leading == leading &&
-                            !kept.shell.children.empty();
+                            !kept.parts.empty();
     // A lane's height drag changes its tiles' heights alone: their edges,
     // whose handlers and bands span the tile, are placed again over the new
     // face rather than built again.
@@ -139,11 +143,21 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
         StripResizeEdges::Bands edges =
             keepsEdges && heightAlone() ? std::move(kept.edges) : laneTileEdges(index, item, lane, context);
         ViewNode shell = edges.over(std::move(content), size);
-        for (auto& child : shell.children) child = keptNode(std::make_shared<const ViewNode>(std::move(child)));
+        std::vector<std::shared_ptr<const ViewNode>> parts;
+        for (auto& child : shell.children) parts.push_back(std::make_shared<const ViewNode>(std::move(child)));
+        shell.children.clear();
         kept = KeptLaneTile{std::move(inputs), std::move(trailing), std::move(leading), std::move(shell),
-                            std::move(edges)};
+                            std::move(parts), std::move(edges)};
     }
-    ViewNode tile = kept.shell;
+    // The shell is a stack of the tile's size: its parts go in again as the
+    // kept subtrees they are, not copied.
+    ViewNode tile;
+    tile.kind = kept.shell.kind;
+    tile.alignment = kept.shell.alignment;
+    tile.fixedWidth = kept.shell.fixedWidth;
+    tile.fixedHeight = kept.shell.fixedHeight;
+    tile.children.reserve(kept.parts.size());
+    for (const auto& part : kept.parts) tile.children.push_back(keptNode(part));
     tile.id = tileID(item.id);
     tile.hitShape = ShapeKind::roundedRect;
     tile.hitCornerRadii = tileCornerRadii(item);

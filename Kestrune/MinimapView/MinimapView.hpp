@@ -604,8 +604,10 @@ private:
         LaneTileInputs inputs;
         std::shared_ptr<StripResizeEdge::State> trailing;
         std::shared_ptr<StripResizeEdge::State> leading;
-        /// The tile's node before its place and handlers, its children kept subtrees.
+        /// The tile's node before its place and handlers (a stack of its
+        /// size), without its children: the kept subtrees in `parts`.
         ViewNode shell;
+        std::vector<std::shared_ptr<const ViewNode>> parts;
         /// Its resize edges, placed again over a new face when only its height changes.
         StripResizeEdges::Bands edges;
     };

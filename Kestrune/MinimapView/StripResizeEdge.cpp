@@ -4,30 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
 
 std::shared_ptr<StripResizeEdge::State> StripResizeEdge::States::at(const std::string& id) {
-    used_.insert(id);
     auto& state = states_[id];
     if (!state) state = std::make_shared<State>();
+    state->used = true;
     return state;
+}
+
+bool StripResizeEdge::States::reuse(State& state) {
+    if (!state.held) return false;
+    state.used = true;
+    return true;
 }
 
 void StripResizeEdge::States::sweep() {
     std::vector<std::function<void(bool)>> untold;
     std::erase_if(states_, [&](const auto& entry) {
-        if (used_.contains(entry.first)) return false;
+        State& state = *entry.second;
+        if (std::exchange(state.used, false)) return false;
+        state.held = false;
         // A drag's cancel ends the hover of a handle that goes mid-drag.
-        State& gone = *entry.second;
-        if (gone.hot && !gone.dragging && !gone.stripDragging && gone.hover) {
-            gone.hot = false;
-            untold.push_back(gone.hover);
+        if (state.hot && !state.dragging && !state.stripDragging && state.hover) {
+            state.hot = false;
+            untold.push_back(state.hover);
         }
         return true;
     });
-    used_.clear();
     for (const auto& hover : untold) hover(false);
 }
 

@@ -44,6 +44,9 @@ struct StripResizeEdge {
         /// The last owner's hover callback, told by `sweep` when the
         /// handle leaves while only hovered.
         std::function<void(bool)> hover;
+        /// Asked for since the last sweep; still held by its `States`.
+        bool used = false;
+        bool held = true;
     };
 
     /// The handles' states by node id; those not asked for since the last
@@ -52,11 +55,13 @@ struct StripResizeEdge {
     class States {
     public:
         std::shared_ptr<State> at(const std::string& id);
+        /// Asks again for a state `at` gave, without looking its id up;
+        /// false when a sweep has dropped it since (`at` then makes another).
+        bool reuse(State& state);
         void sweep();
 
     private:
         std::map<std::string, std::shared_ptr<State>> states_;
-        std::set<std::string> used_;
     };
 
     /// The band as node `id`, with its handlers, before it is placed: built

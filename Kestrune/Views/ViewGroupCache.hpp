@@ -27,6 +27,14 @@ public:
         /// The subtree's record, frames relative to its own origin, and the
         /// text colour it inherits: what it was drawn from.
         std::vector<ViewPaint> record;
+        /// Inside a kept subtree that nothing animates, what it was drawn
+        /// from is told without a record: that subtree (held), the node, and
+        /// where it lay in the subtree's frame of that size (the same nodes
+        /// laid out the same paint the same). Null: keyed by `record`.
+        std::shared_ptr<const ViewNode> still;
+        const ViewNode* node = nullptr;
+        Rect within;
+        Size stillSize;
         ViewColor inherited;
         /// The device scale it was drawn at, and where its origin fell in device pixels.
         double scaleX = 1;
@@ -74,7 +82,9 @@ public:
     /// A node of shapes alone (a lane's wide card) as it was last drawn
     /// straight onto the target: what it was drawn from, the pixels under it
     /// and what it made of them. Drawn the same over the same pixels at the
-    /// same pixel phase, it makes the same, copied in instead.
+    /// same pixel phase, it makes the same, copied in instead. Without
+    /// pixels: it was drawn otherwise than the time before (only what it was
+    /// drawn from is kept, so that drawing the same again keeps them).
     struct Straight {
         Size size;
         std::vector<ViewShape> backgrounds;

@@ -278,6 +278,8 @@ struct DrawPass {
     const PendingClip* childrenClip = nullptr;
     /// The opacity the node drawn next takes over from its parent, which draws no group.
     double carried = 1;
+    /// The outermost kept subtree being drawn that nothing in animates.
+    const PlacedNode* still = nullptr;
     /// The child of the node being drawn that takes its opacity, and the opacity.
     std::optional<std::pair<std::size_t, double>> heir{};
 };
@@ -638,23 +640,18 @@ void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixe
     cairo_get_matrix(cr, &m);
     double ox = placed.frame.minX(), oy = placed.frame.minY();
     cairo_user_to_device(cr, &ox, &oy);
-    std::vector<std::uint32_t> under;
     const ViewGroupCache::Straight* last = pass.groups->findStraight(node.id);
-    if (last && last->size == placed.frame.size && last->scaleX == m.xx && last->scaleY == m.yy &&
-        wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
-        last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
-        last->height == box.y1 - box.y0 && last->backgrounds == backgrounds && last->overlays == overlays &&
-        holdsPixels(cr, box, last->under)) {
+    // The same shapes at the same size and pixel phase: only where it lands may differ.
+    const bool same = last && last->size == placed.frame.size && last->scaleX == m.xx && last->scaleY == m.yy &&
+                      wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
+                      last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
+                      last->height == box.y1 - box.y0 && last->backgrounds == backgrounds &&
+                      last->overlays == overlays;
+    if (same && holdsPixels(cr, box, last->under)) {
         writePixels(cr, box, last->over);
         return;
     }
-    if (!readPixels(cr, box, under)) {
-        draw();
-        return;
-    }
-    draw();
     ViewGroupCache::Straight made;
-    if (!readPixels(cr, box, made.over)) return;
     made.size = placed.frame.size;
     made.backgrounds = backgrounds;
     made.overlays = overlays;
@@ -664,7 +661,21 @@ void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixe
     made.boxOffset = Point{box.x0 - ox, box.y0 - oy};
     made.width = box.x1 - box.x0;
     made.height = box.y1 - box.y0;
-    made.under = std::move(under);
+    // A node drawn otherwise than last time (a lane a height drag resizes at
+    // every change) keeps only what it was drawn from: its pixels are read
+    // and kept once it draws the same twice running, when a later redraw
+    // may copy them in.
+    if (last && !same) {
+        draw();
+        pass.groups->storeStraight(node.id, std::move(made));
+        return;
+    }
+    if (!readPixels(cr, box, made.under)) {
+        draw();
+        return;
+    }
+    draw();
+    if (!readPixels(cr, box, made.over)) return;
     pass.groups->storeStraight(node.id, std::move(made));
 }
 
@@ -694,11 +705,18 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
     double ox = placed.frame.minX(), oy = placed.frame.minY();
     cairo_user_to_device(cr, &ox, &oy);
     std::vector<ViewPaint> record;
+    // Inside a still kept subtree, the subtree, the node and its place in it
+    // tell what it draws: no record is made to key it.
+    const PlacedNode* still = pass.still;
+    const Rect within = still ? placed.frame.offsetBy(-still->frame.minX(), -still->frame.minY()) : Rect{};
     if (keyed) {
-        record = pictureRecord(placed, pass.shown);
+        if (!still) record = pictureRecord(placed, pass.shown);
         const ViewGroupCache::Picture* kept = pass.partial ? pass.groups->find(node.id) : nullptr;
-        if (kept && kept->scaleX == m.xx && kept->scaleY == m.yy && wholeNumber(ox - kept->origin.x) &&
-            wholeNumber(oy - kept->origin.y) && kept->inherited == foreground && kept->record == record) {
+        const bool same = kept && (still ? kept->still == still->kept && kept->node == &node &&
+                                               kept->within == within && kept->stillSize == still->frame.size
+                                         : !kept->still && kept->record == record);
+        if (same && kept->scaleX == m.xx && kept->scaleY == m.yy && wholeNumber(ox - kept->origin.x) &&
+            wholeNumber(oy - kept->origin.y) && kept->inherited == foreground) {
             const double dx = ox - kept->origin.x, dy = oy - kept->origin.y;
             const auto box = compositeBox(cr, kept->surface.get(), dx, dy, pass);
             std::vector<std::uint32_t> under;
@@ -753,6 +771,12 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
         if (held.contains(needed)) {
             ViewGroupCache::Picture picture;
             picture.record = std::move(record);
+            if (still) {
+                picture.still = still->kept;
+                picture.node = &node;
+                picture.within = within;
+                picture.stillSize = still->frame.size;
+            }
             picture.inherited = foreground;
             picture.scaleX = m.xx;
             picture.scaleY = m.yy;
@@ -921,6 +945,8 @@ bool copyBackdrop(cairo_t* cr, const PlacedNode& placed, std::size_t index, Draw
     for (const Rect& r : pass.kept) cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
     cairo_fill(cr);
     cairo_restore(cr);
+    // Every kept pixel written: the redraw need not have cleared them.
+    ViewSurface::keptCovered(cr);
     return true;
 }
 
@@ -934,6 +960,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
+        // What is drawn next finds the kept pixels clear.
+        if (pristine) ViewSurface::clearKept(cr);
         return;
     }
     const auto& styleOf = pass.shown.styleOf;
@@ -944,8 +972,13 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const std::vector<ViewShape>& overlays = eased ? eased->overlays : node.overlays;
     const double own = eased ? eased->opacity : node.opacity;
     // A subtree at no opacity paints nothing: its group, text and shapes are skipped.
-    if (own <= 0) return;
+    if (own <= 0) {
+        if (pristine) ViewSurface::clearKept(cr);
+        return;
+    }
     const double opacity = own * carried;
+    const PlacedNode* stillBefore = pass.still;
+    if (!pass.still && placed.kept && pass.shown.keptStill && pass.shown.keptStill(placed)) pass.still = &placed;
     // A translucent node that holds one subtree drawn through a group hands
     // its opacity to it and draws none of its own.
     const std::optional<std::size_t> heir =
@@ -970,6 +1003,10 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     ClipCheck childrenInside = ClipCheck::unknown;
     const bool backdropCopied =
         pristine && !grouped && copyBackdrop(cr, placed, index, pass, inherited, backgrounds, childrenInside);
+    // A stack that paints nothing of its own hands the clear pixels to its first child.
+    const bool handsOnPristine = pristine && !backdropCopied && !grouped && !placed.children.empty() &&
+                                 passesThrough(placed, bounds, backgrounds, overlays);
+    if (pristine && !backdropCopied && !handsOnPristine) ViewSurface::clearKept(cr);
     // A scale changes the margin the check leaves: asked again under it.
     if (scale != 1 && std::isfinite(scale)) childrenInside = ClipCheck::unknown;
     cairo_save(cr);
@@ -1047,8 +1084,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     } else {
         const ViewNode* copiedBefore = pass.copiedBackdrop;
         if (backdropCopied) pass.copiedBackdrop = &node;
-        // A stack that paints nothing of its own hands the clear pixels to its first child.
-        pass.pristine = pristine && !backdropCopied && passesThrough(placed, bounds, backgrounds, overlays);
+        pass.pristine = handsOnPristine;
         pass.childrenClip = handOn;
         if (heir) pass.heir.emplace(*heir, opacity);
         const auto content = [&] {
@@ -1059,12 +1095,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             pushed || backdropCopied || heir ? std::nullopt : straightBox(cr, placed, bounds, pass);
         if (straight) drawStraight(cr, placed, *straight, pass, backgrounds, overlays, content);
         else content();
-        pass.pristine = false;
+        // Handed on to children that drew none of it.
+        if (std::exchange(pass.pristine, false)) ViewSurface::clearKept(cr);
         pass.copiedBackdrop = copiedBefore;
     }
     cairo_restore(cr);
     if (clippedHere) cairo_restore(cr);
     pass.clips.resize(outerClips);
+    pass.still = stillBefore;
 }
 
 void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& foreground,

@@ -86,6 +86,7 @@ void ViewSurface::clear() {
 void ViewSurface::renew() {
     // A partial redraw makes its frame afresh, as on a new surface.
     if (scratch_) cairo_surface_destroy(std::exchange(scratch_, nullptr));
+    keptCovered_ = false;
     if (bytes_.use_count() > 1) {
         // What was shared keeps its picture: bytes of its own, not a copy of it.
         cairo_surface_destroy(surface_);
@@ -109,6 +110,21 @@ namespace {
 
 /// The key of the pixels a partial redraw keeps, on the surface drawn to.
 const cairo_user_data_key_t keptKey{};
+
+/// A partial redraw's kept pixels, and whether its drawing has cleared or covered them.
+struct KeptDraw {
+    std::vector<ViewSurface::PixelRect> rects;
+    bool cleared = false;
+    bool covered = false;
+};
+
+void clearRects(cairo_surface_t* target, const std::vector<ViewSurface::PixelRect>& rects) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const auto& r : rects) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
 
 }  // namespace
 
@@ -143,26 +159,52 @@ void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::functi
     // a coverage mask where there was none), a shade apart at some edges;
     // every pixel of an unclipped draw is what a whole draw makes of it.
     if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-    cairo_t* cr = cairo_create(scratch_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const PixelRect& r : kept) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_set_user_data(scratch_, &keptKey, &kept, nullptr);
-    drawOnto(scratch_);
-    cairo_surface_set_user_data(scratch_, &keptKey, nullptr, nullptr);
+    KeptDraw state{std::move(kept)};
+    // A drawing that covered the kept pixels first last time (a view tree
+    // copying its backdrop in) is left to clear them or cover them again:
+    // a panel-wide region is not cleared only to be written over.
+    if (!keptCovered_) {
+        clearRects(scratch_, state.rects);
+        state.cleared = true;
+    }
+    const auto drawKept = [&] {
+        cairo_surface_set_user_data(scratch_, &keptKey, &state, nullptr);
+        drawOnto(scratch_);
+        cairo_surface_set_user_data(scratch_, &keptKey, nullptr, nullptr);
+    };
+    drawKept();
+    if (!state.cleared && !state.covered) {
+        clearRects(scratch_, state.rects);
+        state.cleared = true;
+        drawKept();
+    }
+    keptCovered_ = state.covered;
     cairo_surface_flush(scratch_);
-    cr = cairo_create(surface_);
+    cairo_t* cr = cairo_create(surface_);
     cairo_set_source_surface(cr, scratch_, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (const PixelRect& r : kept) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    for (const PixelRect& r : state.rects) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     cairo_fill(cr);
     cairo_destroy(cr);
     flush();
 }
 
 const std::vector<ViewSurface::PixelRect>* ViewSurface::keptOf(cairo_t* cr) {
-    return static_cast<const std::vector<PixelRect>*>(cairo_surface_get_user_data(cairo_get_target(cr), &keptKey));
+    const auto* state = static_cast<const KeptDraw*>(cairo_surface_get_user_data(cairo_get_target(cr), &keptKey));
+    return state ? &state->rects : nullptr;
+}
+
+void ViewSurface::clearKept(cairo_t* cr) {
+    auto* state = static_cast<KeptDraw*>(cairo_surface_get_user_data(cairo_get_target(cr), &keptKey));
+    if (!state || state->cleared || state->covered) return;
+    cairo_surface_flush(cairo_get_target(cr));
+    clearRects(cairo_get_target(cr), state->rects);
+    state->cleared = true;
+}
+
+void ViewSurface::keptCovered(cairo_t* cr) {
+    if (auto* state = static_cast<KeptDraw*>(cairo_surface_get_user_data(cairo_get_target(cr), &keptKey)))
+        state->covered = true;
 }
 
 std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }

@@ -63,6 +63,16 @@ public:
     /// Within a redraw's `draw`: the only pixels of `cr`'s target that are
     /// kept, so that what lies wholly outside them may be skipped; null: all.
     static const std::vector<PixelRect>* keptOf(cairo_t* cr);
+    /// Within a redraw's `draw`: the kept pixels made transparent, unless
+    /// they are already. They may still hold the last frame when the last
+    /// redraw's drawing covered them all first (`keptCovered`): the clear is
+    /// then left to the drawing, which covers them again or calls this
+    /// before it draws; one that does neither is drawn again onto cleared
+    /// pixels.
+    static void clearKept(cairo_t* cr);
+    /// Within a redraw's `draw`, before anything else is drawn there: every
+    /// kept pixel has just been written as it is (a backdrop copied in).
+    static void keptCovered(cairo_t* cr);
     /// Premultiplied ARGB, row by row without padding.
     std::vector<std::uint32_t> pixels() const;
     /// The same bytes, shared without a copy: the surface draws next onto a
@@ -90,6 +100,8 @@ private:
     cairo_surface_t* surface_ = nullptr;
     /// Where a redraw of a part draws whole; made at the first.
     cairo_surface_t* scratch_ = nullptr;
+    /// The last redraw of a part covered its kept pixels before drawing.
+    bool keptCovered_ = false;
 };
 
 }  // namespace kestrune

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +199,54 @@ TEST(ViewSurface, SharedPixelsKeepWhatWasSharedWhateverIsDrawnNext) {
     surface.flush();
     EXPECT_EQ(again->at((3 * 8 + 7) * 4 + 2), 255) << "drawing through the context wrote into the shared bytes";
     EXPECT_EQ(surface.row(0)[0], 0xff000000u);
+}
+
+// A redraw after one whose drawing covered its kept pixels first leaves their
+// clear to the drawing: one that covers them again, clears them first, or
+// does neither (drawn again onto cleared pixels) each finds them as a
+// cleared frame would, never holding the frame before.
+TEST(ViewSurface, AKeptPartDrawnOverIsClearedOnlyWhenItsDrawingDoesNotCoverIt) {
+    ViewSurface surface({4, 2}, 2);
+    const auto covering = [](cairo_t* cr, double red, double blue) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, red, 0, blue, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        ViewSurface::keptCovered(cr);
+    };
+    // Half transparent green over what the kept pixels hold.
+    const auto over = [](cairo_t* cr) {
+        cairo_set_source_rgba(cr, 0, 1, 0, 0.5);
+        cairo_paint(cr);
+    };
+    surface.redraw({{0, 0, 8, 4}}, [&](cairo_t* cr) { covering(cr, 1, 0); });
+    const ViewSurface::PixelRect part{0, 0, 2, 2};
+    surface.redraw({part}, [&](cairo_t* cr) { covering(cr, 0, 1); });
+    surface.flush();
+    EXPECT_EQ(surface.row(0)[0], 0xff0000ffu);
+    EXPECT_EQ(surface.row(3)[7], 0xffff0000u);
+
+    const struct {
+        const char* name;
+        std::function<void(cairo_t*)> draw;
+        std::uint32_t expected;
+    } draws[] = {
+        {"covered again", [&](cairo_t* cr) { covering(cr, 1, 0); }, 0xffff0000u},
+        {"neither covered nor cleared", over, 0x80008000u},
+        {"covered once more", [&](cairo_t* cr) { covering(cr, 0, 1); }, 0xff0000ffu},
+        {"cleared first", [&](cairo_t* cr) { ViewSurface::clearKept(cr); over(cr); }, 0x80008000u},
+        {"covered, then drawn over", [&](cairo_t* cr) { covering(cr, 1, 0); over(cr); }, 0xff7f8000u},
+        {"neither again", over, 0x80008000u},
+    };
+    for (const auto& each : draws) {
+        SCOPED_TRACE(each.name);
+        surface.redraw({part}, each.draw);
+        surface.flush();
+        EXPECT_EQ(surface.row(0)[0], each.expected);
+        EXPECT_EQ(surface.row(1)[1], each.expected);
+        EXPECT_EQ(surface.row(0)[2], 0xffff0000u) << "outside the part";
+    }
 }
 
 TEST(PanelContentHost, EachDirtyRectangleIsCutToItsChangesAndTheClosestAreMergedPast64) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kestrune {
@@ -96,6 +97,7 @@ TEST(ViewKeptComposite, ACardMovedOverOtherPixelsOrFadedIsCompositedAgain) {
 
 struct PlateLook {
     double y = 10;
+    double height = 24;
     ViewColor plate{1, 1, 1, 0.1};
     ViewColor stripe{0.9, 0.6, 0.1, 0.7};
 };
@@ -110,7 +112,7 @@ ViewNode plateScene(const PlateLook& look) {
     root.fixedHeight = 120;
     root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
     root.children.push_back(fillBox("stripe", {0, 90, 240, 8}, look.stripe, 0));
-    ViewNode plate = fillBox("plate", {5, look.y, 230, 24}, look.plate, 8);
+    ViewNode plate = fillBox("plate", {5, look.y, 230, look.height}, look.plate, 8);
     plate.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.3};
     plate.backgrounds.front().strokeWidth = 0.5;
     root.children.push_back(std::move(plate));
@@ -143,6 +145,102 @@ TEST(ViewKeptComposite, AWidePlateMovedOverOtherPixelsOrRepaintedIsDrawnAgain) {
         {"repainted where it stays", [&] { look.plate = ViewColor{0.3, 0.9, 0.5, 0.2}; }},
         {"the stripe repainted under it", [&] { look.stripe = ViewColor{0.2, 0.3, 0.9, 0.7}; }},
         {"moved off the stripe", [&] { look.y = 40; }},
+        // Resized at each change, it keeps no pixels until it draws the same twice.
+        {"taller", [&] { look.height = 30; }},
+        {"shorter", [&] { look.height = 24; }},
+        {"taller again", [&] { look.height = 30; }},
+        {"moved at that height", [&] { look.y = 30; }},
+        {"moved back at that height", [&] { look.y = 40; }},
+        {"the stripe repainted under it again", [&] { look.stripe = ViewColor{0.9, 0.6, 0.1, 0.7}; }},
+        {"shorter over the stripe", [&] { look.height = 24; look.y = 72; }},
+        {"moved off the stripe at that height", [&] { look.y = 40; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        host.rebuild();
+        EXPECT_TRUE(frame.redrawMatchesWhole());
+        EXPECT_TRUE(frame.bounded);
+    }
+}
+
+struct KeptCardLook {
+    Rect at{20, 10, 80, 40};
+    ViewColor fill{1, 1, 1, 0.3};
+    ViewColor caption{1, 1, 1, 1};
+};
+
+/// A translucent card centred in a holder that fills what it is placed in.
+std::shared_ptr<const ViewNode> keptCard(ViewColor fill) {
+    ViewNode holder;
+    holder.kind = ViewNode::Kind::zstack;
+    holder.id = "holder";
+    holder.fillsWidth = true;
+    holder.fillsHeight = true;
+    ViewNode card = fillBox("card", {0, 0, 0, 0}, fill, 6);
+    card.placedAt.reset();
+    card.kind = ViewNode::Kind::zstack;
+    card.fixedWidth = 50;
+    card.fixedHeight = 24;
+    card.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.8};
+    card.backgrounds.front().strokeWidth = 1;
+    card.opacity = 0.5;
+    ViewNode caption;
+    caption.kind = ViewNode::Kind::text;
+    caption.id = "caption";
+    caption.text = ViewText{{TextRun{"Window", 11, FontWeight::regular, 0}}, std::nullopt};
+    card.children.push_back(std::move(caption));
+    holder.children.push_back(std::move(card));
+    return std::make_shared<const ViewNode>(std::move(holder));
+}
+
+/// The kept card, placed by a stack of its own over a panel with a band.
+ViewNode keptCardScene(const KeptCardLook& look, const std::shared_ptr<const ViewNode>& subtree) {
+    ViewNode root;
+    root.kind = ViewNode::Kind::zstack;
+    root.id = "root";
+    root.alignment = ViewNode::Alignment::topLeading;
+    root.fixedWidth = 240;
+    root.fixedHeight = 120;
+    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    root.children.push_back(fillBox("band", {5, 62, 230, 50}, ViewColor{0.2, 0.5, 0.9, 0.6}, 8));
+    ViewNode mover;
+    mover.kind = ViewNode::Kind::zstack;
+    mover.id = "mover";
+    mover.placedAt = look.at;
+    mover.foreground = look.caption;
+    mover.children.push_back(keptNode(subtree));
+    root.children.push_back(std::move(mover));
+    return root;
+}
+
+// A translucent card inside a kept subtree keys its picture by the subtree,
+// the card and its place there: moved with it, it composites from the
+// picture; each step changes one input of that (the pixels under it, the
+// subtree made again, the size it is laid out at, the colour it inherits)
+// and must draw as a whole draw does.
+TEST(ViewKeptComposite, ACardInAKeptSubtreeIsDrawnAgainWhenTheSubtreeOrItsPlaceInItChanges) {
+    const TextSystem text;
+    KeptCardLook look;
+    auto subtree = keptCard(look.fill);
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return keptCardScene(look, subtree); });
+    KeptFrame frame{host, {240, 120}};
+    ASSERT_TRUE(frame.redrawMatchesWhole());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"moved by whole points", [&] { look.at.origin = {40, 14}; }},
+        {"moved again", [&] { look.at.origin = {60, 14}; }},
+        {"moved onto the band", [&] { look.at.origin = {60, 60}; }},
+        {"made again in another fill", [&] { subtree = keptCard(ViewColor{0.9, 0.4, 0.2, 0.5}); }},
+        {"moved off the band", [&] { look.at.origin = {60, 14}; }},
+        {"laid out wider", [&] { look.at.size = {100, 40}; }},
+        {"moved at that size", [&] { look.at.origin = {30, 14}; }},
+        {"its caption's colour from above", [&] { look.caption = ViewColor{1, 0.8, 0.2, 1}; }},
+        {"moved with that colour", [&] { look.at.origin = {50, 14}; }},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
