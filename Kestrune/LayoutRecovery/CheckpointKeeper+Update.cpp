@@ -11,6 +11,35 @@
 
 namespace kestrune {
 
+namespace {
+
+// Every window a canvas names anywhere (its records, strips, stacks, groups,
+// selections), ascending: all that cutting windows out of it asks about.
+std::vector<std::uint32_t> windowsNamedIn(const LayoutRecovery::Canvas& canvas) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& window : canvas.windows) ids.push_back(window.id);
+    for (const auto& lane : canvas.board.lanes) {
+        ids.insert(ids.end(), lane.windowIDs.begin(), lane.windowIDs.end());
+        if (lane.stacks)
+            for (const auto& stack : *lane.stacks) {
+                ids.insert(ids.end(), stack.windowIDs.begin(), stack.windowIDs.end());
+                if (stack.nativeFullscreenWindowIDs)
+                    ids.insert(ids.end(), stack.nativeFullscreenWindowIDs->begin(),
+                               stack.nativeFullscreenWindowIDs->end());
+            }
+    }
+    for (const auto& [id, group] : canvas.groups) ids.push_back(id);
+    ids.insert(ids.end(), canvas.selected.begin(), canvas.selected.end());
+    for (const auto& [lane, id] : canvas.laneSelected) ids.push_back(id);
+    for (const auto& [stack, id] : canvas.stackSelected) ids.push_back(id);
+    for (const auto& [id, share] : canvas.stackSavedFraction) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+}  // namespace
+
 // Conservative: the values a user sets (scroll, widths, heights, float frames,
 // selections) only change through edits; this adds Desktops, windows, lanes,
 // stacks and fresh references.
@@ -26,17 +55,20 @@ void CheckpointKeeper::update(const Canvas& live) {
     LayoutRecovery::Checkpoint& saved = checkpoint();
     const LayoutRecovery::Desktop& desktop = captured->desktop;
     const std::string key = desktop.key();
-    // Recorded under another display (its own unplugged): it waits until that record changes.
-    if (!desktop.uuid.empty() && std::any_of(saved.canvases.begin(), saved.canvases.end(), [&](const auto& entry) {
-            return entry.second.desktop.uuid == desktop.uuid && entry.second.desktop.display != desktop.display;
-        }))
-        return;
-
     // A window belongs to the first Desktop that recorded it until it is moved or discarded.
+    // Only the captured canvas's own windows are asked about below: the others
+    // recorded elsewhere (every Desktop of the session) are left out of the set.
+    // One walk of the session's canvases for both questions.
+    const std::vector<std::uint32_t> own = windowsNamedIn(*captured);
     std::set<std::uint32_t> elsewhere;
-    for (const auto& [otherKey, canvas] : saved.canvases)
+    for (const auto& [otherKey, canvas] : saved.canvases) {
+        // Recorded under another display (its own unplugged): it waits until that record changes.
+        if (!desktop.uuid.empty() && canvas.desktop.uuid == desktop.uuid && canvas.desktop.display != desktop.display)
+            return;
         if (otherKey != key)
-            for (const auto& window : canvas.windows) elsewhere.insert(window.id);
+            for (const auto& window : canvas.windows)
+                if (std::binary_search(own.begin(), own.end(), window.id)) elsewhere.insert(window.id);
+    }
     const auto previous = saved.canvases.find(key);
     LayoutRecovery::Canvas* recorded = previous == saved.canvases.end() ? nullptr : &previous->second;
     const bool takesOthers = std::any_of(captured->windows.begin(), captured->windows.end(),

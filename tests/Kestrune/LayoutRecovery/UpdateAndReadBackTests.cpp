@@ -3,6 +3,8 @@
 #include "Kestrune/AXObserverCenter/AXEvent.hpp"
 #include "Kestrune/LayoutRecovery/RecoveryText.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 namespace {
 
@@ -99,6 +101,13 @@ TEST(LayoutRecoveryUpdate, AWindowStaysWithTheDesktopThatRecordedItFirst) {
     program.record(two);
     EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyB2)), std::vector<std::uint32_t>{21});
     EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyA1)), std::vector<std::uint32_t>{11});
+    for (const auto& lane : program.checkpoint().canvases.at(recoveryKeyB2).board.lanes)
+        EXPECT_EQ(std::count(lane.windowIDs.begin(), lane.windowIDs.end(), 11U), 0) << "nor its strip " << lane.id;
+    // Let go of by the first, it is recorded by the next update where it stands.
+    program.checkpoint().discardWindow(11);
+    program.record(two);
+    EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyB2)),
+              (std::vector<std::uint32_t>{21, 11}));
 }
 
 TEST(LayoutRecoveryUpdate, DoubtfulCanvasesAreNotWritten) {

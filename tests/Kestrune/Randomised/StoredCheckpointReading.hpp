@@ -5,7 +5,9 @@
 // with every Desktop the session saw while a step changes a few of its
 // canvases, so a canvas is decoded again only when its text differs from what
 // the last text read held under its key; the rest of the checkpoint is decoded
-// whenever it changed. The answer is the one decoding the whole text gives: a
+// whenever it changed, its long lists (the frozen keys grow with the canvases)
+// cut to empty ones where their text is the one last read. The answer is the
+// one decoding the whole text gives: a
 // text not in the compact form the program writes (blanks between members,
 // escaped or unsorted canvas keys), or one that fails anywhere, is decoded whole.
 
@@ -67,6 +69,12 @@ private:
         /// The place of the "}" that closes "canvases".
         std::size_t canvasesEnd = 0;
     };
+    /// A member of the checkpoint after "canvases": `"key":value` at [begin, end), its value from `value`.
+    struct Part {
+        std::size_t begin = 0;
+        std::size_t value = 0;
+        std::size_t end = 0;
+    };
     std::optional<Reading> read_;
     std::size_t decoded_ = 0;
 
@@ -122,6 +130,87 @@ private:
                                                        const std::string& epoch) {
         std::string rest(head);
         rest.append(text.substr(canvasesEnd));
+        return wholeGeneration(rest, epoch);
+    }
+    /// The end of the value starting at `at`: a string, a bracketed value, or a bare token.
+    static std::optional<std::size_t> valueEnd(std::string_view text, std::size_t at) {
+        if (at >= text.size()) return std::nullopt;
+        if (text[at] == '"') {
+            for (std::size_t i = at + 1; i < text.size(); ++i) {
+                if (text[i] == '\\') ++i;
+                else if (text[i] == '"') return i + 1;
+            }
+            return std::nullopt;
+        }
+        if (text[at] == '[' || text[at] == '{') {
+            std::size_t depth = 0;
+            bool inString = false;
+            for (std::size_t i = at; i < text.size(); ++i) {
+                const char c = text[i];
+                if (inString) {
+                    if (c == '\\') ++i;
+                    else if (c == '"') inString = false;
+                } else if (c == '"') {
+                    inString = true;
+                } else if (c == '[' || c == '{') {
+                    ++depth;
+                } else if ((c == ']' || c == '}') && --depth == 0) {
+                    return i + 1;
+                }
+            }
+            return std::nullopt;
+        }
+        std::size_t i = at;
+        while (i < text.size() && text[i] != ',' && text[i] != '}') ++i;
+        if (i == at) return std::nullopt;
+        return i;
+    }
+    /// The members after "canvases", found without decoding them; none unless
+    /// the text goes on as `,"key":value` to its closing "}".
+    static std::optional<std::vector<Part>> scanRest(std::string_view text, std::size_t canvasesEnd) {
+        std::vector<Part> parts;
+        for (std::size_t at = canvasesEnd + 1;;) {
+            if (at >= text.size()) return std::nullopt;
+            if (text[at] == '}') {
+                if (at + 1 != text.size()) return std::nullopt;
+                return parts;
+            }
+            if (text[at] != ',') return std::nullopt;
+            ++at;
+            const auto quote = keyEnd(text, at);
+            if (!quote || *quote + 1 >= text.size() || text[*quote + 1] != ':') return std::nullopt;
+            const auto end = valueEnd(text, *quote + 2);
+            if (!end) return std::nullopt;
+            parts.push_back(Part{at, *quote + 2, *end});
+            at = *end;
+        }
+    }
+    /// The rest of `now` read from the last reading's, which decoded: a
+    /// bracketed member whose text is the one it held there decoded then, and
+    /// its entries tell nothing of the session or the generation, so it stands
+    /// empty. Read whole when the members are not the same keys in the same order.
+    static std::optional<std::uint64_t> restGenerationSince(std::string_view old, std::size_t oldEnd,
+                                                            std::string_view now, std::size_t nowEnd,
+                                                            const std::string& epoch) {
+        const auto before = scanRest(old, oldEnd);
+        const auto parts = scanRest(now, nowEnd);
+        if (!before || !parts || before->size() != parts->size()) return restGeneration(now, nowEnd, epoch);
+        std::string rest(head);
+        rest += '}';
+        for (std::size_t i = 0; i < parts->size(); ++i) {
+            const Part& was = (*before)[i];
+            const Part& part = (*parts)[i];
+            const std::string_view key = now.substr(part.begin, part.value - part.begin);
+            if (key != old.substr(was.begin, was.value - was.begin)) return restGeneration(now, nowEnd, epoch);
+            const std::string_view value = now.substr(part.value, part.end - part.value);
+            rest += ',';
+            rest += key;
+            if ((value.front() == '[' || value.front() == '{') && value == old.substr(was.value, was.end - was.value))
+                rest += value.front() == '[' ? "[]" : "{}";
+            else
+                rest += value;
+        }
+        rest += '}';
         return wholeGeneration(rest, epoch);
     }
 
@@ -200,7 +289,8 @@ private:
             reading.members.push_back(*member);
         }
         const bool restSame = epoch == last.epoch && now.substr(reading.canvasesEnd) == old.substr(last.canvasesEnd);
-        reading.generation = restSame ? last.generation : restGeneration(now, reading.canvasesEnd, epoch);
+        reading.generation =
+            restSame ? last.generation : restGenerationSince(old, last.canvasesEnd, now, reading.canvasesEnd, epoch);
         if (!reading.generation) return std::nullopt;
         return reading;
     }

@@ -83,6 +83,15 @@ TEST(StoredCheckpointReading, EveryAnswerIsTheWholeTextsAndOnlyChangedCanvasesAr
     add("the rest broken", replaced(good, R"("generation":)", R"("generation":-)"));
     add("not an object", "[]");
     add("whole again", good);
+    // The rest changed beside frozen keys whose text stays.
+    add("a pending window more", edited([](auto& c) { c.pendingWindows.insert(77); }), "boot:one", 0);
+    const std::string pending = textOf(checkpoint);
+    add("pending windows that do not decode", replaced(pending, R"("pendingWindows":[)", R"("pendingWindows":["x",)"));
+    add("pending windows decode again", pending);
+    add("frozen keys that do not decode", replaced(pending, R"("frozen":[)", R"("frozen":[1,)"));
+    add("a frozen window's list that does not decode", replaced(pending, R"("frozenWindows":{"D:A":[)", R"("frozenWindows":{"D:A":["x",)"));
+    add("a member more after the rest", replaced(pending, R"(,"generation":)", R"(,"extra":[1],"generation":)"));
+    add("whole again", good);
     add("a window added to the middle canvas",
         edited([](auto& c) { c.canvases.at("D:D").windows.push_back(readingCanvas("D", {9}).windows.front()); }),
         "boot:one", 1);
