@@ -20,25 +20,52 @@ namespace {
 
 std::string appIconName(const RunningApp& app) { return app.localizedName.value_or("Window"); }
 
-/// Written only when it differs: mostly a text is as it was.
-void assignText(std::string& target, std::string_view text) {
-    if (target != text) target.assign(text);
+/// Written only when it differs: mostly a text is as it was. True when it did.
+bool assignText(std::string& target, std::string_view text) {
+    if (target == text) return false;
+    target.assign(text);
+    return true;
 }
 
-/// A window's icon record written over `record`, whose texts keep their storage.
-void fillAppIconRecord(AppIconWindow& record, const ManagedWindow& window) {
-    record.id = window.windowID;
-    if (window.app.bundleIdentifier)
-        assignText(record.appKey, *window.app.bundleIdentifier);
-    else
-        record.appKey = appIconKey(window.app);
-    assignText(record.appName, window.app.localizedName ? std::string_view(*window.app.localizedName) : "Window");
-    record.pid = window.pid;
-    assignText(record.title, window.lastKnownTitle);
-    record.columnID.reset();
-    record.lane = 0;
-    record.isFloating = window.isFloating();
-    record.inView.reset();
+/// Writes `value` over `target`; true when they differed.
+template <class T>
+bool assignField(T& target, const T& value) {
+    if (target == value) return false;
+    target = value;
+    return true;
+}
+
+/// Where a window's icon record stands: its column, strip, floating and view.
+struct IconPlace {
+    std::optional<std::uint32_t> columnID;
+    std::int64_t lane = 0;
+    bool isFloating = false;
+    std::optional<bool> inView;
+};
+
+/// A window's icon record written over `record`, whose texts keep their
+/// storage; what changed is noted in `changes` under `index`.
+void fillAppIconRecord(AppIconWindow& record, const ManagedWindow& window, const IconPlace& place, std::size_t index,
+                       AppIconSlots::FillChanges& changes) {
+    // The fields the icons' grouping reads.
+    bool shape = assignField(record.id, window.windowID);
+    if (window.app.bundleIdentifier) {
+        shape |= assignText(record.appKey, *window.app.bundleIdentifier);
+    } else {
+        std::string key = appIconKey(window.app);
+        shape |= record.appKey != key;
+        record.appKey = std::move(key);
+    }
+    shape |= assignField(record.columnID, place.columnID);
+    shape |= assignField(record.lane, place.lane);
+    shape |= assignField(record.isFloating, place.isFloating);
+    bool other = assignText(record.appName,
+                            window.app.localizedName ? std::string_view(*window.app.localizedName) : "Window");
+    other |= assignField(record.pid, window.pid);
+    other |= assignText(record.title, window.lastKnownTitle);
+    other |= assignField(record.inView, place.inView);
+    if (shape) changes.shapeKept = false;
+    else if (other) changes.changed.push_back(index);
 }
 
 }  // namespace
@@ -51,7 +78,8 @@ std::vector<AppIconWindow> WindowManager::appIconWindows(const Canvas& canvas, c
 }
 
 void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView,
-                                   bool includeFloats, std::vector<AppIconWindow>& records) {
+                                   bool includeFloats, std::vector<AppIconWindow>& records,
+                                   AppIconSlots::FillChanges* changes) {
     std::vector<std::optional<LaneID>> lanes;
     const bool severalLanes = canvas.lanesEnabled && canvas.laneOrder.size() > 1;
     if (severalLanes)
@@ -70,9 +98,16 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
 
     // The records are written over the list's own, which keep their storage.
     std::size_t count = 0;
-    const auto next = [&]() -> AppIconWindow& {
-        if (count == records.size()) records.emplace_back();
-        return records[count++];
+    AppIconSlots::FillChanges noted;
+    AppIconSlots::FillChanges& changed = changes ? *changes : noted;
+    changed = {};
+    const auto write = [&](const ManagedWindow& window, const IconPlace& place) {
+        if (count == records.size()) {
+            records.emplace_back();
+            changed.shapeKept = false;
+        }
+        fillAppIconRecord(records[count], window, place, count, changed);
+        ++count;
     };
     records.reserve(canvas.windows.size());
     std::map<StackID, WindowNumber> columnOfStack;
@@ -104,10 +139,9 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
             start = bounds.clamp(offset);
         }
         const auto addTiled = [&](const ManagedWindow& window) {
-            AppIconWindow& record = next();
-            fillAppIconRecord(record, window);
+            IconPlace place;
             if (const auto stack = canvas.stackOf.find(window.windowID); stack != canvas.stackOf.end())
-                record.columnID = columnOfStack.emplace(stack->second, window.windowID).first->second;
+                place.columnID = columnOfStack.emplace(stack->second, window.windowID).first->second;
             if (computeInView) {
                 bool inView = false;
                 if (!window.parked) {
@@ -116,9 +150,11 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
                     inView = start < x + w && x < start + viewport;
                     if (inView && window.stackPresentation && !window.stackPresentation->visible) inView = false;
                 }
-                record.inView = inView;
+                place.inView = inView;
             }
-            record.lane = static_cast<std::int64_t>(k);
+            place.lane = static_cast<std::int64_t>(k);
+            place.isFloating = window.isFloating();
+            write(window, place);
         };
         if (lane) {
             if (members)
@@ -132,13 +168,13 @@ void WindowManager::appIconWindows(const Canvas& canvas, const DisplayInfo& disp
     if (includeFloats) {
         for (const auto& window : canvas.windows) {
             if (!WindowClass::floating(*window)) continue;
-            AppIconWindow& record = next();
-            fillAppIconRecord(record, *window);
-            record.lane = 0;
-            record.isFloating = true;
-            if (computeInView) record.inView = true;
+            IconPlace place;
+            place.isFloating = true;
+            if (computeInView) place.inView = true;
+            write(*window, place);
         }
     }
+    if (count != records.size()) changed.shapeKept = false;
     records.resize(count);
 }
 
@@ -149,11 +185,15 @@ bool WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId spac
     const bool hadExpiry = hold.expiresAt().has_value();
     const auto canvas = model.canvases.find(key);
     const std::vector<AppIconWindow>* resolved = nullptr;
+    // Set when `resolved` is the hold's list as just filled.
+    std::optional<AppIconSlots::ListFill> fill;
     std::vector<AppIconWindow> catalog;
     if (canvas != model.canvases.end()) {
         // Filled into the hold's own list, which is what it remembers.
         std::vector<AppIconWindow>& list = hold.canvasList();
-        appIconWindows(*canvas->second, display, isCurrent, true, list);
+        AppIconSlots::FillChanges changes;
+        appIconWindows(*canvas->second, display, isCurrent, true, list, &changes);
+        fill = hold.filled(std::move(changes));
         resolved = &list;
     } else if (const auto content = model.spaceContent.find(space); content != model.spaceContent.end()) {
         // Snoozed windows would be left out here too; snoozing keeps no records yet.
@@ -179,6 +219,7 @@ bool WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId spac
         withoutView = *resolved;
         for (AppIconWindow& record : withoutView) record.inView.reset();
         resolved = &withoutView;
+        fill.reset();
     }
     if (const auto expiry = hold.expiresAt(); expiry && !hadExpiry) {
         std::weak_ptr<WindowManager> weak = weak_from_this();
@@ -197,7 +238,9 @@ bool WindowManager::menuBarAppIcons(const std::string& displayUUID, SpaceId spac
         else if (const auto window = live.focusedWindow())
             focused = window->windowID;
     }
-    return AppIconSlots::rebuild(slots, *resolved, focused, settings().appIconsGroupByApp(), true);
+    const bool groupByApp = settings().appIconsGroupByApp();
+    if (fill) return AppIconSlots::rebuild(slots, *resolved, focused, groupByApp, true, *fill);
+    return AppIconSlots::rebuild(slots, *resolved, focused, groupByApp, true);
 }
 
 void WindowManager::minimapAppIcons(MinimapState& state, const Canvas& canvas, const DisplayInfo& display,

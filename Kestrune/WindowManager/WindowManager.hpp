@@ -2296,9 +2296,10 @@ public:
     /// The icon records of a canvas's windows in strip order, floats last when asked.
     std::vector<AppIconWindow> appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView,
                                               bool includeFloats);
-    /// The same, written over `records` in place.
+    /// The same, written over `records` in place; what that changed goes to
+    /// `changes` when given.
     void appIconWindows(const Canvas& canvas, const DisplayInfo& display, bool computeInView, bool includeFloats,
-                        std::vector<AppIconWindow>& records);
+                        std::vector<AppIconWindow>& records, AppIconSlots::FillChanges* changes = nullptr);
     /// One desktop's menu-bar icons, made in `slots` in place; true when they
     /// changed. Keeps its hold and may arm the hold's republish.
     bool menuBarAppIcons(const std::string& displayUUID, SpaceId space, const DisplayInfo& display, bool isCurrent,

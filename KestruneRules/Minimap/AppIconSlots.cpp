@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -43,9 +44,22 @@ AppIconSlots AppIconSlots::build(const std::vector<AppIconWindow>& windows, std:
     return result;
 }
 
-bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
-                           std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats) {
+namespace {
+
+/// The slots' windows in order, floats last when asked, and each slot's
+/// members as one run of `members` ending at its `ends` entry: the strip's
+/// columns are runs of `ordered` already, an application's windows are
+/// gathered behind its first.
+struct IconGroups {
     std::vector<const AppIconWindow*> ordered;
+    std::vector<const AppIconWindow*> grouped;
+    std::vector<std::size_t> ends;
+    std::span<const AppIconWindow* const> members() const { return grouped.empty() ? ordered : grouped; }
+};
+
+IconGroups iconGroups(const std::vector<AppIconWindow>& windows, bool groupByApp, bool includeFloats) {
+    IconGroups out;
+    std::vector<const AppIconWindow*>& ordered = out.ordered;
     ordered.reserve(windows.size());
     for (const AppIconWindow& window : windows)
         if (!window.isFloating) ordered.push_back(&window);
@@ -53,12 +67,6 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
         for (const AppIconWindow& window : windows)
             if (window.isFloating) ordered.push_back(&window);
 
-    // Each group's members, in order, as one run of `members`: the strip's
-    // columns are runs of `ordered` already, an application's windows are
-    // gathered behind its first.
-    std::vector<const AppIconWindow*> grouped;
-    std::span<const AppIconWindow* const> members = ordered;
-    std::vector<std::size_t> groupEnds;
     if (groupByApp) {
         std::map<std::string_view, std::size_t> groupOfApp;
         std::vector<std::vector<const AppIconWindow*>> groups;
@@ -67,23 +75,44 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
             if (added) groups.emplace_back();
             groups[at->second].push_back(window);
         }
-        grouped.reserve(ordered.size());
-        groupEnds.reserve(groups.size());
+        out.grouped.reserve(ordered.size());
+        out.ends.reserve(groups.size());
         for (const auto& group : groups) {
-            grouped.insert(grouped.end(), group.begin(), group.end());
-            groupEnds.push_back(grouped.size());
+            out.grouped.insert(out.grouped.end(), group.begin(), group.end());
+            out.ends.push_back(out.grouped.size());
         }
-        members = grouped;
     } else {
-        groupEnds.reserve(ordered.size());
+        out.ends.reserve(ordered.size());
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const AppIconWindow* window = ordered[i];
             const bool joins = i > 0 && window->columnID && !window->isFloating &&
                                ordered[i - 1]->columnID == window->columnID;
-            if (!joins && i > 0) groupEnds.push_back(i);
+            if (!joins && i > 0) out.ends.push_back(i);
         }
-        if (!ordered.empty()) groupEnds.push_back(ordered.size());
+        if (!ordered.empty()) out.ends.push_back(ordered.size());
     }
+    return out;
+}
+
+/// The member a slot shows: the focused one, else the first.
+const AppIconWindow& representativeOf(std::span<const AppIconWindow* const> group,
+                                      std::optional<std::uint32_t> focused) {
+    const auto member = std::find_if(group.begin(), group.end(),
+                                     [&](const AppIconWindow* window) { return focused && window->id == *focused; });
+    return member != group.end() ? **member : *group.front();
+}
+
+bool allParked(std::span<const AppIconWindow* const> group) {
+    return std::all_of(group.begin(), group.end(), [](const AppIconWindow* window) { return window->inView == false; });
+}
+
+/// The whole rebuild; true in `unique` when no id repeats.
+bool rebuildWhole(AppIconSlots& into, const std::vector<AppIconWindow>& windows, std::optional<std::uint32_t> focused,
+                  bool groupByApp, bool includeFloats, bool& unique) {
+    const IconGroups groups = iconGroups(windows, groupByApp, includeFloats);
+    const std::vector<const AppIconWindow*>& ordered = groups.ordered;
+    const std::span<const AppIconWindow* const> members = groups.members();
+    const std::vector<std::size_t>& groupEnds = groups.ends;
 
     bool changed = false;
     if (into.slots.size() != groupEnds.size()) {
@@ -96,10 +125,7 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
         const std::span<const AppIconWindow* const> group = members.subspan(begin, groupEnds[k] - begin);
         begin = groupEnds[k];
         AppIconSlot& slot = into.slots[k];
-        const auto focusedMember = std::find_if(group.begin(), group.end(), [&](const AppIconWindow* window) {
-            return focused && window->id == *focused;
-        });
-        changed |= assignChanged(slot.representative, focusedMember != group.end() ? **focusedMember : *group.front());
+        changed |= assignChanged(slot.representative, representativeOf(group, focused));
         if (!std::equal(slot.members.begin(), slot.members.end(), group.begin(), group.end(),
                         [](std::uint32_t id, const AppIconWindow* window) { return id == window->id; })) {
             slot.members.clear();
@@ -112,9 +138,7 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
         changed |= assignChanged(slot.isGroup, groupByApp && group.size() > 1);
         changed |= assignChanged(slot.floatStart, group.front()->isFloating && !floatsStarted);
         floatsStarted = floatsStarted || group.front()->isFloating;
-        changed |= assignChanged(slot.parked, std::all_of(group.begin(), group.end(), [](const AppIconWindow* window) {
-                                     return window->inView == false;
-                                 }));
+        changed |= assignChanged(slot.parked, allParked(group));
         changed |= assignChanged(slot.divider, k > 0 && into.slots[k - 1].parked != slot.parked);
     }
 
@@ -130,10 +154,14 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
         sorted = ordered;
         std::stable_sort(sorted.begin(), sorted.end(), idOrder);
     }
+    unique = true;
     auto at = into.windows.begin();
     const AppIconWindow* previous = nullptr;
     for (const AppIconWindow* window : strictlyRising ? ordered : sorted) {
-        if (previous && previous->id == window->id) continue;
+        if (previous && previous->id == window->id) {
+            unique = false;
+            continue;
+        }
         previous = window;
         while (at != into.windows.end() && at->first < window->id) {
             at = into.windows.erase(at);
@@ -154,10 +182,89 @@ bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>&
     return changed;
 }
 
+/// The slots made again after a fill that kept the list's shape, over slots
+/// rebuilt from the fill before it: the groups, columns, strips and floats
+/// stand as they were, and a record the fill did not change equals the copies
+/// the slots and the table hold of it (its id names one record, at the index
+/// it had). So only the changed records, the representatives and the parked
+/// marks are written. None, having written nothing, when the groups do not
+/// match the slots after all.
+std::optional<bool> rebuildChanged(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                    std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats,
+                    const std::vector<std::size_t>& changedAt) {
+    std::vector<char> changedRecord(windows.size(), 0);
+    for (const std::size_t index : changedAt)
+        if (index < windows.size()) changedRecord[index] = 1;
+    const IconGroups groups = iconGroups(windows, groupByApp, includeFloats);
+    const std::span<const AppIconWindow* const> members = groups.members();
+    if (into.slots.size() != groups.ends.size()) return std::nullopt;
+    bool changed = false;
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < groups.ends.size(); ++k) {
+        const std::span<const AppIconWindow* const> group = members.subspan(begin, groups.ends[k] - begin);
+        begin = groups.ends[k];
+        AppIconSlot& slot = into.slots[k];
+        const AppIconWindow& shown = representativeOf(group, focused);
+        if (slot.representative.id != shown.id || changedRecord[static_cast<std::size_t>(&shown - windows.data())])
+            changed |= assignChanged(slot.representative, shown);
+        changed |= assignChanged(slot.parked, allParked(group));
+        changed |= assignChanged(slot.divider, k > 0 && into.slots[k - 1].parked != slot.parked);
+    }
+    for (const std::size_t index : changedAt) {
+        if (index >= windows.size()) continue;
+        const AppIconWindow& window = windows[index];
+        if (window.isFloating && !includeFloats) continue;
+        if (const auto entry = into.windows.find(window.id); entry != into.windows.end())
+            changed |= assignChanged(entry->second, window);
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                           std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats) {
+    bool unique = false;
+    into.built.reset();
+    return rebuildWhole(into, windows, focused, groupByApp, includeFloats, unique);
+}
+
+bool AppIconSlots::rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                           std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats,
+                           const ListFill& fill) {
+    const bool follows = into.built && fill.over != 0 && into.built->fill == fill.over &&
+                         into.built->groupByApp == groupByApp && into.built->includeFloats == includeFloats &&
+                         into.built->uniqueIDs && fill.changes.shapeKept;
+    if (follows)
+        if (const auto changed = rebuildChanged(into, windows, focused, groupByApp, includeFloats, fill.changes.changed)) {
+            into.built->fill = fill.number;
+            return *changed;
+        }
+    bool unique = false;
+    const bool changed = rebuildWhole(into, windows, focused, groupByApp, includeFloats, unique);
+    into.built = Built{fill.number, groupByApp, includeFloats, unique};
+    return changed;
+}
+
 std::vector<AppIconWindow>& AppIconSlots::SourceHold::canvasList() {
     expiresAt_.reset();
-    if (!lastCanvas_) lastCanvas_.emplace();
+    if (!lastCanvas_) {
+        lastCanvas_.emplace();
+        fill_ = 0;
+    }
     return *lastCanvas_;
+}
+
+AppIconSlots::ListFill AppIconSlots::SourceHold::filled(FillChanges changes) {
+    // Unique in the process: slots rebuilt from another hold's fill, or from
+    // a copy of this hold, never take this fill for theirs.
+    static std::atomic<std::uint64_t> fills{0};
+    ListFill fill;
+    fill.number = ++fills;
+    fill.over = fill_;
+    fill.changes = std::move(changes);
+    fill_ = fill.number;
+    return fill;
 }
 
 const std::vector<AppIconWindow>& AppIconSlots::SourceHold::withoutCanvas(const std::vector<AppIconWindow>& catalog,
@@ -167,6 +274,7 @@ const std::vector<AppIconWindow>& AppIconSlots::SourceHold::withoutCanvas(const 
     if (now < *expiresAt_) return *lastCanvas_;
     lastCanvas_.reset();
     expiresAt_.reset();
+    fill_ = 0;
     return catalog;
 }
 

@@ -8,6 +8,7 @@
 
 #include "KestruneRules/Support/FunctionRef.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -62,7 +63,38 @@ struct AppIconSlots {
     std::vector<AppIconSlot> slots;
     /// Every window that entered a slot.
     std::map<std::uint32_t, AppIconWindow> windows;
-    friend bool operator==(const AppIconSlots&, const AppIconSlots&) = default;
+
+    /// What a fill written over a list's records changed: the indices of the
+    /// records that differ from those they were written over. `shapeKept`
+    /// false: the length, or a record's id, application key, column, strip or
+    /// floating changed, which the indices do not tell.
+    struct FillChanges {
+        bool shapeKept = true;
+        std::vector<std::size_t> changed;
+    };
+    /// One fill of a kept list (`SourceHold::filled`): its number, unique in
+    /// the process, and the number of the fill whose records it was written
+    /// over (0: none).
+    struct ListFill {
+        std::uint64_t number = 0;
+        std::uint64_t over = 0;
+        FillChanges changes;
+    };
+    /// The fill the slots were last rebuilt from, with the inputs of that
+    /// rebuild: while a rebuild follows it with the next fill, only what the
+    /// fill changed and the focus are made again. Not part of what the slots
+    /// show; whoever changes the slots otherwise resets it.
+    struct Built {
+        std::uint64_t fill = 0;
+        bool groupByApp = false;
+        bool includeFloats = false;
+        bool uniqueIDs = false;
+    };
+    std::optional<Built> built;
+
+    friend bool operator==(const AppIconSlots& a, const AppIconSlots& b) {
+        return a.slots == b.slots && a.windows == b.windows;
+    }
 
     /// The width the menu bar allows for all its icon runs.
     static constexpr double menuBarCap = 640;
@@ -116,6 +148,13 @@ struct AppIconSlots {
     /// changed, i.e. when it no longer equals what it held.
     static bool rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
                         std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats);
+    /// The same, `windows` being the list of `fill`: when `into` was last
+    /// rebuilt from the fill this one was written over, with the same inputs,
+    /// and the list kept its shape, only the records the fill changed and the
+    /// slots' representatives are compared.
+    static bool rebuild(AppIconSlots& into, const std::vector<AppIconWindow>& windows,
+                        std::optional<std::uint32_t> focused, bool groupByApp, bool includeFloats,
+                        const ListFill& fill);
 
     /// The last canvas list of one desktop, kept a second after the canvas
     /// went missing. One per desktop, owned by the caller.
@@ -128,12 +167,18 @@ struct AppIconSlots {
         /// Without the canvas: the remembered list until a second after the
         /// canvas first went missing, then `catalog`.
         const std::vector<AppIconWindow>& withoutCanvas(const std::vector<AppIconWindow>& catalog, double now);
+        /// Numbers the fill just written over `canvasList()`.
+        ListFill filled(FillChanges changes);
         std::optional<double> expiresAt() const { return expiresAt_; }
-        friend bool operator==(const SourceHold&, const SourceHold&) = default;
+        friend bool operator==(const SourceHold& a, const SourceHold& b) {
+            return a.lastCanvas_ == b.lastCanvas_ && a.expiresAt_ == b.expiresAt_;
+        }
 
     private:
         std::optional<std::vector<AppIconWindow>> lastCanvas_;
         std::optional<double> expiresAt_;
+        /// The fill that wrote the remembered list; 0 for none.
+        std::uint64_t fill_ = 0;
     };
 };
 

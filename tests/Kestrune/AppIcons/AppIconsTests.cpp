@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,86 @@ TEST(MenuBarState, TheRefreshAfterAnApplyPublishesOnlyAChange) {
     EXPECT_EQ(program.published[first + 1], program.published[first]);
     refreshA();
     EXPECT_EQ(program.published.size(), first + 2) << "nothing changed since";
+}
+
+TEST(MenuBarState, IconsRefreshedOverThoseBeforeShowWhatAWholeBuildShows) {
+    IconProgram program;
+    program.place(13, 13, displayA);
+    program.place(14, 14, displayA);
+    program.publish();
+    const SpaceKey key{displayA, 1};
+    // The icons a build from nothing makes of the canvas now, focus as the refresh takes it.
+    const auto whole = [&] {
+        return program.run([&](WindowManager& wm) {
+            const auto display = *displayInfoForUUID(wm.context().displayModel(), displayA);
+            const Canvas& canvas = *wm.model.canvases.at(key);
+            std::optional<std::uint32_t> focused;
+            if (const auto window = canvas.focusedWindow()) focused = window->windowID;
+            if (const auto anchor = wm.flowAnchorID();
+                anchor && std::any_of(canvas.windows.begin(), canvas.windows.end(),
+                                      [&](const auto& window) { return window->windowID == *anchor; }))
+                focused = anchor;
+            return AppIconSlots::build(wm.appIconWindows(canvas, display, true, true), focused,
+                                       wm.settings().appIconsGroupByApp(), true);
+        });
+    };
+    const auto window = [](WindowManager& wm, WindowNumber id) -> ManagedWindow& {
+        for (const auto& w : wm.model.canvases.at(SpaceKey{displayA, 1})->windows)
+            if (w->windowID == id) return *w;
+        throw std::logic_error("no such window");
+    };
+    struct Step {
+        const char* name;
+        std::function<void(WindowManager&)> change;
+    };
+    const Step steps[] = {
+        {"nothing", [](WindowManager&) {}},
+        {"the focus moves", [](WindowManager& wm) { wm.model.canvases.at(SpaceKey{displayA, 1})->focusedIndex = 2; }},
+        {"a title changes", [&](WindowManager& wm) { window(wm, 12).lastKnownTitle = "notes.md"; }},
+        {"the focused window's title changes", [&](WindowManager& wm) { window(wm, 13).lastKnownTitle = "draft"; }},
+        {"a window parks", [&](WindowManager& wm) { window(wm, 14).parked = true; }},
+        {"the focus moves to the parked window",
+         [](WindowManager& wm) { wm.model.canvases.at(SpaceKey{displayA, 1})->focusedIndex = 3; }},
+        {"two windows stack", [](WindowManager& wm) {
+             auto& canvas = *wm.model.canvases.at(SpaceKey{displayA, 1});
+             for (WindowNumber id : {12u, 13u}) canvas.stackOf[id] = StackID("s");
+         }},
+        {"a title within the stack changes", [&](WindowManager& wm) { window(wm, 12).lastKnownTitle = "plan.md"; }},
+        {"a window leaves", [](WindowManager& wm) {
+             auto& windows = wm.model.canvases.at(SpaceKey{displayA, 1})->windows;
+             std::erase_if(windows, [](const auto& w) { return w->windowID == 11; });
+         }},
+        {"a window without a bundle joins", [&](WindowManager& wm) {
+             RunningApp app;
+             app.pid = 700;
+             wm.model.canvases.at(SpaceKey{displayA, 1})
+                 ->windows.push_back(ManagedWindow::create(app, AXElement{700, 90, 0}, 15, "", 500));
+         }},
+        {"its application gets a name", [](WindowManager& wm) {
+             RunningApp app;
+             app.pid = 700;
+             app.localizedName = "Tool";
+             for (auto& w : wm.model.canvases.at(SpaceKey{displayA, 1})->windows)
+                 if (w->windowID == 15) w = ManagedWindow::create(app, AXElement{700, 90, 0}, 15, "", 500);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        program.run([&](WindowManager& wm) {
+            step.change(wm);
+            const auto display = *displayInfoForUUID(wm.context().displayModel(), displayA);
+            wm.refreshMenuBarAppIcons(*wm.model.canvases.at(key), display);
+            return true;
+        });
+        const AppIconSlots expected = whole();
+        EXPECT_EQ(program.run([&](WindowManager& wm) { return wm.appIcons.publishedMenuBarIcons.at(key); }), expected);
+        ASSERT_FALSE(program.published.empty());
+        const auto& desktops = program.published.back()[0].desktops;
+        const auto current = std::find_if(desktops.begin(), desktops.end(),
+                                          [](const MenuBarStrip::Desktop& desktop) { return desktop.isCurrent; });
+        ASSERT_NE(current, desktops.end());
+        EXPECT_EQ(current->slots, std::optional(expected)) << "as delivered";
+    }
 }
 
 }  // namespace

@@ -126,6 +126,74 @@ TEST(AppIconSlots, ARebuildInPlaceEqualsAFreshBuildAndSaysWhetherItChanged) {
     EXPECT_EQ(repeated.windows.at(5).appKey, "a");
 }
 
+TEST(AppIconSlots, ARebuildAfterTheNextFillMakesOnlyTheChangedRecordsAndTheFocusAgain) {
+    auto titled = [](AppIconWindow window, std::string title) {
+        window.title = std::move(title);
+        return window;
+    };
+    const std::vector<AppIconWindow> strip{win(1, "a"), win(2, "b", 7), win(3, "a", 7), win(4, "c", std::nullopt, true)};
+    struct Step {
+        const char* name;
+        std::vector<AppIconWindow> windows;
+        std::optional<std::uint32_t> focused;
+        AppIconSlots::FillChanges changes;
+    };
+    // Each fill is told as a filler tells it: the indices that changed, or a new shape.
+    const Step steps[] = {
+        {"first", strip, 1, {false, {}}},
+        {"the focus moves to a stack", strip, 3, {true, {}}},
+        {"the focus moves on", strip, 4, {true, {}}},
+        {"a title changes", {titled(win(1, "a"), "notes.md"), win(2, "b", 7), win(3, "a", 7),
+                             win(4, "c", std::nullopt, true)}, 4, {true, {0}}},
+        {"the focused window's title changes",
+         {titled(win(1, "a"), "notes.md"), win(2, "b", 7), win(3, "a", 7),
+          titled(win(4, "c", std::nullopt, true), "float")}, 4, {true, {3}}},
+        {"the stack goes out of view",
+         {titled(win(1, "a"), "notes.md"), win(2, "b", 7, false, false), win(3, "a", 7, false, false),
+          titled(win(4, "c", std::nullopt, true), "float")}, 1, {true, {1, 2}}},
+        {"a column changes: a new shape", {titled(win(1, "a"), "notes.md"), win(2, "b", 7, false, false),
+                                           win(3, "a", 8, false, false), titled(win(4, "c", std::nullopt, true), "float")},
+         1, {false, {}}},
+        {"a window leaves", {win(2, "b", 7), win(3, "a", 8)}, 2, {false, {}}},
+    };
+    AppIconSlots::SourceHold hold;
+    AppIconSlots slots;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        hold.canvasList() = step.windows;
+        const AppIconSlots::ListFill fill = hold.filled(step.changes);
+        const AppIconSlots fresh = AppIconSlots::build(step.windows, step.focused, false, true);
+        const bool differs = fresh != slots;
+        EXPECT_EQ(AppIconSlots::rebuild(slots, step.windows, step.focused, false, true, fill), differs);
+        EXPECT_EQ(slots, fresh);
+    }
+
+    // Slots rebuilt from another fill than the one the list was written over
+    // are made whole: here the change told is wrong for them, and not used.
+    AppIconSlots::SourceHold first;
+    first.canvasList() = strip;
+    AppIconSlots elsewhere;
+    AppIconSlots::rebuild(elsewhere, strip, 1, false, true, first.filled({false, {}}));
+    AppIconSlots::SourceHold copy = first;
+    const std::vector<AppIconWindow> retitled{titled(win(1, "a"), "x"), win(2, "b", 7), win(3, "a", 7),
+                                              win(4, "c", std::nullopt, true)};
+    first.canvasList() = retitled;
+    AppIconSlots::rebuild(elsewhere, retitled, 1, false, true, first.filled({true, {0}}));
+    copy.canvasList() = strip;
+    AppIconSlots::rebuild(elsewhere, strip, 1, false, true, copy.filled({true, {}}));
+    EXPECT_EQ(elsewhere, AppIconSlots::build(strip, 1, false, true)) << "the copy's fill follows none of these slots";
+    // Nor are slots that another grouping, or a rebuild without a fill, made last.
+    AppIconSlots grouped;
+    AppIconSlots::rebuild(grouped, retitled, 1, true, true, first.filled({true, {}}));
+    AppIconSlots::rebuild(grouped, retitled, 1, false, true, first.filled({true, {}}));
+    EXPECT_EQ(grouped, AppIconSlots::build(retitled, 1, false, true));
+    AppIconSlots unfilled;
+    AppIconSlots::rebuild(unfilled, retitled, 1, false, true, first.filled({true, {}}));
+    AppIconSlots::rebuild(unfilled, strip, 4, false, true);
+    AppIconSlots::rebuild(unfilled, retitled, 1, false, true, first.filled({true, {}}));
+    EXPECT_EQ(unfilled, AppIconSlots::build(retitled, 1, false, true));
+}
+
 TEST(AppIconSlots, TheHoldBridgesOneSecondWithoutTheCanvas) {
     AppIconSlots::SourceHold hold;
     const std::vector<AppIconWindow> canvas{win(1, "a")};
