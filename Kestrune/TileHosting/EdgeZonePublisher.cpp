@@ -33,14 +33,21 @@ bool floatInputsUnchanged(const FloatInputs& stored, const FloatInputs& fresh) {
     return true;
 }
 
-// The host is the registry's own entry: nothing is added to or removed from
-// the registry while the zones are computed.
+// A tile its host shows on the display. The host is the registry's own
+// entry: nothing is added to or removed from the registry while the zones
+// are computed.
 struct VisibleTile {
     std::size_t index = 0;  // in the canvas's tiled windows
     const ManagedWindow* window = nullptr;
     const TileHost* host = nullptr;
     Rect visible;
-    bool shows = false;  // else `visible` is null
+};
+
+// A tile as a neighbour of the others: its rectangle and its place among
+// the strip's tiled windows. A tile that shows nothing stands as none.
+struct Neighbour {
+    std::size_t index = 0;
+    Rect rect;
 };
 
 // A tile's main edges are narrowed or covered only by tiles within twice the
@@ -49,14 +56,15 @@ struct VisibleTile {
 // near it and not at the whole strip. The edge rule reads them in any order.
 class NearEdgeNeighbours {
 public:
-    NearEdgeNeighbours(const std::vector<Rect>& rects, const Axis& axis) : rects_(rects), axis_(axis) {
-        order_.reserve(rects.size());
-        for (std::size_t index = 0; index < rects.size(); ++index) {
-            // Most are the null rectangle of a host off the display.
-            const Rect& rect = rects[index];
+    NearEdgeNeighbours(const std::vector<Neighbour>& neighbours, const Axis& axis)
+        : neighbours_(neighbours), axis_(axis) {
+        order_.reserve(neighbours.size());
+        for (std::size_t at = 0; at < neighbours.size(); ++at) {
+            // Some are the null rectangle of a host hidden.
+            const Rect& rect = neighbours[at].rect;
             if (rect.size.width == 0 || rect.size.height == 0 || rect.isEmpty()) continue;
-            const Rect standard = rects[index].standardized();
-            order_.push_back({axis.mainMin(standard), axis.mainMax(standard), index});
+            const Rect standard = rect.standardized();
+            order_.push_back({axis.mainMin(standard), axis.mainMax(standard), at});
             longest_ = std::max(longest_, axis.mainMax(standard) - axis.mainMin(standard));
         }
         std::sort(order_.begin(), order_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
@@ -69,18 +77,18 @@ public:
         auto at = std::lower_bound(order_.begin(), order_.end(), low - longest_,
                                    [](const Span& span, double value) { return span.start < value; });
         for (; at != order_.end() && at->start <= high; ++at)
-            if (at->index != self && at->end >= low) out.push_back(rects_[at->index]);
+            if (neighbours_[at->at].index != self && at->end >= low) out.push_back(neighbours_[at->at].rect);
     }
 
 private:
     struct Span {
         double start = 0;
         double end = 0;
-        std::size_t index = 0;
+        std::size_t at = 0;
     };
     // Past the rule's reach (twice the outer band, and the inner part), with a point to spare.
     static constexpr double reach = 2 * (ResizeEdgeZone::outside + ResizeEdgeZone::inside) + 1;
-    const std::vector<Rect>& rects_;
+    const std::vector<Neighbour>& neighbours_;
     const Axis& axis_;
     std::vector<Span> order_;
     double longest_ = 0;
@@ -134,6 +142,9 @@ void EdgeZonePublisher::publish() {
     Host& host = context.host();
     std::optional<StripLayout::Configuration> layout;
 
+    // Taken by this publication alone: a later one walks every host.
+    const std::vector<WindowNumber>& zoneless = state.zonelessCarried;
+
     std::vector<EdgeZone> edges;
     std::vector<TitleZone> titles;
     std::map<WindowNumber, Rect> chordWindows;
@@ -185,10 +196,16 @@ void EdgeZonePublisher::publish() {
         // is the hosts' order: the host after the last one found is tried first.
         auto& hosts = manager.model.tileHosts;
         auto after = hosts.end();
+        // The carried hosts come in strip order too; one out of it is only walked.
+        std::size_t passed = 0;
         for (const auto& held : canvas.windows) {
             const ManagedWindow* window = held.get();
             if (!WindowClass::tiled(*window)) continue;
             const std::size_t index = tiledCount++;
+            if (passed < zoneless.size() && zoneless[passed] == window->windowID) {
+                ++passed;
+                continue;
+            }
             auto found = after != hosts.end() && after->first == window->windowID ? after : hosts.find(window->windowID);
             if (found == hosts.end()) {
                 unhosted.emplace_back(index, window);
@@ -208,24 +225,28 @@ void EdgeZonePublisher::publish() {
                 }
             }
             // A host parked off the display shows nothing, whatever its shape and
-            // band; most of a strip's hosts are a point or more off it.
-            Rect seen = Rect::null();
-            const bool shows = !beside(tileHost.presented.origin, tileHost.presented.size) &&
-                               tileHost.presented.intersects(full);
+            // band, and stands as no neighbour; most of a strip's hosts are a
+            // point or more off it.
+            const Rect& presented = tileHost.presented;
+            const bool off = beside(presented.origin, presented.size);
+            const bool shows = !off && presented.intersects(full);
             if (shows) {
                 const auto& stacked = window->stackPresentation;
                 const Rect shape =
                     stacked && stacked->visible ? *stacked->visible : tileHost.shape.value_or(tileHost.clip);
-                seen = inBand(*window, tileHost.presented.intersection(shape)).intersection(full);
+                const Rect seen = inBand(*window, presented.intersection(shape)).intersection(full);
+                visible.push_back(VisibleTile{index, window, &tileHost, seen});
             }
-            visible.push_back(VisibleTile{index, window, &tileHost, seen, shows});
 
             if (!titlesShown) continue;
-            if (tileHost.titleAreaReadSize != std::optional(tileHost.native.size)) takeTitleAreas(context.axClient(), tileHost);
+            const Size native = tileHost.native.size;
+            if (!tileHost.titleAreaReadSize || tileHost.titleAreaReadSize->width != native.width ||
+                tileHost.titleAreaReadSize->height != native.height)
+                takeTitleAreas(context.axClient(), tileHost);
             // Its title areas lie within its frame at its native size, none of it on the display.
             if (tileHost.titleAreas.empty() ||
-                (!shows && tileHost.presented.size.width >= 0 && tileHost.presented.size.height >= 0 &&
-                 beside(tileHost.presented.origin, tileHost.native.size)))
+                (!shows && presented.size.width >= 0 && presented.size.height >= 0 &&
+                 ((off && presented.size == native) || beside(presented.origin, native))))
                 continue;
             const Rect clip = tileHost.shape.value_or(tileHost.clip);
             for (const Rect& area : tileHost.titleAreas) {
@@ -238,24 +259,28 @@ void EdgeZonePublisher::publish() {
 
         const auto focused = canvas.focusedWindow();
         const bool laneEdges = banded && manager.lanesAvailable(*display) && display->mainAxis.isHorizontal();
-        // Each tile's rectangle as a neighbour, made once: every tile's
-        // neighbours are all of them but its own.
-        std::vector<Rect> asNeighbor;
+        // Each tile's rectangle as a neighbour, made once, in strip order:
+        // every tile's neighbours are all of them but its own.
+        std::vector<Neighbour> asNeighbor;
         std::vector<Rect> neighbors;
         std::vector<Rect> nearNeighbors;
         std::optional<NearEdgeNeighbours> nearEdges;
         for (const VisibleTile& tile : visible) {
-            if (!tile.shows || tile.visible.isEmpty()) continue;
-            if (asNeighbor.empty()) {
-                asNeighbor.resize(tiledCount);
-                for (const VisibleTile& other : visible) asNeighbor[other.index] = other.visible;
+            if (tile.visible.isEmpty()) continue;
+            if (!nearEdges) {
+                asNeighbor.reserve(visible.size() + unhosted.size());
+                auto seen = visible.begin();
                 for (const auto& [index, other] : unhosted) {
+                    for (; seen != visible.end() && seen->index < index; ++seen)
+                        asNeighbor.push_back({seen->index, seen->visible});
                     const auto otherHost = hosts.find(other->windowID);
-                    asNeighbor[index] = otherHost != hosts.end() && otherHost->second.hidden
-                                            ? Rect::null()
-                                            : inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full);
+                    asNeighbor.push_back(
+                        {index, otherHost != hosts.end() && otherHost->second.hidden
+                                    ? Rect::null()
+                                    : inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full)});
                 }
-                neighbors.reserve(tiledCount);
+                for (; seen != visible.end(); ++seen) asNeighbor.push_back({seen->index, seen->visible});
+                neighbors.reserve(asNeighbor.size());
                 nearEdges.emplace(asNeighbor, display->mainAxis);
             }
             const ManagedWindow& window = *tile.window;
@@ -272,9 +297,9 @@ void EdgeZonePublisher::publish() {
                     edges.push_back(EdgeZone{*rect, wid, leading, vertical, false});
             if (laneEdges && focused.get() == tile.window && !canvas.stackOf.count(wid)) {
                 // The lane-height edge looks across the strip: every other tile, seen or not.
-                neighbors.assign(asNeighbor.begin(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index));
-                neighbors.insert(neighbors.end(), asNeighbor.begin() + static_cast<std::ptrdiff_t>(tile.index) + 1,
-                                 asNeighbor.end());
+                neighbors.clear();
+                for (const Neighbour& other : asNeighbor)
+                    if (other.index != tile.index) neighbors.push_back(other.rect);
                 std::vector<Rect> sides;
                 for (const EdgeZone& zone : edges)
                     if (zone.wid == wid) sides.push_back(zone.rect);
@@ -284,6 +309,8 @@ void EdgeZonePublisher::publish() {
             }
         }
     }
+
+    state.zonelessCarried.clear();
 
     // Covers are read again only when the floats or their managed frames changed.
     std::vector<Rect> covers;

@@ -48,6 +48,7 @@ void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring) {
         if (state.deferredEdgeZones == true) manager_.publishEdgeZones();
         state.deferredEdgeZones.reset();
     }
+    state.zonelessCarried.clear();
 }
 
 }  // namespace kestrune

@@ -34,12 +34,17 @@ void Prehome::scheduleHomeRepair(const SpaceKey& key) {
     if (!switchedOn()) return;
     ProcessContext& context = manager_.context();
     auto& pending = manager_.tileHosting.homeRepairWork;
-    if (const auto found = pending.find(key); found != pending.end()) found->second.cancel();
+    MainQueue& queue = context.host().mainQueue();
     const double delay =
         static_cast<double>(navigationGlideMilliseconds(context.benchTuning(), manager_.settings())) / 1000 +
         afterGlideSeconds;
+    if (const auto found = pending.find(key); found != pending.end()) {
+        // Passes within one instant leave the run where it is due already.
+        if (!found->second.isCancelled() && found->second.deadline() == queue.now() + delay) return;
+        found->second.cancel();
+    }
     std::weak_ptr<WindowManager> weak = manager_.weak_from_this();
-    pending[key] = context.host().mainQueue().after(delay, [weak, key] {
+    pending[key] = queue.after(delay, [weak, key] {
         if (const auto strong = weak.lock()) strong->runHomeRepair(key);
     });
 }

@@ -45,6 +45,22 @@ TilePresentation::Mode parkedMode(const Rect& logical, const DisplayInfo& displa
     return TilePresentation::mode(logical, visible, display.mainAxis, TilePlacement::minimumPeek);
 }
 
+// Whether a host's pointer zones are none at all: its presented frame, of
+// finite, non-negative size, shares no area with the display's full frame,
+// and its title areas, which lie within it, owe no read.
+bool zoneless(const TileHost& host, const Rect& full) {
+    const Rect& p = host.presented;
+    const Size& size = host.native.size;
+    if (!(std::isfinite(p.size.width) && std::isfinite(p.size.height) && p.size.width >= 0 && p.size.height >= 0 &&
+          full.size.width >= 0 && full.size.height >= 0))
+        return false;
+    if (!host.titleAreaReadSize || host.titleAreaReadSize->width != size.width ||
+        host.titleAreaReadSize->height != size.height)
+        return false;
+    return p.origin.x + p.size.width <= full.origin.x || full.origin.x + full.size.width <= p.origin.x ||
+           p.origin.y + p.size.height <= full.origin.y || full.origin.y + full.size.height <= p.origin.y;
+}
+
 // Whether the union of two frames meets the clip, in the rectangles' own
 // arithmetic, step for step; only frames of finite, non-negative size skip
 // their calls.
@@ -407,7 +423,12 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     ParkedCarry& carry = state.parkedCarry;
     // The placement's operation labels are kept per window: with them asked
     // for, every host takes its placement.
+    state.zonelessCarried.clear();
     if (!carry.pass() || carry.empty() || context.benchSwitches().isOn(BenchSwitch::benchlog)) return;
+    // Written in place, as many as the pairs at most, and cut to those found.
+    std::vector<WindowNumber>& zonelessOut = state.zonelessCarried;
+    zonelessOut.resize(pairs.size());
+    std::size_t zonelessFound = 0;
     // The memos were kept on this desktop and these display frames (`ParkedCarry::open`).
     const ParkedCarry::Pass& pass = *carry.pass();
     taken.assign(pairs.size(), 0);
@@ -423,6 +444,9 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     std::int64_t moved = 0;
     // The pass keeps each application's first reading: a run of its windows asks once.
     std::optional<std::pair<Pid, PassAppReadings::Reading>> lastApp;
+    // A strip is most often in window order, the hosts' order: the host after
+    // the last one found is tried first.
+    auto after = hosts.end();
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         const auto& [item, ref] = pairs[index];
         // What the placement would do before its host's checks: a window
@@ -440,8 +464,9 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
             lastApp.emplace(window.pid, state.passApps.read(workspace, window.pid));
         const PassAppReadings::Reading& app = lastApp->second;
         if (app.hidden || !app.found || app.terminated) continue;
-        const auto found = hosts.find(wid);
+        const auto found = after != hosts.end() && after->first == wid ? after : hosts.find(wid);
         if (found == hosts.end()) continue;
+        after = std::next(found);
         TileHost& host = found->second;
         // Everything the checks read that the pass did not ask once: the
         // host whole, its window, the window's size, the focus, and what is
@@ -475,11 +500,13 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
         host.presented = Rect(logical.origin, host.native.size);
         memo->host.presented = host.presented;
+        if (state.deferredEdgeZones && zoneless(host, display.frameFull)) zonelessOut[zonelessFound++] = wid;
         // A host with a dim panel takes the full path: there is none to update.
         finishPlaced(window, host.native, false);
         taken[index] = 1;
         ++carried;
     }
+    zonelessOut.resize(zonelessFound);
     if (carried == 0) return;
     context.hostAllCounters().transformOnly += carried;
     manager_.glidePass.glidePassMoved += moved;

@@ -99,6 +99,11 @@ struct TileHostingState {
     /// Edge-zone publication deferred by the host-all pass: none when not
     /// deferred; false while deferred with nothing owed.
     std::optional<bool> deferredEdgeZones;
+    /// The windows a deferring pass carried whose hosts it left showing
+    /// nothing on the display and owing no title-area read, in the order it
+    /// carried them: the next publication passes them by, as it would find
+    /// nothing of them, and they go with it or with the pass's end.
+    std::vector<WindowNumber> zonelessCarried;
     /// Placements of this pass whose translation changed without a glide, by reason.
     std::map<std::string, std::int64_t, std::less<>> tileHostPathCounts;
     /// When the hosting-cooldown line was last logged for a desktop (uptime).

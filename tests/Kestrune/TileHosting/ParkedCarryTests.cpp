@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,61 @@ TEST(ParkedCarry, ATickCarriesAParkedHostAsItsChecksWouldMoveIt) {
     EXPECT_FALSE(carried(program, 14));
     EXPECT_EQ(program.host(14), expected);
     EXPECT_TRUE(pinned(program, 14));
+}
+
+std::size_t accessibilityCalls(HostedStripProgram& program, std::size_t first) {
+    std::size_t n = 0;
+    const auto entries = program.world.journal().entries(program.ProgramOnWorld::host->pid());
+    for (std::size_t i = first; i < entries.size(); ++i)
+        if (entries[i].method.rfind("ax.", 0) == 0) ++n;
+    return n;
+}
+
+// The tick's pointer zones pass a carried host off the display by: they are
+// those a walk of every host finds, and a host owing its title areas a read
+// is walked and read at the tick.
+TEST(ParkedCarry, ACarriedHostOffTheDisplayHasNoPointerZoneAndOneOwingATitleReadIsReadAtTheTick) {
+    HostedStripProgram program;
+    program.refresh();
+    scrollTick(program, 10);
+    scrollTick(program, 10);
+    ASSERT_TRUE(carried(program, 14));
+    using Zones = std::tuple<std::vector<ChordDragController::EdgeZone>, std::map<WindowNumber, Rect>,
+                             std::vector<ChordDragController::TitleZone>>;
+    const auto zones = [&] {
+        return program.run([](WindowManager& wm) {
+            const TileHostingState& state = wm.tileHosting;
+            return Zones{state.edgeZones, state.edgeChordWindows, state.titleZones};
+        });
+    };
+    // The zones a walk of every host finds.
+    const auto walked = [&] {
+        program.run([](WindowManager& wm) {
+            wm.publishEdgeZones();
+            return true;
+        });
+        return zones();
+    };
+    const Zones ticked = zones();
+    EXPECT_FALSE(std::get<1>(ticked).empty()) << "the hosts in view have theirs";
+    EXPECT_FALSE(std::get<1>(ticked).count(14));
+    EXPECT_EQ(walked(), ticked);
+
+    program.run([](WindowManager& wm) {
+        TileHost& host = wm.model.tileHosts.at(14);
+        host.titleAreaReadSize.reset();
+        host.titleAreas.clear();
+        return true;
+    });
+    const std::size_t first = program.journalSize();
+    scrollTick(program, 10);
+    EXPECT_TRUE(carried(program, 14)) << "no check of a parked host reads its title areas";
+    const auto host = program.host(14);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->titleAreaReadSize, std::optional(host->native.size));
+    EXPECT_GE(accessibilityCalls(program, first), 1u);
+    const Zones after = zones();
+    EXPECT_EQ(walked(), after);
 }
 
 /// A change to something a parked host's checks read, and what its next tick

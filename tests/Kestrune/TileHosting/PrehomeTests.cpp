@@ -76,6 +76,31 @@ TEST(Prehome, TheRunFollowsThePassAfterTheGlideAndMovesOnlyWhatIsOutOfSight) {
         EXPECT_EQ(program.world.presentationLog()[i].picture, picture) << "no drawn bounds change";
 }
 
+TEST(Prehome, AskedAgainAtOneInstantTheRunStaysAndLaterOrLongerItMoves) {
+    PrehomeProgram program;
+    const auto work = [&] { return program.now([](WindowManager& wm) { return wm.tileHosting.homeRepairWork.at(stripKey); }); };
+    program.schedule();
+    const WorkItem first = work();
+    program.schedule();
+    EXPECT_EQ(work(), first) << "a pass in the same instant leaves the run due when it was";
+    EXPECT_FALSE(first.isCancelled());
+
+    program.world.advance(0.1);
+    program.schedule();
+    const WorkItem later = work();
+    EXPECT_TRUE(first.isCancelled());
+    EXPECT_DOUBLE_EQ(later.deadline(), first.deadline() + 0.1);
+
+    // A longer glide puts the run after it, at the same instant.
+    program.now([](WindowManager& wm) {
+        wm.context().benchTuning().hostGlideOverride = 400;
+        return true;
+    });
+    program.schedule();
+    EXPECT_TRUE(later.isCancelled());
+    EXPECT_DOUBLE_EQ(work().deadline(), later.deadline() + 0.18);
+}
+
 TEST(Prehome, TypingKeepsReschedulingAndNothingMovesUntilTheUserIsIdle) {
     PrehomeProgram program;
     const TileHost before = program.hostNow(14);
