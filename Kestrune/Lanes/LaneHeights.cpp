@@ -48,10 +48,11 @@ std::string heightLine(const LaneID& lane, double fraction) {
 
 }  // namespace
 
-void LaneHeights::endDrag(const SpaceKey& key) {
+bool LaneHeights::endDrag(const SpaceKey& key) {
     if (const auto held = manager_.model.canvases.find(key); held != manager_.model.canvases.end())
         held->second->laneHeightDragOffset.reset();
     manager_.drag.reflowTrailing.erase(key);
+    return manager_.drag.heightDragZonesOwed.erase(key) != 0;
 }
 
 bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optional<double> edgeDistance, bool final,
@@ -60,8 +61,9 @@ bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optio
     if (!located) {
         // A refused release still ends the drag, or the board would stay held.
         if (final) {
-            endDrag(key);
+            const bool zonesOwed = endDrag(key);
             manager_.endGestureSuppression(dragSuppressionKey(key));
+            if (zonesOwed) manager_.publishEdgeZones();
         }
         return false;
     }
@@ -93,9 +95,10 @@ bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optio
         answer = true;
     }
 
-    endDrag(key);
+    const bool zonesOwed = endDrag(key);
     manager_.applyLayout(canvas, display, DisplayInfo::all(context.displayModel()), false, false, std::nullopt);
     manager_.endGestureSuppression(dragSuppressionKey(key));
+    if (zonesOwed) manager_.publishEdgeZones();
     const double now = height(canvas, lane);
     if (answer || !same(now, startingFraction)) context.logger().log(LogLevel::info, heightLine(lane, now));
     return answer;

@@ -39,9 +39,9 @@ public:
     static double height(const Canvas& canvas, const LaneID& lane);
 
 private:
-    /// What a release always does, refused or not: the drag's offset, its
-    /// trailing reflow and its interface suppression end.
-    void endDrag(const SpaceKey& key);
+    /// What a release always does, refused or not: the drag's offset and its
+    /// trailing reflow end. True when its reflows left the pointer zones owed.
+    bool endDrag(const SpaceKey& key);
 
     WindowManager& manager_;
 };

@@ -100,11 +100,81 @@ double effectiveVerticalOffset(const Canvas& canvas) {
     return canvas.laneHeightDragOffset.value_or(canvas.verticalOffset);
 }
 
+namespace {
+
+// Each strip's slots, made in one walk of the windows when every window is a
+// column of its own (no stacks): no list of a strip's windows is held for
+// them. Also whether the strip's selected window is among them.
+struct GatheredStrip {
+    const LaneID* lane = nullptr;
+    std::optional<Canvas::WindowID> selected;
+    bool selectedPresent = false;
+    std::vector<StripLayout::Slot> slots;
+};
+
+std::vector<GatheredStrip> gatherUnstackedStrips(const Canvas& canvas) {
+    std::vector<GatheredStrip> gathered;
+    gathered.reserve(canvas.laneOrder.size());
+    GatheredStrip* current = nullptr;
+    forEachTiledWindowByLaneRun(
+        canvas,
+        [&](const LaneID& lane) {
+            const auto known = std::find_if(gathered.begin(), gathered.end(),
+                                            [&](const GatheredStrip& strip) { return *strip.lane == lane; });
+            if (known != gathered.end()) {
+                current = &*known;
+                return;
+            }
+            GatheredStrip& made = gathered.emplace_back();
+            made.lane = &lane;
+            // Most often every strip holds about as many windows as the next.
+            made.slots.reserve(canvas.windows.size() / std::max<std::size_t>(canvas.laneOrder.size(), 1) + 1);
+            if (const auto selected = canvas.laneSelected.find(lane); selected != canvas.laneSelected.end())
+                made.selected = selected->second;
+            current = &made;
+        },
+        [&](const Canvas::WindowRef& window) {
+            current->slots.push_back(windowSlot(*window));
+            if (current->selected == window->windowID) current->selectedPresent = true;
+        });
+    return gathered;
+}
+
+}  // namespace
+
 LaneBoard laneLayoutInputs(const Canvas& canvas) {
+    LaneBoard board;
+    if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
+        std::vector<GatheredStrip> gathered = gatherUnstackedStrips(canvas);
+        for (auto lane = canvas.laneOrder.begin(); lane != canvas.laneOrder.end(); ++lane) {
+            const auto held = std::find_if(gathered.begin(), gathered.end(),
+                                           [&](const GatheredStrip& strip) { return *strip.lane == *lane; });
+            if (held == gathered.end()) continue;
+            LaneStrip entry;
+            entry.id = *lane;
+            // As laneStrip makes it; without stacks a window heads its own column.
+            if (std::find(std::next(lane), canvas.laneOrder.end(), *lane) == canvas.laneOrder.end())
+                entry.strip.slots = std::move(held->slots);
+            else
+                entry.strip.slots = held->slots;
+            if (held->selectedPresent) entry.strip.focusedID = held->selected;
+            const auto scroll = canvas.laneScroll.find(*lane);
+            entry.strip.scrollOffset = scroll == canvas.laneScroll.end() ? 0 : scroll->second;
+            if (const auto group = canvas.laneHeld.find(*lane); group != canvas.laneHeld.end())
+                entry.strip.heldGroup = group->second;
+            const auto height = canvas.laneHeight.find(*lane);
+            entry.heightFraction = height == canvas.laneHeight.end() ? 1 : height->second;
+            if (const auto centering = canvas.laneCentering.find(*lane); centering != canvas.laneCentering.end())
+                entry.centeringOverride = centering->second;
+            board.lanes.push_back(std::move(entry));
+        }
+        board.activeLaneID = canvas.activeLane();
+        board.verticalOffset = effectiveVerticalOffset(canvas);
+        return board;
+    }
     // One pass sorts the tiled windows into their strips, keeping the canvas's
     // order; a walk of every window for each strip made a board cost strips × windows.
     const auto members = tiledWindowsByLane(canvas);
-    LaneBoard board;
     for (const LaneID& lane : canvas.laneOrder) {
         const auto held = members.find(lane);
         if (held == members.end()) continue;

@@ -22,9 +22,10 @@ namespace kestrune {
 namespace {
 
 // Each window's home frame, the first strip given with it deciding. A tick
-// asks for few (the hosts it does not carry), so the first asked for are
-// worked out alone; past a handful every frame is made at once, in one
-// sorted array rather than a map built node by node.
+// or a height drag's reflow asks for few (the hosts it does not carry, most
+// often those in view), so the first asked for are worked out alone; past a
+// handful every frame is made at once, in one sorted array rather than a map
+// built node by node.
 class HomeFrames {
 public:
     void add(StripLayout::Strip strip, const StripLayout::Display& display,
@@ -47,7 +48,7 @@ public:
     }
 
 private:
-    static constexpr int aloneLimit = 4;
+    static constexpr int aloneLimit = 8;
     struct Source {
         StripLayout::Strip strip;
         StripLayout::Display display;

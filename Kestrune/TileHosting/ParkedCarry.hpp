@@ -48,6 +48,9 @@ public:
         std::uint64_t pins = 0;
         /// Kept while a strip's height drag held its native frame out of view.
         bool nativeHeld = false;
+        /// Kept while a strip's height drag found it in view with nothing of
+        /// it to change: it is carried only while its frame stays where it is.
+        bool inView = false;
         friend bool operator==(const Memo&, const Memo&) = default;
     };
     /// The desktop and the display frames every memo was kept on.

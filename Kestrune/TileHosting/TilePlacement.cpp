@@ -108,6 +108,32 @@ bool frameWithin(const Rect& a, const Rect& b, double tolerance) {
            sizeWithin(a.size, b.size, tolerance);
 }
 
+// While a strip's height is dragged, a host in view that its full placement
+// left as it found it (the strip above the dragged one, say) is carried by
+// the next reflow while its frame stays where it is: placed again, it would
+// find everything in place and write nothing. Kept only for a plain,
+// admitted host at its logical size, on the memo's own checks.
+void keepUnmovedInView(WindowManager& manager, const TileHost& entered, const Rect& logical, const Canvas& canvas,
+                       const DisplayInfo& display, double tolerance) {
+    TileHostingState& state = manager.tileHosting;
+    const auto stored = manager.model.tileHosts.find(entered.windowID);
+    if (stored == manager.model.tileHosts.end()) return;
+    const TileHost& host = stored->second;
+    const WindowNumber wid = host.windowID;
+    if (!ParkedCarry::sameChecked(entered, host) || !host.admitted || host.exclusive || host.hidden ||
+        host.stackHidden || host.shape || host.desktopCopy || host.desktopCopyPending || host.nativeHandoff ||
+        host.retainedForSpaceSwitch || host.fullWidthReveal || host.resizing || host.dim || state.dimPanels.count(wid))
+        return;
+    if (!(host.key == canvas.key) || !(host.clip == display.frameFull) ||
+        !sizeWithin(host.native.size, logical.size, tolerance) || !host.presented.intersects(host.clip) ||
+        host.presented.origin.x != logical.origin.x || host.presented.origin.y != logical.origin.y)
+        return;
+    if ((state.dragSettleMotion && state.dragSettleMotion->wid == wid) || manager.drag.dragSettleTarget == wid)
+        return;
+    ParkedCarry::Memo memo{host, logical.size, manager.context().spaceMover().pinChanges(), false, true};
+    state.parkedCarry.keep(wid, std::move(memo));
+}
+
 }  // namespace
 
 const char* TilePlacement::notGlidedReason(const NotGlided& facts) {
@@ -237,6 +263,10 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     const auto stored = hosts.find(wid);
     if (stored == hosts.end()) return true;
     TileHost host = stored->second;
+    std::optional<TileHost> entered;
+    if (state.parkedCarry.pass() && state.parkedCarry.pass()->nativesHeld && hostAll && continuous && !plan &&
+        !stackMember && !created)
+        entered = host;
     if (!hideHiddenStackChild(plan, wid, host)) return true;
     if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
         host.fullWidthReveal.reset();
@@ -355,6 +385,8 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     const Rect placedNative = host.native;
     hosts.store(std::move(host));
     finishPlaced(window, placedNative, true);
+    if (entered && !moved && !nativeWritten && !hide && !curtain.generation)
+        keepUnmovedInView(manager_, *entered, logical, canvas, display, tolerance);
     return true;
 }
 
@@ -409,7 +441,7 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     // A host whose native size is not its logical one is checked afresh each
     // time, unless a height drag holds it so (the carry checks the same).
     if (nativeHeld || sizeWithin(host.native.size, logical.size, tolerance))
-        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges(), nativeHeld});
+        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges(), nativeHeld, false});
     else
         state.parkedCarry.forget(wid);
     return true;
@@ -477,19 +509,31 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
         // A native frame held out of view by a height drag carries at any
         // logical size the placement would take, while it stays out of view.
+        // One kept in view carries only while its frame stays where it is.
         const bool sized =
-            memo->nativeHeld ? pass.nativesHeld && !logical.intersects(host.clip) &&
-                                   logical.width() - display.visibleFrame.width() <= oversizeTolerance &&
-                                   logical.height() - display.visibleFrame.height() <= oversizeTolerance
-                             : memo->logical == logical.size;
+            memo->inView       ? pass.nativesHeld && memo->logical == logical.size &&
+                                   logical.origin.x == host.presented.origin.x &&
+                                   logical.origin.y == host.presented.origin.y
+            : memo->nativeHeld ? pass.nativesHeld && !logical.intersects(host.clip) &&
+                                     logical.width() - display.visibleFrame.width() <= oversizeTolerance &&
+                                     logical.height() - display.visibleFrame.height() <= oversizeTolerance
+                               : memo->logical == logical.size;
         const bool same =
             memo->pins == pins && sized && window.pid == host.pid &&
             pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && std::isfinite(target.x) &&
             std::isfinite(target.y) && ParkedCarry::sameChecked(memo->host, host) && window.element == host.element &&
             !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&
-            !glide.isInMotion(host.space) && !unionMeets(host.presented, presented, host.clip);
+            !glide.isInMotion(host.space) && (memo->inView || !unionMeets(host.presented, presented, host.clip));
         if (!same) {
             carry.forget(wid);
+            continue;
+        }
+        if (memo->inView) {
+            // Nothing of it moves and it has no pin to take a translation.
+            modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
+            finishPlaced(window, host.native, true);
+            taken[index] = 1;
+            ++carried;
             continue;
         }
         // Its pin, unchanged since it last took a translation, takes this one as the placement ends.

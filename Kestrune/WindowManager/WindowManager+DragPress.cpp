@@ -216,6 +216,7 @@ void WindowManager::clearChordDrag(bool restoreLane) {
     setChordDrag(std::nullopt);
     drag.reflowTrailing.erase(state.key);
     drag.reflowSkip.erase(state.key);
+    const bool zonesOwed = drag.heightDragZonesOwed.erase(state.key) != 0;
     const auto canvas = model.canvases.find(state.key);
     if (canvas != model.canvases.end()) {
         Canvas& held = *canvas->second;
@@ -236,6 +237,7 @@ void WindowManager::clearChordDrag(bool restoreLane) {
     }
     endGestureSuppression(dragSuppressionKey(state.key));
     context_.host().graphics().setCursor(CursorKind::arrow);
+    if (zonesOwed) publishEdgeZones();
     if (const auto again = model.canvases.find(state.key); again != model.canvases.end())
         grantFocusedDesktopCopy(*again->second);
 }

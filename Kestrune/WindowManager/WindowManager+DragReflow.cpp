@@ -98,7 +98,16 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
     for (const auto& window : tiled) pids.insert(window->pid);
     suppressEnhancedUI(dragSuppressionKey(key), pids);
 
+    // While a strip's edge is dragged the button is held: no pointer zone is
+    // hovered or pressed until the release, which places the board whole and
+    // publishes them. The drag's reflows only note that they are owed.
+    const bool holdZones = canvas.laneHeightDragOffset.has_value() && !tileHosting.deferredEdgeZones;
+    if (holdZones) tileHosting.deferredEdgeZones = false;
     hostAll(canvas, display, DisplayInfo::all(context_.displayModel()), skip, std::nullopt, true, false);
+    if (holdZones) {
+        if (tileHosting.deferredEdgeZones == true) drag.heightDragZonesOwed.insert(key);
+        tileHosting.deferredEdgeZones.reset();
+    }
     refreshPortraitPeeks(canvas, display);
     if (context_.skyLight().managedDisplayCurrentSpace(display.uuid) == key.spaceID) updateStackBackdrops(canvas, display);
     requestMinimapPublish(canvas, display, false, false);

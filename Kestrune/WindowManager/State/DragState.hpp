@@ -58,6 +58,9 @@ struct DragState {
     std::map<SpaceKey, std::set<WindowNumber>> reflowSkip;
     std::set<SpaceKey> reflowThrottled;
     std::set<SpaceKey> reflowTrailing;
+    /// Desktops whose strip-height drag moved tiles without publishing their
+    /// pointer zones: the drag's end publishes them.
+    std::set<SpaceKey> heightDragZonesOwed;
     std::set<SpaceKey> dragRestoreLayout;
     std::map<SpaceKey, WorkItem> dragSettleWork;
     std::map<SpaceKey, std::set<LaneID>> dragPinnedLanes;

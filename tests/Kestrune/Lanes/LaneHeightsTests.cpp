@@ -231,6 +231,111 @@ TEST(LaneHeights, ARefusedReleaseStillEndsTheDrag) {
     }
 }
 
+TEST(LaneHeights, ADragEndsWithThePointerZonesOfWhereTheStripsStand) {
+    // Released, refused at the release, or cancelled: the zones left
+    // published are those of the tiles as they stand, not those of the drag's start.
+    const std::vector<std::pair<const char*, std::function<void(LanesProgram&)>>> ends = {
+        {"released", [](LanesProgram& p) { resize(p, 0.7, true, 0.5); }},
+        {"refused at the release",
+         [](LanesProgram& p) {
+             p.now([](WindowManager& wm) {
+                 return (wm.zoomOverview.activation.pendingZoomActivation = ZoomActivationRequest{}, true);
+             });
+             resize(p, 0.7, true, 0.5);
+         }},
+        {"cancelled",
+         [](LanesProgram& p) {
+             p.now([](WindowManager& wm) {
+                 ChordDragState state;
+                 state.key = heightKey;
+                 state.kind = ChordDragController::Kind::resize;
+                 state.edgeResize = true;
+                 state.laneResize = ChordDragState::LaneResize{};
+                 state.laneResize->lane = top;
+                 wm.setChordDrag(std::move(state));
+                 wm.clearChordDrag(false);
+                 return true;
+             });
+         }},
+    };
+    const auto published = [](LanesProgram& p) {
+        return p.now([](WindowManager& wm) { return wm.tileHosting.edgeChordWindows; });
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        LanesProgram program;
+        twoStrips(program);
+        resize(program, 0.5, true, 1);
+        program.world.advance(1);
+        program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+        const auto before = published(program);
+        ASSERT_TRUE(before.count(13)) << "the lower strip shows";
+        EXPECT_TRUE(resize(program, 0.7, false, 0.5));
+        end(program);
+        const auto after = published(program);
+        if (after.count(13)) {
+            EXPECT_NE(after.at(13), before.at(13)) << "the lower strip moved down";
+        }
+        program.now([](WindowManager& wm) { return (wm.publishEdgeZones(), true); });
+        EXPECT_EQ(published(program), after) << "worked out afresh, nothing differs";
+    }
+}
+
+TEST(LaneHeights, AWindowInViewThatADragLeavesAloneIsPlacedAgainOnceItsFrameChanges) {
+    // The upper strip stands still while the lower one's height is dragged.
+    const LaneID bottom("bottom");
+    struct Change {
+        const char* what;
+        std::function<void(WindowManager&)> change;
+        Point shift;
+    };
+    const std::vector<Change> changes = {
+        {"the board held 50 pt higher",
+         [](WindowManager& wm) { *LanesProgram::canvasIn(wm)->laneHeightDragOffset += 50; }, {0, -50}},
+        {"its container moved by another hand",
+         [](WindowManager& wm) {
+             TileHost host = wm.model.tileHosts.at(12);
+             host.presented.origin.x += 30;
+             wm.model.tileHosts.store(host);
+         },
+         {0, 0}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        LanesProgram program;
+        twoStrips(program);
+        program.now([&](WindowManager& wm) { return wm.resizeLane(bottom, heightKey, std::nullopt, true, 0.5, 1); });
+        program.world.advance(1);
+        // As a press on the strip's edge holds the board.
+        program.run([](WindowManager& wm) {
+            Canvas& canvas = *LanesProgram::canvasIn(wm);
+            return (canvas.laneHeightDragOffset = canvas.verticalOffset, true);
+        });
+        const auto drag = [&](double raw) {
+            program.world.advance(0.03);
+            return program.now(
+                [&](WindowManager& wm) { return wm.resizeLane(bottom, heightKey, std::nullopt, false, raw, 1); });
+        };
+        const auto host = [&] { return program.now([](WindowManager& wm) { return wm.model.tileHosts.at(12); }); };
+        const auto kept = [&] {
+            return program.now([](WindowManager& wm) {
+                const auto* memo = wm.tileHosting.parkedCarry.find(12);
+                return memo && memo->inView;
+            });
+        };
+        const Rect before = host().presented;
+        ASSERT_TRUE(before.intersects(host().clip));
+        ASSERT_TRUE(drag(0.6));
+        ASSERT_TRUE(kept()) << "left as it was, in view";
+        ASSERT_TRUE(drag(0.62));
+        EXPECT_EQ(host().presented, before) << "carried where it stands";
+
+        program.now([&](WindowManager& wm) { return (c.change(wm), true); });
+        ASSERT_TRUE(drag(0.64));
+        EXPECT_EQ(host().presented, before.offsetBy(c.shift.x, c.shift.y)) << "placed again where its strip has it";
+    }
+}
+
 TEST(LaneHeights, SettingAHeightLeavesTheOverviewRevealsTheStripAndKeepsTheSavedHeightRight) {
     struct Case {
         const char* what;
