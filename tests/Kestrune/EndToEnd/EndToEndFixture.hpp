@@ -70,9 +70,6 @@ public:
         // A reply is written by the server's thread after the main lane has
         // routed it; the World need not wait long for posts that do not come.
         world.scheduler().setRealWaitLimit(0.05);
-        // These tests count what the program writes once a start has played
-        // out in full, its retries a minute or more later included.
-        settleLimit = 3600;
         char pattern[] = "/tmp/kestrune-e2e-XXXXXX";
         socketDir_ = ::mkdtemp(pattern);
         onLane([&] {
@@ -107,7 +104,7 @@ public:
     /// Runs `fn` on the main lane, driving the World only until it has run.
     /// Where tiles are hosted the desktop transition drivers poll for as long
     /// as they live, so the World is never idle and `onLane` would run it for
-    /// its whole hour.
+    /// its whole minute.
     template <class F>
     auto onLaneNow(F fn) {
         std::optional<decltype(fn())> result;

@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint16_t keyT = 17;
 
 // `f` on the main lane with the clock held: while a float exists its poll
-// keeps the World busy, so waiting for it to go idle would run for an hour
+// keeps the World busy, so waiting for it to go idle would run for a minute
 // of virtual time.
 template <class F>
 auto onLaneNow(EndToEndProgram& program, F f) {

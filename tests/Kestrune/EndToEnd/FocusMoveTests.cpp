@@ -340,7 +340,11 @@ TEST(EndToEnd, ABurstOfMovesKeepsOneRaiseInFlightPlusTheNewest) {
             }
         }
     }
-    program.world.advance(1.0);
+    // The newest request waits behind the raise in flight, so it runs after the last press.
+    for (int step = 0; step < 500; ++step) {
+        program.world.advance(0.002);
+        if (const auto now = worker.snapshot(); now.active) ran.insert(now.active->id);
+    }
 
     const auto after = worker.snapshot();
     EXPECT_GE(after.latestID - firstID + 1, 20u) << "every move asked for a raise";

@@ -2345,11 +2345,22 @@ public:
         if (keyTiled || !leftBehindFocused) parkedFocusLeftBehind.reset();
         if (!keyTiled && scrolledAwayFrom && *scrolledAwayFrom && *scrolledAwayFrom != key)
             parkedFocusLeftBehind = **scrolledAwayFrom;
+        // The zoom overview holds the layout of the Desktop it shows, drawing
+        // every strip scaled: a strip edit meanwhile can focus a window whose
+        // strip the display's own layout has not brought into view. The
+        // overview's exit lays the Desktop out again.
+        const auto underZoom = program.run([](WindowManager& wm) {
+            std::set<WindowNumber> shown;
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                if (wm.zoomShowsDesktop(canvas->key))
+                    for (const auto& window : canvas->windows) shown.insert(window->windowID);
+            return shown;
+        });
         std::erase_if(violations, [&](const auto& violation) {
             using Kind = LayoutInvariant::Violation::Kind;
             return (violation.kind == Kind::focusedParked || violation.kind == Kind::focusedLaneOffscreen) &&
                    ((scrolledAwayFrom && *scrolledAwayFrom == key && key && violation.windowID == *key) ||
-                    violation.windowID == parkedFocusLeftBehind);
+                    violation.windowID == parkedFocusLeftBehind || underZoom.contains(violation.windowID));
         });
         if (!violations.empty())
             return std::string("layout violation ") + std::string(toString(violations.front().kind)) + " of " +
@@ -2984,6 +2995,79 @@ TEST(RandomSequence, ACommandAfterTheSwitchersDropTakesTheKeyWindowInAStripOutOf
     EXPECT_TRUE(std::any_of(violations.begin(), violations.end(), [&](const auto& violation) {
         return violation.kind == LayoutInvariant::Violation::Kind::focusedLaneOffscreen && violation.windowID == *key;
     })) << "the canvas focus is the key window, in the strip the drop scrolled away from";
+    EXPECT_EQ(run.check(), "");
+}
+
+// A minimap reorder made while the zoom overview shows the Desktop moves the
+// strip's focus into the strip below the display. The overview holds the
+// Desktop's layout, so nothing brings that strip into view while it is open;
+// its exit hands the focus back and lays the Desktop out again, with the
+// focused strip in view.
+TEST(RandomSequence, AReorderUnderTheZoomOverviewShowsTheFocusedStripOnceTheOverviewCloses) {
+    class Run run(hostedScenario(1), true);
+    const WindowNumber key = run.program.world.keyWindow().value_or(0);
+    // Two windows the strip does not focus go to a strip of their own below it.
+    const auto made = run.program.run([&](WindowManager& wm) -> std::optional<std::pair<std::string, std::size_t>> {
+        const auto current = wm.currentCanvases();
+        if (current.empty()) return std::nullopt;
+        const auto& [canvas, display] = current.front();
+        std::vector<WindowNumber> moving;
+        Canvas::WindowRef keyed;
+        for (const auto& window : canvas->tiledWindows())
+            if (window->windowID == key) keyed = window;
+            else if (moving.size() < 2) moving.push_back(window->windowID);
+        if (moving.size() < 2 || !keyed) return std::nullopt;
+        const SpaceId space = canvas->key.spaceID;
+        if (!wm.dropWindowInLane(display.uuid, space, false, moving[0], LaneLayout::NewLaneBelow{}, 0, false))
+            return std::nullopt;
+        const LaneLayout::Destination below = LaneLayout::ToLane{canvas->laneOf.at(moving[0]), 1};
+        if (!wm.dropWindowInLane(display.uuid, space, false, moving[1], below, 1, false)) return std::nullopt;
+        // The strip's focus on the Mac's key window, in the upper strip, shown.
+        const auto index = canvas->tiledIndex(keyed);
+        if (!index) return std::nullopt;
+        canvas->focusedIndex = *index;
+        canvas->recordFocusSelection();
+        wm.applyLayout(*canvas, display, {}, false, true, std::nullopt);
+        return std::pair{display.uuid, canvas->windowsInLane(canvas->activeLane()).size()};
+    });
+    ASSERT_TRUE(made);
+    const auto& [uuid, above] = *made;
+    run.program.settle();
+    ASSERT_EQ(run.check(), "");
+
+    const auto& all = CommandIdentity::all();
+    const auto zoomOut = std::find_if(all.begin(), all.end(), [](const CommandIdentity& command) {
+        return command.kind() == CommandIdentity::Kind::zoomOut;
+    });
+    ASSERT_NE(zoomOut, all.end());
+    run.program.run([&](WindowManager& wm) { return wm.performCommand(*zoomOut, CommandOrigin::hotkey); });
+    run.program.settle();
+    ASSERT_TRUE(run.program.run([](WindowManager& wm) { return wm.zoom.has_value(); }));
+
+    // The first window of the lower strip moves one place on: the strip's focus goes with it.
+    const auto offscreen = [&] {
+        const auto violations = run.program.violations();
+        return std::any_of(violations.begin(), violations.end(), [](const auto& violation) {
+            return violation.kind == LayoutInvariant::Violation::Kind::focusedLaneOffscreen;
+        });
+    };
+    const auto moved = run.program.run([&](WindowManager& wm) {
+        wm.minimapReorder(uuid, static_cast<std::int64_t>(above), static_cast<std::int64_t>(above) + 1);
+        const auto focused = wm.currentCanvases().front().first->focusedWindow();
+        return std::pair{wm.zoom.has_value(), focused ? focused->windowID : key};
+    });
+    ASSERT_TRUE(moved.first) << "a reorder keeps the overview open";
+    ASSERT_NE(moved.second, key);
+    run.program.settle();
+    EXPECT_TRUE(offscreen()) << "the overview holds the layout";
+    EXPECT_EQ(run.check(), "");
+
+    run.program.run([](WindowManager& wm) {
+        wm.exitZoom("toggle");
+        return true;
+    });
+    run.program.settle();
+    EXPECT_FALSE(offscreen());
     EXPECT_EQ(run.check(), "");
 }
 
