@@ -85,9 +85,9 @@ std::vector<WindowNumber> CheckpointKeeper::placedElsewhere(const Canvas& canvas
     if (recovery.applyingRecovery || !recovery.recoveryObservation) return {};
     const LayoutRecovery::Checkpoint& saved = checkpoint();
     // Sorted arrays, not trees: this runs for every canvas of every host-all pass.
-    std::vector<WindowNumber> live;
-    live.reserve(canvas.windows.size());
-    for (const auto& window : canvas.windows) live.push_back(window->windowID);
+    std::vector<WindowNumber> live(canvas.windows.size());
+    std::transform(canvas.windows.begin(), canvas.windows.end(), live.begin(),
+                   [](const auto& window) { return window->windowID; });
     // Mostly in order already: a strip's windows mostly stand in the order they came.
     if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
     const auto isLive = [&](WindowNumber window) { return std::binary_search(live.begin(), live.end(), window); };

@@ -45,6 +45,13 @@ TilePresentation::Mode parkedMode(const Rect& logical, const DisplayInfo& displa
     return TilePresentation::mode(logical, visible, display.mainAxis, TilePlacement::minimumPeek);
 }
 
+// Whether `window` has an entry in one of the passes' owed sets; most are
+// empty, and a carried host asks three of them.
+template <class Owed>
+bool owedOf(const Owed& owed, WindowNumber window) {
+    return !owed.empty() && owed.count(window);
+}
+
 // Whether a host's pointer zones are none at all: its presented frame, of
 // finite, non-negative size, shares no area with the display's full frame,
 // and its title areas, which lie within it, owe no read.
@@ -522,15 +529,15 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
             memo->pins == pins && sized && window.pid == host.pid &&
             pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && std::isfinite(target.x) &&
             std::isfinite(target.y) && ParkedCarry::sameChecked(memo->host, host) && window.element == host.element &&
-            !state.dimPanels.count(wid) && !state.tileSizeChecks.count(wid) && !state.resizeRechecks.count(wid) &&
-            !glide.isInMotion(host.space) && (memo->inView || !unionMeets(host.presented, presented, host.clip));
+            !owedOf(state.dimPanels, wid) && !owedOf(state.tileSizeChecks, wid) &&
+            !owedOf(state.resizeRechecks, wid) && !glide.isInMotion(host.space) && (memo->inView || !unionMeets(host.presented, presented, host.clip));
         if (!same) {
             carry.forget(wid);
             continue;
         }
+        modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
         if (memo->inView) {
             // Nothing of it moves and it has no pin to take a translation.
-            modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
             finishPlaced(window, host.native, true);
             taken[index] = 1;
             ++carried;
@@ -541,7 +548,6 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         const Point current{host.presented.origin.x - host.native.origin.x,
                             host.presented.origin.y - host.native.origin.y};
         if (std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance) ++moved;
-        modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
         host.presented = Rect(logical.origin, host.native.size);
         memo->host.presented = host.presented;
         if (state.deferredEdgeZones && zoneless(host, display.frameFull)) zonelessOut[zonelessFound++] = wid;
