@@ -26,9 +26,8 @@ ViewNode fillBox(std::string id, Rect at, ViewColor fill, double radius) {
     return node;
 }
 
-/// A panel with a plate over its top half and a band over its bottom, and a
-/// translucent card (a fill, a border and a caption in a group) moved over them.
-ViewNode compositeScene(const CompositeLook& look) {
+/// The panel every scene here draws on: 240 by 120, a dark rounded backdrop.
+ViewNode panelRoot() {
     ViewNode root;
     root.kind = ViewNode::Kind::zstack;
     root.id = "root";
@@ -36,6 +35,13 @@ ViewNode compositeScene(const CompositeLook& look) {
     root.fixedWidth = 240;
     root.fixedHeight = 120;
     root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    return root;
+}
+
+/// A panel with a plate over its top half and a band over its bottom, and a
+/// translucent card (a fill, a border and a caption in a group) moved over them.
+ViewNode compositeScene(const CompositeLook& look) {
+    ViewNode root = panelRoot();
     root.children.push_back(fillBox("plate", {5, 5, 230, 50}, look.plate, 8));
     root.children.push_back(fillBox("band", {5, 62, 230, 50}, look.band, 8));
     ViewNode card = fillBox("card", {look.card.x, look.card.y, 60, 34}, ViewColor{1, 1, 1, 0.3}, 6);
@@ -104,13 +110,7 @@ struct PlateLook {
 
 /// A wide plate moved over a panel with a stripe drawn under it.
 ViewNode plateScene(const PlateLook& look) {
-    ViewNode root;
-    root.kind = ViewNode::Kind::zstack;
-    root.id = "root";
-    root.alignment = ViewNode::Alignment::topLeading;
-    root.fixedWidth = 240;
-    root.fixedHeight = 120;
-    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    ViewNode root = panelRoot();
     root.children.push_back(fillBox("stripe", {0, 90, 240, 8}, look.stripe, 0));
     ViewNode plate = fillBox("plate", {5, look.y, 230, look.height}, look.plate, 8);
     plate.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.3};
@@ -196,13 +196,7 @@ std::shared_ptr<const ViewNode> keptCard(ViewColor fill) {
 
 /// The kept card, placed by a stack of its own over a panel with a band.
 ViewNode keptCardScene(const KeptCardLook& look, const std::shared_ptr<const ViewNode>& subtree) {
-    ViewNode root;
-    root.kind = ViewNode::Kind::zstack;
-    root.id = "root";
-    root.alignment = ViewNode::Alignment::topLeading;
-    root.fixedWidth = 240;
-    root.fixedHeight = 120;
-    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 10, ViewColor{0.1, 0.1, 0.12, 0.85}, std::nullopt, 0, {}});
+    ViewNode root = panelRoot();
     root.children.push_back(fillBox("band", {5, 62, 230, 50}, ViewColor{0.2, 0.5, 0.9, 0.6}, 8));
     ViewNode mover;
     mover.kind = ViewNode::Kind::zstack;
