@@ -111,8 +111,10 @@ void WindowManager::applicationActivated(const WorkspaceNotification& note) {
     case ActivationPolicy::accessory:
         if (!context_.axClient().manageAccessoryWindows()) break;
         if (app.pid == context_.host().processInfo().ownPid()) break;
-        observers().observeApp(app);
-        scheduleRefresh(false, false, appRefreshDelay);
+        // Observed only now, the application gave its focus report before
+        // anyone listened (a window of it clicked into): the refresh reads
+        // the focus so that the strip follows it.
+        scheduleRefresh(false, observers().observeApp(app), appRefreshDelay);
         break;
     case ActivationPolicy::prohibited:
         break;

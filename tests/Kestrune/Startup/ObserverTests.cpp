@@ -299,6 +299,60 @@ TEST(Observers, AnAccessoryApplicationIsObservedOnActivationUnlessTheSettingIsEx
     }
 }
 
+// An accessory application whose window is tiled but which is observed only
+// once it is activated gave its focus report before anyone listened: the
+// window clicked into takes the strip's focus all the same.
+TEST(Observers, AClickIntoAWindowOfAnAccessoryApplicationNotYetObservedTakesTheStripsFocus) {
+    StartupProgram program;
+    program.startNow();
+    program.world.runUntilIdle();
+    sim::WindowState swatches;
+    swatches.title = "Swatches";
+    swatches.frame = Rect{200, 100, 500, 400};
+    swatches.element = 7;
+    const auto id = program.world.openWindow(palettePid, swatches);
+    ASSERT_TRUE(id);
+    program.world.setMainWindow(palettePid, *id);
+    program.world.runUntilIdle();
+    const auto tiledOnA = [&](WindowNumber window) {
+        return program.run([&](WindowManager& wm) {
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                for (const auto& tiled : canvas->tiledWindows())
+                    if (tiled->windowID == window) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(tiledOnA(*id));
+    const auto click = [&](WindowNumber window) {
+        const Rect at = program.world.window(window).window->frame;
+        program.world.click(Point{at.minX() + 20, at.minY() + 20});
+        program.world.advance(1);
+    };
+    const auto stripFocus = [&](WindowNumber window) {
+        return program.run([&](WindowManager& wm) -> std::optional<WindowNumber> {
+            for (const auto& [canvas, display] : wm.currentCanvases())
+                for (const auto& tiled : canvas->tiledWindows())
+                    if (tiled->windowID == window) {
+                        const auto focused = canvas->focusedWindow();
+                        return focused ? std::optional(focused->windowID) : std::nullopt;
+                    }
+            return std::nullopt;
+        });
+    };
+    click(11);
+    ASSERT_EQ(program.world.keyWindow(), std::optional<WindowNumber>(11));
+    ASSERT_EQ(stripFocus(11), std::optional<WindowNumber>(11));
+    program.run([](WindowManager& wm) {
+        wm.observers().unobserveApp(palettePid);
+        return true;
+    });
+
+    click(*id);
+    EXPECT_EQ(program.world.keyWindow(), id);
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.observers().isObserving(palettePid); }));
+    EXPECT_EQ(stripFocus(*id), id);
+}
+
 TEST(Observers, ThisProcessActivatedAsAnAccessoryIsNotObserved) {
     StartupProgram program;
     program.startNow();
