@@ -85,22 +85,16 @@ void ViewGroupCache::storeBackdrop(Backdrop key, cairo_surface_t* pixels) {
 
 void ViewGroupCache::keepOnly(const std::vector<std::string_view>& ids) {
     const auto holds = [&](std::string_view id) { return std::binary_search(ids.begin(), ids.end(), id); };
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (holds(it->first)) {
-            ++it;
-            continue;
-        }
-        bytes_ -= bytesOf(it->second);
-        it = pictures_.erase(it);
-    }
-    for (auto it = straights_.begin(); it != straights_.end();) {
-        if (holds(it->first)) {
-            ++it;
-            continue;
-        }
-        bytes_ -= straightBytes(it->second);
-        it = straights_.erase(it);
-    }
+    std::erase_if(pictures_, [&](const auto& entry) {
+        if (holds(entry.first)) return false;
+        bytes_ -= bytesOf(entry.second);
+        return true;
+    });
+    std::erase_if(straights_, [&](const auto& entry) {
+        if (holds(entry.first)) return false;
+        bytes_ -= straightBytes(entry.second);
+        return true;
+    });
     if (backdropKey_ && !holds(backdropKey_->id)) {
         backdropKey_.reset();
         backdrop_.reset();
