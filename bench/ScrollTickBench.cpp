@@ -97,6 +97,17 @@ void scrollApply(benchmark::State& state, bool tick, bool hosted) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The hop onto the main lane and back that every iteration above pays around
+// its apply, with nothing done there: what the CPU time holds beside the program.
+void BM_HostedHop(benchmark::State& state) {
+    Program program(true);
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) program.now([](WindowManager&) {});
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_ScrollTickApply(benchmark::State& state) { scrollApply(state, true, false); }
 void BM_FullApply(benchmark::State& state) { scrollApply(state, false, false); }
 void BM_HostedScrollTickApply(benchmark::State& state) { scrollApply(state, true, true); }
@@ -105,5 +116,6 @@ BENCHMARK(scroll_tick_bench::BM_ScrollTickApply)->MeasureProcessCPUTime()->Unit(
 BENCHMARK(scroll_tick_bench::BM_FullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(scroll_tick_bench::BM_HostedScrollTickApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(scroll_tick_bench::BM_HostedFullApply)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(scroll_tick_bench::BM_HostedHop)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace scroll_tick_bench

@@ -144,12 +144,26 @@ std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWi
         byID.push_back(std::uint64_t{tiled[i]->windowID} << 32 | static_cast<std::uint32_t>(i));
     // A strip is most often in the order its windows were numbered.
     if (!std::is_sorted(byID.begin(), byID.end())) std::sort(byID.begin(), byID.end());
+    // With every number once, the items most often follow the windows: the
+    // window after the last one paired is tried before a search.
+    const bool distinct =
+        std::adjacent_find(byID.begin(), byID.end(), [](std::uint64_t a, std::uint64_t b) {
+            return a >> 32 == b >> 32;
+        }) == byID.end();
     std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
     pairs.reserve(items.size());
+    std::size_t next = 0;
     for (const auto& item : items) {
+        if (distinct && next < tiled.size() && tiled[next]->windowID == item.id) {
+            pairs.emplace_back(&item, tiled[next++]);
+            continue;
+        }
         const auto found = std::lower_bound(byID.begin(), byID.end(), std::uint64_t{item.id} << 32);
-        if (found != byID.end() && *found >> 32 == item.id)
-            pairs.emplace_back(&item, tiled[static_cast<std::uint32_t>(*found)]);
+        if (found != byID.end() && *found >> 32 == item.id) {
+            const auto position = static_cast<std::uint32_t>(*found);
+            pairs.emplace_back(&item, tiled[position]);
+            next = std::size_t{position} + 1;
+        }
     }
     return pairs;
 }

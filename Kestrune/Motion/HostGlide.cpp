@@ -5,6 +5,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrune {
 
@@ -114,22 +115,40 @@ std::optional<Point> HostGlide::target(SpaceId space) {
 
 void HostGlide::stopGlide(SpaceId space) {
     Locked state(*this);
-    if (auto move = state->moves.find(space); move != state->moves.end()) {
+    stopGlide(*state, space);
+}
+
+void HostGlide::stopGlide(Guarded& state, SpaceId space) {
+    if (auto move = state.moves.find(space); move != state.moves.end()) {
         if (move->second.culled) writeTransform(space, move->second.to);
         if (move->second.clip)
             writeClipTraced(space, move->second.wid, StackLayout::displayClip(*move->second.clip, move->second.bounds));
     }
-    state->lastClip.erase(space);
-    state->stagedSpaces.erase(space);
-    state->moves.erase(space);
-    state->current.erase(space);
-    state->lastWritten.erase(space);
-    state->generation[space] += 1;
+    state.lastClip.erase(space);
+    state.stagedSpaces.erase(space);
+    state.moves.erase(space);
+    state.current.erase(space);
+    state.lastWritten.erase(space);
+    state.generation[space] += 1;
 }
 
 void HostGlide::forget(SpaceId space) {
     staged_.erase(space);
     stopGlide(space);
+}
+
+bool HostGlide::forgetUnlessBoundFor(SpaceId space, Point to, double tolerance) {
+    const auto near = [&](Point p) { return std::abs(p.x - to.x) <= tolerance && std::abs(p.y - to.y) <= tolerance; };
+    if (const auto staged = staged_.find(space); staged != staged_.end()) {
+        if (near(staged->second.to)) return false;
+        staged_.erase(staged);
+        stopGlide(space);
+        return true;
+    }
+    Locked state(*this);
+    if (const auto move = state->moves.find(space); move != state->moves.end() && near(move->second.to)) return false;
+    stopGlide(*state, space);
+    return true;
 }
 
 std::optional<Point> HostGlide::halt(SpaceId space) {

@@ -277,10 +277,16 @@ public:
     void stopGlide(SpaceId space);
     /// Drops the staged entry, then stops the glide.
     void forget(SpaceId space);
+    /// Forgets the host, as `forget`, unless its staged target, else its
+    /// move's, lies within `tolerance` of `to` on both axes; whether it did.
+    /// One hold of the lock where `target` and `forget` would take two.
+    bool forgetUnlessBoundFor(SpaceId space, Point to, double tolerance);
     /// Stops the host where it stands and gives that offset; writes nothing.
     std::optional<Point> halt(SpaceId space);
     /// Adds a rider to the host's glide in flight; false without one.
     bool attach(Rider rider, SpaceId space);
+    /// Lock held: what `stopGlide` does.
+    void stopGlide(Guarded& state, SpaceId space);
     /// Lock held: retires the window from every glide; its new epoch.
     std::int64_t releaseRider(Guarded& state, WindowNumber window);
     std::optional<Point> riderOrigin(WindowNumber window);

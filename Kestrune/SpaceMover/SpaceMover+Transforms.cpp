@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace kestrune {
 
@@ -162,9 +163,14 @@ bool SpaceMover::updatePinnedTranslation(SpaceId space, double x, double y) {
 void SpaceMover::updatePinnedTranslations(std::span<const PinnedTranslation> moves, std::vector<SpaceId>& failed) {
     failed.clear();
     RegistryLock lock(*this);
+    // The moves most often come in the pins' order: the pin after the last
+    // one found is tried before a look-up.
+    auto& pinned = registry_.pinned;
+    auto after = pinned.end();
     for (const PinnedTranslation& move : moves) {
-        const auto pin = registry_.pinned.find(move.space);
-        if (!finiteOffset(move.x, move.y) || pin == registry_.pinned.end() || !pin->second.identityIssued) {
+        const auto pin = after != pinned.end() && after->first == move.space ? after : pinned.find(move.space);
+        if (pin != pinned.end()) after = std::next(pin);
+        if (!finiteOffset(move.x, move.y) || pin == pinned.end() || !pin->second.identityIssued) {
             failed.push_back(move.space);
             continue;
         }

@@ -36,10 +36,15 @@ void HostAllPass::settleCanvasGlides(const Canvas& canvas) {
 void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring) {
     TileHostingState& state = manager_.tileHosting;
     if (!state.tileHostPathCounts.empty()) {
-        std::string line = "glide: skipped space=" + std::to_string(canvas.key.spaceID);
+        // Appended in place: a scroll tick writes this line every frame.
+        std::string line = "glide: skipped space=";
+        line += std::to_string(canvas.key.spaceID);
         for (const auto& [label, count] : state.tileHostPathCounts) {
             manager_.glidePass.glidePassReasons.push_back("skip:" + label);
-            line += " " + label + "=" + std::to_string(count);
+            line += ' ';
+            line += label;
+            line += '=';
+            line += std::to_string(count);
         }
         manager_.context().logger().log(LogLevel::info, line);
         state.tileHostPathCounts.clear();

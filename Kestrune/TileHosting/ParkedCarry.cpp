@@ -10,7 +10,8 @@ namespace {
 
 // Field by field, stricter than equality (which takes any two null
 // rectangles as one): a difference only sends the host through its checks.
-bool sameFields(const Rect& a, const Rect& b) {
+// Made in place: this is asked of every carried host's three frames.
+[[gnu::always_inline]] inline bool sameFields(const Rect& a, const Rect& b) {
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
            a.size.height == b.size.height;
 }
@@ -46,11 +47,6 @@ ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
 
 void ParkedCarry::keep(WindowNumber window, Memo memo) {
     if (pass_) memos_.insert_or_assign(window, std::move(memo));
-}
-
-void ParkedCarry::carry(WindowNumber window, const PinnedTranslation& move) {
-    moves_.push_back(move);
-    movedWindows_.push_back(window);
 }
 
 void ParkedCarry::countNotGlided(const char* reason, std::int64_t count) {

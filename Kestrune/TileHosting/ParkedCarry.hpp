@@ -91,8 +91,12 @@ public:
     void drop() { memos_.clear(); }
     bool empty() const { return memos_.empty(); }
 
-    /// A carried host's translation, owed to its pin until `close`.
-    void carry(WindowNumber window, const PinnedTranslation& move);
+    /// A carried host's translation, owed to its pin until `close`. Made
+    /// in place: a tick carries most of its strip's hosts.
+    void carry(WindowNumber window, const PinnedTranslation& move) {
+        moves_.push_back(move);
+        movedWindows_.push_back(window);
+    }
     /// Carried translations that did not glide, counted at `close`.
     void countNotGlided(const char* reason, std::int64_t count = 1);
 

@@ -70,11 +70,12 @@ bool zoneless(const TileHost& host, const Rect& full) {
 
 // Whether the union of two frames meets the clip, in the rectangles' own
 // arithmetic, step for step; only frames of finite, non-negative size skip
-// their calls.
+// their calls. A sum of the four fields is finite only when each is (one
+// that overflows sends the frames the long way, which is exact too).
 bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
     const auto plain = [](const Rect& r) {
-        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-               std::isfinite(r.size.height) && r.size.width >= 0 && r.size.height >= 0;
+        return std::isfinite(r.origin.x + r.origin.y + r.size.width + r.size.height) && r.size.width >= 0 &&
+               r.size.height >= 0;
     };
     if (!plain(a) || !plain(b) || !plain(clip)) return a.united(b).intersects(clip);
     const double ux = std::min(a.origin.x, b.origin.x);

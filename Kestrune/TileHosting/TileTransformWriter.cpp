@@ -71,8 +71,7 @@ bool TileTransformWriter::writeHostTransform(WindowNumber window, TileHost& host
         glides.stage(host.space, StagedHostMove{current, target, host.native, display.frameFull, std::nullopt,
                                                 std::nullopt, std::nullopt, 0},
                      display.screen);
-    } else if (!withinTolerance(glides.pendingTarget(host.space), target)) {
-        glides.forget(host.space);
+    } else if (glides.forgetUnlessBoundFor(host.space, target, tolerance)) {
         if (!translateNow(host.space, target)) {
             manager_.backOffUnconfirmedPlacement(window, "transform");
             return false;

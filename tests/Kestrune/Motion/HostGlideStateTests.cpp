@@ -91,6 +91,47 @@ TEST(HostGlideState, StopsOnAnIdleOrCulledHostAndWritesOwed) {
     });
 }
 
+// A placement that finds the host bound for its target within the
+// tolerance leaves it be; otherwise the host is forgotten as by `forget`:
+// its staged entry and move go, a culled move lands, its generation rises.
+TEST(HostGlideState, AHostBoundForItsTargetStaysAndAnyOtherIsForgotten) {
+    HostGlideProgram program;
+    const SpaceId host = program.spaces[0];
+    const SpaceId culled = program.spaces[1];
+    program.now([&](WindowManager&) {
+        HostGlide& glide = program.glide();
+        const auto generation = [&] { return glide.locked()->generationOf(host); };
+        // Staged: its target is asked first.
+        glide.stage(host, program.plain({0, 0}, {-900, 0}), program.screen);
+        std::int64_t before = generation();
+        EXPECT_FALSE(glide.forgetUnlessBoundFor(host, {-899.6, 0.4}, 0.5));
+        EXPECT_TRUE(glide.staged(host));
+        EXPECT_EQ(generation(), before);
+        EXPECT_TRUE(glide.forgetUnlessBoundFor(host, {-899.6, 0.6}, 0.5));
+        EXPECT_FALSE(glide.staged(host));
+        EXPECT_FALSE(glide.isInMotion(host));
+        EXPECT_EQ(generation(), before + 1);
+        // Moving: the move's target.
+        glide.locked()->moves[host] = HostGlide::Move{{0, 0}, {-500, 0}};
+        before = generation();
+        EXPECT_FALSE(glide.forgetUnlessBoundFor(host, {-500, 0}, 0.5));
+        EXPECT_TRUE(glide.isInMotion(host));
+        EXPECT_TRUE(glide.forgetUnlessBoundFor(host, {-400, 0}, 0.5));
+        EXPECT_FALSE(glide.isInMotion(host));
+        EXPECT_EQ(generation(), before + 1);
+        // Idle: forgotten all the same, its generation raised.
+        EXPECT_TRUE(glide.forgetUnlessBoundFor(host, {0, 0}, 0.5));
+        EXPECT_EQ(generation(), before + 2);
+        glide.locked()->moves[culled] = HostGlide::Move{{0, 0}, {-3000, 0}, true};
+        return true;
+    });
+    // A culled move forgotten is put at its target.
+    const std::size_t from = program.journalSize();
+    program.now([&](WindowManager&) { return program.glide().forgetUnlessBoundFor(culled, {-1000, 0}, 0.5); });
+    EXPECT_EQ(program.writes(from), std::vector<std::string>{"transform"});
+    EXPECT_EQ(program.offset(1), (Point{-3000, 0}));
+}
+
 TEST(HostGlideState, RidersFollowTheirHostOrTheirTarget) {
     HostGlide::Rider rigid;
     rigid.origin = {10, 20};

@@ -435,5 +435,38 @@ TEST(Placement, ItemsPairWithTheWindowOfTheirOwnIDWhateverTheOrder) {
     EXPECT_EQ(pairs[1].second, tiled[0]);
 }
 
+// The items most often follow the windows; those that do pair as any others,
+// and an item whose number two windows share takes the first of them.
+TEST(Placement, ItemsInTheWindowsOrderPairAsAnyAndASharedNumberTakesTheFirstWindow) {
+    PlacementProgram program(manyWindows(3, false));
+    auto item = [](std::uint32_t id) { return StripLayout::ItemPlan{id, Rect{}, StripLayout::Place{}}; };
+    struct Case {
+        const char* name;
+        std::vector<WindowNumber> windows;
+        std::vector<std::uint32_t> items;
+        std::vector<std::size_t> paired;  // the window each item takes
+    };
+    const std::vector<Case> cases{
+        {"in order", {100, 101, 102}, {100, 101, 102}, {0, 1, 2}},
+        {"in order, then back", {100, 101, 102}, {100, 102, 101}, {0, 2, 1}},
+        {"a number twice, in order", {100, 101, 101}, {100, 101, 101}, {0, 1, 1}},
+        {"a number twice, out of order", {101, 100, 101}, {101, 100, 101}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas::WindowList tiled;
+        for (std::size_t i = 0; i < c.windows.size(); ++i)
+            tiled.push_back(program.window(501, 10 + i, c.windows[i]));
+        std::vector<StripLayout::ItemPlan> items;
+        for (const std::uint32_t id : c.items) items.push_back(item(id));
+        const auto pairs = pairByWindowID(items, tiled);
+        ASSERT_EQ(pairs.size(), c.paired.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            EXPECT_EQ(pairs[i].first, &items[i]);
+            EXPECT_EQ(pairs[i].second, tiled[c.paired[i]]) << "item " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
