@@ -68,6 +68,10 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     const std::size_t at = count++;
     if (at == out.size()) out.emplace_back();
     ViewPaint& paint = out[at];
+    // What the entry there held: the same still subtree at the same frame
+    // and ink (so through the same transform) reaches as far as it did.
+    const bool keptThere = placed.kept && paint.kept == placed.kept && paint.frame == placed.frame;
+    const Rect inkThere = paint.ink, reachThere = paint.reach;
     paint.id = node.id;
     paint.kind = node.kind;
     paint.depth = depth;
@@ -131,7 +135,7 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
         // Still, it paints as it did: its children need not be listed.
         paint.kept = placed.kept;
         paint.children = 0;
-        paint.reach = stillReach(placed, above);
+        paint.reach = keptThere && paint.ink == inkThere ? reachThere : stillReach(placed, above);
         return;
     }
     Rect reach = paint.ink;
