@@ -143,7 +143,7 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
             if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
         StripResizeEdges::Bands edges =
             keepsEdges && heightAlone() ? std::move(kept.edges) : laneTileEdges(index, item, lane, context);
-        ViewNode shell = edges.over(std::move(content), size);
+        ViewNode shell = edges.overKept(std::move(content), size);
         std::vector<std::shared_ptr<const ViewNode>> parts;
         for (auto& child : shell.children) parts.push_back(std::make_shared<const ViewNode>(std::move(child)));
         shell.children.clear();
