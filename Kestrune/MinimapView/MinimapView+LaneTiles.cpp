@@ -122,7 +122,8 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
         taller.rowHeight = inputs.rowHeight;
         return taller == inputs;
     };
-    if (!keepsEdges || !(kept.inputs == inputs)) {
+    const bool partsMade = !keepsEdges || !(kept.inputs == inputs);
+    if (partsMade) {
         ViewNode content;
         content.kind = ViewNode::Kind::zstack;
         content.alignment = ViewNode::Alignment::topLeading;
@@ -142,13 +143,47 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
             if (auto zone = tileZoneOutline(item.id, size)) content.children.push_back(std::move(*zone));
         StripResizeEdges::Bands edges =
             keepsEdges && heightAlone() ? std::move(kept.edges) : laneTileEdges(index, item, lane, context);
-        ViewNode shell = edges.over(std::move(content), size);
+        ViewNode shell = edges.overKept(std::move(content), size);
         std::vector<std::shared_ptr<const ViewNode>> parts;
         for (auto& child : shell.children) parts.push_back(std::make_shared<const ViewNode>(std::move(child)));
         shell.children.clear();
         kept = KeptLaneTile{std::move(inputs), std::move(trailing), std::move(leading), std::move(shell),
-                            std::move(parts), std::move(edges)};
+                            std::move(parts), std::move(edges), nullptr, {}};
     }
+    // A resize moves the tiles of its own lane only.
+    const std::int64_t first = context.starts[row];
+    const bool resizedLane = state.resizingIndex && *state.resizingIndex >= first &&
+                             *state.resizingIndex < first + static_cast<std::int64_t>(lane.items.size());
+    double cross = 0;
+    if (dragged) {
+        const auto source = draggedTile(shown.lanes, context.starts);
+        const bool afterBand = state.lanePreview && source && source->row >= state.lanePreview->beforeRow;
+        cross = state.dragCross - (afterBand ? laneFinite(state.lanePreview->height) : 0);
+    } else if (carried) {
+        cross = state.dragCross;
+    }
+    const double x = laneFinite(context.scale * (item.canvasX - shown.contentOrigin)) + segment.x +
+                     (resizedLane ? resizeShift(index, context.scale) : 0);
+    const double y = rowTop + laneTileInset + stripDragOffset(lane.id) + laneFinite(cross);
+    const Rect placedAt{laneFinite(x), laneFinite(y, rowTop + laneTileInset), size.width, size.height};
+    const bool stripDragged = model.stripDrag() && model.stripDrag()->request.source == lane.id;
+    const LaneTilePlacement placement{row,
+                                      position,
+                                      index,
+                                      lane.isActive,
+                                      context.scale,
+                                      dragged ? 0.9 : lane.isActive ? 1 : 0.6,
+                                      dragged || state.resizingIndex == index || stripDragged ? 2.0 : 0.0};
+    // While no tile is dragged (no lift, shift or easing), a tile whose parts
+    // and placement inputs are unchanged is the subtree built for it, placed
+    // where it now lies: a lane that a height change above it moves builds
+    // none of its tiles again.
+    if (!d && !partsMade && kept.tile && kept.placement == placement) {
+        ViewNode moved = keptNode(kept.tile);
+        moved.placedAt = placedAt;
+        return moved;
+    }
+
     // The shell is a stack of the tile's size: its parts go in again as the
     // kept subtrees they are, not copied.
     ViewNode tile;
@@ -163,18 +198,12 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
     tile.hitCornerRadii = tileCornerRadii(item);
 
     const bool newLane = state.laneDrop && std::holds_alternative<MinimapLanes::NewLane>(*state.laneDrop);
+    tile.opacity = placement.opacity;
     if (dragged) {
         tile.scale = std::holds_alternative<DragZone::Reorder>(state.boxZone) && !newLane ? 1.04 : 0.82;
-        tile.opacity = 0.9;
         tile.shadow = liftedShadow;
-    } else {
-        tile.opacity = lane.isActive ? 1 : 0.6;
     }
 
-    // A resize moves the tiles of its own lane only.
-    const std::int64_t first = context.starts[row];
-    const bool resizedLane = state.resizingIndex && *state.resizingIndex >= first &&
-                             *state.resizingIndex < first + static_cast<std::int64_t>(lane.items.size());
     double shift = 0;
     if (d && (dragged || carried)) {
         shift = state.dragMain;
@@ -187,34 +216,32 @@ ViewNode MinimapView::laneTile(std::size_t row, std::size_t position, const Mini
             tile.shiftAnimation = environment.reduceMotion ? std::nullopt : std::optional<ViewAnimation>(UX::quickEaseOut);
         }
     }
-    double cross = 0;
-    if (dragged) {
-        const auto source = draggedTile(shown.lanes, context.starts);
-        const bool afterBand = state.lanePreview && source && source->row >= state.lanePreview->beforeRow;
-        cross = state.dragCross - (afterBand ? laneFinite(state.lanePreview->height) : 0);
-    } else if (carried) {
-        cross = state.dragCross;
-    }
-    const double x = laneFinite(context.scale * (item.canvasX - shown.contentOrigin)) + segment.x +
-                     (resizedLane ? resizeShift(index, context.scale) : 0);
-    const double y = rowTop + laneTileInset + stripDragOffset(lane.id) + laneFinite(cross);
-    tile.placedAt = Rect{laneFinite(x), laneFinite(y, rowTop + laneTileInset), size.width, size.height};
+    tile.placedAt = placedAt;
     tile.shiftX = laneFinite(shift);
-    const bool stripDragged = model.stripDrag() && model.stripDrag()->request.source == lane.id;
-    tile.zIndex = dragged || state.resizingIndex == index || stripDragged ? 2 : 0;
+    tile.zIndex = placement.zIndex;
     tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
     tile.onTap = guarded([item](MinimapView& view) { view.laneTileClick(item); });
+    // The rows and the lanes area's size are read as the board was last
+    // built, not captured: a tile kept whole is handed in again by builds
+    // whose rows and size differ. (Only called from the tile's guarded
+    // handler, while the view lives.)
     tile.drag = tileDrag(
-        [base = context.drag, row, position, active = lane.isActive]() -> std::optional<LaneDragContext> {
-            if (!base) return std::nullopt;
-            LaneDragContext given = *base;
+        [this, row, position, active = lane.isActive]() -> std::optional<LaneDragContext> {
+            if (!laneBoardDrag_) return std::nullopt;
+            LaneDragContext given = *laneBoardDrag_;
             given.sourceRow = static_cast<std::int64_t>(row);
             given.sourcePosition = static_cast<std::int64_t>(position);
             given.sourceActive = active;
             return given;
         },
-        item, index, true, Size{context.width, context.height}, context.scale);
-    return tile;
+        item, index, true, [this] { return laneBoardArea_; }, context.scale);
+    if (d) {
+        kept.tile.reset();
+        return tile;
+    }
+    kept.tile = std::make_shared<const ViewNode>(std::move(tile));
+    kept.placement = placement;
+    return keptNode(kept.tile);
 }
 
 ViewNode MinimapView::verticalStripTiles(Size geometry) {
@@ -278,7 +305,7 @@ ViewNode MinimapView::verticalStripTiles(Size geometry) {
         tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
         tile.zIndex = dragged || state.resizingIndex == index ? 2 : carried ? 1 : 0;
         tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
-        tile.drag = tileDrag(nullptr, item, index, false, geometry, scale);
+        tile.drag = tileDrag(nullptr, item, index, false, [geometry] { return geometry; }, scale);
         strip.children.push_back(std::move(tile));
     }
     carriedCache_.reset();

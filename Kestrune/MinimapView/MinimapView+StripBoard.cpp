@@ -347,6 +347,8 @@ ViewNode MinimapView::laneBoard(Size geometry) {
     drag->rows = context.rows;
     for (const auto& lane : lanes) drag->laneIDs.push_back(lane.id);
     context.drag = std::move(drag);
+    laneBoardDrag_ = context.drag;
+    laneBoardArea_ = Size{width, geometry.height};
     const auto dragged = draggedTile(lanes, context.starts);
     if (dragged) {
         const auto& items = lanes[static_cast<std::size_t>(dragged->row)].items;

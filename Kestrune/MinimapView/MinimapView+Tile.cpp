@@ -260,7 +260,7 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
     // The lane context is taken when the drag reports, from the picture it started on.
     // (Only called from the tile's guarded handler, while the view lives.)
     tile.drag = tileDrag([this, index, scale] { return singleStripDragContext(index, scale); }, item, index, true,
-                         geometry, scale);
+                         [geometry] { return geometry; }, scale);
     return tile;
 }
 

@@ -57,15 +57,15 @@ Point MinimapView::screenMouse() const {
 }
 
 ViewDrag MinimapView::tileDrag(std::function<std::optional<LaneDragContext>()> context, const MinimapItem& item,
-                               std::int64_t index, bool horizontal, Size areaSize, double scale) {
+                               std::int64_t index, bool horizontal, std::function<Size()> areaSize, double scale) {
     ViewDrag drag;
     drag.minimumDistance = 6;
     drag.space = CoordinateSpace::named;
     drag.spaceName = stripSpace;
-    drag.onChanged = guarded([context = std::move(context), item, index, horizontal, areaSize,
+    drag.onChanged = guarded([context = std::move(context), item, index, horizontal, areaSize = std::move(areaSize),
                               scale](MinimapView& view, const ViewDragValue& value) {
         view.state.boxDragActive = true;
-        view.tileDragChanged(value, context ? context() : std::nullopt, item, index, horizontal, areaSize, scale);
+        view.tileDragChanged(value, context ? context() : std::nullopt, item, index, horizontal, areaSize(), scale);
     });
     drag.onEnded = guarded([item, index](MinimapView& view, const ViewDragValue&) { view.tileDragEnded(index, item); });
     // The gesture's own state goes after its end handler, so the hooks see the drag's clean-up done.

@@ -552,7 +552,7 @@ private:
                                           const LaneBoardContext& context);
     /// The tile gesture every tile variant carries.
     ViewDrag tileDrag(std::function<std::optional<LaneDragContext>()> context, const MinimapItem& item,
-                      std::int64_t index, bool horizontal, Size areaSize, double scale);
+                      std::int64_t index, bool horizontal, std::function<Size()> areaSize, double scale);
     /// A dragged tile's float or minimize outline; none over any other zone.
     std::optional<ViewNode> tileZoneOutline(WindowNumber window, Size size);
     /// The face's stack scroll bar, `barDrop` below its bottom; none for a plain tile.
@@ -600,6 +600,19 @@ private:
         std::array<bool, 6> edges{};
         friend bool operator==(const LaneTileInputs&, const LaneTileInputs&) = default;
     };
+    /// What a lane tile's own node is built from beside its parts (its
+    /// fade, order and what its handlers take): while it and the parts stay
+    /// the same, the tile is the subtree built for it, only placed anew.
+    struct LaneTilePlacement {
+        std::size_t row = 0;
+        std::size_t position = 0;
+        std::int64_t index = 0;
+        bool laneActive = false;
+        double scale = 0;
+        double opacity = 1;
+        double zIndex = 0;
+        friend bool operator==(const LaneTilePlacement&, const LaneTilePlacement&) = default;
+    };
     struct KeptLaneTile {
         LaneTileInputs inputs;
         std::shared_ptr<StripResizeEdge::State> trailing;
@@ -610,6 +623,9 @@ private:
         std::vector<std::shared_ptr<const ViewNode>> parts;
         /// Its resize edges, placed again over a new face when only its height changes.
         StripResizeEdges::Bands edges;
+        /// The whole tile as last built while no tile was dragged, and what it was built from.
+        std::shared_ptr<const ViewNode> tile;
+        LaneTilePlacement placement;
     };
     std::map<WindowNumber, KeptLaneTile> keptLaneTiles_;
     /// The lane tiles built since the last sweep; the others' kept subtrees are dropped.
@@ -618,6 +634,9 @@ private:
     /// handlers that act on the board as shown.
     std::vector<MinimapLanes::RowSpan> laneBoardSpans_;
     double laneBoardWidth_ = 0;
+    /// The rows a tile drag starts from and the lanes area's size, as the board was last built.
+    std::shared_ptr<const LaneDragContext> laneBoardDrag_;
+    Size laneBoardArea_;
     ViewImageCache images_;
     /// Images made for a tile's icon from `iconFor`, by bundle id.
     std::map<std::string, std::optional<Image>> icons_;

@@ -114,16 +114,30 @@ StripResizeEdge::Band StripResizeEdge::band(const std::string& id, std::shared_p
         if (cancelled) cancelled();
     };
     edge.drag = std::move(drag);
-    return Band{std::move(edge), horizontal, leading, std::isfinite(hotzone) ? std::max(0.0, hotzone) : 0};
+    return Band{std::move(edge), horizontal, leading, std::isfinite(hotzone) ? std::max(0.0, hotzone) : 0, nullptr};
+}
+
+Rect StripResizeEdge::Band::frameIn(Size size) const {
+    const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
+    const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
+    if (horizontal) return Rect{leading ? 0 : width - thickness, 0, thickness, height};
+    return Rect{0, leading ? 0 : height - thickness, width, thickness};
+}
+
+ViewNode StripResizeEdge::Band::overKept(ViewNode content, Size size) {
+    if (!kept) kept = std::make_shared<const ViewNode>(std::move(node));
+    Band placed;
+    placed.node = keptNode(kept);
+    placed.horizontal = horizontal;
+    placed.leading = leading;
+    placed.thickness = thickness;
+    return std::move(placed).over(std::move(content), size);
 }
 
 ViewNode StripResizeEdge::Band::over(ViewNode content, Size size) && {
     const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
     const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
-    if (horizontal)
-        node.placedAt = Rect{leading ? 0 : width - thickness, 0, thickness, height};
-    else
-        node.placedAt = Rect{0, leading ? 0 : height - thickness, width, thickness};
+    node.placedAt = frameIn(size);
     ViewNode wrapped;
     wrapped.kind = ViewNode::Kind::zstack;
     wrapped.alignment = ViewNode::Alignment::topLeading;

@@ -74,6 +74,13 @@ struct StripResizeEdge {
         /// `content`, `size` large, with the band over its edge.
         ViewNode over(ViewNode content, Size size) const& { return Band(*this).over(std::move(content), size); }
         ViewNode over(ViewNode content, Size size) &&;
+        /// The same with the band a kept subtree placed over the edge: placed
+        /// again over content of another size, it is not copied.
+        ViewNode overKept(ViewNode content, Size size);
+        /// The band's node once handed in kept (`node` is then moved into it).
+        std::shared_ptr<const ViewNode> kept;
+        /// Where the band lies over content `size` large.
+        Rect frameIn(Size size) const;
     };
     Band band(const std::string& id, std::shared_ptr<State> state) const;
 
@@ -110,6 +117,9 @@ struct StripResizeEdges {
         }
         ViewNode over(ViewNode content, Size size) && {
             return std::move(leading).over(std::move(trailing).over(std::move(content), size), size);
+        }
+        ViewNode overKept(ViewNode content, Size size) {
+            return leading.overKept(trailing.overKept(std::move(content), size), size);
         }
     };
     /// The bands are nodes `id` + "-trailing" and `id` + "-leading".

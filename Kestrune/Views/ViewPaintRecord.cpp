@@ -59,11 +59,19 @@ Rect stillReach(const PlacedNode& placed, const InkTransform& above) {
     return reach;
 }
 
+// Each entry is written into the room of the one at its place in the
+// record before last (its strings and shapes' storage used again): a
+// panel's record is made at every frame, and mostly as it was.
 void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inherited, const InkTransform& above,
-            const ViewPresented& shown, std::vector<ViewPaint>& out) {
+            const ViewPresented& shown, std::vector<ViewPaint>& out, std::size_t& count) {
     const ViewNode& node = *placed.node;
-    const std::size_t at = out.size();
-    ViewPaint paint;
+    const std::size_t at = count++;
+    if (at == out.size()) out.emplace_back();
+    ViewPaint& paint = out[at];
+    // What the entry there held: the same still subtree at the same frame
+    // and ink (so through the same transform) reaches as far as it did.
+    const bool keptThere = placed.kept && paint.kept == placed.kept && paint.frame == placed.frame;
+    const Rect inkThere = paint.ink, reachThere = paint.reach;
     paint.id = node.id;
     paint.kind = node.kind;
     paint.depth = depth;
@@ -74,6 +82,9 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     if (node.visualEffect) {
         paint.effectMaterial = node.visualEffect->material;
         paint.effectBlending = node.visualEffect->blending;
+    } else {
+        paint.effectMaterial.reset();
+        paint.effectBlending = ViewVisualEffect::Blending::behindWindow;
     }
     if (const auto style = shown.styleOf ? shown.styleOf(node) : std::nullopt) {
         paint.backgrounds = style->backgrounds;
@@ -91,6 +102,10 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
         paint.symbol = node.symbol;
         paint.symbolSize = node.symbolSize;
         paint.symbolWeight = node.symbolWeight;
+    } else {
+        paint.symbol.clear();
+        paint.symbolSize = 0;
+        paint.symbolWeight = FontWeight::regular;
     }
     paint.image = node.image.get();
     paint.imageWidth = node.imageWidth;
@@ -106,8 +121,10 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     paint.offsetY = node.offsetY;
     paint.shadow = node.shadow;
     if (node.paths) paint.paths = node.paths(placed.frame.size);
+    else paint.paths.reset();
     paint.animates = node.styleAnimation || node.scaleAnimation || node.shiftAnimation || node.transition ||
                      node.phasePop;
+    paint.kept.reset();
 
     const InkTransform own = ownTransform(placed, above, paint.shift, paint.scale);
     const Rect drawn = ownInk(placed).united(shadowInk(node, placed.frame));
@@ -118,15 +135,13 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
         // Still, it paints as it did: its children need not be listed.
         paint.kept = placed.kept;
         paint.children = 0;
-        paint.reach = stillReach(placed, above);
-        out.push_back(std::move(paint));
+        paint.reach = keptThere && paint.ink == inkThere ? reachThere : stillReach(placed, above);
         return;
     }
-    out.push_back(std::move(paint));
-    Rect reach = out[at].ink;
+    Rect reach = paint.ink;
     for (const PlacedNode& child : placed.children) {
-        const std::size_t childAt = out.size();
-        record(child, depth + 1, foreground, inner, shown, out);
+        const std::size_t childAt = count;
+        record(child, depth + 1, foreground, inner, shown, out, count);
         reach = reach.united(out[childAt].reach);
     }
     out[at].reach = reach;
@@ -180,8 +195,9 @@ std::vector<ViewPaint> paintRecord(const PlacedNode& root, const ViewPresented& 
 }
 
 void paintRecord(const PlacedNode& root, const ViewPresented& shown, std::vector<ViewPaint>& out) {
-    out.clear();
-    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, InkTransform{}, shown, out);
+    std::size_t count = 0;
+    if (root.node) record(root, 0, ViewColor{1, 1, 1, 1}, InkTransform{}, shown, out, count);
+    out.resize(count);
 }
 
 namespace {

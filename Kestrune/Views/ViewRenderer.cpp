@@ -276,6 +276,9 @@ struct DrawPass {
     const PendingClip* pushedClip = nullptr;
     /// The clip the node being drawn hands on so to its children.
     const PendingClip* childrenClip = nullptr;
+    /// A pushed clip the node being drawn takes on its own shapes alone (a
+    /// leaf of shapes), from their coverage within it.
+    const PendingClip* shapesClip = nullptr;
     /// The opacity the node drawn next takes over from its parent, which draws no group.
     double carried = 1;
     /// The outermost kept subtree being drawn that nothing in animates.
@@ -801,6 +804,16 @@ bool passesThrough(const PlacedNode& placed, const NodeBounds& bounds, const std
            bounds.shift == 0;
 }
 
+/// A childless node of shapes alone drawn in its parent's space (no scale
+/// or shift): a clip pushed down to it can be met by its shapes alone.
+bool shapesAlone(const PlacedNode& placed, const NodeBounds& bounds) {
+    const ViewNode& node = *placed.node;
+    return placed.children.empty() && !node.shadow && !node.visualEffect && !node.paths && !node.clipShape &&
+           !node.mask && !node.contentTransform && node.kind != ViewNode::Kind::text &&
+           node.kind != ViewNode::Kind::symbol && node.kind != ViewNode::Kind::image && bounds.scale == 1 &&
+           bounds.shift == 0;
+}
+
 /// A node's shapes and opacity as they show now (read from what it holds,
 /// so that a copy reads its own).
 struct ShownStyle {
@@ -988,11 +1001,17 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // inside it; handed on to its children when it draws nothing itself;
     // else applied around it.
     const PendingClip* handOn = nullptr;
+    const PendingClip* shapesUnder = nullptr;
     bool clippedHere = false;
     if (pushed && !insideClip(cr, *pushed, placed, index, pass, true, false)) {
         // A stack that draws nothing hands it on without walking what it holds twice.
         if (!grouped && !placed.children.empty() && passesThrough(placed, bounds, backgrounds, overlays)) {
             handOn = pushed;
+        } else if (!grouped && shapesAlone(placed, bounds)) {
+            // A leaf of shapes (an icon's placeholder that a short card cuts)
+            // takes the clip from its shapes' coverage within it, not through
+            // a clip path that every shape is then met with.
+            if (!insideClip(cr, *pushed, placed, index, pass, false)) shapesUnder = pushed;
         } else if (!insideClip(cr, *pushed, placed, index, pass, false)) {
             cairo_save(cr);
             applyClip(cr, pushed->node, pushed->frame);
@@ -1086,6 +1105,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         if (backdropCopied) pass.copiedBackdrop = &node;
         pass.pristine = handsOnPristine;
         pass.childrenClip = handOn;
+        pass.shapesClip = shapesUnder;
         if (heir) pass.heir.emplace(*heir, opacity);
         const auto content = [&] {
             drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
@@ -1112,6 +1132,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     const TextSystem& text = pass.text;
     const bool copied = pass.copiedBackdrop == &node;
     const PendingClip* handedOn = std::exchange(pass.childrenClip, nullptr);
+    const PendingClip* shapesUnder = std::exchange(pass.shapesClip, nullptr);
     const auto heir = std::exchange(pass.heir, std::nullopt);
     if (node.visualEffect && !copied) {
         if (ownShapesClipped) {
@@ -1124,8 +1145,9 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
         if (ownShapesClipped) cairo_restore(cr);
     }
     const PendingClip pending{node, placed.frame};
+    const PendingClip* shapesClip = ownShapesClipped ? &pending : shapesUnder;
     if (!copied)
-        for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
+        for (const auto& shape : backgrounds) drawShape(cr, shape, placed.frame, shapesClip);
     if (pass.backdropOnly) return;
     // A clip that only its children meet is pushed down to them: each takes
     // it only where it draws outside it (the tiles a resize pushes past the
@@ -1203,7 +1225,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     pass.carried = 1;
     if (transformed) cairo_restore(cr);
     if (clipsChildren && !pushesClip) cairo_restore(cr);
-    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, ownShapesClipped ? &pending : nullptr);
+    for (const auto& shape : overlays) drawShape(cr, shape, placed.frame, shapesClip);
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
          })},
         {"a lane scrolled", state([](MinimapState& st) { st.lanes[2].scrollOffset = 400; })},
         {"a floating window", state([](MinimapState& st) { changeKeptItem(st, 6, [](MinimapItem& i) { i.isFloating = true; }); })},
+        // The lanes below move: their tiles are kept whole, placed anew.
+        {"the lane above lowered", state([](MinimapState& st) { st.lanes[0].rowHeight = 30; })},
+        {"a tile resized", [](MinimapLaneScene& s) {
+             s.view->resizeChanged(false, 2, s.model.state().items[2], 30, 0.3);
+         }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);

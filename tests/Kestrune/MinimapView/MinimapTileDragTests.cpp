@@ -346,5 +346,62 @@ TEST(MinimapTileDrag, NonFiniteScaleAndFarPointersSendNothingOdd) {
     EXPECT_EQ(s.drops(), Strings{"reorder 1 3"});
 }
 
+// A lane that a height change above it moves keeps its tiles whole, only
+// placed anew: their drags take the rows and the lanes area as the board is
+// now built, as on a board that built its tiles at their new place.
+TEST(MinimapTileDrag, TilesKeptWholeThroughAHeightChangeAboveDragByTheRowsNowBuilt) {
+    const auto lower = [](MinimapState& st) { st.lanes[0].rowHeight = 30; };
+    struct Case {
+        const char* name;
+        WindowNumber window;
+        std::uint64_t modifiers;
+        int row;  // the release row, by index; past the last: below it
+        Strings calls;
+    };
+    const Case cases[] = {
+        {"into the lane above", 5, 0, 1, {"lane drop 5 lane(b,1)"}},
+        {"a strip below the last row", 3, MinimapLaneScene::chord, 3, {"reorder b before end drag"}},
+    };
+    for (const Case& c : cases) {
+        const auto dragged = [&](MinimapTileDragScene& s) {
+            const auto spans = s.spans();
+            const double y = c.row < static_cast<int>(spans.size())
+                                 ? (spans[static_cast<std::size_t>(c.row)].minY + spans[static_cast<std::size_t>(c.row)].maxY) / 2
+                                 : spans.back().maxY + 2;
+            const Point from = s.tileCentre(c.window);
+            const Point to = s.at(300, y);
+            s.press(from, c.modifiers);
+            s.dragBy(from, to.x - from.x, to.y - from.y);
+            s.release(to);
+            return s.callsLike(c.modifiers ? "reorder" : "lane");
+        };
+        MinimapTileDragScene kept;
+        const Rect before = kept.node(MinimapView::tileID(c.window)).frame;
+        kept.model.editState(lower);
+        kept.rebuild();
+        ASSERT_LT(kept.node(MinimapView::tileID(c.window)).frame.minY(), before.minY()) << c.name;
+
+        // The reference builds its tiles at their new place: its lanes are
+        // taken away for one build, so that no tile is kept.
+        MinimapTileDragScene fresh;
+        const std::vector<MinimapLane> lanes = fresh.model.state().lanes;
+        const std::vector<MinimapItem> items = fresh.model.state().items;
+        fresh.model.editState([](MinimapState& st) {
+            st.lanes.clear();
+            st.items.clear();
+        });
+        fresh.rebuild();
+        fresh.model.editState([&](MinimapState& st) {
+            st.lanes = lanes;
+            st.items = items;
+            lower(st);
+        });
+        fresh.rebuild();
+        EXPECT_EQ(kept.node(MinimapView::tileID(c.window)).frame, fresh.node(MinimapView::tileID(c.window)).frame);
+        EXPECT_EQ(dragged(kept), c.calls) << c.name;
+        EXPECT_EQ(dragged(fresh), c.calls) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -101,6 +101,77 @@ TEST(ViewKeptComposite, ACardMovedOverOtherPixelsOrFadedIsCompositedAgain) {
     }
 }
 
+/// A translucent card whose rounded clip cuts the square it holds when the
+/// card is shorter than the square (an icon's placeholder in a short tile).
+struct CutSquareLook {
+    double cardHeight = 12;
+    double squareY = -3;
+    double dim = 0.6;
+};
+
+ViewNode cutSquareScene(const CutSquareLook& look) {
+    ViewNode root = panelRoot();
+    ViewNode card = fillBox("card", {30, 40, 50, look.cardHeight}, ViewColor{1, 1, 1, 0.1}, 5);
+    card.kind = ViewNode::Kind::zstack;
+    card.alignment = ViewNode::Alignment::topLeading;
+    card.clipShape = card.backgrounds.front();
+    card.overlays.push_back(ViewShape{ShapeKind::roundedRect, 5, std::nullopt, ViewColor{1, 1, 1, 0.14}, 0.5, {}});
+    card.opacity = look.dim;
+    card.children.push_back(fillBox("square", {6, look.squareY, 18, 18}, ViewColor{1, 1, 1, 0.16}, 3));
+    root.children.push_back(std::move(card));
+    return root;
+}
+
+// A leaf of shapes that its parent's clip cuts takes the clip from its
+// shapes' coverage within it: each step, the card resized past the square
+// and the square moved across its edge, draws as a whole draw does, and the
+// square paints nothing outside the card.
+TEST(ViewKeptComposite, ALeafCutByItsParentsClipIsDrawnWithinIt) {
+    const TextSystem text;
+    CutSquareLook look;
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return cutSquareScene(look); });
+    ViewHost whole(text, [] { return 0.0; });
+    whole.setRoot([&] { return cutSquareScene(look); });
+    KeptFrame frame{host, {240, 120}};
+    frame.wholeFrom = &whole;
+    ASSERT_TRUE(frame.redrawMatchesWhole());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"the card taller than the square", [&] { look.cardHeight = 31.5; }},
+        {"the card short again", [&] { look.cardHeight = 12; }},
+        {"the square moved down across the card's edge", [&] { look.squareY = 2.5; }},
+        {"faded", [&] { look.dim = 0.24; }},
+        {"the card taller again", [&] { look.cardHeight = 31.5; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        host.rebuild();
+        whole.rebuild();
+        EXPECT_TRUE(frame.redrawMatchesWhole());
+    }
+
+    // Cut: above the short card, the square's column shows the panel alone.
+    look = CutSquareLook{};
+    host.rebuild();
+    ViewSurface cut({240, 120}, 2);
+    host.render(cut);
+    look.squareY = 100;
+    host.rebuild();
+    ViewSurface away({240, 120}, 2);
+    host.render(away);
+    const auto width = static_cast<std::size_t>(cut.pixelWidth());
+    for (int y = 2 * 37; y < 2 * 39; ++y)
+        for (int x = 2 * 38; x < 2 * 52; ++x)
+            EXPECT_EQ(cut.pixels()[static_cast<std::size_t>(y) * width + x],
+                      away.pixels()[static_cast<std::size_t>(y) * width + x])
+                << x << ", " << y;
+}
+
 struct PlateLook {
     double y = 10;
     double height = 24;
