@@ -10,6 +10,7 @@ namespace kestrune {
 JSONResult<std::string> CheckpointEncoder::encode(const LayoutRecovery::Checkpoint& checkpoint) {
     const auto whole = [&] {
         canvases_.clear();
+        canvasesStamp_.reset();
         rest_.reset();
         return WireCoder::encode(checkpoint.toJSON());
     };
@@ -28,40 +29,55 @@ JSONResult<std::string> CheckpointEncoder::encode(const LayoutRecovery::Checkpoi
 
     std::string text(noCanvases.substr(0, noCanvases.size() - 1));
     auto cached = canvases_.begin();
+    auto stamp = checkpoint.canvases.stamps().begin();
     bool first = true;
     for (const auto& [key, canvas] : checkpoint.canvases) {
+        const MapStamp written = (stamp++)->second;
         while (cached != canvases_.end() && cached->first < key) cached = canvases_.erase(cached);
-        if (cached == canvases_.end() || cached->first != key || !(cached->second.canvas == canvas)) {
+        const bool known = cached != canvases_.end() && cached->first == key;
+        if (!known || (cached->second.stamp != written && !(cached->second.canvas == canvas))) {
             const auto name = WireCoder::encode(JSONValue(key));
             const auto value = WireCoder::encode(canvas.toJSON());
             if (!name || !value) return whole();
-            Member member{canvas, *name + ":" + *value};
-            if (cached != canvases_.end() && cached->first == key) cached->second = std::move(member);
+            Member member{written, canvas, *name + ":" + *value};
+            if (known) cached->second = std::move(member);
             else cached = canvases_.emplace_hint(cached, key, std::move(member));
         }
+        cached->second.stamp = written;
         if (!first) text += ',';
         first = false;
         text += cached->second.text;
         ++cached;
     }
     canvases_.erase(cached, canvases_.end());
+    canvasesStamp_ = checkpoint.canvases.stamp();
     text += '}';
     text.append(*head, noCanvases.size());
     rest_ = std::move(rest);
     return text;
 }
 
-bool CheckpointEncoder::sameAsLast(const LayoutRecovery::Checkpoint& checkpoint) const {
+bool CheckpointEncoder::sameAsLast(const LayoutRecovery::Checkpoint& checkpoint) {
     if (!rest_ || rest_->epoch != checkpoint.epoch || rest_->current != checkpoint.current ||
         rest_->frozen != checkpoint.frozen || rest_->frozenCurrent != checkpoint.frozenCurrent ||
         rest_->pendingWindows != checkpoint.pendingWindows || rest_->frozenWindows != checkpoint.frozenWindows ||
         rest_->generation != checkpoint.generation || canvases_.size() != checkpoint.canvases.size())
         return false;
+    if (canvasesStamp_ == checkpoint.canvases.stamp()) return true;
+    // Written to since: only the entries written are compared, and the stamps
+    // of those found equal are kept so that they are not compared again.
     auto cached = canvases_.begin();
+    auto stamp = checkpoint.canvases.stamps().begin();
     for (const auto& [key, canvas] : checkpoint.canvases) {
-        if (cached->first != key || !(cached->second.canvas == canvas)) return false;
+        const MapStamp written = (stamp++)->second;
+        if (cached->first != key) return false;
+        if (cached->second.stamp != written) {
+            if (!(cached->second.canvas == canvas)) return false;
+            cached->second.stamp = written;
+        }
         ++cached;
     }
+    canvasesStamp_ = checkpoint.canvases.stamp();
     return true;
 }
 
