@@ -38,6 +38,9 @@ private:
     /// Everything but the canvases of the last checkpoint encoded, when
     /// `canvases_` holds all of its canvases (an encoding made whole keeps none).
     std::optional<LayoutRecovery::Checkpoint> rest_;
+    /// What follows the canvases in `rest_`'s text.
+    std::string restText_;
+    bool sameRest(const LayoutRecovery::Checkpoint& checkpoint) const;
 };
 
 }  // namespace kestrune
