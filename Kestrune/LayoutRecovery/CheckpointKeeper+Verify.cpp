@@ -21,10 +21,11 @@
 
 namespace kestrune {
 
-std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
-    const std::vector<LayoutRecovery::Desktop>& saved, const std::vector<LayoutRecovery::Desktop>& current) {
-    const auto& recovery = manager_.recovery;
-    auto found = LayoutRecovery::matches(saved, current);
+namespace {
+
+std::map<std::string, LayoutRecovery::Desktop> sightedMatches(const RecoveryState& recovery,
+                                                              const std::vector<LayoutRecovery::Desktop>& saved,
+                                                              std::map<std::string, LayoutRecovery::Desktop> found) {
     // A position match stands for a Desktop whose uuid changed. When this process
     // saw the recorded Desktop and the matched one side by side, the recorded one
     // was removed and the other merely moved up into its place. When it first saw
@@ -46,6 +47,13 @@ std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
     return found;
 }
 
+}  // namespace
+
+std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::match(
+    const std::vector<LayoutRecovery::Desktop>& saved, const std::vector<LayoutRecovery::Desktop>& current) {
+    return sightedMatches(manager_.recovery, saved, LayoutRecovery::matches(saved, current));
+}
+
 void CheckpointKeeper::followKeyboardInto(const Canvas& live, const std::set<WindowNumber>& tiledBefore) {
     const auto keyboard = manager_.keyboardWindow();
     if (!keyboard || tiledBefore.contains(keyboard->second)) return;
@@ -60,10 +68,9 @@ std::map<std::string, LayoutRecovery::Desktop> CheckpointKeeper::matchCanvases()
     const auto& observation = manager_.recovery.recoveryObservation;
     if (!observation) return {};
     // The checkpoint keeps every Desktop of the session; most were removed long ago.
-    std::vector<LayoutRecovery::Desktop> saved;
-    for (const auto& [key, canvas] : checkpoint().canvases)
-        if (LayoutRecovery::couldMatch(canvas.desktop, observation->desktops)) saved.push_back(canvas.desktop);
-    return match(saved, observation->desktops);
+    auto& memo = manager_.recovery.savedDesktopMatches;
+    memo.update(checkpoint().canvases, observation->desktops);
+    return sightedMatches(manager_.recovery, memo.saved(), memo.matched());
 }
 
 void CheckpointKeeper::verify() {

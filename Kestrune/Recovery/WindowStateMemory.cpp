@@ -193,12 +193,8 @@ void WindowStateMemory::persist() {
         std::sort(byAge.begin(), byAge.end(), std::greater<>());
         for (std::size_t i = recordCap; i < byAge.size(); ++i) entries.erase(byAge[i].second);
     }
-    // Lent to the payload for its encoding and taken back: a copy of every record cost more than the encoding.
-    Payload payload{epoch_, std::move(entries), std::nullopt};
-    if (!boards_.empty()) payload.boards = std::move(boards_);
-    auto text = payload.encodeText();
-    entries = std::move(payload.entries);
-    if (payload.boards) boards_ = std::move(*payload.boards);
+    // The payload's text, each record's made again only when the record changed.
+    const auto text = encoder_.encode(epoch_, entries, boards_);
     if (!text) return;
     defaults_->setObject(payloadKey, PlistValue(PlistData(text->begin(), text->end())));
 }

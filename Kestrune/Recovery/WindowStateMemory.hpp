@@ -8,6 +8,7 @@
 // expires three days after it was last updated. Written to user defaults a
 // second after a change and once more at termination. Main thread only.
 
+#include "Kestrune/Recovery/WindowStateEncoder.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 #include "KestruneRules/Admission/WindowStateRecord.hpp"
 #include "KestruneRules/Lanes/LaneBoardRecord.hpp"
@@ -98,6 +99,7 @@ private:
     std::string epoch_;
     std::map<std::string, LaneBoardRecord> boards_;
     std::optional<WorkItem> flushWork_;
+    WindowStateEncoder encoder_;
 };
 
 }  // namespace kestrune

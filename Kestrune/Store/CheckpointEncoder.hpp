@@ -20,19 +20,27 @@ class CheckpointEncoder {
 public:
     JSONResult<std::string> encode(const LayoutRecovery::Checkpoint& checkpoint);
     /// Whether `checkpoint` equals the one the last encoding that succeeded
-    /// was made from: a walk of the canvases kept, with no copy and no text.
-    bool sameAsLast(const LayoutRecovery::Checkpoint& checkpoint) const;
+    /// was made from, with no copy and no text: canvases whose stamps it saw
+    /// are not compared again, and a map whose stamp it saw not walked.
+    bool sameAsLast(const LayoutRecovery::Checkpoint& checkpoint);
 
 private:
     struct Member {
+        /// The stamp of the checkpoint's entry `canvas` was last found equal to.
+        MapStamp stamp = 0;
         LayoutRecovery::Canvas canvas;
         /// `"key":{...}`, as it stands in the checkpoint's "canvases".
         std::string text;
     };
     std::map<std::string, Member, std::less<>> canvases_;
+    /// The stamp of a map whose canvases all equal those of `canvases_`.
+    std::optional<MapStamp> canvasesStamp_;
     /// Everything but the canvases of the last checkpoint encoded, when
     /// `canvases_` holds all of its canvases (an encoding made whole keeps none).
     std::optional<LayoutRecovery::Checkpoint> rest_;
+    /// What follows the canvases in `rest_`'s text.
+    std::string restText_;
+    bool sameRest(const LayoutRecovery::Checkpoint& checkpoint) const;
 };
 
 }  // namespace kestrune

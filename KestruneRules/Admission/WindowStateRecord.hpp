@@ -48,6 +48,8 @@ struct WindowStateRecord {
 
     static JSONResult<WindowStateRecord> fromJSON(const JSONValue& json);
     JSONValue toJSON() const;
+
+    friend bool operator==(const WindowStateRecord&, const WindowStateRecord&) = default;
 };
 
 }  // namespace kestrune

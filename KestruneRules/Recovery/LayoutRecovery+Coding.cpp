@@ -111,7 +111,9 @@ JSONResult<LayoutRecovery::Checkpoint> LayoutRecovery::Checkpoint::fromJSON(cons
     KeyedReader in(json);
     Checkpoint c;
     in.required("epoch", c.epoch);
-    in.required("canvases", c.canvases);
+    StampedMap<std::string, Canvas>::Values canvases;
+    in.required("canvases", canvases);
+    c.canvases = std::move(canvases);
     in.required("current", c.current);
     in.required("frozen", c.frozen);
     in.required("frozenCurrent", c.frozenCurrent);
@@ -124,7 +126,7 @@ JSONResult<LayoutRecovery::Checkpoint> LayoutRecovery::Checkpoint::fromJSON(cons
 JSONValue LayoutRecovery::Checkpoint::toJSON() const {
     KeyedWriter out;
     out.put("epoch", epoch);
-    out.put("canvases", canvases);
+    out.put("canvases", canvases.values());
     out.put("current", current);
     out.put("frozen", frozen);
     out.put("frozenCurrent", frozenCurrent);

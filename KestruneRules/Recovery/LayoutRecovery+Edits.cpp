@@ -159,20 +159,15 @@ void LayoutRecovery::Checkpoint::applyEdits(const Canvas& before, const Canvas& 
         afterWindows.emplace(after.windows);
     }
 
-    std::vector<std::string> keys;
-    keys.reserve(canvases.size());
-    for (const auto& [key, canvas] : canvases) keys.push_back(key);
-
-    for (const std::string& key : keys) {
-        auto stored = canvases.find(key);
-        if (stored == canvases.end()) continue;
-        const bool sameDesktop = stored->second.desktop.key() == beforeKey;
-        const PresentIDs present(stored->second.windows);
+    // Read through the const walk: only a canvas the edit reaches is stamped as written.
+    for (const auto& [key, stored] : canvases) {
+        const bool sameDesktop = stored.desktop.key() == beforeKey;
+        const PresentIDs present(stored.windows);
         const bool sharesWindows = std::any_of(before.windows.begin(), before.windows.end(),
                                                [&](const Window& w) { return present.contains(w.id); });
         if (!sameDesktop && !sharesWindows) continue;
         // Edited in place: nothing below reads the saved canvas as it was but `present`.
-        Canvas& work = stored->second;
+        Canvas& work = canvases.at(key);
 
         // Window records, only where both records show the same process's window.
         const auto merge = [&](Window& w, const Window& was, const Window& now) {

@@ -110,10 +110,10 @@ void LayoutRecovery::Checkpoint::confirmOrder(const std::vector<uint32_t>& order
 void LayoutRecovery::Checkpoint::discardWindow(uint32_t windowID) {
     bool changed = pendingWindows.erase(windowID) > 0;
     const std::set<uint32_t> excluded{windowID};
-    for (auto& [key, canvas] : canvases) {
+    for (const auto& [key, canvas] : canvases) {
         Canvas remaining = canvas.excludingWindows(excluded);
         if (remaining == canvas) continue;
-        canvas = std::move(remaining);
+        canvases.at(key) = std::move(remaining);
         changed = true;
     }
     if (changed) ++generation;

@@ -49,7 +49,7 @@ void LayoutRecovery::Checkpoint::update(Canvas canvas, bool confirmedEdit) {
 }
 
 void LayoutRecovery::Checkpoint::freeze(const std::string& key) {
-    auto stored = canvases.find(key);
+    const auto stored = std::as_const(canvases).find(key);
     if (stored == canvases.end()) return;
     std::set<uint32_t> ids;
     for (const Window& w : stored->second.windows) ids.insert(w.id);

@@ -23,6 +23,7 @@
 #include "KestruneRules/JSON/JSONError.hpp"
 #include "KestruneRules/Lanes/LaneBoardRecord.hpp"
 #include "KestruneRules/Recovery/ProcessStamp.hpp"
+#include "KestruneRules/Recovery/StampedMap.hpp"
 #include "KestruneRules/Strip/Axis.hpp"
 
 namespace kestrune {
@@ -104,7 +105,8 @@ struct LayoutRecovery {
     /// The whole saved layout of one login session.
     struct Checkpoint {
         std::string epoch;                           // the session text it belongs to
-        std::map<std::string, Canvas> canvases;      // by desktop key
+        // By desktop key; stamped, so the store and verification pass over canvases unchanged since they looked.
+        StampedMap<std::string, Canvas> canvases;
         std::map<std::string, Desktop> current;      // by display
         std::set<std::string> frozen;                // canvas keys
         std::set<std::string> frozenCurrent;         // displays

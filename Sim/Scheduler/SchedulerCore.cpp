@@ -102,6 +102,7 @@ LaneId SchedulerCore::addLane(std::string name) {
         ref.state = LaneState::finished;
         return id;
     }
+    unfinished_.push_back(&ref);
     // The thread's first step waits for this lock, so it is registered first.
     ref.thread = std::thread([this, &ref] { laneMain(ref); });
     return id;
@@ -285,7 +286,7 @@ double SchedulerCore::readyTime(const Lane& lane) const {
 
 std::optional<double> SchedulerCore::nextReadyTime() const {
     double best = never;
-    for (const auto& [id, lane] : lanes_) {
+    for (const Lane* lane : unfinished_) {
         best = std::min(best, readyTime(*lane));
     }
     return best < never ? std::optional<double>(best) : std::nullopt;
@@ -299,10 +300,10 @@ std::optional<LaneId> SchedulerCore::choose() {
     }
     const Lane* best = nullptr;
     double bestTime = never;
-    for (const auto& [id, lane] : lanes_) {
+    for (const Lane* lane : unfinished_) {
         double at = readyTime(*lane);
         if (at < bestTime) {
-            best = lane.get();
+            best = lane;
             bestTime = at;
         }
     }
@@ -338,8 +339,8 @@ bool SchedulerCore::driverMustWake() const {
     if (auto next = nextReadyTime(); next && realTimeOf(*next) < *driverSleepsUntil_) {
         return true;
     }
-    return !driverPolls_ && std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
-        return !entry.second->ended && !entry.second->sources.empty();
+    return !driverPolls_ && std::any_of(unfinished_.begin(), unfinished_.end(), [](const Lane* lane) {
+        return !lane->ended && !lane->sources.empty();
     });
 }
 
@@ -348,8 +349,8 @@ void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
 }
 
 void SchedulerCore::markRecheck(LaneId except) {
-    for (auto& [id, lane] : lanes_) {
-        if (id != except && lane->state == LaneState::waitingPredicate) {
+    for (Lane* lane : unfinished_) {
+        if (lane->id != except && lane->state == LaneState::waitingPredicate) {
             lane->recheck = true;
         }
     }
@@ -404,9 +405,14 @@ void SchedulerCore::laneMain(Lane& lane) {
         }
         yieldBaton(lock, lane, true);
     }
-    lane.state = LaneState::finished;
+    finish(lane);
     lane.awake = false;
     handOff(choose()).notify_one();
+}
+
+void SchedulerCore::finish(Lane& lane) {
+    lane.state = LaneState::finished;
+    unfinished_.erase(std::find(unfinished_.begin(), unfinished_.end(), &lane));
 }
 
 void SchedulerCore::notifyObservers(Lock& lock, Lane& lane, LoopActivity activity) {
@@ -862,7 +868,7 @@ void SchedulerCore::prepareDrive() {
     // The driver may have changed what the waiting predicates read, and a
     // descriptor may have become readable while no lane ran.
     markRecheck(0);
-    for (auto& [id, lane] : lanes_) {
+    for (Lane* lane : unfinished_) {
         if (!lane->ended && !lane->sources.empty() && DescriptorSources::anyReadable(lane->sources.snapshot())) {
             lane->sourcesReady = true;
         }
@@ -1038,8 +1044,8 @@ void SchedulerCore::runRealClock(const std::function<void(std::exception_ptr)>& 
         }
         // Sleep until the next lane is due in real time or a post wakes us;
         // descriptor sources are polled.
-        bool polling = std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
-            return !entry.second->ended && !entry.second->sources.empty();
+        bool polling = std::any_of(unfinished_.begin(), unfinished_.end(), [](const Lane* lane) {
+            return !lane->ended && !lane->sources.empty();
         });
         auto wakeAt = std::chrono::steady_clock::time_point::max();
         if (auto next = nextReadyTime()) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -180,6 +181,11 @@ private:
     mutable std::mutex mutex_;
     std::atomic<double> clock_{0};
     std::map<LaneId, std::unique_ptr<Lane>> lanes_;
+    // The lanes not finished, in the order they were made: what the baton's
+    // hand-offs walk (a finished lane is never ready and waits on nothing, and
+    // a run that starts and ends many leaves them all in `lanes_`).
+    std::vector<Lane*> unfinished_;
+    void finish(Lane& lane);
     // The lane a lane's thread runs and its scheduler, set before its first
     // turn: asked at every lock, wait and spend, so read here, not looked up
     // by thread id. Lanes live as long as their scheduler.

@@ -9,6 +9,7 @@
 #include "Kestrune/WindowManager/WindowManagerRecords.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Recovery/LayoutRecovery.hpp"
+#include "KestruneRules/Recovery/SavedDesktopMatches.hpp"
 
 #include <cstdint>
 #include <map>
@@ -73,6 +74,8 @@ struct RecoveryState {
     std::uint64_t recoveryObservations = 0;
     /// What the captures with references found of the windows' numbers.
     CheckedWindowNumbers checkedWindowNumbers;
+    /// The checkpoint's saved Desktops a live one could stand for, and their pairing.
+    SavedDesktopMatches savedDesktopMatches;
 };
 
 }  // namespace kestrune

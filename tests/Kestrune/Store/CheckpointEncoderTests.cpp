@@ -81,15 +81,44 @@ TEST(CheckpointEncoder, EveryEncodingIsTheWholeCheckpointsText) {
         {"the generation", [](Checkpoint& c) { c.generation += 1; }},
         {"a window's width", [](Checkpoint& c) { c.canvases.at("D:B").windows.front().width = 500; }},
         {"a canvas under another key", [](Checkpoint& c) {
-             auto node = c.canvases.extract("D:B");
-             node.key() = "D:C";
-             c.canvases.insert(std::move(node));
+             auto canvas = c.canvases.at("D:B");
+             c.canvases.erase("D:B");
+             c.canvases.insert_or_assign("D:C", std::move(canvas));
+         }},
+        {"a canvas written as it was", [](Checkpoint& c) {
+             auto canvas = c.canvases.at("D:C");
+             c.canvases.insert_or_assign("D:C", std::move(canvas));
          }},
     };
     for (const auto& [what, edit] : edits) {
         edit(checkpoint);
         same(what);
     }
+}
+
+// A copy of a checkpoint carries its canvases' stamps: the encoder tells the
+// two apart by what was written to each since, whichever it saw last.
+TEST(CheckpointEncoder, ACopyAndItsOriginalAreToldApartByTheirWrites) {
+    CheckpointEncoder encoder;
+    const auto encodesWhole = [&](const Checkpoint& checkpoint, const char* what) {
+        const auto whole = WireCoder::encode(checkpoint.toJSON());
+        const auto reused = encoder.encode(checkpoint);
+        ASSERT_TRUE(whole && reused) << what;
+        EXPECT_EQ(*reused, *whole) << what;
+    };
+    Checkpoint original("boot:one");
+    original.update(savedCanvas("A", {1}), false);
+    original.update(savedCanvas("B", {2}), false);
+    encodesWhole(original, "the original");
+    Checkpoint copy = original;
+    EXPECT_TRUE(encoder.sameAsLast(copy));
+    copy.canvases.at("D:B").scrollOffset = 5;
+    EXPECT_FALSE(encoder.sameAsLast(copy));
+    encodesWhole(copy, "the copy written to");
+    EXPECT_FALSE(encoder.sameAsLast(original)) << "not written since, but not what was encoded last";
+    encodesWhole(original, "the original again");
+    EXPECT_TRUE(encoder.sameAsLast(original));
+    EXPECT_FALSE(encoder.sameAsLast(copy));
 }
 
 }  // namespace

@@ -261,6 +261,35 @@ TEST_F(SchedulerTest, APostFromARealThreadWakesItsLaneAndAdvanceUntilWaitsForIt)
     EXPECT_EQ(scheduler.now(), 8) << "stops at the instant it holds";
 }
 
+// Lanes that finished, made before, between and after the others, leave them
+// to run as before: the earliest first, ties to the one made first, a waiting
+// predicate looked at again after another lane ran.
+TEST_F(SchedulerTest, FinishedLanesLeaveTheOthersTheirOrder) {
+    LaneId a = scheduler.addLane("a");
+    LaneId gone1 = scheduler.addLane("gone1");
+    LaneId c = scheduler.addLane("c");
+    LaneId gone2 = scheduler.addLane("gone2");
+    scheduler.post(gone1, 0, recorder("gone1"));
+    scheduler.advance(0);
+    scheduler.endLane(gone1);
+    scheduler.endLane(gone2);
+    scheduler.advance(0);
+    LaneId e = scheduler.addLane("e");
+    bool flag = false;
+    scheduler.post(e, 1, recorder("e"));
+    scheduler.post(c, 1, recorder("c"));
+    scheduler.post(a, 1, recorder("a"));
+    scheduler.post(c, 0.5, [&] {
+        record("c waits");
+        EXPECT_TRUE(scheduler.executors().blockUntil([&] { return flag; }, never));
+        record("c woke");
+    });
+    scheduler.post(a, 1.5, [&] { flag = true; });
+    scheduler.advance(2);
+    EXPECT_EQ(runs, (std::vector<Ran>{{"gone1", 0}, {"c waits", 0.5}, {"a", 1}, {"e", 1}, {"c woke", 1.5}, {"c", 1.5}}));
+    EXPECT_TRUE(scheduler.post(gone2, 0, recorder("late")).isCancelled());
+}
+
 TEST_F(SchedulerTest, AnEndedLaneDropsItsWorkUnwindsFromItsWaitAndTakesNoMore) {
     LaneId holder = scheduler.addLane("holder");
     LaneId victim = scheduler.addLane("victim");
