@@ -144,6 +144,7 @@ std::vector<GatheredStrip> gatherUnstackedStrips(const Canvas& canvas) {
 
 LaneBoard laneLayoutInputs(const Canvas& canvas) {
     LaneBoard board;
+    board.lanes.reserve(canvas.laneOrder.size());
     if (!canvas.lanesEnabled || canvas.stackOf.empty()) {
         std::vector<GatheredStrip> gathered = gatherUnstackedStrips(canvas);
         for (auto lane = canvas.laneOrder.begin(); lane != canvas.laneOrder.end(); ++lane) {

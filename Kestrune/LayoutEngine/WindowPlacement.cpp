@@ -136,13 +136,35 @@ bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLi
 
 std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
     const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
+    std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
+    pairs.reserve(items.size());
+    // Most often the windows are in the order of their numbers, each number
+    // once, and the items follow them: each item is tried at the window after
+    // the last one paired, then looked for by number.
+    const bool ascending = std::adjacent_find(tiled.begin(), tiled.end(), [](const auto& a, const auto& b) {
+                               return a->windowID >= b->windowID;
+                           }) == tiled.end();
+    if (ascending) {
+        std::size_t next = 0;
+        for (const auto& item : items) {
+            if (next < tiled.size() && tiled[next]->windowID == item.id) {
+                pairs.emplace_back(&item, tiled[next++]);
+                continue;
+            }
+            const auto found = std::lower_bound(tiled.begin(), tiled.end(), item.id,
+                                                [](const auto& w, std::uint32_t id) { return w->windowID < id; });
+            if (found == tiled.end() || (*found)->windowID != item.id) continue;
+            pairs.emplace_back(&item, *found);
+            next = static_cast<std::size_t>(found - tiled.begin()) + 1;
+        }
+        return pairs;
+    }
     // Each window as its number above its position, sorted: by number, the
     // first of equal numbers first, as a map that keeps the first it is given.
     std::vector<std::uint64_t> byID;
     byID.reserve(tiled.size());
     for (std::size_t i = 0; i < tiled.size(); ++i)
         byID.push_back(std::uint64_t{tiled[i]->windowID} << 32 | static_cast<std::uint32_t>(i));
-    // A strip is most often in the order its windows were numbered.
     if (!std::is_sorted(byID.begin(), byID.end())) std::sort(byID.begin(), byID.end());
     // With every number once, the items most often follow the windows: the
     // window after the last one paired is tried before a search.
@@ -150,8 +172,6 @@ std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWi
         std::adjacent_find(byID.begin(), byID.end(), [](std::uint64_t a, std::uint64_t b) {
             return a >> 32 == b >> 32;
         }) == byID.end();
-    std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
-    pairs.reserve(items.size());
     std::size_t next = 0;
     for (const auto& item : items) {
         if (distinct && next < tiled.size() && tiled[next]->windowID == item.id) {
@@ -202,22 +222,34 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
     HomeFrames homes;
 
     if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
-        const LaneBoard board = laneLayoutInputs(canvas);
-        const LaneLayout::Plan lanePlan =
+        LaneBoard board = laneLayoutInputs(canvas);
+        LaneLayout::Plan lanePlan =
             LaneLayout::plan(board, strip, stripAll, configuration, fullSize, request.hostAll, unpresented,
                              canvas.laneHeightDragOffset);
         canvas.verticalOffset = lanePlan.effectiveVerticalOffset;
-        for (const LaneStrip& lane : board.lanes) {
+        // The plan is not read again: its items are moved, in one allocation.
+        std::size_t itemCount = 0;
+        for (const auto& [id, plan] : lanePlan.plans) itemCount += plan.items.size();
+        items.reserve(itemCount);
+        for (LaneStrip& lane : board.lanes) {
             const auto plan = lanePlan.plans.find(lane.id);
             const auto band = lanePlan.bands.find(lane.id);
             if (plan == lanePlan.plans.end() || band == lanePlan.bands.end()) continue;
             canvas.laneScroll[lane.id] = plan->second.effectiveScrollOffset;
-            items.insert(items.end(), plan->second.items.begin(), plan->second.items.end());
+            // A strip named twice takes the plan's items each time.
+            auto& laneItems = plan->second.items;
+            if (std::any_of(std::next(board.lanes.begin(), &lane - board.lanes.data() + 1), board.lanes.end(),
+                            [&](const LaneStrip& later) { return later.id == lane.id; }))
+                items.insert(items.end(), laneItems.begin(), laneItems.end());
+            else
+                items.insert(items.end(), std::make_move_iterator(laneItems.begin()),
+                             std::make_move_iterator(laneItems.end()));
             const auto laneDisplay = LaneLayout::laneDisplay(strip, band->second, configuration);
             const auto ownConfig = StripLayout::configuration(configuration, lane.centeringOverride);
             recordStackHomes(canvas, lane.strip.slots, laneDisplay, ownConfig);
             if (homesOn) {
-                StripLayout::Strip scrolled = lane.strip;
+                // The board is not read again: its strip goes to the home frames.
+                StripLayout::Strip scrolled = std::move(lane.strip);
                 scrolled.scrollOffset = plan->second.effectiveScrollOffset;
                 homes.add(std::move(scrolled), laneDisplay, ownConfig);
             }

@@ -46,7 +46,9 @@ ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
 }
 
 void ParkedCarry::keep(WindowNumber window, Memo memo) {
-    if (pass_) memos_.insert_or_assign(window, std::move(memo));
+    if (!pass_) return;
+    memos_.insert_or_assign(window, std::move(memo));
+    kept_.push_back(window);
 }
 
 void ParkedCarry::countNotGlided(const char* reason, std::int64_t count) {
@@ -59,6 +61,35 @@ void ParkedCarry::countNotGlided(const char* reason, std::int64_t count) {
         notGlided_.emplace_back(reason, count);
 }
 
+void ParkedCarry::restamp(SpaceMover& mover) {
+    // The pass's own placements change pins after some memos were kept or
+    // carried (a host coming into view gives its pin up): a memo whose own
+    // pin stands as it left it (or, kept in view, that still has none) is
+    // kept on the count as the pass ends. Any other change, or one after
+    // the pass, still sends every host through its checks.
+    const std::uint64_t now = mover.pinChanges();
+    const auto owed = [&](WindowNumber window) {
+        const Memo* memo = find(window);
+        return memo && memo->pins != now;
+    };
+    if (std::none_of(kept_.begin(), kept_.end(), owed) &&
+        std::none_of(movedWindows_.begin(), movedWindows_.end(), owed))
+        return;
+    mover.withRegistry([&](const TileTransforms& registry) {
+        const auto restampOne = [&](WindowNumber window) {
+            Memo* memo = find(window);
+            if (!memo || memo->pins == now) return;
+            const auto pin = registry.pinned.find(memo->host.space);
+            const bool stands =
+                memo->inView ? pin == registry.pinned.end() : pin != registry.pinned.end() && pin->second.identityIssued;
+            if (stands) memo->pins = now;
+        };
+        for (WindowNumber window : kept_) restampOne(window);
+        for (WindowNumber window : movedWindows_) restampOne(window);
+        return true;
+    });
+}
+
 void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided) {
     pass_.reset();
     if (!moves_.empty()) {
@@ -67,6 +98,8 @@ void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, s
             for (std::size_t i = 0; i < moves_.size(); ++i)
                 if (moves_[i].space == space) forget(movedWindows_[i]);
     }
+    restamp(mover);
+    kept_.clear();
     moves_.clear();
     movedWindows_.clear();
     for (const auto& [reason, count] : notGlided_) {

@@ -8,7 +8,8 @@
 // view) and the strip's focus; the desktop and its display's frames are compared once a
 // tick, and a change drops every memo, as does a pass that is not a tick and
 // a native full-screen upkeep that reads its answers afresh; a pin made,
-// given up or forgotten anywhere sends every host through its checks again.
+// given up or forgotten anywhere sends every host through its checks again,
+// but for the pass's own changes to the pins of other hosts.
 // Drags, overviews, transitions, sends, switch holds, stacks, cooling windows
 // and the exit curtain are asked once a pass and close the carry while any is
 // under way; a dim panel, a size check or a resize re-check is asked of each
@@ -79,7 +80,9 @@ public:
     /// kept on another desktop or other display frames go.
     void open(const Pass& pass);
     /// Writes the carried translations and counts; a host whose pin would
-    /// not take its translation is checked again next time.
+    /// not take its translation is checked again next time. The pins the
+    /// pass itself changed after a memo was kept or carried leave that memo
+    /// alone while its own pin stands as it was left.
     void close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided);
     const std::optional<Pass>& pass() const { return pass_; }
 
@@ -103,7 +106,11 @@ public:
     friend bool operator==(const ParkedCarry&, const ParkedCarry&) = default;
 
 private:
+    void restamp(SpaceMover& mover);
+
     std::unordered_map<WindowNumber, Memo> memos_;
+    /// The memos kept since the pass opened.
+    std::vector<WindowNumber> kept_;
     std::optional<Where> where_;
     std::optional<Pass> pass_;
     std::vector<PinnedTranslation> moves_;

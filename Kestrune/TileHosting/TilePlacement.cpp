@@ -487,6 +487,8 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     // A strip is most often in window order, the hosts' order: the host after
     // the last one found is tried first.
     auto after = hosts.end();
+    const double visibleWidth = display.visibleFrame.width();
+    const double visibleHeight = display.visibleFrame.height();
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         const auto& [item, ref] = pairs[index];
         // What the placement would do before its host's checks: a window
@@ -523,8 +525,8 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
                                    logical.origin.x == host.presented.origin.x &&
                                    logical.origin.y == host.presented.origin.y
             : memo->nativeHeld ? pass.nativesHeld && !logical.intersects(host.clip) &&
-                                     logical.width() - display.visibleFrame.width() <= oversizeTolerance &&
-                                     logical.height() - display.visibleFrame.height() <= oversizeTolerance
+                                     logical.width() - visibleWidth <= oversizeTolerance &&
+                                     logical.height() - visibleHeight <= oversizeTolerance
                                : memo->logical == logical.size;
         const bool same =
             memo->pins == pins && sized && window.pid == host.pid &&

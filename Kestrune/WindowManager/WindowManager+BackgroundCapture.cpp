@@ -177,6 +177,9 @@ bool WindowManager::emptyClipPinEligible(const TileHost& host, const DisplayInfo
 void WindowManager::pinEmptyClipTransform(const TileHost& host, const Canvas& canvas, const DisplayInfo& display,
                                           SpaceId currentSpace, bool spaceUnknown) {
     if (spaceUnknown || currentSpace == 0 || currentSpace != host.key.spaceID || !(canvas.key == host.key)) return;
+    // A host in view is pinned by nobody (the eligibility's last check): most
+    // hosts a size check settles are.
+    if (host.presented.intersects(host.clip)) return;
     // Already hidden behind its empty clip at this translation: pinning again
     // would write nothing, whether or not the host is still eligible.
     SpaceMover& mover = context_.spaceMover();

@@ -2,6 +2,7 @@
 #include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 
@@ -60,13 +61,20 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
     const DisplayInfo& display = located->second;
 
     if (!packed) pack(canvas, currentLayoutConfiguration(settings()), context_.logger());
-    const Canvas::WindowList tiled = canvas.tiledWindows();
+    // The held window and the applications of the tiled windows, in one
+    // walk with no list of them made; a run of one application's windows
+    // adds it once.
     Canvas::WindowRef held;
-    for (const auto& window : tiled)
-        if (skip.count(window->windowID)) {
-            held = window;
-            break;
+    std::set<Pid> pids;
+    std::optional<Pid> lastPid;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        if (!held && !skip.empty() && skip.count(window->windowID)) held = window;
+        if (lastPid != window->pid) {
+            pids.insert(window->pid);
+            lastPid = window->pid;
         }
+    }
 
     // The held window's frame, where the pointer has it now; a chord move or
     // a live reorder places it themselves, so then it is not read.
@@ -94,8 +102,6 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
         }
     }
 
-    std::set<Pid> pids;
-    for (const auto& window : tiled) pids.insert(window->pid);
     suppressEnhancedUI(dragSuppressionKey(key), pids);
 
     // While a strip's edge is dragged the button is held: no pointer zone is

@@ -59,9 +59,9 @@ void WindowManager::verifyTileSize() {
     std::vector<WindowNumber> settled;
 
     for (WindowNumber wid : taken) {
-        auto found = model.tileHosts.host(wid);
-        if (!found) continue;
-        TileHost host = *found;
+        const auto found = model.tileHosts.find(wid);
+        if (found == model.tileHosts.end()) continue;
+        TileHost host = found->second;
         if (state.tabDrag && state.tabDrag->keys.count(host.key)) {
             state.tileSizeChecks.insert(wid);
             continue;
@@ -139,8 +139,9 @@ void WindowManager::verifyTileSize() {
     };
     std::optional<Desktop> last;
     for (WindowNumber wid : settled) {
-        const auto host = model.tileHosts.host(wid);
-        if (!host) continue;
+        const auto stored = model.tileHosts.find(wid);
+        if (stored == model.tileHosts.end()) continue;
+        const TileHost* host = &stored->second;
         const auto canvas = model.canvases.find(host->key);
         if (canvas == model.canvases.end()) continue;
         if (!last || !(last->key == host->key)) {

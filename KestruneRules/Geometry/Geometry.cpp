@@ -109,6 +109,14 @@ Rect Rect::intersection(const Rect& other) const {
 
 // An overlap starts below +infinity on both axes, so it is never the null rectangle.
 bool Rect::intersects(const Rect& other) const {
+    // Most rectangles have numbers for origins and non-negative sizes: then
+    // standardising changes nothing, and a null one (at +infinity) overlaps
+    // nothing by the comparison itself.
+    if (size.width >= 0 && size.height >= 0 && other.size.width >= 0 && other.size.height >= 0 &&
+        !std::isnan(origin.x) && !std::isnan(origin.y) && !std::isnan(other.origin.x) &&
+        !std::isnan(other.origin.y))
+        return std::max(origin.x, other.origin.x) < std::min(origin.x + size.width, other.origin.x + other.size.width) &&
+               std::max(origin.y, other.origin.y) < std::min(origin.y + size.height, other.origin.y + other.size.height);
     if (isAbsent(*this) || isAbsent(other)) return false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     return overlapOf(*this, other, x0, y0, x1, y1);

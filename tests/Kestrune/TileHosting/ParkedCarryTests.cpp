@@ -256,5 +256,43 @@ TEST(ParkedCarry, AChangeToWhatAParkedHostsChecksReadSendsItThroughThemAtTheNext
     }
 }
 
+// A pin the pass itself changes after a memo was kept (a host coming into
+// view gives its pin up) leaves that memo on the count while its own pin
+// stands; the host whose own pin went is checked again at the next tick.
+TEST(ParkedCarry, APinGivenUpLaterInThePassSendsOnlyItsOwnHostThroughTheChecks) {
+    HostedStripProgram program;
+    program.refresh();
+    scrollTick(program, 10);
+    scrollTick(program, 10);
+    ASSERT_TRUE(carried(program, 13));
+    ASSERT_TRUE(carried(program, 14));
+    const auto stamps = program.run([&](WindowManager& wm) {
+        auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+        ParkedCarry& carry = wm.tileHosting.parkedCarry;
+        SpaceMover& mover = wm.context().spaceMover();
+        carry.open({std::nullopt, std::nullopt, std::nullopt,
+                    {canvas->key, display.frameFull, display.visibleFrame, display.mainAxis}, false});
+        for (const WindowNumber window : {WindowNumber{13}, WindowNumber{14}}) {
+            const ParkedCarry::Memo memo = *carry.find(window);
+            carry.keep(window, memo);
+        }
+        const SpaceId space = wm.model.tileHosts.at(14).space;
+        mover.withRegistry([&](TileTransforms& registry) { return mover.unpinEmptyClip(space, registry, false); });
+        std::map<std::string, std::int64_t, std::less<>> notGlided;
+        carry.close(mover, notGlided);
+        return std::pair{carry.find(13)->pins == mover.pinChanges(), carry.find(14)->pins == mover.pinChanges()};
+    });
+    EXPECT_TRUE(stamps.first) << "its own pin stands as the pass left it";
+    EXPECT_FALSE(stamps.second);
+    const auto host14 = program.host(14);
+    ASSERT_TRUE(host14);
+    const std::size_t first = program.journalSize();
+    scrollTick(program, 10);
+    EXPECT_TRUE(carried(program, 13));
+    EXPECT_TRUE(pinned(program, 13));
+    EXPECT_EQ(transformWrites(program, first, host14->space), 1u)
+        << "its container is translated again, not a pin that is gone";
+}
+
 }  // namespace
 }  // namespace kestrune

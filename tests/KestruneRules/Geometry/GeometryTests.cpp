@@ -91,6 +91,7 @@ TEST(Geometry, IntersectionAndUnion) {
         EXPECT_EQ(row.a.intersection(row.b), row.intersection);
         EXPECT_EQ(row.b.intersection(row.a), row.intersection);
         EXPECT_EQ(row.a.intersects(row.b), !row.intersection.isNull());
+        EXPECT_EQ(row.b.intersects(row.a), !row.intersection.isNull());
         EXPECT_EQ(row.a.united(row.b), row.unionRect);
         EXPECT_EQ(row.b.united(row.a), row.unionRect);
     }
