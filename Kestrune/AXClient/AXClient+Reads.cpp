@@ -39,25 +39,29 @@ bool elementIn(const AXClient::AttributeDictionary& attributes, std::string_view
 AXClient::AttributeDictionary AXClient::copyMultipleAttributes(const AXElement& element,
                                                                std::span<const std::string> names,
                                                                const ErrorObserver& observer) {
+    AttributeDictionary out;
+    auto values = copyMultipleValues(element, names, observer);
+    if (!values) return out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!(*values)[i].error()) out.emplace(names[i], std::move((*values)[i]));
+    return out;
+}
+
+std::optional<std::vector<AXValue>> AXClient::copyMultipleValues(const AXElement& element,
+                                                                 std::span<const std::string> names,
+                                                                 const ErrorObserver& observer) {
     AXBatch batch =
         traced("AXCopyMultiple", [&] { return services_.accessibility.copyMultipleAttributes(element, names); });
     const auto report = [&](AXErr code) {
         if (observer) observer(code);
     };
-    AttributeDictionary out;
     if (batch.error != axError::success || !batch.values || batch.values->size() != names.size()) {
         report(batch.error == axError::success ? axError::failure : batch.error);
-        return out;
+        return std::nullopt;
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        AXValue& value = (*batch.values)[i];
-        if (auto code = value.error()) {
-            report(*code);
-            continue;
-        }
-        out.emplace(names[i], std::move(value));
-    }
-    return out;
+    for (const AXValue& value : *batch.values)
+        if (auto code = value.error()) report(*code);
+    return std::move(batch.values);
 }
 
 std::optional<std::string> AXClient::readString(const AXElement& element, std::string_view attribute) {
@@ -86,10 +90,12 @@ std::optional<bool> AXClient::isSettable(const AXElement& element, std::string_v
 }
 
 std::optional<WindowAdmission::WindowKind> AXClient::windowKind(const AttributeDictionary& attributes) {
-    const AXValue* role = findValue(attributes, "AXRole");
+    return windowKind(findValue(attributes, "AXRole"), findValue(attributes, "AXSubrole"));
+}
+
+std::optional<WindowAdmission::WindowKind> AXClient::windowKind(const AXValue* role, const AXValue* subrole) {
     if (!role || !role->string()) return std::nullopt;
     if (*role->string() != "AXWindow") return WindowAdmission::WindowKind::other;
-    const AXValue* subrole = findValue(attributes, "AXSubrole");
     if (!subrole || !subrole->string()) return std::nullopt;
     return WindowAdmission::windowKind(*role->string(), *subrole->string());
 }
@@ -212,21 +218,28 @@ std::optional<Rect> AXClient::readFrame(const AXElement& element) {
 }
 
 std::optional<AXClient::RoleAndFrame> AXClient::readRoleAndFrame(const AXElement& element, bool withRole) {
-    AttributeDictionary attributes;
+    // Read by position: a dictionary would take a node a name.
+    std::optional<std::vector<AXValue>> values;
     {
         auto bracket = withTimeout(element);
-        attributes = withRole ? copyMultipleAttributes(element, readsRoleFrameNames)
-                              : copyMultipleAttributes(element, readsFrameNames);
+        values = withRole ? copyMultipleValues(element, readsRoleFrameNames)
+                          : copyMultipleValues(element, readsFrameNames);
     }
-    const AXValue* position = findValue(attributes, "AXPosition");
-    const AXValue* size = findValue(attributes, "AXSize");
+    if (!values) return std::nullopt;
+    const auto read = [&](std::size_t index) -> const AXValue* {
+        const AXValue& value = (*values)[index];
+        return value.error() ? nullptr : &value;
+    };
+    const std::size_t first = withRole ? 1 : 0;
+    const AXValue* position = read(first);
+    const AXValue* size = read(first + 1);
     if (!position || !size) return std::nullopt;
     auto origin = unpackValue<Point>(*position);
     auto extent = unpackValue<Size>(*size);
     if (!origin || !extent) return std::nullopt;
     RoleAndFrame out{std::nullopt, Rect(*origin, *extent)};
     if (withRole)
-        if (const AXValue* role = findValue(attributes, "AXRole"); role && role->string()) out.role = *role->string();
+        if (const AXValue* role = read(0); role && role->string()) out.role = *role->string();
     return out;
 }
 

@@ -199,12 +199,17 @@ std::optional<bool> AXClient::modalState(const AXElement& element) {
 }
 
 bool AXClient::isManageableWindowElement(const AXElement& element) {
-    AttributeDictionary attributes;
+    std::optional<std::vector<AXValue>> values;
     {
         auto bracket = withTimeout(element);
-        attributes = copyMultipleAttributes(element, windowsRoleNames);
+        values = copyMultipleValues(element, windowsRoleNames);
     }
-    auto kind = windowKind(attributes);
+    if (!values) return false;
+    const auto read = [&](std::size_t index) -> const AXValue* {
+        const AXValue& value = (*values)[index];
+        return value.error() ? nullptr : &value;
+    };
+    auto kind = windowKind(read(0), read(1));
     if (!kind || *kind == WindowAdmission::WindowKind::other) return false;
     if (*kind == WindowAdmission::WindowKind::standard) return true;
     // An auxiliary window counts only when it is already under management.

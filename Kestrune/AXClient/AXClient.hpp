@@ -209,12 +209,20 @@ public:
     /// the call's code (-25200 when the call itself succeeded).
     AttributeDictionary copyMultipleAttributes(const AXElement& element, std::span<const std::string> names,
                                                const ErrorObserver& observer = {});
+    /// The same read by position, for callers that look up fixed names: none
+    /// where the dictionary would be empty; an entry the dictionary leaves
+    /// out holds its error (reported as there).
+    std::optional<std::vector<AXValue>> copyMultipleValues(const AXElement& element,
+                                                           std::span<const std::string> names,
+                                                           const ErrorObserver& observer = {});
     std::optional<std::string> readString(const AXElement& element, std::string_view attribute);
     std::optional<bool> readBool(const AXElement& element, std::string_view attribute);
     /// False for -25212, -25208, -25205 and -25202; absent for any other error.
     std::optional<bool> isSettable(const AXElement& element, std::string_view attribute);
     /// From a read of "AXRole" and "AXSubrole"; absent when unreadable.
     static std::optional<WindowAdmission::WindowKind> windowKind(const AttributeDictionary& attributes);
+    /// The same of the two values read (null where unread).
+    static std::optional<WindowAdmission::WindowKind> windowKind(const AXValue* role, const AXValue* subrole);
     std::optional<bool> isStandardWindow(const AXElement& element);
     GeometryWritability geometryWritability(const AXElement& element, std::span<const SpaceId> spaces);
     std::optional<WindowAdmission::WindowSignals> windowSignals(const AXElement& element,

@@ -14,6 +14,30 @@
 
 namespace kestrune {
 
+namespace {
+
+// Record blocks of snapshots done with, emptied: a block for a desktop's
+// records is a large allocation, and each one made the allocator sweep its
+// small free chunks; a focus move takes three snapshots. Storage only, so
+// the managers of one thread may share it.
+constexpr std::size_t spareBlockLimit = 3;
+thread_local std::vector<std::vector<LayoutRecovery::Window>> spareBlocks;
+
+}  // namespace
+
+std::vector<LayoutRecovery::Window> CheckpointKeeper::windowBlock() {
+    if (spareBlocks.empty()) return {};
+    std::vector<LayoutRecovery::Window> block = std::move(spareBlocks.back());
+    spareBlocks.pop_back();
+    return block;
+}
+
+void CheckpointKeeper::spare(std::vector<LayoutRecovery::Window>&& block) {
+    if (block.capacity() == 0 || spareBlocks.size() >= spareBlockLimit) return;
+    block.clear();
+    spareBlocks.push_back(std::move(block));
+}
+
 LayoutRecovery::Checkpoint& CheckpointKeeper::checkpoint() { return manager_.sessionLayout().checkpoint; }
 
 double CheckpointKeeper::uptime() { return manager_.context().host().processInfo().uptime(); }
@@ -88,6 +112,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     LayoutRecovery::Canvas out(*desktop, display->mainAxis);
     Accessibility& accessibility = context.host().accessibility();
     ProcessInfo& process = context.host().processInfo();
+    out.windows = windowBlock();
     out.windows.reserve(live.windows.size());
     // Read once a process: a Desktop's windows mostly share a few, so a
     // short list searched from the last one found does.

@@ -39,7 +39,10 @@ void CheckpointKeeper::endEdit(const std::vector<LayoutRecovery::Canvas>& before
     for (const auto& snapshot : before) {
         const Canvas* live = liveCanvas(snapshot.desktop);
         if (!live) continue;
-        if (const auto after = capture(*live, References::omit)) checkpoint().applyEdits(snapshot, *after);
+        if (auto after = capture(*live, References::omit)) {
+            checkpoint().applyEdits(snapshot, *after);
+            spare(std::move(after->windows));
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,15 +61,17 @@ void CheckpointKeeper::update(const Canvas& live) {
     // Only the captured canvas's own windows are asked about below: the others
     // recorded elsewhere (every Desktop of the session) are left out of the set.
     // One walk of the session's canvases for both questions.
-    const std::vector<std::uint32_t> own = windowsNamedIn(*captured);
+    // Named only when another Desktop is recorded: nothing else asks.
+    std::optional<std::vector<std::uint32_t>> own;
     std::set<std::uint32_t> elsewhere;
     for (const auto& [otherKey, canvas] : saved.canvases) {
         // Recorded under another display (its own unplugged): it waits until that record changes.
         if (!desktop.uuid.empty() && canvas.desktop.uuid == desktop.uuid && canvas.desktop.display != desktop.display)
             return;
-        if (otherKey != key)
-            for (const auto& window : canvas.windows)
-                if (std::binary_search(own.begin(), own.end(), window.id)) elsewhere.insert(window.id);
+        if (otherKey == key) continue;
+        if (!own) own = windowsNamedIn(*captured);
+        for (const auto& window : canvas.windows)
+            if (std::binary_search(own->begin(), own->end(), window.id)) elsewhere.insert(window.id);
     }
     const auto previous = saved.canvases.find(key);
     LayoutRecovery::Canvas* recorded = previous == saved.canvases.end() ? nullptr : &previous->second;
@@ -148,6 +152,13 @@ void CheckpointKeeper::update(const Canvas& live) {
             window.floatFrame = old.floatFrame;
         }
     }
+    // The records replaced leave their block for a later capture, unless the
+    // update reads them: a frozen canvas keeps its pending windows' records,
+    // and a width that is not finite takes its previous record's.
+    if (recorded && !saved.frozen.contains(key) &&
+        std::all_of(next.windows.begin(), next.windows.end(),
+                    [](const LayoutRecovery::Window& w) { return std::isfinite(w.width); }))
+        spare(std::move(recorded->windows));
     saved.update(std::move(next), false);
 }
 

@@ -159,6 +159,10 @@ private:
     /// The live canvas of a recorded Desktop, when the manager has one.
     const Canvas* liveCanvas(const LayoutRecovery::Desktop& desktop) const;
     void endGestures();
+    /// An empty record block for a capture to fill, one kept when there is one.
+    static std::vector<LayoutRecovery::Window> windowBlock();
+    /// Keeps the block of records done with (they go now) for a later capture.
+    static void spare(std::vector<LayoutRecovery::Window>&& block);
     /// One frozen Desktop's turn in a pass; false when the pass ends.
     bool verifyDesktop(const std::string& key, const LayoutRecovery::Desktop& target,
                        const SpacesService::RecoveryObservation& observation, std::uint64_t generation);

@@ -248,6 +248,58 @@ TEST(LayoutRecoveryCapture, EachWindowFindsItsOwnRecordInAnyOrder) {
     }
 }
 
+TEST(LayoutRecoveryCapture, ASnapshotFilledIntoAKeptBlockHoldsOnlyItsOwnRecords) {
+    // The editor's windows 11 to 14 on Desktop 1.
+    std::string scenario = recoveryScenario;
+    const std::string last = R"({ "id": 21, "element": 3,)";
+    scenario.replace(scenario.find(last), last.size(),
+                     R"({ "id": 13, "element": 4, "title": "c.md", "frame": [40, 60, 700, 600] },
+        { "id": 14, "element": 5, "title": "d.md", "frame": [40, 60, 700, 600] },
+        { "id": 21, "element": 3,)");
+    RecoveryProgram program({}, scenario);
+    program.observe();
+    auto live = program.canvas(recoveryA, 1);
+    for (const auto& [id, element] : {std::pair{11U, 1U}, std::pair{12U, 2U}, std::pair{13U, 4U}, std::pair{14U, 5U}})
+        program.add(id, element, recoveryA, 1);
+    // Blocks of four records each are left behind: the second update's
+    // replaced records and the edit's snapshots.
+    program.record(live);
+    program.record(live);
+    const auto edit = [&] {
+        program.run([&](WindowManager& wm) {
+            wm.endLayoutEdit(wm.beginLayoutEdit());
+            return true;
+        });
+    };
+    edit();
+
+    // A smaller desktop now: window 11 live, window 12 recorded but not live.
+    program.run([&](WindowManager&) {
+        std::erase_if(live->windows, [](const auto& window) { return window->windowID != 11; });
+        return true;
+    });
+    auto& saved = program.checkpoint().canvases.at(recoveryKeyA1);
+    std::erase_if(saved.windows, [](const LayoutRecovery::Window& window) { return window.id > 12; });
+    const LayoutRecovery::Window eleven = saved.windows.at(0);
+    const LayoutRecovery::Window twelve = saved.windows.at(1);
+    ASSERT_EQ(eleven.id, 11U);
+    ASSERT_EQ(twelve.id, 12U);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto snapshot = program.capture(live, false);
+        ASSERT_TRUE(snapshot);
+        ASSERT_EQ(RecoveryProgram::ids(*snapshot), (std::vector<std::uint32_t>{11, 12}));
+        EXPECT_EQ(snapshot->windows[0].width, 700);
+        EXPECT_EQ(snapshot->windows[0].reference, eleven.reference) << "a kept window keeps its record's reference";
+        EXPECT_EQ(snapshot->windows[1], twelve) << "a record not live follows as saved";
+        edit();
+    }
+    // The update fills a kept block too and records what is there now.
+    program.record(live);
+    EXPECT_EQ(RecoveryProgram::ids(program.checkpoint().canvases.at(recoveryKeyA1)),
+              (std::vector<std::uint32_t>{11, 12}));
+}
+
 TEST(LayoutRecoveryEdits, AnEditIsCarriedIntoTheCheckpointAndWrittenByTheNextPass) {
     RecoveryProgram program;
     program.observe();
