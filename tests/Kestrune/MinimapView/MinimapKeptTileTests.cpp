@@ -71,17 +71,7 @@ TEST(MinimapKeptTile, ATileWhoseInputsChangeDrawsAsABoardBuiltAfresh) {
         EXPECT_NE(after, before) << "the change shows";
 
         MinimapLaneScene fresh;
-        const std::vector<MinimapLane> lanes = fresh.model.state().lanes;
-        const std::vector<MinimapItem> items = fresh.model.state().items;
-        fresh.model.editState([](MinimapState& st) {
-            st.lanes.clear();
-            st.items.clear();
-        });
-        fresh.rebuild();
-        fresh.model.editState([&](MinimapState& st) {
-            st.lanes = lanes;
-            st.items = items;
-        });
+        forgetKeptTiles(fresh);
         change.apply(fresh);
         fresh.rebuild();
         EXPECT_EQ(after, drawnAt2x(fresh));

@@ -14,6 +14,7 @@
 #include "tests/Kestrune/MinimapView/MinimapBoardFixture.hpp"
 
 #include <sstream>
+#include <vector>
 
 namespace kestrune {
 
@@ -112,5 +113,23 @@ struct MinimapLaneScene : MinimapViewScene {
         return out;
     }
 };
+
+// Takes a scene's lanes away for one build and hands them back unbuilt, so
+// that its next build makes every tile afresh: the reference a kept tile is
+// compared with.
+template <class Scene>
+void forgetKeptTiles(Scene& scene) {
+    const std::vector<MinimapLane> lanes = scene.model.state().lanes;
+    const std::vector<MinimapItem> items = scene.model.state().items;
+    scene.model.editState([](MinimapState& st) {
+        st.lanes.clear();
+        st.items.clear();
+    });
+    scene.rebuild();
+    scene.model.editState([&](MinimapState& st) {
+        st.lanes = lanes;
+        st.items = items;
+    });
+}
 
 }  // namespace kestrune

@@ -381,21 +381,10 @@ TEST(MinimapTileDrag, TilesKeptWholeThroughAHeightChangeAboveDragByTheRowsNowBui
         kept.rebuild();
         ASSERT_LT(kept.node(MinimapView::tileID(c.window)).frame.minY(), before.minY()) << c.name;
 
-        // The reference builds its tiles at their new place: its lanes are
-        // taken away for one build, so that no tile is kept.
+        // The reference builds its tiles at their new place, none kept.
         MinimapTileDragScene fresh;
-        const std::vector<MinimapLane> lanes = fresh.model.state().lanes;
-        const std::vector<MinimapItem> items = fresh.model.state().items;
-        fresh.model.editState([](MinimapState& st) {
-            st.lanes.clear();
-            st.items.clear();
-        });
-        fresh.rebuild();
-        fresh.model.editState([&](MinimapState& st) {
-            st.lanes = lanes;
-            st.items = items;
-            lower(st);
-        });
+        forgetKeptTiles(fresh);
+        fresh.model.editState(lower);
         fresh.rebuild();
         EXPECT_EQ(kept.node(MinimapView::tileID(c.window)).frame, fresh.node(MinimapView::tileID(c.window)).frame);
         EXPECT_EQ(dragged(kept), c.calls) << c.name;
