@@ -151,6 +151,34 @@ StripLayout::Strip tiledStrip(const Canvas& canvas) {
     return strip;
 }
 
+StripLayout::Strip tiledStripEnds(const Canvas& canvas) {
+    if (canvas.lanesEnabled && !canvas.stackOf.empty()) return tiledStrip(canvas);
+    if (canvas.heldGroup()) return tiledStrip(canvas);
+    const ManagedWindow* first = nullptr;
+    const ManagedWindow* focused = nullptr;
+    const ManagedWindow* last = nullptr;
+    std::int64_t index = 0;
+    for (const auto& window : canvas.windows) {
+        if (!WindowClass::tiled(*window)) continue;
+        if (!first) first = window.get();
+        if (index == canvas.focusedIndex) focused = window.get();
+        last = window.get();
+        ++index;
+    }
+    StripLayout::Strip strip;
+    if (first) {
+        // The focused index clamped to the tiled windows, as tiledStrip clamps it.
+        if (!focused) focused = canvas.focusedIndex < 0 ? first : last;
+        strip.slots.reserve(3);
+        strip.slots.push_back(windowSlot(*first));
+        if (focused != first) strip.slots.push_back(windowSlot(*focused));
+        if (last != focused) strip.slots.push_back(windowSlot(*last));
+        strip.focusedID = focused->windowID;
+    }
+    strip.scrollOffset = canvas.scrollOffset();
+    return strip;
+}
+
 StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane) {
     return laneStrip(canvas, lane, canvas.windowsInLane(lane));
 }

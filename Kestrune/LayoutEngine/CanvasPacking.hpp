@@ -30,6 +30,10 @@ Canvas::WindowID stackHead(Canvas::WindowID id, const Canvas& canvas);
 StripLayout::Strip layoutStrip(const Canvas::WindowList& windows, const Canvas& canvas);
 /// layoutStrip of the canvas's tiled windows, read in place rather than from a copied list.
 StripLayout::Strip tiledStrip(const Canvas& canvas);
+/// tiledStrip's first and last columns and its focused one, in strip order:
+/// all that the focus offset and the scroll bounds read of a strip, unless a
+/// held group or a stack asks for the whole strip, which is then given.
+StripLayout::Strip tiledStripEnds(const Canvas& canvas);
 /// The strip of one lane's tiled windows.
 StripLayout::Strip laneStrip(const Canvas& canvas, const LaneID& lane);
 /// The same of the lane's tiled windows already gathered, in canvas order.

@@ -27,7 +27,7 @@ LaneStripDisplay laneStripOnBand(const Canvas& canvas, const LaneID& lane, const
 LaneStripDisplay stripForScrolling(const Canvas& canvas, const LaneID& lane, const DisplayInfo& display,
                                    const StripLayout::Configuration& current) {
     return lanesLaidOut(canvas) ? laneStripOnBand(canvas, lane, display, current)
-                                : activeLaneDisplay(canvas, display, current);
+                                : activeLaneEnds(canvas, display, current);
 }
 
 // What the strips' bands are made of, without their windows: each occupied
@@ -213,6 +213,12 @@ LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& disp
                                    const StripLayout::Configuration& current) {
     if (lanesLaidOut(canvas)) return laneStripOnBand(canvas, canvas.activeLane(), display, current);
     return {tiledStrip(canvas), stripDisplay(display)};
+}
+
+LaneStripDisplay activeLaneEnds(const Canvas& canvas, const DisplayInfo& display,
+                                const StripLayout::Configuration& current) {
+    if (lanesLaidOut(canvas)) return laneStripOnBand(canvas, canvas.activeLane(), display, current);
+    return {tiledStripEnds(canvas), stripDisplay(display)};
 }
 
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,

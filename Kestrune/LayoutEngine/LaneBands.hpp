@@ -39,6 +39,10 @@ struct LaneStripDisplay {
 };
 LaneStripDisplay activeLaneDisplay(const Canvas& canvas, const DisplayInfo& display,
                                    const StripLayout::Configuration& current);
+/// activeLaneDisplay for the focus offset and the scroll bounds alone: off
+/// the strips, the strip of tiledStripEnds.
+LaneStripDisplay activeLaneEnds(const Canvas& canvas, const DisplayInfo& display,
+                                const StripLayout::Configuration& current);
 /// The active lane when none is given.
 StripLayout::Bounds scrollBounds(const Canvas& canvas, const DisplayInfo& display, const std::optional<LaneID>& lane,
                                  const StripLayout::Configuration& current);

@@ -27,7 +27,7 @@ bool WindowManager::wrapAtEnds() const { return settings().boolSetting("scrollin
 
 void WindowManager::scrollToFocus(Canvas& canvas, const DisplayInfo& display) {
     const StripLayout::Configuration current = currentLayoutConfiguration(settings());
-    const LaneStripDisplay lane = activeLaneDisplay(canvas, display, current);
+    const LaneStripDisplay lane = activeLaneEnds(canvas, display, current);
     canvas.setScrollOffset(
         StripLayout::focusOffset(lane.strip, lane.display, laneConfiguration(canvas, canvas.activeLane(), current)));
 }

@@ -146,6 +146,56 @@ TEST_F(CanvasPackingTest, TheTiledStripIsTheStripOfTheCopiedTiledList) {
     compare("nothing tiled");
 }
 
+TEST_F(CanvasPackingTest, TheEndsStripScrollsAsTheWholeTiledStrip) {
+    // Its first, focused and last columns alone must give the whole strip's
+    // focus offset and scroll bounds, in every centering mode and wherever
+    // the focus index points; a held group or a stack gets the whole strip.
+    add(1, {.width = 500, .minMain = 650});
+    add(2, {.floating = true});
+    add(3, {.width = 900});
+    add(4, {.minimized = true});
+    add(5, {.width = 300});
+    window(5)->parked = true;
+    window(5)->parkedOrigin = Point{1599, 999};
+    add(6, {.width = 700});
+    add(7, {.width = 1200});
+    pack(*canvas, configuration, *logger);
+    canvas->storedScrollOffset = 340;
+    StripLayout::Display display;
+    display.visibleFrameTopLeftCG = Rect{0, 25, 1600, 975};
+    display.fullFrameTopLeftCG = Rect{0, 0, 1600, 1000};
+    const auto compare = [&](const char* what) {
+        for (const CenteringMode mode : allCenteringModes) {
+            StripLayout::Configuration own = configuration;
+            own.centeringMode = mode;
+            own.outerGapHorizontal = 10;
+            for (const std::int64_t index : {-1, 0, 1, 2, 3, 4, 9}) {
+                canvas->focusedIndex = index;
+                const auto whole = tiledStrip(*canvas);
+                const auto ends = tiledStripEnds(*canvas);
+                SCOPED_TRACE(std::string(what) + " index " + std::to_string(index) + " mode " +
+                             std::to_string(static_cast<int>(mode)));
+                EXPECT_EQ(ends.focusedID, whole.focusedID);
+                EXPECT_EQ(ends.scrollOffset, whole.scrollOffset);
+                EXPECT_EQ(StripLayout::focusOffset(ends, display, own), StripLayout::focusOffset(whole, display, own));
+                EXPECT_EQ(StripLayout::scrollBounds(ends, display, own), StripLayout::scrollBounds(whole, display, own));
+                EXPECT_LE(ends.slots.size(), 3u);
+            }
+        }
+    };
+    compare("lanes off");
+    canvas->storedHeldGroup = Canvas::WindowSet{3, 5};
+    canvas->focusedIndex = 1;
+    EXPECT_EQ(tiledStripEnds(*canvas), tiledStrip(*canvas)) << "a held group";
+    canvas->storedHeldGroup.reset();
+    lanes({{"A", {1, 3, 5, 6, 7}}});
+    compare("lanes on, no stack");
+    stack("S", {5, 6});
+    EXPECT_EQ(tiledStripEnds(*canvas), tiledStrip(*canvas)) << "a stack";
+    canvas->windows.clear();
+    EXPECT_EQ(tiledStripEnds(*canvas), tiledStrip(*canvas)) << "nothing tiled";
+}
+
 TEST_F(CanvasPackingTest, LaneStripsFocusTheirSelectedWindowWhenItIsThere) {
     addAll({1, 2, 3, 4});
     lanes({{"A", {1, 2, 3}}, {"B", {4}}});
