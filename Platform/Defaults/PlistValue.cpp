@@ -25,6 +25,14 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+PlistValue::Storage PlistValue::take() && {
+    if (!shared_) return std::move(storage_);
+    const std::shared_ptr<const Storage> held = std::move(shared_);
+    // Made non-const by share(): its only holder may give the content up.
+    if (held.use_count() == 1) return std::move(const_cast<Storage&>(*held));
+    return *held;
+}
+
 bool PlistValue::boolReading() const {
     if (auto b = asBool()) return *b;
     if (auto i = asInteger()) return *i != 0;

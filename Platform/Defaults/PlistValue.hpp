@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -40,24 +41,25 @@ public:
     PlistValue(double value) : storage_(value) {}
     PlistValue(const char* value) : storage_(std::string(value)) {}
     PlistValue(std::string value) : storage_(std::move(value)) {}
-    PlistValue(PlistData value) : storage_(std::move(value)) {}
+    PlistValue(PlistData value) : shared_(share(std::move(value))) {}
     PlistValue(PlistDate value) : storage_(value) {}
-    PlistValue(PlistArray value) : storage_(std::move(value)) {}
-    PlistValue(PlistDictionary value) : storage_(std::move(value)) {}
+    PlistValue(PlistArray value) : shared_(share(std::move(value))) {}
+    PlistValue(PlistDictionary value) : shared_(share(std::move(value))) {}
 
-    const Storage& storage() const { return storage_; }
-    /// The content moved out, to keep a large answer without copying it.
-    Storage take() && { return std::move(storage_); }
+    const Storage& storage() const { return shared_ ? *shared_ : storage_; }
+    /// The content moved out, to keep a large answer without copying it; a
+    /// content other copies of the value still share is copied.
+    Storage take() &&;
 
-    const bool* asBool() const { return std::get_if<bool>(&storage_); }
-    const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&storage_); }
-    const std::uint64_t* asUnsigned() const { return std::get_if<std::uint64_t>(&storage_); }
-    const double* asReal() const { return std::get_if<double>(&storage_); }
-    const std::string* asString() const { return std::get_if<std::string>(&storage_); }
-    const PlistData* asData() const { return std::get_if<PlistData>(&storage_); }
-    const PlistDate* asDate() const { return std::get_if<PlistDate>(&storage_); }
-    const PlistArray* asArray() const { return std::get_if<PlistArray>(&storage_); }
-    const PlistDictionary* asDictionary() const { return std::get_if<PlistDictionary>(&storage_); }
+    const bool* asBool() const { return std::get_if<bool>(&storage()); }
+    const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&storage()); }
+    const std::uint64_t* asUnsigned() const { return std::get_if<std::uint64_t>(&storage()); }
+    const double* asReal() const { return std::get_if<double>(&storage()); }
+    const std::string* asString() const { return std::get_if<std::string>(&storage()); }
+    const PlistData* asData() const { return std::get_if<PlistData>(&storage()); }
+    const PlistDate* asDate() const { return std::get_if<PlistDate>(&storage()); }
+    const PlistArray* asArray() const { return std::get_if<PlistArray>(&storage()); }
+    const PlistDictionary* asDictionary() const { return std::get_if<PlistDictionary>(&storage()); }
 
     /// The Boolean reading the platform gives any object: numbers are true when
     /// not zero; strings "yes"/"true" (any case) or a non-zero leading integer.
@@ -70,10 +72,22 @@ public:
     /// one not below zero, a whole finite real in range, or a decimal string.
     std::optional<std::uint64_t> unsignedReading() const;
 
-    friend bool operator==(const PlistValue&, const PlistValue&) = default;
+    friend bool operator==(const PlistValue& a, const PlistValue& b) {
+        return (a.shared_ && a.shared_ == b.shared_) || a.storage() == b.storage();
+    }
 
 private:
+    template <class Content>
+    static std::shared_ptr<const Storage> share(Content&& content) {
+        return std::make_shared<Storage>(std::forward<Content>(content));
+    }
+
+    /// Scalars, dates and texts, held in place.
     Storage storage_;
+    /// Data, arrays and dictionaries: made once and never changed, so the
+    /// copies of a value share them (a stored payload and the store's record
+    /// of it are one block of bytes).
+    std::shared_ptr<const Storage> shared_;
 };
 
 }  // namespace kestrune

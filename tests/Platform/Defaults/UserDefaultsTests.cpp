@@ -99,6 +99,33 @@ TEST(UserDefaultsDomains, DirectoryFollowsTheDataHome) {
     EXPECT_EQ(UserDefaultsSuites::directory(std::nullopt, "/home/u"), "/home/u/.local/share/Kestrune/defaults");
 }
 
+TEST(PlistValues, CopiesShareTheirContentAndATakeLeavesTheOthersWhole) {
+    // A copy of a value reads what the value reads; taking the content out of
+    // one copy leaves every other copy as it was.
+    const std::vector<PlistValue> made = {
+        PlistValue(PlistData{1, 2, 3}), PlistValue(PlistArray{PlistValue(1), PlistValue("a")}),
+        PlistValue(PlistDictionary{{"k", PlistValue(2.5)}}), PlistValue("text"), PlistValue(7), PlistValue()};
+    for (const PlistValue& value : made) {
+        PlistValue copy = value;
+        EXPECT_EQ(copy, value);
+        const PlistValue::Storage before = value.storage();
+        EXPECT_EQ(std::move(copy).take(), before);
+        EXPECT_EQ(value.storage(), before) << "the original is left whole";
+    }
+    // Data is one block of bytes for every copy; its only holder gives it up uncopied.
+    PlistValue alone(PlistData(4096, 9));
+    const PlistValue shared = alone;
+    EXPECT_EQ(shared.asData(), alone.asData());
+    const PlistValue::Storage taken = std::move(alone).take();
+    EXPECT_NE(std::get<PlistData>(taken).data(), shared.asData()->data()) << "shared: copied out";
+    PlistValue last(PlistData(4096, 9));
+    const std::uint8_t* bytes = last.asData()->data();
+    EXPECT_EQ(std::get<PlistData>(std::move(last).take()).data(), bytes);
+    EXPECT_EQ(PlistValue(PlistData{1}), PlistValue(PlistData{1}));
+    EXPECT_NE(PlistValue(PlistData{1}), PlistValue(PlistData{2}));
+    EXPECT_NE(PlistValue(PlistData{}), PlistValue(false));
+}
+
 TEST(UserDefaultsReadings, TypedReadsFollowThePlatform) {
     auto backend = std::make_shared<MemoryDefaultsBackend>();
     UserDefaults defaults("d", backend);
