@@ -154,21 +154,28 @@ StripLayout::Strip tiledStrip(const Canvas& canvas) {
 StripLayout::Strip tiledStripEnds(const Canvas& canvas) {
     if (canvas.lanesEnabled && !canvas.stackOf.empty()) return tiledStrip(canvas);
     if (canvas.heldGroup()) return tiledStrip(canvas);
-    const ManagedWindow* first = nullptr;
+    // Found from the ends and up to the focused index, not by a walk of every window.
+    const auto tiled = [](const auto& window) { return WindowClass::tiled(*window); };
+    const auto firstAt = std::find_if(canvas.windows.begin(), canvas.windows.end(), tiled);
+    const auto lastAt = std::find_if(canvas.windows.rbegin(), canvas.windows.rend(), tiled);
+    const ManagedWindow* first = firstAt == canvas.windows.end() ? nullptr : firstAt->get();
+    const ManagedWindow* last = lastAt == canvas.windows.rend() ? nullptr : lastAt->get();
     const ManagedWindow* focused = nullptr;
-    const ManagedWindow* last = nullptr;
-    std::int64_t index = 0;
-    for (const auto& window : canvas.windows) {
-        if (!WindowClass::tiled(*window)) continue;
-        if (!first) first = window.get();
-        if (index == canvas.focusedIndex) focused = window.get();
-        last = window.get();
-        ++index;
+    if (first && canvas.focusedIndex > 0) {
+        std::int64_t index = 0;
+        for (auto at = firstAt; at != canvas.windows.end() && at->get() != last; ++at) {
+            if (!tiled(*at)) continue;
+            if (index == canvas.focusedIndex) {
+                focused = at->get();
+                break;
+            }
+            ++index;
+        }
     }
     StripLayout::Strip strip;
     if (first) {
         // The focused index clamped to the tiled windows, as tiledStrip clamps it.
-        if (!focused) focused = canvas.focusedIndex < 0 ? first : last;
+        if (!focused) focused = canvas.focusedIndex <= 0 ? first : last;
         strip.slots.reserve(3);
         strip.slots.push_back(windowSlot(*first));
         if (focused != first) strip.slots.push_back(windowSlot(*focused));

@@ -2,7 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
-#include "Kestrune/LayoutEngine/LaneWindows.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
@@ -16,10 +16,12 @@ namespace kestrune {
 
 namespace {
 
-// Record blocks of snapshots done with, emptied: a block for a desktop's
-// records is a large allocation, and each one made the allocator sweep its
-// small free chunks; a focus move takes three snapshots. Storage only, so
-// the managers of one thread may share it.
+// Record blocks of snapshots done with: a block for a desktop's records is a
+// large allocation, and each one made the allocator sweep its small free
+// chunks; a focus move takes three snapshots. Their records are left in
+// place for the next capture to write over (a record's texts keep their
+// storage), so they are storage only and the managers of one thread may
+// share them.
 constexpr std::size_t spareBlockLimit = 3;
 thread_local std::vector<std::vector<LayoutRecovery::Window>> spareBlocks;
 
@@ -34,7 +36,6 @@ std::vector<LayoutRecovery::Window> CheckpointKeeper::windowBlock() {
 
 void CheckpointKeeper::spare(std::vector<LayoutRecovery::Window>&& block) {
     if (block.capacity() == 0 || spareBlocks.size() >= spareBlockLimit) return;
-    block.clear();
     spareBlocks.push_back(std::move(block));
 }
 
@@ -112,8 +113,16 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
     LayoutRecovery::Canvas out(*desktop, display->mainAxis);
     Accessibility& accessibility = context.host().accessibility();
     ProcessInfo& process = context.host().processInfo();
+    // A kept block's records are written over, every field of each; those
+    // left over go at the end.
     out.windows = windowBlock();
     out.windows.reserve(live.windows.size());
+    std::size_t used = 0;
+    const auto nextEntry = [&]() -> LayoutRecovery::Window& {
+        if (used < out.windows.size()) return out.windows[used++];
+        ++used;
+        return out.windows.emplace_back();
+    };
     // Read once a process: a Desktop's windows mostly share a few, so a
     // short list searched from the last one found does.
     std::vector<std::pair<Pid, std::optional<ProcessStamp>>> stamps;
@@ -154,7 +163,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
             reference.assign(token->begin(), token->end());
         }
         // Filled where it is kept, not moved there.
-        LayoutRecovery::Window& entry = out.windows.emplace_back();
+        LayoutRecovery::Window& entry = nextEntry();
         entry.id = window->windowID;
         entry.pid = window->pid;
         entry.process = *stamp;
@@ -164,12 +173,13 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         entry.savedWidth = window->savedWidth;
         entry.floating = window->isFloating();
         entry.autoStretched = live.soloStretched.contains(window->windowID);
+        entry.floatFrame.reset();
         if (window->isFloating()) entry.floatFrame = context.axClient().readFrame(window->element);
     }
     checked.note(answered);
     if (own) {
         // The ids captured, sorted; a set would take a node a window.
-        std::vector<std::uint32_t> captured(out.windows.size());
+        std::vector<std::uint32_t> captured(used);
         for (std::size_t i = 0; i < captured.size(); ++i) captured[i] = out.windows[i].id;
         if (!std::is_sorted(captured.begin(), captured.end())) std::sort(captured.begin(), captured.end());
         // Records in id order (as they mostly are) are walked beside the
@@ -177,7 +187,7 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
         const bool ownInOrder = std::is_sorted(own->windows.begin(), own->windows.end(),
                                                [](const auto& a, const auto& b) { return a.id < b.id; });
         auto at = captured.begin();
-        const std::size_t capturedCount = out.windows.size();
+        const std::size_t capturedCount = used;
         for (const auto& window : own->windows) {
             bool held = false;
             if (ownInOrder) {
@@ -187,20 +197,35 @@ std::optional<LayoutRecovery::Canvas> CheckpointKeeper::capture(const Canvas& li
                 held = std::binary_search(captured.begin(), captured.end(), window.id);
             }
             if (held || (withReferences && windowGone(window.id))) continue;
-            if (out.windows.size() == out.windows.capacity())
+            if (used == out.windows.size() && out.windows.size() == out.windows.capacity())
                 out.windows.reserve(capturedCount + own->windows.size());
-            out.windows.push_back(window);
-            if (references == References::omit) out.windows.back().reference.clear();
+            LayoutRecovery::Window& entry = nextEntry();
+            entry = window;
+            if (references == References::omit) entry.reference.clear();
         }
     }
+    out.windows.resize(used);
 
-    // Every strip's members gathered in one walk of the windows.
-    const auto members = arrangedWindowsByLane(live);
+    // Every strip's members gathered in one walk of the windows, straight
+    // into its record: no list of a strip's windows is made for it.
     const Canvas::WindowList none;
-    for (const LaneID& id : live.laneOrder) {
-        const auto held = members.find(id);
-        out.board.lanes.push_back(lane(id, live, held == members.end() ? none : held->second));
+    out.board.lanes.reserve(live.laneOrder.size());
+    for (const LaneID& id : live.laneOrder) out.board.lanes.push_back(lane(id, live, none));
+    if (out.board.lanes.size() == 1) {
+        out.board.lanes.front().windowIDs.reserve(live.windows.size());
+        out.board.lanes.front().bundleIDs.reserve(live.windows.size());
     }
+    if (!out.board.lanes.empty())
+        for (const auto& window : live.windows) {
+            if (!WindowClass::arranged(*window)) continue;
+            const auto found = live.laneOf.find(window->windowID);
+            if (found == live.laneOf.end()) continue;
+            for (std::size_t k = 0; k < live.laneOrder.size(); ++k) {
+                if (!(live.laneOrder[k] == found->second)) continue;
+                out.board.lanes[k].windowIDs.push_back(window->windowID);
+                out.board.lanes[k].bundleIDs.push_back(window->app.bundleIdentifier);
+            }
+        }
     out.lanesEnabled = live.lanesEnabled;
     for (const auto& [id, height] : live.laneSavedHeight) out.laneSavedHeight[id.raw] = height;
     for (const auto& [id, window] : live.laneSelected) out.laneSelected[id.raw] = window;

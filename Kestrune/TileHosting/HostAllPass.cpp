@@ -327,7 +327,9 @@ void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const s
     for (const auto& window : tiled) {
         if (retained.count(window->windowID)) continue;
         const bool zoned = backOff.hasPointerZone(window->windowID);
-        if (!manager_.releaseTileHost(*window, std::nullopt, true))
+        // A window with no host has none to let go: the release would say so.
+        const bool hosted = manager_.model.tileHosts.find(window->windowID) != manager_.model.tileHosts.end();
+        if (hosted && !manager_.releaseTileHost(*window, std::nullopt, true))
             held.insert(window->windowID);
         else
             zonedRelease = zonedRelease || zoned;

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -44,17 +45,35 @@ bool WindowManager::focusByIndex(std::int64_t delta) {
     reconcileBeforeNavigation(*canvas, *display);
 
     const StripLayout::Configuration configuration = currentLayoutConfiguration(settings());
-    const Canvas::WindowList order = canvas->navigationOrder(configuration);
-    const auto count = static_cast<std::int64_t>(order.size());
+    // Off the strips, or on one strip with no stack, the order is the tiled
+    // windows' own: a place in it is a tiled index, so no list is made.
+    const bool tiledOrder = !canvas->lanesEnabled || (canvas->laneOrder.size() < 2 && canvas->stackOf.empty());
+    Canvas::WindowList order;
+    std::int64_t count = 0;
+    if (tiledOrder) {
+        for (const auto& window : canvas->windows) count += WindowClass::tiled(*window) ? 1 : 0;
+    } else {
+        order = canvas->navigationOrder(configuration);
+        count = static_cast<std::int64_t>(order.size());
+    }
     if (count == 0) return false;
     const Canvas::WindowRef focused = canvas->focusedWindow();
-    const auto at = std::find(order.begin(), order.end(), focused);
-    const std::int64_t current = focused && at != order.end() ? at - order.begin() : 0;
+    std::int64_t current = 0;
+    if (tiledOrder) {
+        // The focused window is the one at the clamped focused index.
+        current = std::clamp<std::int64_t>(canvas->focusedIndex, 0, count - 1);
+    } else {
+        const auto at = std::find(order.begin(), order.end(), focused);
+        current = focused && at != order.end() ? at - order.begin() : 0;
+    }
     const std::int64_t target = wrappedTarget(current, delta, count, wrapAtEnds());
 
     const std::optional<WindowNumber> previousID = focused ? std::optional(focused->windowID) : std::nullopt;
     const std::int64_t previousIndex = canvas->focusedIndex;
-    if (const auto index = canvas->tiledIndex(order[static_cast<std::size_t>(target)])) canvas->focusedIndex = *index;
+    if (tiledOrder)
+        canvas->focusedIndex = target;
+    else if (const auto index = canvas->tiledIndex(order[static_cast<std::size_t>(target)]))
+        canvas->focusedIndex = *index;
     canvas->recordFocusSelection();
     canvas->revealFocusedStackMember(previousID);
     const bool changed = canvas->focusedIndex != previousIndex;

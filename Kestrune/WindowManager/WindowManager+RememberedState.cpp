@@ -63,7 +63,8 @@ void WindowManager::rememberWindowState(Canvas& canvas) {
     for (std::size_t i = 0; i < canvas.windows.size(); ++i) {
         const ManagedWindow& window = *canvas.windows[i];
         const WindowNumber wid = window.windowID;
-        if (canvas.isHeld(wid)) continue;
+        // No window is held when no group is: the places are known then.
+        if (!placesKnown && canvas.isHeld(wid)) continue;
         const double width = window.clampedRequestedWidth();
         if (const auto retired = canvas.retiredHolds.find(wid); retired != canvas.retiredHolds.end()) {
             // Still the width a hold left behind, not one the user chose.

@@ -303,9 +303,22 @@ bool World::activate(Pid pid) {
         std::vector<WindowNumber> own;
         own.reserve(found->windows.size());
         for (const WindowState& window : found->windows) own.push_back(window.id);
-        std::sort(own.begin(), own.end());
-        std::stable_partition(state_.zOrder.begin(), state_.zOrder.end(),
-                              [&](WindowNumber number) { return std::binary_search(own.begin(), own.end(), number); });
+        if (!std::is_sorted(own.begin(), own.end())) std::sort(own.begin(), own.end());
+        // Numbers mostly run close together: their span marked once is
+        // looked up for each window in the z-order in place of a search.
+        std::vector<char> marked;
+        if (!own.empty() && own.back() - own.front() < 4 * own.size() + 64) {
+            marked.assign(own.back() - own.front() + 1, 0);
+            for (const WindowNumber number : own) marked[number - own.front()] = 1;
+        }
+        const auto isOwn = [&](WindowNumber number) {
+            if (marked.empty()) return std::binary_search(own.begin(), own.end(), number);
+            return number >= own.front() && number <= own.back() && marked[number - own.front()] != 0;
+        };
+        // Those already in front stay; mostly the application was in front already.
+        const auto firstOther = std::find_if_not(state_.zOrder.begin(), state_.zOrder.end(), isOwn);
+        if (std::find_if(firstOther, state_.zOrder.end(), isOwn) != state_.zOrder.end())
+            std::stable_partition(firstOther, state_.zOrder.end(), isOwn);
     } else {
         const bool client = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
             return c.setup.pid == pid && c.status == Client::Status::running && declaresApp(c) &&

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/LayoutRecovery/LayoutRecoveryFixture.hpp"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -261,6 +262,17 @@ TEST(LayoutRecoveryCapture, ASnapshotFilledIntoAKeptBlockHoldsOnlyItsOwnRecords)
     auto live = program.canvas(recoveryA, 1);
     for (const auto& [id, element] : {std::pair{11U, 1U}, std::pair{12U, 2U}, std::pair{13U, 4U}, std::pair{14U, 5U}})
         program.add(id, element, recoveryA, 1);
+    const auto window = [&](WindowNumber id) {
+        return *std::find_if(live->windows.begin(), live->windows.end(),
+                             [&](const auto& each) { return each->windowID == id; });
+    };
+    // Window 11 floats, stretched, while the blocks are filled: its records
+    // there carry a float frame.
+    program.run([&](WindowManager&) {
+        window(11)->setFloating(true);
+        live->soloStretched.insert(11);
+        return true;
+    });
     // Blocks of four records each are left behind: the second update's
     // replaced records and the edit's snapshots.
     program.record(live);
@@ -273,8 +285,11 @@ TEST(LayoutRecoveryCapture, ASnapshotFilledIntoAKeptBlockHoldsOnlyItsOwnRecords)
     };
     edit();
 
-    // A smaller desktop now: window 11 live, window 12 recorded but not live.
+    // A smaller desktop now: window 11 live, tiled and not stretched, window
+    // 12 recorded but not live.
     program.run([&](WindowManager&) {
+        window(11)->setFloating(false);
+        live->soloStretched.erase(11);
         std::erase_if(live->windows, [](const auto& window) { return window->windowID != 11; });
         return true;
     });
@@ -290,6 +305,9 @@ TEST(LayoutRecoveryCapture, ASnapshotFilledIntoAKeptBlockHoldsOnlyItsOwnRecords)
         ASSERT_TRUE(snapshot);
         ASSERT_EQ(RecoveryProgram::ids(*snapshot), (std::vector<std::uint32_t>{11, 12}));
         EXPECT_EQ(snapshot->windows[0].width, 700);
+        EXPECT_FALSE(snapshot->windows[0].floating);
+        EXPECT_FALSE(snapshot->windows[0].floatFrame) << "nothing left of the block's floating record";
+        EXPECT_FALSE(snapshot->windows[0].autoStretched);
         EXPECT_EQ(snapshot->windows[0].reference, eleven.reference) << "a kept window keeps its record's reference";
         EXPECT_EQ(snapshot->windows[1], twelve) << "a record not live follows as saved";
         edit();
