@@ -878,7 +878,12 @@ void SchedulerCore::prepareDrive() {
 void SchedulerCore::runPass(Lock& lock, double target) {
     target_ = target;
     batonHome_ = false;
-    handOff(choose()).notify_one();
+    std::condition_variable& wake = handOff(choose());
+    // Woken after the lock is free: a runner woken under it would preempt the
+    // driver only to block on the lock and hand the core straight back.
+    lock.unlock();
+    wake.notify_one();
+    lock.lock();
     driverCv_.wait(lock, [&] { return batonHome_; });
     if (failure_) {
         auto error = std::exchange(failure_, nullptr);
