@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
+
 namespace kestrune::sim {
 
 namespace {
@@ -30,6 +32,19 @@ bool unwinding() {
 double nonNegative(double seconds) {
     return std::isnan(seconds) || seconds < 0 ? 0 : seconds;
 }
+
+// Whether this process may run on one CPU alone (a pinned run): then every
+// lane shares it with the driver.
+bool heldToOneCPU() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1;
+}
+
+// How often a waiter on one CPU yields it before it sleeps: the runner it
+// yields to mostly hands the baton back before the first returns; one that
+// blocks in the kernel meanwhile leaves the waiter to sleep after a few.
+constexpr int yieldsBeforeSleeping = 4;
 
 } // namespace
 
@@ -50,7 +65,7 @@ struct SchedulerCore::Driving {
     Driving& operator=(const Driving&) = delete;
 };
 
-SchedulerCore::SchedulerCore(double startUptime) {
+SchedulerCore::SchedulerCore(double startUptime) : oneCPU_(heldToOneCPU()) {
     clock_.store(std::isfinite(startUptime) ? startUptime : 0);
 }
 
@@ -243,7 +258,7 @@ std::condition_variable* SchedulerCore::startPassFromOutside() {
     if (!next) {
         return nullptr;
     }
-    batonHome_ = false;
+    setBatonHome(false);
     outsideWake_ = true;
     return &handOff(next);
 }
@@ -318,10 +333,11 @@ std::optional<LaneId> SchedulerCore::choose() {
 
 std::condition_variable& SchedulerCore::handOff(std::optional<LaneId> next) {
     running_ = next;
+    runningNow_.store(next.value_or(0), std::memory_order_release);
     if (next) {
         return find(*next)->cv;
     }
-    batonHome_ = true;
+    setBatonHome(true);
     return driverMustWake() ? driverCv_ : unheardCv_;
 }
 
@@ -344,7 +360,30 @@ bool SchedulerCore::driverMustWake() const {
     });
 }
 
+void SchedulerCore::setBatonHome(bool home) {
+    batonHome_ = home;
+    batonHomeNow_.store(home, std::memory_order_release);
+}
+
+// On one CPU, a waiter that yields it runs the next runner at once, where a
+// sleep on a condition costs the runner a wake-up call and a second switch.
+// Elsewhere the runner has a CPU of its own and a yield would only spin.
+template <class Ready>
+void SchedulerCore::yieldUntil(Lock& lock, const Ready& ready) {
+    if (!oneCPU_ || realClock_ || ready()) {
+        return;
+    }
+    lock.unlock();
+    for (int i = 0; i < yieldsBeforeSleeping && !ready(); ++i) {
+        sched_yield();
+    }
+    lock.lock();
+}
+
 void SchedulerCore::awaitBaton(Lock& lock, Lane& lane) {
+    if (running_ != lane.id) {
+        yieldUntil(lock, [&] { return runningNow_.load(std::memory_order_acquire) == lane.id; });
+    }
     lane.cv.wait(lock, [&] { return running_ == lane.id; });
 }
 
@@ -877,8 +916,14 @@ void SchedulerCore::prepareDrive() {
 
 void SchedulerCore::runPass(Lock& lock, double target) {
     target_ = target;
-    batonHome_ = false;
-    handOff(choose()).notify_one();
+    setBatonHome(false);
+    std::condition_variable& wake = handOff(choose());
+    // Woken after the lock is free: a runner woken under it would preempt the
+    // driver only to block on the lock and hand the core straight back.
+    lock.unlock();
+    wake.notify_one();
+    lock.lock();
+    yieldUntil(lock, [&] { return batonHomeNow_.load(std::memory_order_acquire); });
     driverCv_.wait(lock, [&] { return batonHome_; });
     if (failure_) {
         auto error = std::exchange(failure_, nullptr);
@@ -1092,7 +1137,7 @@ void SchedulerCore::shutdown() {
         }
         // Each lane unwinds in turn, holding the baton, until all have finished.
         target_ = never;
-        batonHome_ = false;
+        setBatonHome(false);
         driving_ = true;
         handOff(choose()).notify_one();
         driverCv_.wait(lock, [&] { return batonHome_; });

@@ -157,6 +157,11 @@ private:
     std::condition_variable& handOff(std::optional<LaneId> next);
     bool driverMustWake() const;
     void awaitBaton(Lock& lock, Lane& lane);
+    void setBatonHome(bool home);
+    // Yields the CPU, the lock let go, until `ready` (which reads atomics
+    // only) holds or a few yields have passed; only on one CPU.
+    template <class Ready>
+    void yieldUntil(Lock& lock, const Ready& ready);
     void yieldBaton(Lock& lock, Lane& lane, bool ranCode);
     bool resume(Lane& lane);
     void markRecheck(LaneId except);
@@ -198,6 +203,11 @@ private:
     std::optional<LaneId> running_; // the lane holding the baton; none while the driver has it
     bool driving_ = false;
     bool batonHome_ = true;
+    // running_ (0 for none) and batonHome_ as written last, for waiters that
+    // look without the lock; what they decide is read again under it.
+    std::atomic<LaneId> runningNow_{0};
+    std::atomic<bool> batonHomeNow_{true};
+    const bool oneCPU_;
     double target_ = 0;
     std::condition_variable driverCv_;
     bool waitingForOutside_ = false;

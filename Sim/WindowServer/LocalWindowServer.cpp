@@ -530,9 +530,9 @@ WSStatus LocalWindowServer::moveWindow(Cid cid, WindowNumber window, Point topLe
 // The out flag is left as passed (choice).
 WSStatus LocalWindowServer::packagesEnableWindowOcclusionNotifications(Cid cid, WindowNumber window,
                                                                        std::int32_t enable, std::uint8_t&) {
+    // Made as a host scrolls into or out of view: fields and arguments only for a fault or the journal.
     PlatformCall call(world_, caller_, "ws.packagesEnableWindowOcclusionNotifications",
-                      {{"window", std::to_string(window)}},
-                      {std::to_string(cid), std::to_string(window), std::to_string(enable)});
+                      [&] { return FaultSubject{{"window", std::to_string(window)}}; });
     WSStatus answer = wsStatus::invalidConnection;
     if (ownConnection(cid)) {
         answer = !windowState(window) ? wsStatus::illegalArgument : faultStatus(call).value_or(wsStatus::success);
@@ -544,7 +544,8 @@ WSStatus LocalWindowServer::packagesEnableWindowOcclusionNotifications(Cid cid, 
             }
         }
     }
-    call.finish(statusText(answer));
+    if (call.journalled())
+        call.finish({std::to_string(cid), std::to_string(window), std::to_string(enable)}, statusText(answer));
     return answer;
 }
 

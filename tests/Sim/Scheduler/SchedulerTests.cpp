@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace kestrune::sim {
 namespace {
 
@@ -387,6 +389,51 @@ TEST_F(SchedulerTest, ANestedRunServesTheLanesOwnWorkUntilItsEnd) {
                                       {"own timer", 0.2},
                                       {"modal ends", 0.5},
                                       {"after the modal", 0.8}}));
+}
+
+// A pinned run (the process held to one CPU) hands the baton by yielding the
+// CPU rather than by a wake-up: the lanes still run in the same order at the
+// same uptimes, through mutexes, sleeps and many hand-offs in a row.
+TEST(SchedulerOnOneCPU, LanesRunInTheSameOrderAsOnMany) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::vector<std::string> runs;
+    {
+        // Made after the pin, so its lanes' threads are held to that CPU too.
+        Scheduler scheduler;
+        LaneId first = scheduler.addLane("first");
+        LaneId second = scheduler.addLane("second");
+        auto mutex = scheduler.sync().makeMutex();
+        auto record = [&](std::string what) { runs.push_back(what + "@" + std::to_string(scheduler.now())); };
+        scheduler.post(first, 0, [&] {
+            mutex->lock();
+            record("first locked");
+            scheduler.executors().sleep(1);
+            mutex->unlock();
+            record("first unlocked");
+        });
+        scheduler.post(second, 0.5, [&] {
+            mutex->lock();
+            record("second locked");
+            mutex->unlock();
+        });
+        scheduler.advance(2);
+        // Hops one after another, as a driver posting and advancing by nothing makes them.
+        for (int i = 0; i < 200; ++i) {
+            scheduler.post(i % 2 ? second : first, 0, [&, i] {
+                if (i % 50 == 0) record("hop " + std::to_string(i));
+            });
+            scheduler.advance(0);
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(runs, (std::vector<std::string>{"first locked@0.000000", "first unlocked@1.000000",
+                                              "second locked@1.000000", "hop 0@2.000000", "hop 50@2.000000",
+                                              "hop 100@2.000000", "hop 150@2.000000"}));
 }
 
 }  // namespace
