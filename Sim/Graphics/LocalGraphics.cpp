@@ -4,7 +4,6 @@
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -29,42 +28,28 @@ std::int64_t listEntryLayer(const PlistValue& listed) {
     return layer ? *layer : 0;
 }
 
-// Writes an entry into the dictionary a past answer's entry left in its
-// slot: a key it held keeps its node, so a list asked again of the same
-// windows makes nothing on the heap. Keys not written go at the end.
+// Writes an entry, its keys in ascending order, over the dictionary a past
+// answer's entry left in its slot: walked alongside, a key it held keeps
+// its node, so a list asked again of the same windows makes nothing on the
+// heap, at a comparison a key. Keys not written go.
 class EntryWriter {
 public:
-    explicit EntryWriter(PlistDictionary& out) : out_(out) {}
+    explicit EntryWriter(PlistDictionary& out) : out_(out), at_(out.begin()) {}
+    EntryWriter(const EntryWriter&) = delete;
+    EntryWriter& operator=(const EntryWriter&) = delete;
+    ~EntryWriter() { out_.erase(at_, out_.end()); }
 
-    void set(std::string_view key, PlistValue value) {
-        const auto found = out_.find(key);
-        if (found == out_.end()) out_.emplace(std::string(key), std::move(value));
-        else found->second = std::move(value);
-        written(key);
-    }
+    void set(std::string_view key, PlistValue value) { slot(key) = std::move(value); }
     /// A text is copied only when the one held differs.
     void setText(std::string_view key, const std::string& text) {
-        const auto found = out_.find(key);
-        if (found == out_.end()) {
-            out_.emplace(std::string(key), PlistValue(text));
-        } else if (const std::string* held = found->second.asString(); !held || *held != text) {
-            found->second = PlistValue(text);
-        }
-        written(key);
+        PlistValue& held = slot(key);
+        if (const std::string* was = held.asString(); !was || *was != text) held = PlistValue(text);
     }
-    /// The dictionary held under `key`, moved out for writing in its turn.
-    PlistDictionary take(std::string_view key) {
-        const auto found = out_.find(key);
-        return found == out_.end() ? PlistDictionary{} : takeDictionary(found->second);
-    }
-    void finish() {
-        for (auto at = out_.begin(); at != out_.end();) {
-            if (std::find(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(count_), at->first) !=
-                keys_.begin() + static_cast<std::ptrdiff_t>(count_))
-                ++at;
-            else
-                at = out_.erase(at);
-        }
+    /// The value under `key`, to be written in place.
+    PlistValue& slot(std::string_view key) {
+        while (at_ != out_.end() && std::string_view(at_->first) < key) at_ = out_.erase(at_);
+        if (at_ != out_.end() && std::string_view(at_->first) == key) return (at_++)->second;
+        return out_.emplace_hint(at_, std::string(key), PlistValue())->second;
     }
 
     static PlistDictionary takeDictionary(PlistValue& slot) {
@@ -74,35 +59,36 @@ public:
     }
 
 private:
-    void written(std::string_view key) {
-        if (count_ < keys_.size()) keys_[count_++] = key;
-    }
-
     PlistDictionary& out_;
-    // An entry has nine keys at most.
-    std::array<std::string_view, 12> keys_{};
-    std::size_t count_ = 0;
+    PlistDictionary::iterator at_;
 };
+
+/// A window's bounds written over what `slot` holds.
+void setBounds(PlistValue& slot, Rect frame, bool x, bool y, bool width, bool height) {
+    PlistDictionary bounds = EntryWriter::takeDictionary(slot);
+    {
+        EntryWriter edges(bounds);
+        if (height) edges.set("Height", frame.size.height);
+        if (width) edges.set("Width", frame.size.width);
+        if (x) edges.set("X", frame.origin.x);
+        if (y) edges.set("Y", frame.origin.y);
+    }
+    slot = PlistValue(std::move(bounds));
+}
 
 void systemEntryInto(const SystemWindowState& window, bool showsTitles, PlistValue& slot) {
     PlistDictionary out = EntryWriter::takeDictionary(slot);
-    EntryWriter entry(out);
-    PlistDictionary bounds = entry.take("kCGWindowBounds");
-    EntryWriter edges(bounds);
-    edges.set("Height", window.frame.size.height);
-    edges.set("Width", window.frame.size.width);
-    edges.set("X", window.frame.origin.x);
-    edges.set("Y", window.frame.origin.y);
-    edges.finish();
-    entry.set("kCGWindowAlpha", window.alpha);
-    entry.set("kCGWindowBounds", PlistValue(std::move(bounds)));
-    if (window.onScreen) entry.set("kCGWindowIsOnscreen", true);
-    entry.set("kCGWindowLayer", std::int64_t{window.layer});
-    if (showsTitles && window.name) entry.setText("kCGWindowName", *window.name);
-    entry.set("kCGWindowNumber", std::int64_t{window.id});
-    entry.setText("kCGWindowOwnerName", window.owner);
-    entry.set("kCGWindowOwnerPID", std::int64_t{window.pid});
-    entry.finish();
+    {
+        EntryWriter entry(out);
+        entry.set("kCGWindowAlpha", window.alpha);
+        setBounds(entry.slot("kCGWindowBounds"), window.frame, true, true, true, true);
+        if (window.onScreen) entry.set("kCGWindowIsOnscreen", true);
+        entry.set("kCGWindowLayer", std::int64_t{window.layer});
+        if (showsTitles && window.name) entry.setText("kCGWindowName", *window.name);
+        entry.set("kCGWindowNumber", std::int64_t{window.id});
+        entry.setText("kCGWindowOwnerName", window.owner);
+        entry.set("kCGWindowOwnerPID", std::int64_t{window.pid});
+    }
     slot = PlistValue(std::move(out));
 }
 
@@ -131,28 +117,22 @@ void LocalGraphics::entryInto(PlatformCall& call, const World::WindowRef& ref, b
     const Rect frame = drawn ? drawn->bounds : window.frame;
     // The faults are asked key by key in this order.
     const bool x = kept("X"), y = kept("Y"), width = kept("Width"), height = kept("Height");
-    PlistDictionary out = EntryWriter::takeDictionary(slot);
-    EntryWriter entry(out);
-    PlistDictionary bounds = entry.take("kCGWindowBounds");
-    EntryWriter edges(bounds);
-    if (height) edges.set("Height", frame.size.height);
-    if (width) edges.set("Width", frame.size.width);
-    if (x) edges.set("X", frame.origin.x);
-    if (y) edges.set("Y", frame.origin.y);
-    edges.finish();
     const bool numbered = kept("kCGWindowNumber"), layered = kept("kCGWindowLayer"), bounded = kept("kCGWindowBounds");
     // A panel's owner is the client that made it.
     const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
-    entry.set("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
-    if (bounded) entry.set("kCGWindowBounds", PlistValue(std::move(bounds)));
-    if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) entry.set("kCGWindowIsOnscreen", true);
-    if (layered) entry.set("kCGWindowLayer", std::int64_t{window.layer});
-    // A process reads its own windows' titles without screen-capture permission.
-    if (showsTitles || owner == caller_.pid) entry.setText("kCGWindowName", window.title);
-    if (numbered) entry.set("kCGWindowNumber", std::int64_t{window.id});
-    entry.setText("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
-    entry.set("kCGWindowOwnerPID", std::int64_t{owner});
-    entry.finish();
+    PlistDictionary out = EntryWriter::takeDictionary(slot);
+    {
+        EntryWriter entry(out);
+        entry.set("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+        if (bounded) setBounds(entry.slot("kCGWindowBounds"), frame, x, y, width, height);
+        if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) entry.set("kCGWindowIsOnscreen", true);
+        if (layered) entry.set("kCGWindowLayer", std::int64_t{window.layer});
+        // A process reads its own windows' titles without screen-capture permission.
+        if (showsTitles || owner == caller_.pid) entry.setText("kCGWindowName", window.title);
+        if (numbered) entry.set("kCGWindowNumber", std::int64_t{window.id});
+        entry.setText("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+        entry.set("kCGWindowOwnerPID", std::int64_t{owner});
+    }
     slot = PlistValue(std::move(out));
 }
 
