@@ -32,12 +32,12 @@ std::int64_t listEntryLayer(const PlistValue& listed) {
 // answer's entry left in its slot: walked alongside, a key it held keeps
 // its node, so a list asked again of the same windows makes nothing on the
 // heap, at a comparison a key. Keys not written go.
-class EntryWriter {
+class ListEntryWriter {
 public:
-    explicit EntryWriter(PlistDictionary& out) : out_(out), at_(out.begin()) {}
-    EntryWriter(const EntryWriter&) = delete;
-    EntryWriter& operator=(const EntryWriter&) = delete;
-    ~EntryWriter() { out_.erase(at_, out_.end()); }
+    explicit ListEntryWriter(PlistDictionary& out) : out_(out), at_(out.begin()) {}
+    ListEntryWriter(const ListEntryWriter&) = delete;
+    ListEntryWriter& operator=(const ListEntryWriter&) = delete;
+    ~ListEntryWriter() { out_.erase(at_, out_.end()); }
 
     void set(std::string_view key, PlistValue value) { slot(key) = std::move(value); }
     /// A text is copied only when the one held differs.
@@ -65,9 +65,9 @@ private:
 
 /// A window's bounds written over what `slot` holds.
 void setBounds(PlistValue& slot, Rect frame, bool x, bool y, bool width, bool height) {
-    PlistDictionary bounds = EntryWriter::takeDictionary(slot);
+    PlistDictionary bounds = ListEntryWriter::takeDictionary(slot);
     {
-        EntryWriter edges(bounds);
+        ListEntryWriter edges(bounds);
         if (height) edges.set("Height", frame.size.height);
         if (width) edges.set("Width", frame.size.width);
         if (x) edges.set("X", frame.origin.x);
@@ -77,9 +77,9 @@ void setBounds(PlistValue& slot, Rect frame, bool x, bool y, bool width, bool he
 }
 
 void systemEntryInto(const SystemWindowState& window, bool showsTitles, PlistValue& slot) {
-    PlistDictionary out = EntryWriter::takeDictionary(slot);
+    PlistDictionary out = ListEntryWriter::takeDictionary(slot);
     {
-        EntryWriter entry(out);
+        ListEntryWriter entry(out);
         entry.set("kCGWindowAlpha", window.alpha);
         setBounds(entry.slot("kCGWindowBounds"), window.frame, true, true, true, true);
         if (window.onScreen) entry.set("kCGWindowIsOnscreen", true);
@@ -120,9 +120,9 @@ void LocalGraphics::entryInto(PlatformCall& call, const World::WindowRef& ref, b
     const bool numbered = kept("kCGWindowNumber"), layered = kept("kCGWindowLayer"), bounded = kept("kCGWindowBounds");
     // A panel's owner is the client that made it.
     const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
-    PlistDictionary out = EntryWriter::takeDictionary(slot);
+    PlistDictionary out = ListEntryWriter::takeDictionary(slot);
     {
-        EntryWriter entry(out);
+        ListEntryWriter entry(out);
         entry.set("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
         if (bounded) setBounds(entry.slot("kCGWindowBounds"), frame, x, y, width, height);
         if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) entry.set("kCGWindowIsOnscreen", true);
