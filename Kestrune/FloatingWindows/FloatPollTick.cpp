@@ -15,6 +15,13 @@ std::optional<FloatPollTick::WindowList> FloatPollTick::WindowList::read(Process
                       context.floatWindowLevels().admission);
 }
 
+std::optional<FloatPollTick::WindowList> FloatPollTick::WindowList::read(ProcessContext& context,
+                                                                       std::optional<PlistValue>& kept) {
+    Host& host = context.host();
+    host.graphics().windowListInto(windowListOption::onScreenOnly, 0, kept);
+    return fromAnswer(kept, host.processInfo(), context.floatWindowLevels().admission);
+}
+
 std::optional<FloatPollTick::WindowList> FloatPollTick::WindowList::fromAnswer(
     const std::optional<PlistValue>& answer, ProcessInfo& processInfo, const WindowLevels& levels) {
     using namespace windowListFields;
@@ -96,7 +103,8 @@ const FloatPollTick::WindowList* FloatPollTick::windowList() {
         memoState_ = MemoState::unread;
     }
     if (memoState_ == MemoState::unread) {
-        auto read = WindowList::read(manager_.context());
+        // Forty times a second while a float exists: the list is made in the last one's room.
+        auto read = WindowList::read(manager_.context(), manager_.floats.floatPollListAnswer);
         memoState_ = read ? MemoState::ok : MemoState::failed;
         memo_ = read ? std::move(*read) : WindowList{};
     }

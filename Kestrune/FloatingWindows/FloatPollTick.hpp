@@ -62,6 +62,9 @@ public:
         /// CGWindowListCopyWindowInfo of the on-screen windows; none when the
         /// window server gives nothing usable.
         static std::optional<WindowList> read(ProcessContext& context);
+        /// The same read made in the room of `kept`, the caller's last answer,
+        /// which it replaces.
+        static std::optional<WindowList> read(ProcessContext& context, std::optional<PlistValue>& kept);
         /// The reading of one answer of that call: none unless it is a list of
         /// dictionaries. Entries without a number or a layer are left out;
         /// missing or non-finite bounds leave an entry without bounds.

@@ -54,6 +54,9 @@ long long overviewUptimeMs(double seconds) { return std::llround(seconds * 1000)
 bool MissionControlLabelOverlay::isExposeShieldWindow(ProcessInfo& processInfo, const PlistDictionary& entry) {
     const PlistValue* ownerValue = shieldMember(entry, "kCGWindowOwnerName");
     const std::string* owner = ownerValue ? ownerValue->asString() : nullptr;
+    // Only the two owners can hold the shield: the rest of the entry and the
+    // OS version are read for them alone (every window-list entry is asked).
+    if (!owner || (*owner != "Dock" && *owner != "WindowManager")) return false;
     const PlistValue* layerValue = shieldMember(entry, "kCGWindowLayer");
     std::optional<std::int64_t> layer;
     if (layerValue) {
@@ -63,8 +66,6 @@ bool MissionControlLabelOverlay::isExposeShieldWindow(ProcessInfo& processInfo, 
     }
     const PlistValue* nameValue = shieldMember(entry, "kCGWindowName");
     const std::string* name = nameValue ? nameValue->asString() : nullptr;
-    // Only the two owners can hold the shield: the OS version is read for them alone.
-    if (!owner || (*owner != "Dock" && *owner != "WindowManager")) return false;
     if (processInfo.osVersion().major < 27) return *owner == "Dock" && layer == 18 && !name;
     return *owner == "WindowManager" && layer == 19 && (!name || *name == "ExposeShieldWindow");
 }

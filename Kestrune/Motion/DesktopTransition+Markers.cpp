@@ -98,7 +98,10 @@ void DesktopTransition::closeMarkers() {
 std::map<WindowNumber, DesktopTransition::Reading> DesktopTransition::windowPositions(
     Graphics& graphics, std::span<const WindowNumber> windows) {
     std::map<WindowNumber, Reading> out;
-    const auto answer = graphics.describeWindows(windows);
+    // A transition driver reads its markers 60 times a second for its whole
+    // life: each thread's description is made in the room of its last one.
+    thread_local std::optional<PlistValue> answer;
+    graphics.describeWindowsInto(windows, answer);
     const auto* list = answer ? answer->asArray() : nullptr;
     if (!list) return out;
     for (const PlistValue& value : *list) {

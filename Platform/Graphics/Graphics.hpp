@@ -50,6 +50,12 @@ public:
     /// when the call gives nothing. The answer is a PlistValue so that a
     /// wrong kind or a missing key can come back.
     virtual std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) = 0;
+    /// The same list into an answer the caller keeps between queries:
+    /// `answer` is replaced, and what it held lends its room, so a poll that
+    /// asks again of windows that stayed as they were makes nothing new.
+    virtual void windowListInto(std::uint32_t options, WindowNumber relativeTo, std::optional<PlistValue>& answer) {
+        answer = windowList(options, relativeTo);
+    }
     /// CGWindowListCreateDescriptionFromArray: the same dictionaries for the
     /// windows named that exist, in the order named.
     virtual std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -27,30 +28,75 @@ std::int64_t listEntryLayer(const PlistValue& listed) {
     return layer ? *layer : 0;
 }
 
-// Entries are placed in key order at the end: each insertion compares one key, not a path of them.
-PlistValue systemEntry(const SystemWindowState& window, bool showsTitles) {
-    PlistDictionary bounds;
-    bounds.emplace_hint(bounds.end(), "Height", window.frame.size.height);
-    bounds.emplace_hint(bounds.end(), "Width", window.frame.size.width);
-    bounds.emplace_hint(bounds.end(), "X", window.frame.origin.x);
-    bounds.emplace_hint(bounds.end(), "Y", window.frame.origin.y);
-    PlistDictionary out;
-    out.emplace_hint(out.end(), "kCGWindowAlpha", window.alpha);
-    out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
-    if (window.onScreen) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
-    out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
-    if (showsTitles && window.name) out.emplace_hint(out.end(), "kCGWindowName", *window.name);
-    out.emplace_hint(out.end(), "kCGWindowNumber", std::int64_t{window.id});
-    out.emplace_hint(out.end(), "kCGWindowOwnerName", window.owner);
-    out.emplace_hint(out.end(), "kCGWindowOwnerPID", std::int64_t{window.pid});
-    return PlistValue(std::move(out));
+// Writes an entry, its keys in ascending order, over the dictionary a past
+// answer's entry left in its slot: walked alongside, a key it held keeps
+// its node, so a list asked again of the same windows makes nothing on the
+// heap, at a comparison a key. Keys not written go.
+class ListEntryWriter {
+public:
+    explicit ListEntryWriter(PlistDictionary& out) : out_(out), at_(out.begin()) {}
+    ListEntryWriter(const ListEntryWriter&) = delete;
+    ListEntryWriter& operator=(const ListEntryWriter&) = delete;
+    ~ListEntryWriter() { out_.erase(at_, out_.end()); }
+
+    void set(std::string_view key, PlistValue value) { slot(key) = std::move(value); }
+    /// A text is copied only when the one held differs.
+    void setText(std::string_view key, const std::string& text) {
+        PlistValue& held = slot(key);
+        if (const std::string* was = held.asString(); !was || *was != text) held = PlistValue(text);
+    }
+    /// The value under `key`, to be written in place.
+    PlistValue& slot(std::string_view key) {
+        while (at_ != out_.end() && std::string_view(at_->first) < key) at_ = out_.erase(at_);
+        if (at_ != out_.end() && std::string_view(at_->first) == key) return (at_++)->second;
+        return out_.emplace_hint(at_, std::string(key), PlistValue())->second;
+    }
+
+    static PlistDictionary takeDictionary(PlistValue& slot) {
+        PlistValue::Storage held = std::move(slot).take();
+        if (auto* dictionary = std::get_if<PlistDictionary>(&held)) return std::move(*dictionary);
+        return {};
+    }
+
+private:
+    PlistDictionary& out_;
+    PlistDictionary::iterator at_;
+};
+
+/// A window's bounds written over what `slot` holds.
+void setBounds(PlistValue& slot, Rect frame, bool x, bool y, bool width, bool height) {
+    PlistDictionary bounds = ListEntryWriter::takeDictionary(slot);
+    {
+        ListEntryWriter edges(bounds);
+        if (height) edges.set("Height", frame.size.height);
+        if (width) edges.set("Width", frame.size.width);
+        if (x) edges.set("X", frame.origin.x);
+        if (y) edges.set("Y", frame.origin.y);
+    }
+    slot = PlistValue(std::move(bounds));
+}
+
+void systemEntryInto(const SystemWindowState& window, bool showsTitles, PlistValue& slot) {
+    PlistDictionary out = ListEntryWriter::takeDictionary(slot);
+    {
+        ListEntryWriter entry(out);
+        entry.set("kCGWindowAlpha", window.alpha);
+        setBounds(entry.slot("kCGWindowBounds"), window.frame, true, true, true, true);
+        if (window.onScreen) entry.set("kCGWindowIsOnscreen", true);
+        entry.set("kCGWindowLayer", std::int64_t{window.layer});
+        if (showsTitles && window.name) entry.setText("kCGWindowName", *window.name);
+        entry.set("kCGWindowNumber", std::int64_t{window.id});
+        entry.setText("kCGWindowOwnerName", window.owner);
+        entry.set("kCGWindowOwnerPID", std::int64_t{window.pid});
+    }
+    slot = PlistValue(std::move(out));
 }
 
 }  // namespace
 
 LocalGraphics::LocalGraphics(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles) {
+void LocalGraphics::entryInto(PlatformCall& call, const World::WindowRef& ref, bool showsTitles, PlistValue& slot) {
     const WindowState& window = *ref.window;
     const bool entryFaults = world_.faults().armedFor("graphics.windowListEntry");
     std::string number;
@@ -69,28 +115,25 @@ PlistValue LocalGraphics::entry(PlatformCall& call, const World::WindowRef& ref,
     // Where the window is drawn: a container's transform and alpha apply.
     const auto drawn = world_.drawing(ref);
     const Rect frame = drawn ? drawn->bounds : window.frame;
-    // The faults are asked key by key in this order; the entries are placed
-    // in key order at the end, so each insertion compares one key.
+    // The faults are asked key by key in this order.
     const bool x = kept("X"), y = kept("Y"), width = kept("Width"), height = kept("Height");
-    PlistDictionary bounds;
-    if (height) bounds.emplace_hint(bounds.end(), "Height", frame.size.height);
-    if (width) bounds.emplace_hint(bounds.end(), "Width", frame.size.width);
-    if (x) bounds.emplace_hint(bounds.end(), "X", frame.origin.x);
-    if (y) bounds.emplace_hint(bounds.end(), "Y", frame.origin.y);
     const bool numbered = kept("kCGWindowNumber"), layered = kept("kCGWindowLayer"), bounded = kept("kCGWindowBounds");
     // A panel's owner is the client that made it.
     const Pid owner = ref.app ? ref.app->pid : world_.state().panels.at(window.id).owner;
-    PlistDictionary out;
-    out.emplace_hint(out.end(), "kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
-    if (bounded) out.emplace_hint(out.end(), "kCGWindowBounds", std::move(bounds));
-    if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) out.emplace_hint(out.end(), "kCGWindowIsOnscreen", true);
-    if (layered) out.emplace_hint(out.end(), "kCGWindowLayer", std::int64_t{window.layer});
-    // A process reads its own windows' titles without screen-capture permission.
-    if (showsTitles || owner == caller_.pid) out.emplace_hint(out.end(), "kCGWindowName", window.title);
-    if (numbered) out.emplace_hint(out.end(), "kCGWindowNumber", std::int64_t{window.id});
-    out.emplace_hint(out.end(), "kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
-    out.emplace_hint(out.end(), "kCGWindowOwnerPID", std::int64_t{owner});
-    return out;
+    PlistDictionary out = ListEntryWriter::takeDictionary(slot);
+    {
+        ListEntryWriter entry(out);
+        entry.set("kCGWindowAlpha", drawn ? drawn->alpha : window.alpha);
+        if (bounded) setBounds(entry.slot("kCGWindowBounds"), frame, x, y, width, height);
+        if (kept("kCGWindowIsOnscreen") && listedOnScreen(call, ref)) entry.set("kCGWindowIsOnscreen", true);
+        if (layered) entry.set("kCGWindowLayer", std::int64_t{window.layer});
+        // A process reads its own windows' titles without screen-capture permission.
+        if (showsTitles || owner == caller_.pid) entry.setText("kCGWindowName", window.title);
+        if (numbered) entry.set("kCGWindowNumber", std::int64_t{window.id});
+        entry.setText("kCGWindowOwnerName", ref.app ? ref.app->name : world_.client(owner).setup.name);
+        entry.set("kCGWindowOwnerPID", std::int64_t{owner});
+    }
+    slot = PlistValue(std::move(out));
 }
 
 // "graphics.windowOnScreen" with `value:true` or `value:false` forces the
@@ -143,6 +186,24 @@ std::optional<PlistValue> LocalGraphics::listAnswer(const PlatformCall& call, Pl
 // listed in front of the one named; none when it is not listed). The windows
 // below another are not modelled yet: that option answers nothing.
 std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, WindowNumber relativeTo) {
+    return list(options, relativeTo, std::exchange(entriesScratch_, {}), false);
+}
+
+void LocalGraphics::windowListInto(std::uint32_t options, WindowNumber relativeTo, std::optional<PlistValue>& answer) {
+    answer = list(options, relativeTo, roomOf(answer), true);
+}
+
+PlistArray LocalGraphics::roomOf(std::optional<PlistValue>& answer) {
+    PlistArray room;
+    if (answer) {
+        PlistValue::Storage held = std::move(*answer).take();
+        if (auto* array = std::get_if<PlistArray>(&held)) room = std::move(*array);
+    }
+    return room;
+}
+
+std::optional<PlistValue> LocalGraphics::list(std::uint32_t options, WindowNumber relativeTo, PlistArray room,
+                                              bool whole) {
     PlatformCall call(world_, caller_, "graphics.windowList", {{"options", std::to_string(options)}});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
     const bool onScreenOnly = options & (windowListOption::onScreenOnly | windowListOption::onScreenAboveWindow);
@@ -155,49 +216,62 @@ std::optional<PlistValue> LocalGraphics::windowList(std::uint32_t options, Windo
                     windowListOption::excludeDesktopElements | windowListOption::onScreenAboveWindow) ||
         (above && including)) {
         text = "null";
+        if (!whole) entriesScratch_ = std::move(room);
     } else {
-        // The working lists keep their room between queries; the answer is
-        // copied out at its size once its entries are made, so the entries
-        // take the blocks the last answer gave back before any large block is asked for.
-        PlistArray entries = std::exchange(entriesScratch_, {});
+        // A fresh answer's working list keeps its room between queries and
+        // the answer is copied out at its size once its entries are made, so
+        // the entries take the blocks the last answer gave back before any
+        // large block is asked for. A kept answer's entries are written over.
+        if (!whole) room.clear();
         std::vector<World::WindowRef> listed = std::exchange(listedScratch_, {});
-        entries.clear();
         listed.clear();
+        std::size_t used = 0;
+        const auto next = [&]() -> PlistValue& {
+            if (used == room.size()) room.emplace_back();
+            return room[used++];
+        };
         // Mission Control's shield covers everything while it is listed.
         if (!including)
-            if (auto shield = world_.shieldEntry()) entries.push_back(PlistValue(std::move(*shield)));
+            if (auto shield = world_.shieldEntry()) next() = PlistValue(std::move(*shield));
         // One window's list needs no ranking of the others.
         if (!including) world_.windowsFrontToBack(listed);
         else if (const auto one = world_.listedWindow(relativeTo)) listed.push_back(*one);
         for (const World::WindowRef& ref : listed) {
             if (onScreenOnly && !listedOnScreen(call, ref)) continue;
             if (noDesktop && isDesktopElement(*ref.window)) continue;
-            entries.push_back(entry(call, ref, showsTitles));
+            entryInto(call, ref, showsTitles, next());
         }
         for (const SystemWindowState& system : world_.systemWindows()) {
             if (including && system.id != relativeTo) continue;
             if (onScreenOnly && !system.onScreen) continue;
             // In front of the first entry of a lower layer.
-            const auto place = std::find_if(entries.begin(), entries.end(), [&](const PlistValue& listed) {
-                return listEntryLayer(listed) < system.layer;
-            });
-            entries.insert(place, systemEntry(system, showsTitles));
+            const auto place = std::find_if(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(used),
+                                            [&](const PlistValue& listed) { return listEntryLayer(listed) < system.layer; });
+            const std::ptrdiff_t at = place - room.begin();
+            systemEntryInto(system, showsTitles, next());
+            std::rotate(room.begin() + at, room.begin() + static_cast<std::ptrdiff_t>(used) - 1,
+                        room.begin() + static_cast<std::ptrdiff_t>(used));
         }
+        room.erase(room.begin() + static_cast<std::ptrdiff_t>(used), room.end());
         if (above) {
-            const auto named = std::find_if(entries.begin(), entries.end(), [&](const PlistValue& listed) {
+            const auto named = std::find_if(room.begin(), room.end(), [&](const PlistValue& listed) {
                 const PlistDictionary* dict = listed.asDictionary();
                 const auto found = dict ? dict->find("kCGWindowNumber") : PlistDictionary::const_iterator{};
                 if (!dict || found == dict->end()) return false;
                 const auto* number = found->second.asInteger();
                 return number && *number == static_cast<std::int64_t>(relativeTo);
             });
-            entries.erase(named == entries.end() ? entries.begin() : named, entries.end());
+            room.erase(named == room.end() ? room.begin() : named, room.end());
         }
-        PlistArray sized(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-        entries.clear();
-        entriesScratch_ = std::move(entries);
         listedScratch_ = std::move(listed);
-        answer = listAnswer(call, std::move(sized), text);
+        if (whole) {
+            answer = listAnswer(call, std::move(room), text);
+        } else {
+            PlistArray sized(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
+            room.clear();
+            entriesScratch_ = std::move(room);
+            answer = listAnswer(call, std::move(sized), text);
+        }
     }
     if (call.journalled()) call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
     return answer;
@@ -208,24 +282,25 @@ std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowN
 }
 
 void LocalGraphics::describeWindowsInto(std::span<const WindowNumber> windows, std::optional<PlistValue>& answer) {
-    PlistArray room;
-    if (answer) {
-        PlistValue::Storage held = std::move(*answer).take();
-        if (auto* array = std::get_if<PlistArray>(&held)) room = std::move(*array);
-    }
-    answer = describe(windows, std::move(room), true);
+    answer = describe(windows, roomOf(answer), true);
 }
 
 std::optional<PlistValue> LocalGraphics::describe(std::span<const WindowNumber> windows, PlistArray room, bool whole) {
     PlatformCall call(world_, caller_, "graphics.describeWindows", {});
     const bool showsTitles = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
-    // The last answer's entries go before the new ones are made, so these take their blocks.
-    room.clear();
+    // A fresh answer's working list gives back the last answer's entries
+    // before the new ones are made, so these take their blocks; a kept
+    // answer's entries are written over.
+    if (!whole) room.clear();
+    std::size_t used = 0;
     for (WindowNumber number : windows) {
         World::WindowRef ref = world_.window(number);
         if (PanelState* panel = ref.window ? nullptr : world_.panel(number)) ref.window = &panel->window;
-        if (ref.window) room.push_back(entry(call, ref, showsTitles));
+        if (!ref.window) continue;
+        if (used == room.size()) room.emplace_back();
+        entryInto(call, ref, showsTitles, room[used++]);
     }
+    room.erase(room.begin() + static_cast<std::ptrdiff_t>(used), room.end());
     std::string text;
     std::optional<PlistValue> answer;
     if (whole) {

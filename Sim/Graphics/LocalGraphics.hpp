@@ -16,6 +16,7 @@ public:
     LocalGraphics(World& world, const ClientSetup& setup);
 
     std::optional<PlistValue> windowList(std::uint32_t options, WindowNumber relativeTo) override;
+    void windowListInto(std::uint32_t options, WindowNumber relativeTo, std::optional<PlistValue>& answer) override;
     std::optional<PlistValue> describeWindows(std::span<const WindowNumber> windows) override;
     void describeWindowsInto(std::span<const WindowNumber> windows, std::optional<PlistValue>& answer) override;
     std::int32_t windowLevelForKey(std::int32_t key) override;
@@ -63,8 +64,15 @@ public:
 private:
     /// Whether the window server lists the window as on screen (its forcing fault, else the World).
     bool listedOnScreen(PlatformCall& call, const World::WindowRef& ref);
-    /// One window's dictionary, less the keys a fault takes out.
-    PlistValue entry(PlatformCall& call, const World::WindowRef& ref, bool showsTitles);
+    /// One window's dictionary, less the keys a fault takes out, written into
+    /// `slot`: a dictionary it holds keeps the nodes of the keys they share.
+    void entryInto(PlatformCall& call, const World::WindowRef& ref, bool showsTitles, PlistValue& slot);
+    /// The window list made in `room`: the answer takes `room` whole with
+    /// `whole`, its entries written over, else a copy at its size, `room`
+    /// kept for the next.
+    std::optional<PlistValue> list(std::uint32_t options, WindowNumber relativeTo, PlistArray room, bool whole);
+    /// The array a kept answer holds, moved out; empty for any other answer.
+    static PlistArray roomOf(std::optional<PlistValue>& answer);
     /// The description of `windows` made in `room`: the answer takes `room`
     /// whole with `whole`, else a copy at its size, `room` kept for the next.
     std::optional<PlistValue> describe(std::span<const WindowNumber> windows, PlistArray room, bool whole);

@@ -6,6 +6,7 @@
 #include "Kestrune/FloatingWindows/FloatHostHold.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "KestruneRules/Floating/FloatHostPlan.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class ManagedWindow;
 
 struct FloatState {
     std::optional<WorkItem> floatPollWork;
+    /// The float poll's last window list answer: the next read is made in its room.
+    std::optional<PlistValue> floatPollListAnswer;
     std::weak_ptr<ManagedWindow> recalledMinimizedFloat;
     std::optional<SpaceId> floatHostSpace;
     bool floatHostReleasePending = false;

@@ -120,6 +120,28 @@ TEST(FloatPollTick, APassReadsTheWindowListOnceAndAgainOnlyAfterARaise) {
     EXPECT_EQ(program.calls("graphics.windowList", third).size(), 1u);
 }
 
+TEST(FloatPollTick, EachPassReadsTheListAfreshInTheRoomTheLastPassLeft) {
+    FloatHostProgram program;
+    const auto pass = [&] {
+        return program.run([](WindowManager& wm) {
+            FloatPollTick tick(wm);
+            const PollWindowList* list = tick.windowList();
+            return std::pair{list ? std::optional(*list) : std::nullopt, PollWindowList::read(wm.context())};
+        });
+    };
+    const auto [first, fresh] = pass();
+    ASSERT_TRUE(first && first->boundsByWid.count(11));
+    EXPECT_EQ(first, fresh);
+    const Rect moved{first->boundsByWid.at(11).minX() + 40, first->boundsByWid.at(11).minY() + 30, 320, 240};
+    program.world.window(11).window->frame = moved;
+    program.world.activate(program.world.window(12).app->pid);
+    const auto [second, again] = pass();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second, again) << "the kept answer's room gives the list read afresh";
+    EXPECT_EQ(second->boundsByWid.at(11), moved);
+    EXPECT_NE(second, first);
+}
+
 TEST(FloatPollTick, MissionControlsShieldOpensTheList) {
     FloatHostProgram program;
     program.world.exposeAwake();

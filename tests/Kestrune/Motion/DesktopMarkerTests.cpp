@@ -46,6 +46,14 @@ TEST(DesktopMarker, TheCurrentDesktopsMarkerIsANearlyInvisibleStripOfTheDisplay)
         return DesktopTransition::windowPositions(program.host->graphics(), asked);
     });
     EXPECT_EQ(readings, (std::map<WindowNumber, DesktopTransition::Reading>{{number, {0, true}}}));
+    // Read again in the room of the last reading: what moved since reads where it is now.
+    program.world.panel(number)->window.frame.origin.x = 40;
+    const auto again = program.now([&](WindowManager&) {
+        const WindowNumber asked[] = {9999, number};
+        return DesktopTransition::windowPositions(program.host->graphics(), asked);
+    });
+    EXPECT_EQ(again, (std::map<WindowNumber, DesktopTransition::Reading>{{number, {40, true}}}));
+    program.world.panel(number)->window.frame.origin.x = 0;
     // Closed by the teardown: no longer read.
     program.now([&](WindowManager& wm) {
         wm.desktopTransition().endAll();

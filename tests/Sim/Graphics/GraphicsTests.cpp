@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -128,6 +129,60 @@ TEST(Graphics, ADescriptionIntoAKeptAnswerIsTheSameAnswerInTheRoomOfTheLast) {
     EXPECT_FALSE(kept) << "a null answer replaces the kept one";
     graphics.describeWindowsInto(named, kept);
     EXPECT_EQ(numbersOf(kept), (std::vector<std::int64_t>{402, 101, 102}));
+}
+
+TEST(Graphics, AListIntoAKeptAnswerIsTheListAskedAfreshWrittenOverTheLast) {
+    World world(scenarioOf(windows(R"(, "trust": {"screenCapture": ["org.kestrune.Capture"]})")));
+    ClientSetup capture;
+    capture.bundle = "org.kestrune.Capture";
+    LocalHost host(world, capture);
+    Graphics& graphics = host.graphics();
+    std::optional<PlistValue> kept;
+    const auto same = [&](std::uint32_t options, WindowNumber relativeTo, const std::string& what) {
+        graphics.windowListInto(options, relativeTo, kept);
+        EXPECT_EQ(kept, graphics.windowList(options, relativeTo)) << what;
+    };
+    same(1, 0, "the first list");
+    const PlistValue* room = kept->asArray()->data();
+    const PlistValue* owner = &entryOf(kept, 1).at("kCGWindowOwnerName");
+    same(1, 0, "asked again");
+    EXPECT_EQ(kept->asArray()->data(), room);
+    EXPECT_EQ(&entryOf(kept, 1).at("kCGWindowOwnerName"), owner) << "an entry written over keeps its keys' nodes";
+
+    // Each change below leaves the slots holding other windows' entries, other keys or fewer entries.
+    world.activate(40);
+    same(1, 0, "another order");
+    same(0, 0, "every window, a longer list");
+    world.window(101).window->frame = Rect{30, 60, 500, 320};
+    world.window(101).window->title = "a title longer than a short string holds";
+    same(0, 0, "a window moved and retitled");
+    same(8, 101, "one window");
+    same(2, 101, "the windows in front of one");
+    const WindowNumber dock = world.addSystemWindow(SystemWindowState{0, "Dock", 0, 20, {}, {}, 1, true});
+    ASSERT_NE(dock, 0u);
+    same(17, 0, "a system window placed by its layer");
+    ASSERT_TRUE(world.faults().add(
+        {"graphics.windowListEntry", {{"window", "101"}, {"key", "kCGWindowBounds"}}, FaultEffect::missing(), 1, 0, {}},
+        world.now()));
+    graphics.windowListInto(17, 0, kept);
+    const auto numbers = numbersOf(kept);
+    const auto at = std::find(numbers.begin(), numbers.end(), 101);
+    ASSERT_NE(at, numbers.end());
+    EXPECT_FALSE(entryOf(kept, static_cast<std::size_t>(at - numbers.begin())).count("kCGWindowBounds"))
+        << "a key a fault takes out goes from the kept entry";
+    same(17, 0, "the key back");
+    world.hide(10);
+    same(1, 0, "fewer windows");
+
+    kept = PlistValue(PlistDictionary{{"kCGWindowNumber", std::int64_t{7}}});
+    same(1, 0, "a kept answer of another kind");
+    kept = PlistValue(PlistArray{PlistValue("text"), PlistValue(PlistDictionary{{"other", 1}})});
+    same(1, 0, "kept entries of other kinds and keys");
+    ASSERT_TRUE(world.faults().add({"graphics.windowList", {}, FaultEffect::of(FaultEffectKind::null), 1, 0, {}},
+                                   world.now()));
+    graphics.windowListInto(1, 0, kept);
+    EXPECT_FALSE(kept) << "a null answer replaces the kept one";
+    same(1, 0, "after a null answer");
 }
 
 TEST(Graphics, FaultsBreakListsAndDisplaysAsTheProgramMustSurvive) {
