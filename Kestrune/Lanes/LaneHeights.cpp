@@ -88,7 +88,7 @@ bool LaneHeights::resizeLane(const LaneID& lane, const SpaceKey& key, std::optio
             // still as the last pass normalised it is packed as it is.
             canvas.normalizeArrangementFor(true);
             packNormalizedBoard(canvas, configuration, context.logger());
-            manager_.requestDragReflow(key, std::nullopt, true);
+            manager_.requestDragReflow(key, std::nullopt, &*located);
             return true;
         }
         pack(canvas, configuration, context.logger());

@@ -7,6 +7,7 @@
 #include "Kestrune/Canvas/WindowClass.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 
+#include <iterator>
 #include <map>
 
 namespace kestrune {
@@ -23,10 +24,16 @@ std::map<LaneID, Canvas::WindowList> arrangedWindowsByLane(const Canvas& canvas)
 template <class Enter, class Visit>
 void forEachTiledWindowByLaneRun(const Canvas& canvas, Enter&& enter, Visit&& visit) {
     const LaneID* lastLane = nullptr;
+    // The windows most often follow their numbers: the entry after the last
+    // one found is tried before a look-up.
+    auto next = canvas.laneOf.end();
     for (const auto& window : canvas.windows) {
         if (!WindowClass::tiled(*window)) continue;
-        const auto found = canvas.laneOf.find(window->windowID);
+        const auto found = next != canvas.laneOf.end() && next->first == window->windowID
+                               ? next
+                               : canvas.laneOf.find(window->windowID);
         if (found == canvas.laneOf.end()) continue;
+        next = std::next(found);
         if (!lastLane || !(*lastLane == found->second)) {
             lastLane = &found->second;
             enter(found->second);

@@ -195,16 +195,20 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
 
     // Preparation. A tick changes no window: the board the last pass
     // normalized is handed on while nothing of it has changed since.
-    canvas.normalizeArrangementFor(request.allowSlide);
+    if (!request.boardNormalised) canvas.normalizeArrangementFor(request.allowSlide);
     splitOverflowingStacks(canvas, display, configuration, environment.logger, environment.newID);
     Canvas::WindowSet unpresented = request.unpresented;
     if (canvas.lanesEnabled && !canvas.stackOf.empty())
         unpresented = StackLayout::wholeColumns(unpresented, canvas.stackOf);
 
     const Canvas::WindowList tiled = canvas.tiledWindows();
+    // Read only by the rerun a pass that may not slide can ask for.
+    const bool mayRerun = request.mayRerun && !request.allowSlide;
     std::vector<SizeLimits> limitsSnapshot;
-    limitsSnapshot.reserve(tiled.size());
-    for (const auto& w : tiled) limitsSnapshot.push_back({w->minMain, w->maxMain, w->minCross});
+    if (mayRerun) {
+        limitsSnapshot.reserve(tiled.size());
+        for (const auto& w : tiled) limitsSnapshot.push_back({w->minMain, w->maxMain, w->minCross});
+    }
     std::vector<Rect> neighborFrames;
     for (const auto& other : allDisplays)
         if (other.displayID != display.displayID) neighborFrames.push_back(other.frameFull);
@@ -345,7 +349,7 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
     }
     services.recovery.writeHeld();
 
-    if (request.mayRerun && !request.allowSlide && (rerunNeeded || sizeLimitsChanged(tiled, limitsSnapshot))) {
+    if (mayRerun && (rerunNeeded || sizeLimitsChanged(tiled, limitsSnapshot))) {
         pack(canvas, configuration, environment.logger);
         PlacementRequest again = request;
         again.unpresented = unpresented;

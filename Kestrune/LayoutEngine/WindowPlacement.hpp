@@ -45,6 +45,8 @@ struct PlacementRequest {
     /// Asked once the plan is paired with the windows.
     Carry carry;
     bool mayRerun = false;
+    /// The caller normalised the board just now and nothing since could change it.
+    bool boardNormalised = false;
 };
 
 /// What a pass reads of its process besides the writing services.

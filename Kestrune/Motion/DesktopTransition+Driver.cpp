@@ -282,8 +282,19 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
     // need not wait as a build does.
     if (suspended) return false;
     if (!(driver.clip == display.frameFull)) return false;
+    // While a strip's edge is held no Desktop can be added or moved in Mission
+    // Control: once the drag's first reflow has read them, the later ones keep
+    // that reading, and the release builds the display a new driver.
+    const auto heldDrag = std::any_of(owner_.drag.heightDragZonesOwed.begin(), owner_.drag.heightDragZonesOwed.end(),
+                                      [&](const SpaceKey& key) {
+                                          if (key.displayUUID != display.uuid) return false;
+                                          const auto canvas = owner_.model.canvases.find(key);
+                                          return canvas != owner_.model.canvases.end() && canvas->second &&
+                                                 canvas->second->laneHeightDragOffset.has_value();
+                                      });
     const auto built = driverDesktops.find(display.uuid);
-    if (built == driverDesktops.end() || built->second != SpacesService::missionControlSpaceIDs(context, display))
+    if (built == driverDesktops.end() ||
+        (!heldDrag && built->second != SpacesService::missionControlSpaceIDs(context, display)))
         return false;
     // The hosts it hides still hold their desktop copies and no other does;
     // those it moves are still admitted and shown in their containers alone.

@@ -34,19 +34,19 @@ bool HostAllPass::glidePermitted() {
            !(reactive.generation && reactive.exitCoverOpaque);
 }
 
-void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
+bool HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
     TileHostingState& state = manager_.tileHosting;
     PassOwnershipReads& reads = state.passOwnershipReads;
     if (mayReuse && reads.reopen()) {
         // A window whose own notification let its answers go is read again.
         const bool allKept = std::all_of(canvas.windows.begin(), canvas.windows.end(),
                                          [&](const auto& window) { return reads.find(window->windowID) != nullptr; });
-        if (allKept) return;
+        if (allKept) return false;
         state.keepingOwnershipReads = true;
         for (const auto& window : std::vector(canvas.windows))
             if (!reads.find(window->windowID)) manager_.updateNativeFullscreenOwnership(*window, false, false);
         state.keepingOwnershipReads = false;
-        return;
+        return true;
     }
     reads.clear();
     // Answers read afresh may differ from those a carried host was kept on.
@@ -62,6 +62,7 @@ void HostAllPass::upkeepOwnership(Canvas& canvas, bool mayReuse) {
         if (const auto self = weak.lock(); self && self->tileHosting.ownershipTurnMark == mark)
             self->tileHosting.ownershipTurnMark = 0;
     });
+    return true;
 }
 
 std::optional<ParkedCarry::Pass> HostAllPass::carryPass(const Canvas& canvas, const DisplayInfo& display,
@@ -94,6 +95,10 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     TileHostingState& state = manager_.tileHosting;
     std::vector<std::string>& reasons = manager_.glidePass.glidePassReasons;
 
+    // A drag reflow's caller may have normalised the board just before it.
+    const bool normalisedByCaller = continuous && manager_.drag.normalisedBoard == canvas.key;
+    manager_.drag.normalisedBoard.reset();
+
     // Entry checks.
     if (!manager_.isSessionActive()) return;
     if (state.tileOverviewHeld) return;
@@ -115,8 +120,10 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
             if (reads) reads->hold();
         }
     } heldReads;
+    // An answer read afresh may change the board that normalisation reads.
+    bool readAfresh = false;
     if (!ownershipFresh) {
-        upkeepOwnership(canvas, continuous && state.ownershipHeldFor == canvas.key);
+        readAfresh = upkeepOwnership(canvas, continuous && state.ownershipHeldFor == canvas.key);
         heldReads.reads = &state.passOwnershipReads;
     }
     // A tick keeps the display's idle driver when a new one would hold the
@@ -243,6 +250,7 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         manager_.carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
     };
     request.mayRerun = true;
+    request.boardNormalised = normalisedByCaller && !readAfresh;
     {
         // The placements ask each application whether it is hidden once.
         const PassAppReadingsScope apps(state.passApps);

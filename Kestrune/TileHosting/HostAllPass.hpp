@@ -36,7 +36,8 @@ public:
     /// date for the pass about to run, keeping the answers for its later
     /// checks; with `mayReuse`, the answers the desktop's last upkeep held
     /// serve instead while nothing has let them go.
-    void upkeepOwnership(Canvas& canvas, bool mayReuse);
+    /// True when it read a window's ownership afresh.
+    bool upkeepOwnership(Canvas& canvas, bool mayReuse);
 
     // The end of a pass and what the layout engine borrows besides placement.
     /// True when the window is native again.

@@ -3,6 +3,7 @@
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace kestrune {
 
@@ -30,6 +31,14 @@ bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
            sameFields(kept.clip, now.clip) &&
            kept.element == now.element && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
            kept.key.spaceID == now.key.spaceID && kept.key.displayUUID == now.key.displayUUID;
+}
+
+bool operator==(const ParkedCarry& a, const ParkedCarry& b) {
+    const auto live = [](const auto& storage, std::size_t count) { return std::span(storage).first(count); };
+    return a.memos_ == b.memos_ && a.kept_ == b.kept_ && a.where_ == b.where_ && a.pass_ == b.pass_ &&
+           std::ranges::equal(live(a.moves_, a.carried_), live(b.moves_, b.carried_)) &&
+           std::ranges::equal(live(a.movedWindows_, a.carried_), live(b.movedWindows_, b.carried_)) &&
+           a.notGlided_ == b.notGlided_ && a.failed_ == b.failed_;
 }
 
 void ParkedCarry::open(const Pass& pass) {
@@ -72,9 +81,8 @@ void ParkedCarry::restamp(SpaceMover& mover) {
         const Memo* memo = find(window);
         return memo && memo->pins != now;
     };
-    if (std::none_of(kept_.begin(), kept_.end(), owed) &&
-        std::none_of(movedWindows_.begin(), movedWindows_.end(), owed))
-        return;
+    const auto moved = std::span<const WindowNumber>(movedWindows_).first(carried_);
+    if (std::none_of(kept_.begin(), kept_.end(), owed) && std::none_of(moved.begin(), moved.end(), owed)) return;
     mover.withRegistry([&](const TileTransforms& registry) {
         const auto restampOne = [&](WindowNumber window) {
             Memo* memo = find(window);
@@ -85,23 +93,22 @@ void ParkedCarry::restamp(SpaceMover& mover) {
             if (stands) memo->pins = now;
         };
         for (WindowNumber window : kept_) restampOne(window);
-        for (WindowNumber window : movedWindows_) restampOne(window);
+        for (WindowNumber window : moved) restampOne(window);
         return true;
     });
 }
 
 void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, std::less<>>& notGlided) {
     pass_.reset();
-    if (!moves_.empty()) {
-        mover.updatePinnedTranslations(moves_, failed_);
+    if (carried_ > 0) {
+        mover.updatePinnedTranslations(std::span<const PinnedTranslation>(moves_).first(carried_), failed_);
         for (SpaceId space : failed_)
-            for (std::size_t i = 0; i < moves_.size(); ++i)
+            for (std::size_t i = 0; i < carried_; ++i)
                 if (moves_[i].space == space) forget(movedWindows_[i]);
     }
     restamp(mover);
     kept_.clear();
-    moves_.clear();
-    movedWindows_.clear();
+    carried_ = 0;
     for (const auto& [reason, count] : notGlided_) {
         auto found = notGlided.find(std::string_view(reason));
         if (found == notGlided.end()) found = notGlided.emplace(std::string(reason), 0).first;

@@ -27,6 +27,7 @@
 #include "KestruneRules/Strip/Axis.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,7 +51,8 @@ public:
         /// Kept while a strip's height drag held its native frame out of view.
         bool nativeHeld = false;
         /// Kept while a strip's height drag found it in view with nothing of
-        /// it to change: it is carried only while its frame stays where it is.
+        /// it to change but its translation: it is carried while its size
+        /// stays, taking its new translation as its placement would.
         bool inView = false;
         friend bool operator==(const Memo&, const Memo&) = default;
     };
@@ -94,16 +96,26 @@ public:
     void drop() { memos_.clear(); }
     bool empty() const { return memos_.empty(); }
 
+    /// Room for `most` carried translations, so that `carry` writes in place.
+    void makeRoom(std::size_t most) {
+        if (moves_.size() < most) {
+            moves_.resize(most);
+            movedWindows_.resize(most);
+        }
+    }
     /// A carried host's translation, owed to its pin until `close`. Made
     /// in place: a tick carries most of its strip's hosts.
     void carry(WindowNumber window, const PinnedTranslation& move) {
-        moves_.push_back(move);
-        movedWindows_.push_back(window);
+        if (carried_ == moves_.size()) makeRoom(2 * carried_ + 8);
+        moves_[carried_] = move;
+        movedWindows_[carried_] = window;
+        ++carried_;
     }
     /// Carried translations that did not glide, counted at `close`.
     void countNotGlided(const char* reason, std::int64_t count = 1);
 
-    friend bool operator==(const ParkedCarry&, const ParkedCarry&) = default;
+    /// The carried translations' storage past this pass's is not compared.
+    friend bool operator==(const ParkedCarry& a, const ParkedCarry& b);
 
 private:
     void restamp(SpaceMover& mover);
@@ -113,8 +125,10 @@ private:
     std::vector<WindowNumber> kept_;
     std::optional<Where> where_;
     std::optional<Pass> pass_;
+    /// The first `carried_` of each are this pass's; the rest is storage.
     std::vector<PinnedTranslation> moves_;
     std::vector<WindowNumber> movedWindows_;
+    std::size_t carried_ = 0;
     std::vector<std::pair<const char*, std::int64_t>> notGlided_;
     std::vector<SpaceId> failed_;
 };

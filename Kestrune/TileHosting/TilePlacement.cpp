@@ -117,12 +117,14 @@ bool frameWithin(const Rect& a, const Rect& b, double tolerance) {
 }
 
 // While a strip's height is dragged, a host in view that its full placement
-// left as it found it (the strip above the dragged one, say) is carried by
-// the next reflow while its frame stays where it is: placed again, it would
-// find everything in place and write nothing. Kept only for a plain,
-// admitted host at its logical size, on the memo's own checks.
-void keepUnmovedInView(WindowManager& manager, const TileHost& entered, const Rect& logical, const Canvas& canvas,
-                       const DisplayInfo& display, double tolerance) {
+// left as it found it but for its translation (the strip above the dragged
+// one, or one below that only moves) is carried by the next reflow while its
+// size stays: placed again, it would find its native frame in place and write
+// its translation alone. Kept only for a plain, admitted host at its logical
+// size, on the memo's own checks; `entered` is the host as the placement
+// found it, its presented frame where the placement left it.
+void keepInView(WindowManager& manager, const TileHost& entered, const Rect& logical, const Canvas& canvas,
+                const DisplayInfo& display, double tolerance) {
     TileHostingState& state = manager.tileHosting;
     const auto stored = manager.model.tileHosts.find(entered.windowID);
     if (stored == manager.model.tileHosts.end()) return;
@@ -272,8 +274,9 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     if (stored == hosts.end()) return true;
     TileHost host = stored->second;
     std::optional<TileHost> entered;
+    // Only a host already at its logical size can be kept in view.
     if (state.parkedCarry.pass() && state.parkedCarry.pass()->nativesHeld && hostAll && continuous && !plan &&
-        !stackMember && !created)
+        !stackMember && !created && sizeWithin(host.native.size, logical.size, tolerance))
         entered = host;
     if (!hideHiddenStackChild(plan, wid, host)) return true;
     if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
@@ -393,8 +396,10 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     const Rect placedNative = host.native;
     hosts.store(std::move(host));
     finishPlaced(window, placedNative, true);
-    if (entered && !moved && !nativeWritten && !hide && !curtain.generation)
-        keepUnmovedInView(manager_, *entered, logical, canvas, display, tolerance);
+    if (entered && !nativeWritten && !hide && !curtain.generation) {
+        entered->presented = Rect(logical.origin, entered->native.size);
+        keepInView(manager_, *entered, logical, canvas, display, tolerance);
+    }
     return true;
 }
 
@@ -472,6 +477,7 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     // The memos were kept on this desktop and these display frames (`ParkedCarry::open`).
     const ParkedCarry::Pass& pass = *carry.pass();
     taken.assign(pairs.size(), 0);
+    carry.makeRoom(pairs.size());
     TileHostRegistry& hosts = manager_.model.tileHosts;
     Workspace& workspace = context.host().workspace();
     const std::uint64_t pins = context.spaceMover().pinChanges();
@@ -519,11 +525,11 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
         // A native frame held out of view by a height drag carries at any
         // logical size the placement would take, while it stays out of view.
-        // One kept in view carries only while its frame stays where it is.
+        // One kept in view carries while its size stays, wherever it moves.
         const bool sized =
             memo->inView       ? pass.nativesHeld && memo->logical == logical.size &&
-                                   logical.origin.x == host.presented.origin.x &&
-                                   logical.origin.y == host.presented.origin.y
+                                   !(state.dragSettleMotion && state.dragSettleMotion->wid == wid) &&
+                                   manager_.drag.dragSettleTarget != wid
             : memo->nativeHeld ? pass.nativesHeld && !logical.intersects(host.clip) &&
                                      logical.width() - visibleWidth <= oversizeTolerance &&
                                      logical.height() - visibleHeight <= oversizeTolerance
@@ -540,10 +546,22 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         }
         modes[static_cast<std::size_t>(parkedMode(logical, display))] += 1;
         if (memo->inView) {
-            // Nothing of it moves and it has no pin to take a translation.
-            finishPlaced(window, host.native, true);
+            // It has no pin to take a translation: one that moves writes its
+            // own, as its placement would, and nothing else of it changes.
             taken[index] = 1;
             ++carried;
+            if (logical.origin.x != host.presented.origin.x || logical.origin.y != host.presented.origin.y) {
+                const Point current{host.presented.origin.x - host.native.origin.x,
+                                    host.presented.origin.y - host.native.origin.y};
+                const bool shift = std::abs(target.x - current.x) > tolerance || std::abs(target.y - current.y) > tolerance;
+                if (shift) ++moved;
+                if (!moveInView(window, host, logical, display, shift && glideAllowed && !(tickDirect && continuous))) {
+                    // A failed write backs the host off, which may forget it.
+                    after = hosts.end();
+                    continue;
+                }
+            }
+            finishPlaced(window, host.native, true);
             continue;
         }
         // Its pin, unchanged since it last took a translation, takes this one as the placement ends.
@@ -570,6 +588,26 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
         if (const std::int64_t count = modes[static_cast<std::size_t>(mode)])
             context.phaseTimes().add(presentationLabel(mode), static_cast<double>(count));
     context.phaseTimes().recordPhaseTime("host", start, context.host().processInfo().uptime());
+}
+
+bool TilePlacement::moveInView(ManagedWindow& window, TileHost& host, const Rect& logical,
+                               const DisplayInfo& display, bool glide) {
+    ParkedCarry& carry = manager_.tileHosting.parkedCarry;
+    const WindowNumber wid = window.windowID;
+    // `host` is the registry's own record, as every carried host's is.
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+    const Point current{host.presented.origin.x - host.native.origin.x, host.presented.origin.y - host.native.origin.y};
+    if (!manager_.writeHostTransform(wid, host, glide, display, target, current)) {
+        carry.forget(wid);
+        return false;
+    }
+    host.presented = Rect(logical.origin, host.native.size);
+    // Moved out of view, it takes its checks at the next reflow.
+    if (host.presented.intersects(host.clip))
+        carry.keep(wid, {host, logical.size, manager_.context().spaceMover().pinChanges(), false, true});
+    else
+        carry.forget(wid);
+    return true;
 }
 
 void TilePlacement::followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous,

@@ -86,6 +86,9 @@ private:
                     bool glideAllowed, bool nativeHeld);
     /// A parked host's logical translation follows `logical`, and nothing else is placed.
     void followParked(ManagedWindow& window, TileHost& host, const Rect& logical, bool continuous, bool glideAllowed);
+    /// A host a height drag's reflow carries in view takes its new translation; false when the write failed.
+    bool moveInView(ManagedWindow& window, TileHost& host, const Rect& logical, const DisplayInfo& display,
+                    bool glide);
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).

@@ -21,7 +21,8 @@ constexpr double dragReflowThrottleSeconds = 0.025;
 
 }  // namespace
 
-void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping, bool packed) {
+void WindowManager::requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping,
+                                      const CanvasOnDisplay* packed) {
     if (skipping) drag.reflowSkip[key].insert(*skipping);
     if (drag.reflowThrottled.count(key)) {
         drag.reflowTrailing.insert(key);
@@ -44,7 +45,7 @@ void WindowManager::armReflowThrottle(const SpaceKey& key) {
     });
 }
 
-void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
+void WindowManager::dragReflow(const SpaceKey& key, const CanvasOnDisplay* packed) {
     if (tileHosting.tileOverviewHeld) return;
     if (tileHosting.tabDrag && tileHosting.tabDrag->keys.count(key)) return;
     // A drop target under the pointer: the chord drag presents the desktop itself.
@@ -55,10 +56,15 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
         skip = std::move(found->second);
         drag.reflowSkip.erase(found);
     }
-    const auto located = canvasAndDisplay(key);
-    if (!located) return;
-    Canvas& canvas = *located->first;
-    const DisplayInfo& display = located->second;
+    // A caller that has just packed the canvas found it on its display already.
+    std::optional<CanvasOnDisplay> found;
+    if (!packed) {
+        found = canvasAndDisplay(key);
+        if (!found) return;
+    }
+    const CanvasOnDisplay& located = packed ? *packed : *found;
+    Canvas& canvas = *located.first;
+    const DisplayInfo& display = located.second;
 
     if (!packed) pack(canvas, currentLayoutConfiguration(settings()), context_.logger());
     // The held window and the applications of the tiled windows, in one
@@ -109,7 +115,11 @@ void WindowManager::dragReflow(const SpaceKey& key, bool packed) {
     // publishes them. The drag's reflows only note that they are owed.
     const bool holdZones = canvas.laneHeightDragOffset.has_value() && !tileHosting.deferredEdgeZones;
     if (holdZones) tileHosting.deferredEdgeZones = false;
+    // A caller that packed the board normalised it first; a held window's
+    // scroll written since may change it.
+    if (packed && !live) drag.normalisedBoard = key;
     hostAll(canvas, display, DisplayInfo::all(context_.displayModel()), skip, std::nullopt, true, false);
+    drag.normalisedBoard.reset();
     if (holdZones) {
         if (tileHosting.deferredEdgeZones == true) drag.heightDragZonesOwed.insert(key);
         tileHosting.deferredEdgeZones.reset();

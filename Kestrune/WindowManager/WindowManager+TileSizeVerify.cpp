@@ -142,6 +142,9 @@ void WindowManager::verifyTileSize() {
         const auto stored = model.tileHosts.find(wid);
         if (stored == model.tileHosts.end()) continue;
         const TileHost* host = &stored->second;
+        // A host in view is pinned by nobody: most hosts a size check settles
+        // are, and they need no display read.
+        if (host->presented.intersects(host->clip)) continue;
         const auto canvas = model.canvases.find(host->key);
         if (canvas == model.canvases.end()) continue;
         if (!last || !(last->key == host->key)) {

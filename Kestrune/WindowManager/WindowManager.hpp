@@ -994,10 +994,11 @@ public:
     Point nativeChordPoint(Point point) const;
     /// A left-button event with the re-post marker, posted at HID.
     void postNativeChordButton(std::uint32_t type, Point point);
-    /// `packed`: the caller has just packed the canvas, so a reflow that runs
-    /// now does not pack it again (a trailing one does).
-    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping, bool packed = false);
-    void dragReflow(const SpaceKey& key, bool packed = false);
+    /// `packed`: the caller has just packed the desktop's canvas, found on its
+    /// display, so a reflow that runs now does not pack it again (a trailing one does).
+    void requestDragReflow(const SpaceKey& key, std::optional<WindowNumber> skipping,
+                           const CanvasOnDisplay* packed = nullptr);
+    void dragReflow(const SpaceKey& key, const CanvasOnDisplay* packed = nullptr);
     void armReflowThrottle(const SpaceKey& key);
     /// A cover with the drag's cursor over each display whose current Space
     /// is an ordinary desktop or cannot be read; the spare covers go out.

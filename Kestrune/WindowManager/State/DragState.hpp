@@ -61,6 +61,9 @@ struct DragState {
     /// Desktops whose strip-height drag moved tiles without publishing their
     /// pointer zones: the drag's end publishes them.
     std::set<SpaceKey> heightDragZonesOwed;
+    /// The desktop whose board the drag reflow under way was handed just as
+    /// its caller normalised and packed it; taken by the hosting pass.
+    std::optional<SpaceKey> normalisedBoard;
     std::set<SpaceKey> dragRestoreLayout;
     std::map<SpaceKey, WorkItem> dragSettleWork;
     std::map<SpaceKey, std::set<LaneID>> dragPinnedLanes;

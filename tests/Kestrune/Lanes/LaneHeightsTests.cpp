@@ -3,8 +3,13 @@
 #include "Kestrune/DragSessions/DragSuppressionKey.hpp"
 #include "Kestrune/Lanes/LaneHeights.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kestrune {
 namespace {
@@ -173,6 +178,45 @@ TEST(LaneHeights, ALiveEventNormalisesABoardChangedSinceTheLastPass) {
     EXPECT_EQ(order(), (std::vector<WindowNumber>{11, 12, 14, 13})) << "the strip's members brought together";
 }
 
+/// What normalisation arranges of a board.
+struct Board {
+    std::vector<WindowNumber> order;
+    std::map<WindowNumber, LaneID> laneOf;
+    std::map<LaneID, WindowNumber> selected;
+    std::int64_t focusedIndex = 0;
+    friend bool operator==(const Board&, const Board&) = default;
+};
+
+Board board(const Canvas& c) {
+    Board b{{}, {c.laneOf.begin(), c.laneOf.end()}, {c.laneSelected.begin(), c.laneSelected.end()}, c.focusedIndex};
+    for (const auto& w : c.windows) b.order.push_back(w->windowID);
+    return b;
+}
+
+TEST(LaneHeights, ALiveEventsPlacementNormalisesAgainABoardItsOwnershipReadsChanged) {
+    LanesProgram program;
+    twoStrips(program);
+    resize(program, 0.5, true, 1);
+    program.world.advance(1);
+    program.run([](WindowManager& wm) { return (LanesProgram::canvasIn(wm)->laneHeightDragOffset = 0.0, true); });
+    const auto drag = [&](double raw) {
+        program.world.advance(0.03);
+        return resize(program, raw, false, 0.5);
+    };
+    ASSERT_TRUE(drag(0.6)) << "its answers held: the pack's normalisation serves the placement";
+    // Taken to the other Desktop with nothing told of it: the next reflow reads every window again.
+    ASSERT_TRUE(program.onLane([&] { return program.world.moveWindowToManagedSpace(14, 2); }));
+    program.now([](WindowManager& wm) { return (wm.tileHosting.passOwnershipReads.invalidate(), true); });
+    ASSERT_TRUE(drag(0.62));
+    program.now([&](WindowManager& wm) {
+        Canvas& c = *LanesProgram::canvasIn(wm);
+        const Board placed = board(c);
+        c.normalizeArrangement();
+        EXPECT_EQ(board(c), placed) << "the placement found the board as normalisation leaves it";
+        return true;
+    });
+}
+
 TEST(LaneHeights, AWindowHeldOutOfViewIsSizedOnceALiveEventBringsItIntoView) {
     LanesProgram program;
     program.strips({{"top", {11, 12, 13}}, {"bottom", {14}}}, 13);
@@ -333,6 +377,77 @@ TEST(LaneHeights, AWindowInViewThatADragLeavesAloneIsPlacedAgainOnceItsFrameChan
         program.now([&](WindowManager& wm) { return (c.change(wm), true); });
         ASSERT_TRUE(drag(0.64));
         EXPECT_EQ(host().presented, before.offsetBy(c.shift.x, c.shift.y)) << "placed again where its strip has it";
+    }
+}
+
+TEST(LaneHeights, AWindowInViewThatADragOnlyMovesIsCarriedByItsTranslationUntilItChanges) {
+    // The lower strip slides as the upper one's height is dragged; its sizes stay.
+    struct Change {
+        const char* what;
+        std::function<void(WindowManager&)> change;
+    };
+    const std::vector<Change> changes = {
+        {"its container moved by another hand",
+         [](WindowManager& wm) {
+             TileHost host = wm.model.tileHosts.at(13);
+             host.presented.origin.x += 30;
+             wm.model.tileHosts.store(host);
+         }},
+        {"its window's size noted by another hand",
+         [](WindowManager& wm) {
+             TileHost host = wm.model.tileHosts.at(13);
+             host.native.size.height -= 40;
+             wm.model.tileHosts.store(host);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        LanesProgram program;
+        twoStrips(program);
+        resize(program, 0.5, true, 1);
+        program.world.advance(1);
+        program.run([](WindowManager& wm) {
+            Canvas& canvas = *LanesProgram::canvasIn(wm);
+            return (canvas.laneHeightDragOffset = canvas.verticalOffset, true);
+        });
+        const auto drag = [&](double raw) {
+            program.world.advance(0.03);
+            return resize(program, raw, false, 0.5);
+        };
+        const auto host = [&] { return program.now([](WindowManager& wm) { return wm.model.tileHosts.at(13); }); };
+        const auto kept = [&] {
+            return program.now([](WindowManager& wm) {
+                const auto* memo = wm.tileHosting.parkedCarry.find(13);
+                return memo && memo->inView;
+            });
+        };
+        // Where the whole layout puts it at the same height.
+        const auto placedWhole = [&](double raw) {
+            LanesProgram whole;
+            twoStrips(whole);
+            resize(whole, raw, true, 1);
+            whole.world.advance(1);
+            return whole.now([](WindowManager& wm) { return wm.model.tileHosts.at(13).presented; });
+        };
+        ASSERT_TRUE(host().presented.intersects(host().clip));
+        ASSERT_TRUE(drag(0.6));
+        ASSERT_TRUE(kept()) << "only moved, in view";
+        const auto journal = [&] { return program.world.journal().entries(program.ProgramOnWorld::host->pid()); };
+        const std::size_t first = journal().size();
+        ASSERT_TRUE(drag(0.62));
+        EXPECT_TRUE(kept());
+        EXPECT_EQ(host().presented, placedWhole(0.62)) << "carried where its strip has it";
+        const std::string space = std::to_string(host().space);
+        const auto entries = journal();
+        EXPECT_TRUE(std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(), [&](const auto& e) {
+            return e.text().find("initWithSpaceID:transform:options:, " + space + ",") != std::string::npos;
+        })) << "its new translation goes to the window server";
+
+        program.now([&](WindowManager& wm) { return (c.change(wm), true); });
+        ASSERT_TRUE(drag(0.64));
+        const Rect whole = placedWhole(0.64);
+        EXPECT_EQ(host().presented.origin, whole.origin) << "placed again where its strip has it";
+        EXPECT_EQ(host().native.size, whole.size) << "its size asked for again";
     }
 }
 

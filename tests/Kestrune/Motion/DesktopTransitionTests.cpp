@@ -181,6 +181,49 @@ TEST(DesktopTransition, TicksKeepTheIdleDriverWithTheHostsNewOffsetsAndTheLastDr
     EXPECT_EQ(program.linesWith(std::string(ended) + " desktop=2"), 1u);
 }
 
+// While a strip's edge is held no Desktop is added or moved in Mission
+// Control: the drag's later reflows keep the idle driver on the Desktops its
+// first one read, and once the drag is over a pass reads them and builds anew.
+TEST(DesktopTransition, AHeightDragsLaterReflowsKeepTheDriverOnTheDesktopsItsFirstOneRead) {
+    TransitionProgram program;
+    const auto tick = [&] {
+        program.lane([&](WindowManager& wm) {
+            auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+            canvas->setScrollOffset(canvas->scrollOffset() + 100);
+            wm.applyLayout(*canvas, display, {}, true, false, std::nullopt);
+            return true;
+        });
+        program.world.advance(0.5);
+    };
+    const auto holdDrag = [&](bool held) {
+        program.lane([&](WindowManager& wm) {
+            auto [canvas, display] = *wm.currentCanvas(hostDisplay);
+            if (held) {
+                canvas->laneHeightDragOffset = canvas->verticalOffset;
+                wm.drag.heightDragZonesOwed.insert(canvas->key);
+            } else {
+                canvas->laneHeightDragOffset.reset();
+                wm.drag.heightDragZonesOwed.erase(canvas->key);
+            }
+            return true;
+        });
+    };
+    const auto first = program.driver();
+    ASSERT_TRUE(first);
+    holdDrag(true);
+    program.onLane([&] { return program.world.addDesktop(0); });
+    tick();
+    EXPECT_EQ(program.driver(), first) << "a later reflow of the drag reads no Desktops";
+    EXPECT_FALSE(first->stopped());
+
+    holdDrag(false);
+    tick();
+    const auto second = program.driver();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first) << "the Desktop added meanwhile is read once the drag is over";
+    EXPECT_TRUE(first->stopped());
+}
+
 // A tick restates the idle driver in one walk of the hosts, in their order:
 // while every host it moves keeps its container, its admission and no copy
 // or stack hiding, and the hosts with a desktop copy are those it hides, it
