@@ -264,17 +264,20 @@ std::optional<PlistValue> LocalGraphics::list(std::uint32_t options, WindowNumbe
             room.erase(named == room.end() ? room.begin() : named, room.end());
         }
         listedScratch_ = std::move(listed);
-        if (whole) {
-            answer = listAnswer(call, std::move(room), text);
-        } else {
-            PlistArray sized(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
-            room.clear();
-            entriesScratch_ = std::move(room);
-            answer = listAnswer(call, std::move(sized), text);
-        }
+        answer = answerOf(call, std::move(room), whole, text);
     }
     if (call.journalled()) call.finish({std::to_string(options), std::to_string(relativeTo)}, text);
     return answer;
+}
+
+std::optional<PlistValue> LocalGraphics::answerOf(const PlatformCall& call, PlistArray room, bool whole,
+                                                  std::string& text) {
+    if (whole) return listAnswer(call, std::move(room), text);
+    // The entries first, then the answer at its size.
+    PlistArray sized(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
+    room.clear();
+    entriesScratch_ = std::move(room);
+    return listAnswer(call, std::move(sized), text);
 }
 
 std::optional<PlistValue> LocalGraphics::describeWindows(std::span<const WindowNumber> windows) {
@@ -302,16 +305,7 @@ std::optional<PlistValue> LocalGraphics::describe(std::span<const WindowNumber> 
     }
     room.erase(room.begin() + static_cast<std::ptrdiff_t>(used), room.end());
     std::string text;
-    std::optional<PlistValue> answer;
-    if (whole) {
-        answer = listAnswer(call, std::move(room), text);
-    } else {
-        // As windowList(): the entries first, then the answer at its size.
-        PlistArray sized(std::make_move_iterator(room.begin()), std::make_move_iterator(room.end()));
-        room.clear();
-        entriesScratch_ = std::move(room);
-        answer = listAnswer(call, std::move(sized), text);
-    }
+    std::optional<PlistValue> answer = answerOf(call, std::move(room), whole, text);
     if (call.journalled()) {
         std::string named = "[";
         for (std::size_t i = 0; i < windows.size(); ++i) {

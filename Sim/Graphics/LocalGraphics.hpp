@@ -78,6 +78,9 @@ private:
     std::optional<PlistValue> describe(std::span<const WindowNumber> windows, PlistArray room, bool whole);
     /// A list answer as a fault leaves it, with its journal text.
     std::optional<PlistValue> listAnswer(const PlatformCall& call, PlistArray entries, std::string& text) const;
+    /// The answer of the entries made in `room`: `room` itself with `whole`,
+    /// else a copy at its size, `room` kept as the working list for the next.
+    std::optional<PlistValue> answerOf(const PlatformCall& call, PlistArray room, bool whole, std::string& text);
 
     World& world_;
     Caller caller_;
