@@ -57,6 +57,14 @@ bool resize(LanesProgram& program, double raw, bool final, double start, std::op
     return program.now([&](WindowManager& wm) { return wm.resizeLane(top, heightKey, edge, final, raw, start); });
 }
 
+/// As a press on the strip's edge holds the board.
+void holdTheBoard(LanesProgram& program) {
+    program.run([](WindowManager& wm) {
+        Canvas& canvas = *LanesProgram::canvasIn(wm);
+        return (canvas.laneHeightDragOffset = canvas.verticalOffset, true);
+    });
+}
+
 bool dragSuppressed(LanesProgram& program) {
     return program.now(
         [](WindowManager& wm) { return wm.scrolling.gestureEUISession.count(dragSuppressionKey(heightKey)) != 0; });
@@ -350,11 +358,7 @@ TEST(LaneHeights, AWindowInViewThatADragLeavesAloneIsPlacedAgainOnceItsFrameChan
         twoStrips(program);
         program.now([&](WindowManager& wm) { return wm.resizeLane(bottom, heightKey, std::nullopt, true, 0.5, 1); });
         program.world.advance(1);
-        // As a press on the strip's edge holds the board.
-        program.run([](WindowManager& wm) {
-            Canvas& canvas = *LanesProgram::canvasIn(wm);
-            return (canvas.laneHeightDragOffset = canvas.verticalOffset, true);
-        });
+        holdTheBoard(program);
         const auto drag = [&](double raw) {
             program.world.advance(0.03);
             return program.now(
@@ -406,10 +410,7 @@ TEST(LaneHeights, AWindowInViewThatADragOnlyMovesIsCarriedByItsTranslationUntilI
         twoStrips(program);
         resize(program, 0.5, true, 1);
         program.world.advance(1);
-        program.run([](WindowManager& wm) {
-            Canvas& canvas = *LanesProgram::canvasIn(wm);
-            return (canvas.laneHeightDragOffset = canvas.verticalOffset, true);
-        });
+        holdTheBoard(program);
         const auto drag = [&](double raw) {
             program.world.advance(0.03);
             return resize(program, raw, false, 0.5);

@@ -9,6 +9,17 @@
 namespace kestrune {
 namespace {
 
+// The recovery scenario with the editor's windows 11 to 14 on Desktop 1.
+std::string fourEditorWindows() {
+    std::string scenario = recoveryScenario;
+    const std::string last = R"({ "id": 21, "element": 3,)";
+    scenario.replace(scenario.find(last), last.size(),
+                     R"({ "id": 13, "element": 4, "title": "c.md", "frame": [40, 60, 700, 600] },
+        { "id": 14, "element": 5, "title": "d.md", "frame": [40, 60, 700, 600] },
+        { "id": 21, "element": 3,)");
+    return scenario;
+}
+
 TEST(LayoutRecoveryCapture, ACanvasIsRecordedAsItIsLaidOut) {
     RecoveryProgram program;
     auto live = program.canvas(recoveryA, 1);
@@ -190,13 +201,7 @@ TEST(LayoutRecoveryCapture, EachWindowFindsItsOwnRecordInAnyOrder) {
         {"windows reversed", {14, 13, 12, 11}, {11, 77, 12, 13, 14, 78}},
         {"both shuffled", {13, 11, 14, 12}, {12, 77, 14, 11, 78, 13}},
     };
-    // The editor's windows 11 to 14 on Desktop 1.
-    std::string scenario = recoveryScenario;
-    const std::string last = R"({ "id": 21, "element": 3,)";
-    scenario.replace(scenario.find(last), last.size(),
-                     R"({ "id": 13, "element": 4, "title": "c.md", "frame": [40, 60, 700, 600] },
-        { "id": 14, "element": 5, "title": "d.md", "frame": [40, 60, 700, 600] },
-        { "id": 21, "element": 3,)");
+    const std::string scenario = fourEditorWindows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecoveryProgram program({}, scenario);
@@ -250,13 +255,7 @@ TEST(LayoutRecoveryCapture, EachWindowFindsItsOwnRecordInAnyOrder) {
 }
 
 TEST(LayoutRecoveryCapture, ASnapshotFilledIntoAKeptBlockHoldsOnlyItsOwnRecords) {
-    // The editor's windows 11 to 14 on Desktop 1.
-    std::string scenario = recoveryScenario;
-    const std::string last = R"({ "id": 21, "element": 3,)";
-    scenario.replace(scenario.find(last), last.size(),
-                     R"({ "id": 13, "element": 4, "title": "c.md", "frame": [40, 60, 700, 600] },
-        { "id": 14, "element": 5, "title": "d.md", "frame": [40, 60, 700, 600] },
-        { "id": 21, "element": 3,)");
+    const std::string scenario = fourEditorWindows();
     RecoveryProgram program({}, scenario);
     program.observe();
     auto live = program.canvas(recoveryA, 1);
