@@ -29,9 +29,19 @@ target_link_libraries(kestrune_pangocairo INTERFACE PkgConfig::KESTRUNE_PANGOCAI
 # CommonMark: the inline Markdown of the release notes' items.
 pkg_check_modules(KESTRUNE_CMARK REQUIRED IMPORTED_TARGET libcmark)
 
+# The benchmark tree is also the Run command's, which installs neither library:
+# there, without them, only the benchmarks and the long run are left out.
 if(KESTRUNE_TESTS)
   find_package(GTest REQUIRED)
+elseif(KESTRUNE_LONG_RUN)
+  find_package(GTest QUIET)
 endif()
 if(KESTRUNE_BENCH)
-  find_package(benchmark REQUIRED)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: the benchmarks are left out")
+  endif()
+endif()
+if(KESTRUNE_LONG_RUN AND NOT KESTRUNE_TESTS AND NOT GTest_FOUND)
+  message(STATUS "GoogleTest not found: the long run is left out")
 endif()

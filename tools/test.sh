@@ -64,5 +64,5 @@ else
 fi
 
 cd build/test
-# The long randomised run is left out; `ctest -L long` runs it.
-ctest --output-on-failure -j "$jobs" -LE long
+# The long run is the benchmark tree's, outside this command (README.md).
+ctest --output-on-failure -j "$jobs"

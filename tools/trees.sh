@@ -73,10 +73,11 @@ configure_tree() {
   case $name in
     # -O2, the optimisation a user's build gets, so the speed goals are met in
     # the code users run (CMake's -O3 compiles longer for no goal of ours). The
-    # Run command builds its executables here too.
+    # Run command builds its executables here too, and the long run its test
+    # executable, on the same objects (docs/BUILD.md, "The long run").
     bench)
       cmake "${common[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON >/dev/null ;;
+        -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=ON -DKESTRUNE_LONG_RUN=ON >/dev/null ;;
     # -O1 and line tables: the usual flags for fuzzing, and all a crash report needs.
     fuzz)
       cmake "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
