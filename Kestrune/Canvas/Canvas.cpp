@@ -47,7 +47,8 @@ Canvas::WindowRef Canvas::focusedWindow() const {
 
 double Canvas::scrollOffset() const {
     if (!lanesEnabled) return storedScrollOffset;
-    const auto found = laneScroll.find(activeLane());
+    const LaneID* held = activeLaneHeld();
+    const auto found = laneScroll.find(held ? *held : activeLane());
     return found == laneScroll.end() ? 0 : found->second;
 }
 
@@ -56,26 +57,40 @@ void Canvas::setScrollOffset(double offset) {
         storedScrollOffset = offset;
         return;
     }
-    laneScroll[activeLane()] = offset;
+    if (const LaneID* held = activeLaneHeld()) laneScroll[*held] = offset;
+    else laneScroll[activeLane()] = offset;
 }
 
 bool Canvas::hasLane(const LaneID& lane) const {
     return std::find(laneOrder.begin(), laneOrder.end(), lane) != laneOrder.end();
 }
 
-LaneID Canvas::activeLane() const {
+const LaneID* Canvas::activeLaneHeld() const {
     // No window in a lane: neither the focused window's lane nor an occupied
     // one can answer.
     if (laneOf.empty()) {
-        if (hasLane(storedActiveLane)) return storedActiveLane;
-        if (!laneOrder.empty()) return laneOrder.front();
-        return LaneID::defaultLane();
+        if (hasLane(storedActiveLane)) return &storedActiveLane;
+        if (!laneOrder.empty()) return &laneOrder.front();
+        return nullptr;
     }
-    if (const WindowRef focused = focusedWindow()) {
-        if (const auto found = laneOf.find(focused->windowID); found != laneOf.end() && hasLane(found->second)) {
-            return found->second;
-        }
+    // The focused window, as `focusedWindow` finds it.
+    const ManagedWindow* focused = nullptr;
+    std::int64_t index = focusedIndex;
+    for (const auto& w : windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        focused = w.get();
+        if (index <= 0) break;
+        --index;
     }
+    if (focused)
+        if (const auto found = laneOf.find(focused->windowID); found != laneOf.end() && hasLane(found->second))
+            return &found->second;
+    return nullptr;
+}
+
+LaneID Canvas::activeLane() const {
+    if (const LaneID* held = activeLaneHeld()) return *held;
+    if (laneOf.empty()) return LaneID::defaultLane();
     const std::vector<LaneID> occupied = occupiedLanes();
     if (std::find(occupied.begin(), occupied.end(), storedActiveLane) != occupied.end()) return storedActiveLane;
     if (!occupied.empty()) return occupied.front();

@@ -214,6 +214,9 @@ public:
 
 private:
     bool hasLane(const LaneID& lane) const;
+    /// `activeLane` when it is one the canvas holds (the focused window's,
+    /// most often), without a copy; none when another answer is needed.
+    const LaneID* activeLaneHeld() const;
 
     /// What normalization reads of a board with lanes on and no stack or group.
     struct NormalForm {

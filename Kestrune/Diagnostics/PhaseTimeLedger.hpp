@@ -35,9 +35,9 @@ private:
     Ledger::iterator entry(std::string_view label);
 
     Ledger ledger_;
-    // A pass records a few labels many times over: the last entries used are
-    // looked at before the map. Map iterators stay valid until the entry goes.
-    std::array<Ledger::iterator, 4> recent_{};
+    // A pass records a few labels many times over (a hosted scroll tick
+    // about six): the last entries used are looked at before the map. Map iterators stay valid until the entry goes.
+    std::array<Ledger::iterator, 8> recent_{};
     std::size_t recentCount_ = 0;
     std::size_t recentNext_ = 0;
 };

@@ -134,10 +134,24 @@ bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLi
     return false;
 }
 
-std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
-    const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled) {
-    std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairs;
-    pairs.reserve(items.size());
+std::vector<PlacementRequest::Pair> pairByWindowID(const std::vector<StripLayout::ItemPlan>& items,
+                                                   const Canvas::WindowList& tiled,
+                                                   std::vector<std::uint32_t>* positions) {
+    // The windows go by pointer: the caller's list holds them for the pass.
+    // Written in place, as many as the items at most, and cut to those paired.
+    std::vector<PlacementRequest::Pair> pairs(items.size());
+    if (positions) positions->resize(items.size());
+    std::size_t paired = 0;
+    const auto pair = [&](const StripLayout::ItemPlan& item, std::size_t position) {
+        pairs[paired] = {&item, tiled[position].get()};
+        if (positions) (*positions)[paired] = static_cast<std::uint32_t>(position);
+        ++paired;
+    };
+    const auto done = [&] {
+        pairs.resize(paired);
+        if (positions) positions->resize(paired);
+        return std::move(pairs);
+    };
     // Most often the windows are in the order of their numbers, each number
     // once, and the items follow them: each item is tried at the window after
     // the last one paired, then looked for by number.
@@ -148,16 +162,16 @@ std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWi
         std::size_t next = 0;
         for (const auto& item : items) {
             if (next < tiled.size() && tiled[next]->windowID == item.id) {
-                pairs.emplace_back(&item, tiled[next++]);
+                pair(item, next++);
                 continue;
             }
             const auto found = std::lower_bound(tiled.begin(), tiled.end(), item.id,
                                                 [](const auto& w, std::uint32_t id) { return w->windowID < id; });
             if (found == tiled.end() || (*found)->windowID != item.id) continue;
-            pairs.emplace_back(&item, *found);
-            next = static_cast<std::size_t>(found - tiled.begin()) + 1;
+            next = static_cast<std::size_t>(found - tiled.begin());
+            pair(item, next++);
         }
-        return pairs;
+        return done();
     }
     // Each window as its number above its position, sorted: by number, the
     // first of equal numbers first, as a map that keeps the first it is given.
@@ -175,17 +189,17 @@ std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWi
     std::size_t next = 0;
     for (const auto& item : items) {
         if (distinct && next < tiled.size() && tiled[next]->windowID == item.id) {
-            pairs.emplace_back(&item, tiled[next++]);
+            pair(item, next++);
             continue;
         }
         const auto found = std::lower_bound(byID.begin(), byID.end(), std::uint64_t{item.id} << 32);
         if (found != byID.end() && *found >> 32 == item.id) {
             const auto position = static_cast<std::uint32_t>(*found);
-            pairs.emplace_back(&item, tiled[position]);
+            pair(item, position);
             next = std::size_t{position} + 1;
         }
     }
-    return pairs;
+    return done();
 }
 
 void placeWindows(const FrameWriteServices& services, const PlacementEnvironment& environment, Canvas& canvas,
@@ -288,12 +302,13 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
         bool needsRecord;
     };
     std::vector<Move> moves;
-    const auto pairs = pairByWindowID(items, tiled);
+    std::vector<std::uint32_t> positions;
+    const auto pairs = pairByWindowID(items, tiled, &positions);
     std::vector<char> taken;
     if (request.carry) request.carry(pairs, taken);
     for (std::size_t index = 0; index < pairs.size(); ++index) {
-        const auto& [itemPointer, ref] = pairs[index];
-        const StripLayout::ItemPlan& item = *itemPointer;
+        const StripLayout::ItemPlan& item = *pairs[index].first;
+        const Canvas::WindowRef& ref = tiled[positions[index]];
         ManagedWindow& w = *ref;
         if (index < taken.size() && taken[index]) {
             w.portraitPeek.reset();

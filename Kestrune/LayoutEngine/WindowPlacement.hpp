@@ -25,7 +25,8 @@ struct PlacementRequest {
     /// The caller presents the window itself at its home frame; true: handled.
     using PresentHome = std::function<bool(ManagedWindow& window, const Rect& logical, const Rect& home)>;
     using WindowTest = std::function<bool(ManagedWindow& window)>;
-    using Pair = std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>;
+    /// An item and its window, which the pass's list of tiled windows holds.
+    using Pair = std::pair<const StripLayout::ItemPlan*, ManagedWindow*>;
     /// Moves, before any window is placed, the windows it can take whole
     /// without their placement, and sets `taken[i]` for each `pairs[i]` it moved.
     using Carry = std::function<void(std::span<const Pair> pairs, std::vector<char>& taken)>;
@@ -80,8 +81,10 @@ struct SizeLimits {
 bool sizeLimitsChanged(const Canvas::WindowList& tiled, const std::vector<SizeLimits>& snapshot);
 
 /// Each plan item with the tiled window of its id, in item order; items and
-/// windows without a partner are left out.
-std::vector<std::pair<const StripLayout::ItemPlan*, Canvas::WindowRef>> pairByWindowID(
-    const std::vector<StripLayout::ItemPlan>& items, const Canvas::WindowList& tiled);
+/// windows without a partner are left out. `positions`, when given, takes
+/// each pair's place of its window in `tiled`.
+std::vector<PlacementRequest::Pair> pairByWindowID(const std::vector<StripLayout::ItemPlan>& items,
+                                                   const Canvas::WindowList& tiled,
+                                                   std::vector<std::uint32_t>* positions = nullptr);
 
 }  // namespace kestrune

@@ -269,7 +269,9 @@ void DesktopTransition::buildDriver(const DisplayInfo& display) {
         context, std::move(inputs), std::move(copyHolders), display.frameFull, panels.windowNumber(*currentPanel),
         interval, context.benchSwitches().isOn(BenchSwitch::dtdefer));
     drivers[display.uuid] = driver;
-    driverDesktops[display.uuid] = SpacesService::missionControlSpaceIDs(context, display);
+    auto desktopList = context.skyLight().managedDisplaySpaces();
+    driverDesktops[display.uuid] = {SpacesService::missionControlSpaceIDs(desktopList.get(), display),
+                                    std::move(desktopList)};
     startDriver(display.uuid, driver);
 }
 
@@ -293,9 +295,14 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
                                                  canvas->second->laneHeightDragOffset.has_value();
                                       });
     const auto built = driverDesktops.find(display.uuid);
-    if (built == driverDesktops.end() ||
-        (!heldDrag && built->second != SpacesService::missionControlSpaceIDs(context, display)))
-        return false;
+    if (built == driverDesktops.end()) return false;
+    if (!heldDrag) {
+        auto list = context.skyLight().managedDisplaySpaces();
+        if (!list || list != built->second.list) {
+            if (built->second.ids != SpacesService::missionControlSpaceIDs(list.get(), display)) return false;
+            built->second.list = std::move(list);
+        }
+    }
     // The hosts it hides still hold their desktop copies and no other does;
     // those it moves are still admitted and shown in their containers alone.
     // Its inputs were made in the hosts' order, so one walk of the hosts

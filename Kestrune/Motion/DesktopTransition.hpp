@@ -17,6 +17,7 @@
 #include "Kestrune/Motion/DesktopTransitionThread.hpp"
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Membership/HostMembershipCache.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Queue/Task.hpp"
@@ -124,8 +125,13 @@ public:
     /// when the display shows the Desktops it was built with and its hosts
     /// still have the hosting they had; whether it did.
     bool restateDriver(const DisplayInfo& display);
-    /// The Desktops of each display, in order, when its driver was built.
-    std::map<std::string, std::vector<SpaceId>> driverDesktops;
+    /// The Desktops of each display, in order, when its driver was built, and
+    /// the list last read that showed them: the same list read again shows them still.
+    struct DriverDesktops {
+        std::vector<SpaceId> ids;
+        std::shared_ptr<const std::vector<PlistDictionary>> list;
+    };
+    std::map<std::string, DriverDesktops> driverDesktops;
     /// The end of a transition, inside an update hold: the hosts of other
     /// desktops (all, when `current` is unknown) hidden, every host at its
     /// resting transform and shape.

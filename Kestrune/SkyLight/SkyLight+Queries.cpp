@@ -1,5 +1,6 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace kestrune {
@@ -49,9 +50,27 @@ std::shared_ptr<const DisplaySpacesList> SkyLight::displaySpacesFrom(std::option
 std::shared_ptr<const DisplaySpacesList> SkyLight::managedDisplaySpaces() {
     if (displaySpacesSnapshot_ && onMain()) return displaySpacesSnapshot_;
     if (!has(SkyLightFunction::slsCopyManagedDisplaySpaces)) return nullptr;
+    const bool main = onMain();
     return timed("SLSCopyManagedDisplaySpaces", [&] {
-        return displaySpacesFrom(services_.windowServer.copyManagedDisplaySpaces(connection()));
+        auto answer = services_.windowServer.copyManagedDisplaySpaces(connection());
+        return main ? keptDisplaySpacesFrom(std::move(answer)) : displaySpacesFrom(std::move(answer));
     });
+}
+
+std::shared_ptr<const DisplaySpacesList> SkyLight::keptDisplaySpacesFrom(std::optional<PlistValue> answer) {
+    // An answer equal to the last one read is that list again. A server that
+    // kept its answer shares the entries' parts with it, so they compare at a glance.
+    std::shared_ptr<const DisplaySpacesList>& kept = keptDisplaySpaces_;
+    if (const PlistArray* entries = answer ? answer->asArray() : nullptr;
+        entries && kept && entries->size() == kept->size() &&
+        std::equal(entries->begin(), entries->end(), kept->begin(),
+                   [](const PlistValue& entry, const PlistDictionary& was) {
+                       const PlistDictionary* dictionary = entry.asDictionary();
+                       return dictionary && *dictionary == was;
+                   }))
+        return kept;
+    kept = displaySpacesFrom(std::move(answer));
+    return kept;
 }
 
 SkyLight::SnapshotScope SkyLight::installDisplaySpacesSnapshot() {

@@ -200,6 +200,10 @@ private:
     std::optional<std::optional<std::int32_t>> spaceManagementMode_;
 
     std::shared_ptr<const DisplaySpacesList> displaySpacesSnapshot_;
+    /// The last list read on the main thread: an answer equal to it is given
+    /// as that list, not one made anew.
+    std::shared_ptr<const DisplaySpacesList> keptDisplaySpaces_;
+    std::shared_ptr<const DisplaySpacesList> keptDisplaySpacesFrom(std::optional<PlistValue> answer);
     CurrentSpaceSnapshot currentSpaceSnapshot_;
 
     int updateHoldDepth_ = 0;

@@ -34,8 +34,11 @@ std::vector<SpaceId> SpacesService::spaceIDs(ProcessContext& context, const Disp
 }
 
 std::vector<SpaceId> SpacesService::missionControlSpaceIDs(ProcessContext& context, const DisplayInfo& display) {
-    const auto list = readList(context);
-    const PlistDictionary* entry = DisplaySpaces::entryFor(orEmpty(list), display.uuid);
+    return missionControlSpaceIDs(readList(context).get(), display);
+}
+
+std::vector<SpaceId> SpacesService::missionControlSpaceIDs(const DisplaySpacesList* list, const DisplayInfo& display) {
+    const PlistDictionary* entry = DisplaySpaces::entryFor(list ? *list : emptyList, display.uuid);
     return entry ? DisplaySpaces::allSpaceIDs(*entry) : std::vector<SpaceId>{};
 }
 

@@ -41,6 +41,8 @@ struct SpacesService {
 
     static std::vector<SpaceId> spaceIDs(ProcessContext& context, const DisplayInfo& display);
     static std::vector<SpaceId> missionControlSpaceIDs(ProcessContext& context, const DisplayInfo& display);
+    /// The same, of a list already read (none: no Spaces).
+    static std::vector<SpaceId> missionControlSpaceIDs(const DisplaySpacesList* list, const DisplayInfo& display);
     static std::map<SpaceId, int> desktopNumbers(ProcessContext& context);
     /// None when the current Space is unknown or not a user Desktop.
     static std::optional<int> currentDesktopNumber(ProcessContext& context, const DisplayInfo& display);

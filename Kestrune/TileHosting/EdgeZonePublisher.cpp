@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace kestrune {
 
@@ -36,19 +37,11 @@ bool floatInputsUnchanged(const FloatInputs& stored, const FloatInputs& fresh) {
 // A tile its host shows on the display. The host is the registry's own
 // entry: nothing is added to or removed from the registry while the zones
 // are computed.
-struct VisibleTile {
-    std::size_t index = 0;  // in the canvas's tiled windows
-    const ManagedWindow* window = nullptr;
-    const TileHost* host = nullptr;
-    Rect visible;
-};
-
-// A tile as a neighbour of the others: its rectangle and its place among
-// the strip's tiled windows. A tile that shows nothing stands as none.
-struct Neighbour {
-    std::size_t index = 0;
-    Rect rect;
-};
+using VisibleTile = TileHostingState::EdgeZoneWork::Tile;
+// A tile as a neighbour of the others: its place among the strip's tiled
+// windows and its rectangle. A tile that shows nothing stands as none.
+using Neighbour = std::pair<std::size_t, Rect>;
+using Span = TileHostingState::EdgeZoneWork::Span;
 
 // A tile's main edges are narrowed or covered only by tiles within twice the
 // zone's outer reach of its own main extent (`ResizeEdgeZone::mainEdge`); the
@@ -56,12 +49,14 @@ struct Neighbour {
 // near it and not at the whole strip. The edge rule reads them in any order.
 class NearEdgeNeighbours {
 public:
-    NearEdgeNeighbours(const std::vector<Neighbour>& neighbours, const Axis& axis)
-        : neighbours_(neighbours), axis_(axis) {
+    /// `order` is storage kept for it.
+    NearEdgeNeighbours(const std::vector<Neighbour>& neighbours, const Axis& axis, std::vector<Span>& order)
+        : neighbours_(neighbours), axis_(axis), order_(order) {
+        order_.clear();
         order_.reserve(neighbours.size());
         for (std::size_t at = 0; at < neighbours.size(); ++at) {
             // Some are the null rectangle of a host hidden.
-            const Rect& rect = neighbours[at].rect;
+            const Rect& rect = neighbours[at].second;
             if (rect.size.width == 0 || rect.size.height == 0 || rect.isEmpty()) continue;
             const Rect standard = rect.standardized();
             order_.push_back({axis.mainMin(standard), axis.mainMax(standard), at});
@@ -77,20 +72,15 @@ public:
         auto at = std::lower_bound(order_.begin(), order_.end(), low - longest_,
                                    [](const Span& span, double value) { return span.start < value; });
         for (; at != order_.end() && at->start <= high; ++at)
-            if (neighbours_[at->at].index != self && at->end >= low) out.push_back(neighbours_[at->at].rect);
+            if (neighbours_[at->at].first != self && at->end >= low) out.push_back(neighbours_[at->at].second);
     }
 
 private:
-    struct Span {
-        double start = 0;
-        double end = 0;
-        std::size_t at = 0;
-    };
     // Past the rule's reach (twice the outer band, and the inner part), with a point to spare.
     static constexpr double reach = 2 * (ResizeEdgeZone::outside + ResizeEdgeZone::inside) + 1;
     const std::vector<Neighbour>& neighbours_;
     const Axis& axis_;
-    std::vector<Span> order_;
+    std::vector<Span>& order_;
     double longest_ = 0;
 };
 
@@ -134,7 +124,9 @@ void takeTitleAreas(AXClient& ax, TileHost& host) {
 
 }  // namespace
 
-void EdgeZonePublisher::publish() {
+void EdgeZonePublisher::publish() { publish(DisplayInfo::all(manager_.context().displayModel())); }
+
+void EdgeZonePublisher::publish(std::span<const DisplayInfo> displays, const Canvas* current) {
     WindowManager& manager = manager_;
     ProcessContext& context = manager.context();
     OperationLabelScope label(context.operationLabels(), "edge zones");
@@ -145,19 +137,26 @@ void EdgeZonePublisher::publish() {
     // Taken by this publication alone: a later one walks every host.
     const std::vector<WindowNumber>& zoneless = state.zonelessCarried;
 
-    std::vector<EdgeZone> edges;
-    std::vector<TitleZone> titles;
-    std::map<WindowNumber, Rect> chordWindows;
+    // Made in the kept lists, which the publication swaps with those it replaces.
+    TileHostingState::EdgeZoneWork& work = state.edgeZoneWork;
+    std::vector<EdgeZone>& edges = work.edges;
+    std::vector<TitleZone>& titles = work.titles;
+    auto& chordWindows = work.chordWindows;
+    edges.clear();
+    titles.clear();
+    chordWindows.clear();
     FloatInputs floatInputs;
 
-    for (const DisplayInfo& listed : DisplayInfo::all(context.displayModel())) {
+    for (const DisplayInfo& listed : displays) {
         if (state.tilingPaused || !manager.isSessionActive() || !manager.tileHostingAvailable()) continue;
         if (manager.tileSpaceSwitches().count(listed.uuid) || state.tileOverviewHeld) continue;
         if (manager.zoomOverviewActive()) continue;
         const DisplayInfo* display = &listed;
-        const auto current = manager.currentCanvas(*display);
-        if (!current) continue;
-        const Canvas& canvas = *current->first;
+        std::optional<WindowManager::CanvasOnDisplay> looked;
+        const Canvas* shown = current && current->key.displayUUID == listed.uuid ? current : nullptr;
+        if (!shown && (looked = manager.currentCanvas(*display))) shown = looked->first.get();
+        if (!shown) continue;
+        const Canvas& canvas = *shown;
         const Rect full = display->frameFull;
         const BesideDisplay beside(full);
 
@@ -189,9 +188,10 @@ void EdgeZonePublisher::publish() {
         // worked out, numbered in strip order: those with a host that shows
         // them and the others, which stand as neighbours by their managed frames.
         std::size_t tiledCount = 0;
-        std::vector<VisibleTile> visible;
-        visible.reserve(canvas.windows.size());
-        std::vector<std::pair<std::size_t, const ManagedWindow*>> unhosted;
+        std::vector<VisibleTile>& visible = work.visible;
+        visible.clear();
+        std::vector<std::pair<std::size_t, const ManagedWindow*>>& unhosted = work.unhosted;
+        unhosted.clear();
         // A strip is most often in the order its windows were numbered, which
         // is the hosts' order: the host after the last one found is tried first.
         auto& hosts = manager.model.tileHosts;
@@ -261,9 +261,10 @@ void EdgeZonePublisher::publish() {
         const bool laneEdges = banded && manager.lanesAvailable(*display) && display->mainAxis.isHorizontal();
         // Each tile's rectangle as a neighbour, made once, in strip order:
         // every tile's neighbours are all of them but its own.
-        std::vector<Neighbour> asNeighbor;
-        std::vector<Rect> neighbors;
-        std::vector<Rect> nearNeighbors;
+        std::vector<Neighbour>& asNeighbor = work.neighbours;
+        asNeighbor.clear();
+        std::vector<Rect>& neighbors = work.neighbors;
+        std::vector<Rect>& nearNeighbors = work.nearNeighbors;
         std::optional<NearEdgeNeighbours> nearEdges;
         for (const VisibleTile& tile : visible) {
             if (tile.visible.isEmpty()) continue;
@@ -272,21 +273,21 @@ void EdgeZonePublisher::publish() {
                 auto seen = visible.begin();
                 for (const auto& [index, other] : unhosted) {
                     for (; seen != visible.end() && seen->index < index; ++seen)
-                        asNeighbor.push_back({seen->index, seen->visible});
+                        asNeighbor.emplace_back(seen->index, seen->visible);
                     const auto otherHost = hosts.find(other->windowID);
-                    asNeighbor.push_back(
-                        {index, otherHost != hosts.end() && otherHost->second.hidden
-                                    ? Rect::null()
-                                    : inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full)});
+                    asNeighbor.emplace_back(
+                        index, otherHost != hosts.end() && otherHost->second.hidden
+                                   ? Rect::null()
+                                   : inBand(*other, other->lastManagedRect.value_or(Rect::null())).intersection(full));
                 }
-                for (; seen != visible.end(); ++seen) asNeighbor.push_back({seen->index, seen->visible});
+                for (; seen != visible.end(); ++seen) asNeighbor.emplace_back(seen->index, seen->visible);
                 neighbors.reserve(asNeighbor.size());
-                nearEdges.emplace(asNeighbor, display->mainAxis);
+                nearEdges.emplace(asNeighbor, display->mainAxis, work.spans);
             }
             const ManagedWindow& window = *tile.window;
             const TileHost& tileHost = *tile.host;
             const WindowNumber wid = window.windowID;
-            chordWindows[wid] = tile.visible;
+            chordWindows.emplace_back(wid, tile.visible);
             nearEdges->near(tileHost.presented, tile.index, nearNeighbors);
             const auto& stacked = window.stackPresentation;
             const std::optional<Rect> shown = stacked && stacked->visible ? stacked->visible : tileHost.shape;
@@ -298,9 +299,10 @@ void EdgeZonePublisher::publish() {
             if (laneEdges && focused.get() == tile.window && !canvas.stackOf.count(wid)) {
                 // The lane-height edge looks across the strip: every other tile, seen or not.
                 neighbors.clear();
-                for (const Neighbour& other : asNeighbor)
-                    if (other.index != tile.index) neighbors.push_back(other.rect);
-                std::vector<Rect> sides;
+                for (const auto& [index, rect] : asNeighbor)
+                    if (index != tile.index) neighbors.push_back(rect);
+                std::vector<Rect>& sides = work.sides;
+                sides.clear();
                 for (const EdgeZone& zone : edges)
                     if (zone.wid == wid) sides.push_back(zone.rect);
                 if (const auto rect = LaneResizeZone::bottomEdge(tileHost.presented, full,
@@ -311,11 +313,21 @@ void EdgeZonePublisher::publish() {
     }
 
     state.zonelessCarried.clear();
+    // By window, a window met twice keeping its last rectangle.
+    const auto byWindow = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::adjacent_find(chordWindows.begin(), chordWindows.end(),
+                           [](const auto& a, const auto& b) { return a.first >= b.first; }) != chordWindows.end()) {
+        std::stable_sort(chordWindows.begin(), chordWindows.end(), byWindow);
+        const auto last = std::unique(chordWindows.rbegin(), chordWindows.rend(),
+                                      [](const auto& a, const auto& b) { return a.first == b.first; });
+        chordWindows.erase(chordWindows.begin(), last.base());
+    }
 
     // Covers are read again only when the floats or their managed frames changed.
-    std::vector<Rect> covers;
+    std::vector<Rect>& covers = work.covers;
+    covers.clear();
     if (state.edgeFloatInputs && floatInputsUnchanged(*state.edgeFloatInputs, floatInputs)) {
-        covers = state.edgeCovers;
+        covers.assign(state.edgeCovers.begin(), state.edgeCovers.end());
     } else {
         for (const auto& [window, _] : floatInputs)
             if (const auto bounds = manager.windowServerBounds(window)) covers.push_back(*bounds);
@@ -323,13 +335,37 @@ void EdgeZonePublisher::publish() {
         else state.edgeFloatInputs.reset();
     }
 
-    if (edges == state.edgeZones && chordWindows == state.edgeChordWindows && titles == state.titleZones &&
-        covers == state.edgeCovers)
-        return;
-    state.edgeZones = std::move(edges);
-    state.edgeChordWindows = std::move(chordWindows);
-    state.titleZones = std::move(titles);
-    state.edgeCovers = std::move(covers);
+    std::map<WindowNumber, Rect>& published = state.edgeChordWindows;
+    const bool sameWindows =
+        published.size() == chordWindows.size() &&
+        std::equal(chordWindows.begin(), chordWindows.end(), published.begin(),
+                   [](const auto& made, const auto& was) { return made.first == was.first; });
+    const bool sameChords =
+        sameWindows && std::equal(chordWindows.begin(), chordWindows.end(), published.begin(),
+                                  [](const auto& made, const auto& was) { return made.second == was.second; });
+    if (edges == state.edgeZones && sameChords && titles == state.titleZones && covers == state.edgeCovers) return;
+    // The lists replaced keep their storage for the next publication.
+    state.edgeZones.swap(edges);
+    state.titleZones.swap(titles);
+    state.edgeCovers.swap(covers);
+    if (sameWindows) {
+        auto made = chordWindows.begin();
+        for (auto& [window, rect] : published) rect = (made++)->second;
+    } else {
+        // The entries replaced lend their nodes to the new ones.
+        std::map<WindowNumber, Rect> fresh;
+        for (const auto& [window, rect] : chordWindows) {
+            if (published.empty()) {
+                fresh.emplace_hint(fresh.end(), window, rect);
+                continue;
+            }
+            auto node = published.extract(published.begin());
+            node.key() = window;
+            node.mapped() = rect;
+            fresh.insert(fresh.end(), std::move(node));
+        }
+        published.swap(fresh);
+    }
     if (const auto& changed = manager.collaborators.onEdgeZonesChanged)
         changed(state.edgeZones, state.edgeChordWindows, state.titleZones, state.edgeCovers);
 }

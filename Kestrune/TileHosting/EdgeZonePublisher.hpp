@@ -6,13 +6,16 @@
 // anything changed. Main thread.
 
 #include "KestruneRules/Pointer/ChordDragController.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <map>
+#include <span>
 #include <vector>
 
 namespace kestrune {
 
+class Canvas;
 class WindowManager;
 
 class EdgeZonePublisher {
@@ -25,6 +28,9 @@ public:
     /// Recomputes every list and, when one differs from what was published
     /// last, stores them all and calls `onEdgeZonesChanged`.
     void publish();
+    /// The same over the displays a pass has just read, `current` being the
+    /// canvas it found current on its own display.
+    void publish(std::span<const DisplayInfo> displays, const Canvas* current = nullptr);
 
 private:
     WindowManager& manager_;

@@ -272,7 +272,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     if (context.screenUpdateHold().moveMark()) settleCanvasGlides(canvas);
     manager_.closeScreenUpdateHold();
     context.hostGlide().glide(context.spaceMover());
-    finishHostPass(canvas, deferring);
+    // The pass found its canvas current on its display.
+    finishHostPass(canvas, deferring, allDisplays, canvas.key.displayUUID == display.uuid ? &canvas : nullptr);
 
     if (!continuous) {
         {

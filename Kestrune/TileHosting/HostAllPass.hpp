@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace kestrune {
@@ -45,7 +46,10 @@ public:
     /// Stops the glides of the canvas's admitted hosts at their final translation.
     void settleCanvasGlides(const Canvas& canvas);
     /// The summary of placements that did not glide and the owed edge zones.
-    void finishHostPass(const Canvas& canvas, bool deferring);
+    /// `displays`: those the pass read, for the zones it owes (none: read them
+    /// again), and `current` the canvas it found current on one of them.
+    void finishHostPass(const Canvas& canvas, bool deferring, std::span<const DisplayInfo> displays = {},
+                        const Canvas* current = nullptr);
     /// Whether the glide the host's container makes is still under way.
     bool inMotion(SpaceId space);
 

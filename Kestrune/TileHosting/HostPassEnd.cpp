@@ -33,7 +33,8 @@ void HostAllPass::settleCanvasGlides(const Canvas& canvas) {
     }
 }
 
-void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring) {
+void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring, std::span<const DisplayInfo> displays,
+                                 const Canvas* current) {
     TileHostingState& state = manager_.tileHosting;
     if (!state.tileHostPathCounts.empty()) {
         // Appended in place: a scroll tick writes this line every frame.
@@ -50,7 +51,10 @@ void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring) {
         state.tileHostPathCounts.clear();
     }
     if (deferring) {
-        if (state.deferredEdgeZones == true) manager_.publishEdgeZones();
+        if (state.deferredEdgeZones == true) {
+            if (displays.empty()) manager_.publishEdgeZones();
+            else manager_.publishEdgeZones(displays, current);
+        }
         state.deferredEdgeZones.reset();
     }
     state.zonelessCarried.clear();

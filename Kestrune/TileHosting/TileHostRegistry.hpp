@@ -23,8 +23,13 @@ public:
     std::optional<SpaceId> hostSpace(WindowNumber window) const;
     /// The host of `window`; none when it has none.
     std::optional<TileHost> host(WindowNumber window) const;
-    /// Writes a changed host back under its window.
-    void store(const TileHost& host) { hosts_.insert_or_assign(host.windowID, host); }
+    /// Writes a changed host back under its window. The registry's own entry,
+    /// changed in place, is already there: it is not copied over itself.
+    void store(const TileHost& host) {
+        const auto at = hosts_.lower_bound(host.windowID);
+        if (at == hosts_.end() || at->first != host.windowID) hosts_.emplace_hint(at, host.windowID, host);
+        else if (&at->second != &host) at->second = host;
+    }
     void store(TileHost&& host) {
         const WindowNumber window = host.windowID;
         hosts_.insert_or_assign(window, std::move(host));

@@ -9,6 +9,8 @@
 #include "KestruneRules/Overlays/OcclusionMute.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string>
 
 // Computer-use compatibility: a tiled window scrolled out of view stays alive
@@ -34,9 +36,23 @@ bool setOcclusionNotifications(ProcessContext& context, WindowNumber window, boo
                                                                                     enable ? 1 : 0, out) == 0;
 }
 
-std::string occlusionLine(std::string_view what, WindowNumber window, std::string_view reason) {
-    return "tileHost: occlusion notifications " + std::string(what) + " wid=" + std::to_string(window) + " (" +
-           std::string(reason) + ")";
+// Made in one block: a scroll tick writes one whenever a host comes into view.
+std::string occlusionLine(std::string_view what, WindowNumber window, std::optional<std::string_view> reason) {
+    constexpr std::string_view head = "tileHost: occlusion notifications ";
+    char number[16];
+    char* end = std::to_chars(number, number + sizeof number, window).ptr;
+    std::string line;
+    line.reserve(head.size() + what.size() + 5 + sizeof number + (reason ? reason->size() + 3 : 0));
+    line += head;
+    line += what;
+    line += " wid=";
+    line.append(number, static_cast<std::size_t>(end - number));
+    if (reason) {
+        line += " (";
+        line += *reason;
+        line += ')';
+    }
+    return line;
 }
 
 }  // namespace
@@ -102,8 +118,7 @@ bool WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
         case OcclusionMute::Transition::mute:
             host.occlusionMuted = setOcclusionNotifications(context_, host.windowID, false);
             if (host.occlusionMuted)
-                context_.logger().log(LogLevel::info,
-                                      "tileHost: occlusion notifications muted wid=" + std::to_string(host.windowID));
+                context_.logger().log(LogLevel::info, occlusionLine("muted", host.windowID, std::nullopt));
             break;
         case OcclusionMute::Transition::none:
             break;

@@ -7,5 +7,8 @@
 namespace kestrune {
 
 void WindowManager::publishEdgeZones() { EdgeZonePublisher(*this).publish(); }
+void WindowManager::publishEdgeZones(std::span<const DisplayInfo> displays, const Canvas* current) {
+    EdgeZonePublisher(*this).publish(displays, current);
+}
 
 }  // namespace kestrune

@@ -1607,6 +1607,8 @@ public:
     /// Services of later features the display handlers call, at their least:
     /// each tells `collaborators.onStep`.
     void publishEdgeZones();
+    /// The same over the displays a pass has just read, with the canvas it found current on its display.
+    void publishEdgeZones(std::span<const DisplayInfo> displays, const Canvas* current);
     void dismissPortraitPeeks();
     void removeAllStackChrome();
     void endAllDesktopTransitions();

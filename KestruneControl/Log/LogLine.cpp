@@ -47,6 +47,12 @@ std::optional<std::uint64_t> roundedMilliseconds(double seconds) {
 }  // namespace
 
 std::string formatLogLine(double elapsedSeconds, LogLevel level, std::string_view message) {
+    std::string line;
+    formatLogLineInto(line, elapsedSeconds, level, message);
+    return line;
+}
+
+void formatLogLineInto(std::string& line, double elapsedSeconds, LogLevel level, std::string_view message) {
     // As "%8.3f" prints it, without printf's cost on every line: whole
     // milliseconds for any time a session reaches, else to_chars with a
     // precision (which rounds as printf does). The largest double takes 313
@@ -73,7 +79,7 @@ std::string formatLogLine(double elapsedSeconds, LogLevel level, std::string_vie
     std::memcpy(time + pad, digits, static_cast<size_t>(length));
     const int width = pad + length;
     const auto tag = toString(level);
-    std::string line;
+    line.clear();
     line.reserve(1 + static_cast<size_t>(width) + 2 + tag.size() + 1 + message.size() + 1);
     line += '[';
     line.append(time, static_cast<size_t>(width));
@@ -82,7 +88,6 @@ std::string formatLogLine(double elapsedSeconds, LogLevel level, std::string_vie
     line += ' ';
     line += message;
     line += '\n';
-    return line;
 }
 
 }  // namespace kestrune

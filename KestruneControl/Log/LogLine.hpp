@@ -17,5 +17,7 @@ std::string_view toString(LogLevel level);
 /// The full line for a message logged `elapsedSeconds` after the log's time origin.
 /// The time field is eight characters wide and grows (never cut) from 10000 s on.
 std::string formatLogLine(double elapsedSeconds, LogLevel level, std::string_view message);
+/// The same, written over `line` (its storage kept).
+void formatLogLineInto(std::string& line, double elapsedSeconds, LogLevel level, std::string_view message);
 
 }  // namespace kestrune

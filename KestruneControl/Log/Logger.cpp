@@ -67,7 +67,10 @@ void Logger::log(LogLevel level, std::string_view message) noexcept {
         });
         const auto time = first ? *first : now();
         const double elapsed = std::chrono::duration<double>(time - origin_).count();
-        const auto line = formatLogLine(elapsed, level, message);
+        // Each thread writes its lines in a buffer of its own, kept: a line
+        // costs no allocation (a scroll tick logs every frame).
+        thread_local std::string line;
+        formatLogLineInto(line, elapsed, level, message);
         {
             std::lock_guard lock(tailMutex_);
             tail_.append(line);
@@ -77,6 +80,8 @@ void Logger::log(LogLevel level, std::string_view message) noexcept {
         if (session_) {
             writeAll(session_->fd, line);
         }
+        // A rare long line does not stay held.
+        if (line.capacity() > 64 * 1024) std::string().swap(line);
     } catch (...) {
         // Out of memory while logging: the line is lost, the caller goes on.
     }

@@ -136,6 +136,39 @@ struct TileHostingState {
     };
     /// The floating windows the covers were read for; none forces a fresh read.
     std::optional<std::map<WindowNumber, FloatInput>> edgeFloatInputs;
+    /// What a publication of the pointer zones works in, kept with its storage
+    /// for the next one (a scroll tick publishes every frame): the lists it
+    /// makes, then those it replaced.
+    struct EdgeZoneWork {
+        std::vector<ChordDragController::EdgeZone> edges;
+        std::vector<ChordDragController::TitleZone> titles;
+        /// The tiles' visible rectangles by window, sorted.
+        std::vector<std::pair<WindowNumber, Rect>> chordWindows;
+        std::vector<Rect> covers;
+        std::vector<Rect> neighbors;
+        std::vector<Rect> nearNeighbors;
+        std::vector<Rect> sides;
+        /// A tile its host shows on the display, by its place among the
+        /// strip's tiled windows; the host is the registry's own entry.
+        struct Tile {
+            std::size_t index = 0;
+            const ManagedWindow* window = nullptr;
+            const TileHost* host = nullptr;
+            Rect visible;
+        };
+        std::vector<Tile> visible;
+        std::vector<std::pair<std::size_t, const ManagedWindow*>> unhosted;
+        /// Each tile's rectangle as a neighbour, by its place in the strip.
+        std::vector<std::pair<std::size_t, Rect>> neighbours;
+        /// The neighbours' main extents and places in `neighbours`, by their start.
+        struct Span {
+            double start = 0;
+            double end = 0;
+            std::size_t at = 0;
+        };
+        std::vector<Span> spans;
+    };
+    EdgeZoneWork edgeZoneWork;
     /// The desktop whose windows' native full-screen ownership a layout pass
     /// has just brought up to date, so that the host-all pass it runs next
     /// does not read it all again; cleared by that pass and at the pass's end.

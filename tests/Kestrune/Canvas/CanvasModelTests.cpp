@@ -121,6 +121,11 @@ TEST_F(CanvasModel, ActiveLaneResolvesByTheFirstRuleThatAnswers) {
         canvas->storedActiveLane = LaneID(row.stored);
         canvas->focusedIndex = 0;
         EXPECT_EQ(canvas->activeLane(), LaneID(row.expected)) << row.rule;
+        // The strip's offset is the active lane's, by whichever rule answers.
+        canvas->laneScroll.clear();
+        canvas->setScrollOffset(70);
+        EXPECT_EQ(canvas->laneScroll, (std::map<LaneID, double>{{LaneID(row.expected), 70}})) << row.rule;
+        EXPECT_EQ(canvas->scrollOffset(), 70) << row.rule;
     }
 }
 

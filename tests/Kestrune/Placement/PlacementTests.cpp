@@ -430,9 +430,9 @@ TEST(Placement, ItemsPairWithTheWindowOfTheirOwnIDWhateverTheOrder) {
     const auto pairs = pairByWindowID(items, tiled);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].first->id, 102u);
-    EXPECT_EQ(pairs[0].second, tiled[2]);
+    EXPECT_EQ(pairs[0].second, tiled[2].get());
     EXPECT_EQ(pairs[1].first->id, 100u);
-    EXPECT_EQ(pairs[1].second, tiled[0]);
+    EXPECT_EQ(pairs[1].second, tiled[0].get());
 }
 
 // The items most often follow the windows; those that do pair as any others,
@@ -459,11 +459,14 @@ TEST(Placement, ItemsInTheWindowsOrderPairAsAnyAndASharedNumberTakesTheFirstWind
             tiled.push_back(program.window(501, 10 + i, c.windows[i]));
         std::vector<StripLayout::ItemPlan> items;
         for (const std::uint32_t id : c.items) items.push_back(item(id));
-        const auto pairs = pairByWindowID(items, tiled);
+        std::vector<std::uint32_t> positions;
+        const auto pairs = pairByWindowID(items, tiled, &positions);
         ASSERT_EQ(pairs.size(), c.paired.size());
+        ASSERT_EQ(positions.size(), c.paired.size());
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             EXPECT_EQ(pairs[i].first, &items[i]);
-            EXPECT_EQ(pairs[i].second, tiled[c.paired[i]]) << "item " << i;
+            EXPECT_EQ(positions[i], c.paired[i]) << "item " << i;
+            EXPECT_EQ(pairs[i].second, tiled[c.paired[i]].get()) << "item " << i;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "tests/Kestrune/SkyLight/SkyLightFixture.hpp"
 
+#include "Kestrune/SpacesService/SpacesService.hpp"
+
 namespace kestrune {
 namespace {
 
@@ -99,6 +101,46 @@ TEST(Queries, ADisplaySpacesSnapshotAsksTheServerOncePerOutermostPass) {
     EXPECT_NE(program.skyLight().managedDisplaySpaces(), nullptr);
     program.world.runUntilIdle();
     EXPECT_EQ(program.count("ws.copyManagedDisplaySpaces"), 4u);
+}
+
+// The server is asked at every read; an answer equal to the last one read
+// is given as that list, and any other as a list of its own.
+TEST(Queries, AnAnswerEqualToTheLastIsTheListReadThenAndAChangedOneIsMadeAnew) {
+    SkyLightProgram program;
+    const auto read = [&] {
+        std::shared_ptr<const DisplaySpacesList> list;
+        program.onLane([&] {
+            list = program.skyLight().managedDisplaySpaces();
+            return true;
+        });
+        return list;
+    };
+    DisplayInfo display;
+    display.uuid = "UUID-A";
+    const auto desktops = [&](const DisplaySpacesList& list) {
+        return SpacesService::missionControlSpaceIDs(&list, display);
+    };
+    const auto first = read();
+    ASSERT_NE(first, nullptr);
+    const auto was = desktops(*first);
+    EXPECT_EQ(read(), first);
+    EXPECT_EQ(program.count("ws.copyManagedDisplaySpaces"), 2u);
+
+    program.onLane([&] { return program.world.addDesktop(0); });
+    const auto added = read();
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(added, first);
+    EXPECT_EQ(desktops(*added).size(), was.size() + 1);
+    EXPECT_EQ(desktops(*first), was) << "a list given before stays as it was";
+
+    // An answer that is no list keeps nothing: the next is made anew, equal to the one before.
+    program.fault("ws.copyManagedDisplaySpaces", {}, "notArray", 1);
+    EXPECT_EQ(read(), nullptr);
+    const auto again = read();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, added);
+    EXPECT_EQ(*again, *added);
+    EXPECT_EQ(program.count("ws.copyManagedDisplaySpaces"), 5u);
 }
 
 TEST(Queries, WithoutItsFunctionTheListIsNoneOutsideASnapshotAndEmptyInside) {

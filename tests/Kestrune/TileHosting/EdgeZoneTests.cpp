@@ -72,6 +72,54 @@ TEST(EdgeZones, ShownHostsGetTheirEdgesInCanvasOrderAndNothingChangedPublishesNo
     }
 }
 
+// A publication works over the lists the last one left, and the chord
+// rectangles of windows that went out of view lend their entries to those that
+// came in: each stores what a publication from nothing would, and tells of it.
+TEST(EdgeZones, APublicationOverTheLastStoresWhatOneFromNothingDoes) {
+    EdgeZoneProgram program;
+    const auto fromNothing = [&] {
+        return program.publish([](WindowManager& wm) {
+            TileHostingState& state = wm.tileHosting;
+            state.edgeZones.clear();
+            state.edgeChordWindows.clear();
+            state.titleZones.clear();
+            state.edgeCovers.clear();
+            state.edgeZoneWork = {};
+        });
+    };
+    const auto at = [](WindowNumber window, double x) {
+        return [=](WindowManager& wm) { wm.model.tileHosts.at(window).presented.origin.x = x; };
+    };
+    struct Step {
+        const char* what;
+        std::function<void(WindowManager&)> change;
+        std::vector<WindowNumber> shown;
+    };
+    const std::vector<Step> steps{
+        {"as set up", {}, {11, 12}},
+        {"11 out of view", at(11, -3000), {12}},
+        {"12 out, 11 back",
+         [&](WindowManager& wm) {
+             at(12, 3000)(wm);
+             at(11, 400)(wm);
+         },
+         {11}},
+        {"12 back", at(12, 1108), {11, 12}},
+        {"11 moved", at(11, 300), {11, 12}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        program.published.clear();
+        const Zones over = program.publish(step.change);
+        ASSERT_EQ(program.published.size(), 1u);
+        EXPECT_EQ(program.published.front(), over);
+        std::vector<WindowNumber> shown;
+        for (const auto& [window, rect] : over.chord) shown.push_back(window);
+        EXPECT_EQ(shown, step.shown);
+        EXPECT_EQ(fromNothing(), over);
+    }
+}
+
 TEST(EdgeZones, HeldOrPausedDisplaysPublishEmptyLists) {
     const std::vector<std::pair<const char*, std::function<void(WindowManager&)>>> holds = {
         {"tiling paused", [](WindowManager& wm) { wm.tileHosting.tilingPaused = true; }},

@@ -98,4 +98,31 @@ TEST(TileHostRegistry, HostSpaceIsTheWindowsOwnContainerAndWalksGoByWindowNumber
 }
 
 }  // namespace
+TEST(TileHostRegistry, AStoreAddsReplacesOrKeepsTheEntryChangedInPlace) {
+    TileHostRegistry registry;
+    TileHost made;
+    made.windowID = 11;
+    made.space = 911;
+    made.titleAreas = {Rect(0, 0, 50, 20)};
+    registry.store(made);
+    ASSERT_TRUE(registry.contains(11));
+
+    // A copy taken out, changed and stored replaces the entry.
+    auto copy = *registry.host(11);
+    copy.space = 912;
+    copy.titleAreas.push_back(Rect(60, 0, 10, 20));
+    registry.store(copy);
+    EXPECT_EQ(registry.at(11), copy);
+
+    // The entry itself, changed and stored, stays as changed, every field.
+    TileHost& own = registry.at(11);
+    own.presented = Rect(5, 6, 7, 8);
+    own.titleAreas.clear();
+    registry.store(own);
+    EXPECT_EQ(registry.at(11).presented, Rect(5, 6, 7, 8));
+    EXPECT_TRUE(registry.at(11).titleAreas.empty());
+    EXPECT_EQ(registry.at(11).space, SpaceId{912});
+    EXPECT_EQ(registry.size(), 1u);
+}
+
 }  // namespace kestrune
