@@ -6,8 +6,7 @@
 
 #include "Platform/Workspace/RunningApp.hpp"
 
-#include <utility>
-#include <vector>
+#include <map>
 
 namespace kestrune {
 
@@ -38,9 +37,7 @@ public:
 
 private:
     bool keeping_ = false;
-    /// In the order first asked; a pass asks of a few applications, and the
-    /// storage outlives it.
-    std::vector<std::pair<Pid, Reading>> readings_;
+    std::map<Pid, Reading> readings_;
 };
 
 /// Keeps a pass's readings for the scope's life.
