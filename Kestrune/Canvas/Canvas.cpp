@@ -34,15 +34,20 @@ bool Canvas::containsWindow(WindowID id) const {
 // index is clamped to the tiled list, so past its end the last tiled window
 // answers.
 Canvas::WindowRef Canvas::focusedWindow() const {
+    const WindowRef* found = focusedEntry();
+    return found ? *found : nullptr;
+}
+
+const Canvas::WindowRef* Canvas::focusedEntry() const {
     const WindowRef* last = nullptr;
     std::int64_t index = focusedIndex;
     for (const auto& w : windows) {
         if (!WindowClass::tiled(*w)) continue;
-        if (index <= 0) return w;
+        if (index <= 0) return &w;
         --index;
         last = &w;
     }
-    return last ? *last : nullptr;
+    return last;
 }
 
 double Canvas::scrollOffset() const {
@@ -73,15 +78,8 @@ const LaneID* Canvas::activeLaneHeld() const {
         if (!laneOrder.empty()) return &laneOrder.front();
         return nullptr;
     }
-    // The focused window, as `focusedWindow` finds it.
-    const ManagedWindow* focused = nullptr;
-    std::int64_t index = focusedIndex;
-    for (const auto& w : windows) {
-        if (!WindowClass::tiled(*w)) continue;
-        focused = w.get();
-        if (index <= 0) break;
-        --index;
-    }
+    const WindowRef* focusedRef = focusedEntry();
+    const ManagedWindow* focused = focusedRef ? focusedRef->get() : nullptr;
     if (focused)
         if (const auto found = laneOf.find(focused->windowID); found != laneOf.end() && hasLane(found->second))
             return &found->second;

@@ -217,6 +217,8 @@ private:
     /// `activeLane` when it is one the canvas holds (the focused window's,
     /// most often), without a copy; none when another answer is needed.
     const LaneID* activeLaneHeld() const;
+    /// The focused window's entry in `windows`, without a copy of its reference.
+    const WindowRef* focusedEntry() const;
 
     /// What normalization reads of a board with lanes on and no stack or group.
     struct NormalForm {
