@@ -7,7 +7,10 @@
 #   bash tests/memory-soak.sh BUILD_DIR [MOVES]      (default 10,000 moves)
 # Prints one line per process: its resident kB at 1,000 moves, at the end, and
 # the growth. A sanitized tree is run without the allocator's quarantine,
-# which would otherwise hold freed memory up to its own cap.
+# which would otherwise hold freed memory up to its own cap. The program keeps
+# the lines it logged last in memory by design, up to twice 10,000 of them
+# (about a megabyte here), which a run of this length fills: what they hold is
+# counted out of its readings, from the session log, which has the same lines.
 set -uo pipefail
 bin=$(cd "${1:?usage: memory-soak.sh BUILD_DIR [MOVES]}" && pwd)
 moves=${2:-10000}
@@ -41,8 +44,18 @@ settled() {
 }
 settled || fail "the control socket does not answer"
 resident() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+# The kB the program's tail of log lines holds: every line up to 20,000, then
+# trimmed to the last 10,000 whenever it passes 20,000; each line's text and
+# the 8 bytes that mark where it ends.
+log_tail_kb() {
+  local log="$run_dir/kestrune.log" lines held
+  lines=$(wc -l <"$log" 2>/dev/null || echo 0)
+  held=$lines
+  ((lines > 20000)) && held=$((10000 + (lines - 20001) % 10001))
+  echo $((($(tail -n "$held" "$log" 2>/dev/null | wc -c) + 8 * held) / 1024))
+}
 
-declare -A at_first at_end
+declare -A at_first at_end tail_first tail_end
 for ((move = 1; move <= moves; move++)); do
   if ((move % 2)); then chord=alt-cmd-right; else chord=alt-cmd-left; fi
   "$bin/kestrune-sim" press "$chord" >/dev/null || fail "press $move failed"
@@ -57,7 +70,9 @@ for ((move = 1; move <= moves; move++)); do
       pid_var=${name}_pid
       kb=$(resident "${!pid_var}")
       [ -n "$kb" ] || fail "no resident size of $name"
-      if ((move == first)); then at_first[$name]=$kb; else at_end[$name]=$kb; fi
+      held=0
+      [ "$name" = app ] && held=$(log_tail_kb)
+      if ((move == first)); then at_first[$name]=$kb tail_first[$name]=$held; else at_end[$name]=$kb tail_end[$name]=$held; fi
     done
   fi
 done
@@ -65,13 +80,15 @@ done
 status=0
 for name in sim app; do
   label=$([ $name = sim ] && echo kestrune-sim || echo kestrune-app)
-  a=${at_first[$name]} b=${at_end[$name]}
-  # Tenths of a percent, in whole numbers.
-  growth=$(((b - a) * 1000 / a))
+  a=${at_first[$name]} b=${at_end[$name]} ta=${tail_first[$name]} tb=${tail_end[$name]}
+  # Tenths of a percent, in whole numbers, of what is left with the log's tail counted out.
+  growth=$(((b - tb - a + ta) * 1000 / (a - ta)))
   sign=$( ((growth < 0)) && echo - )
   magnitude=$((growth < 0 ? -growth : growth))
-  printf '%s: %d kB at %d moves, %d kB at %d moves, growth %s%d.%d %%\n' "$label" "$a" "$first" "$b" "$moves" \
+  printf '%s: %d kB at %d moves, %d kB at %d moves, growth %s%d.%d %%' "$label" "$a" "$first" "$b" "$moves" \
     "$sign" $((magnitude / 10)) $((magnitude % 10))
+  ((ta || tb)) && printf ' (with the log tail'"'"'s %d kB and %d kB counted out)' "$ta" "$tb"
+  printf '\n'
   ((growth <= 50)) || status=1
 done
 ((status == 0)) || fail "resident memory grew by more than 5 %"

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/Application.hpp"
 #include "Kestrune/App/CrashWatcher.hpp"
+#include "Kestrune/App/LargeAllocations.hpp"
 #include "Kestrune/App/ProcessArguments.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
@@ -17,6 +18,7 @@
 namespace kestrune {
 
 int processEntry(int argc, char** argv) {
+    handLargeAllocationsBack();
     const std::vector<std::string> arguments(argv, argv + argc);
     if (const auto watched = crashWatcherArgument(arguments)) runCrashWatcher(*watched);
 
