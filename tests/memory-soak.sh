@@ -2,10 +2,14 @@
 # A long run of focus moves on the README's Run command (tools/run.sh without
 # the install and the build): kestrune-sim serve and kestrune-app as real
 # processes, alt-cmd-right and alt-cmd-left pressed in turn. The resident memory
-# of both processes after the first 1,000 moves and after all of them may
-# differ by at most 5 %: nothing a user does may grow either without bound.
+# of both processes after the first half of the moves and after all of them
+# may differ by at most 5 %: nothing a user does may grow either without bound.
+# (What the program holds grows in steps over the first few thousand moves, as
+# the focus first lands on each window and its desktop copy and the panels
+# reach their working size: a step of a few megabytes came at 1,500, 3,000 or
+# 5,000 moves in runs of the same build. A reading before then measures that.)
 #   bash tests/memory-soak.sh BUILD_DIR [MOVES]      (default 10,000 moves)
-# Prints one line per process: its resident kB at 1,000 moves, at the end, and
+# Prints one line per process: its resident kB halfway, at the end, and
 # the growth. A sanitized tree is run without the allocator's quarantine,
 # which would otherwise hold freed memory up to its own cap. The program keeps
 # the lines it logged last in memory by design, up to twice 10,000 of them
@@ -14,8 +18,8 @@
 set -uo pipefail
 bin=$(cd "${1:?usage: memory-soak.sh BUILD_DIR [MOVES]}" && pwd)
 moves=${2:-10000}
-first=1000
-((moves > first)) || { echo "memory-soak.sh: MOVES must be above $first" >&2; exit 2; }
+((moves >= 2000)) || { echo "memory-soak.sh: MOVES must be at least 2000" >&2; exit 2; }
+first=$((moves / 2))
 root=$(cd "$(dirname "$0")/.." && pwd)
 run_dir=$(mktemp -d /tmp/kestrune-soak.XXXXXX)
 export ASAN_OPTIONS="quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
