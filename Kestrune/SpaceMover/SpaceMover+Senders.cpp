@@ -70,11 +70,50 @@ bool SpaceMover::membershipUnchangedSince(WindowNumber window, std::uint64_t sin
            lastSendNaming_[window % lastSendNaming_.size()].load(std::memory_order_acquire) <= since;
 }
 
+namespace {
+
+// The operation each thread sends, kept so that its class and selector names
+// (longer than a string holds in place) and its argument list reuse their
+// storage from one send to the next. A send made while another is under way
+// on the same thread builds its own.
+struct SentOp {
+    BridgedOp op;
+    bool busy = false;
+};
+thread_local SentOp sentOp;
+
+class SentOpUse {
+public:
+    SentOpUse() : free_(!sentOp.busy) { sentOp.busy = true; }
+    ~SentOpUse() {
+        if (free_) sentOp.busy = false;
+    }
+    SentOpUse(const SentOpUse&) = delete;
+    SentOpUse& operator=(const SentOpUse&) = delete;
+    /// The thread's kept operation, named; none while another send holds it.
+    BridgedOp* op(std::string_view cls, std::string_view selector) {
+        if (!free_) return nullptr;
+        // Most sends repeat the last one's names.
+        if (std::string_view(sentOp.op.cls) != cls) sentOp.op.cls.assign(cls);
+        if (std::string_view(sentOp.op.initSelector) != selector) sentOp.op.initSelector.assign(selector);
+        return &sentOp.op;
+    }
+
+private:
+    bool free_;
+};
+
+}  // namespace
+
 std::optional<SyncReply> SpaceMover::sendSync(std::string_view cls, std::string_view selector,
                                               std::vector<BridgeArg> args, bool requirePerformed) {
     if (!canSendSync(cls)) return std::nullopt;
     noteMembershipSend(cls, args);
-    return performMade(BridgedOp{std::string(cls), std::string(selector), std::move(args)}, requirePerformed);
+    SentOpUse use;
+    BridgedOp* op = use.op(cls, selector);
+    if (!op) return performMade(BridgedOp{std::string(cls), std::string(selector), std::move(args)}, requirePerformed);
+    op->args.swap(args);
+    return performMade(*op, requirePerformed);
 }
 
 bool SpaceMover::sendSyncPerformed(std::string_view cls, std::string_view selector, std::vector<BridgeArg> args) {
@@ -223,8 +262,20 @@ bool SpaceMover::performWithSpaceAndObjects(std::string_view cls, std::string_vi
 }
 
 bool SpaceMover::performSetTransform(SpaceId space, const AffineTransform& transform) {
-    return sendSyncPerformed(bridgedClass::setTransform, "initWithSpaceID:transform:options:",
-                             {space, transform, std::uint32_t{0}});
+    // Sent on every scroll tick by each host in view: its arguments go
+    // straight into the kept operation.
+    constexpr std::string_view selector = "initWithSpaceID:transform:options:";
+    const std::string_view cls = bridgedClass::setTransform;
+    SentOpUse use;
+    BridgedOp* op = use.op(cls, selector);
+    if (!op) return sendSyncPerformed(cls, selector, {space, transform, std::uint32_t{0}});
+    if (!canSendSync(cls)) return false;
+    op->args.clear();
+    op->args.emplace_back(space);
+    op->args.emplace_back(transform);
+    op->args.emplace_back(std::uint32_t{0});
+    noteMembershipSend(cls, op->args);
+    return performMade(*op, true).has_value();
 }
 
 bool SpaceMover::performSetShape(SpaceId space, RegionId region) {

@@ -235,19 +235,27 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
     request.verifyBeforeWrite = passThrough;
     request.hostAll = hostAllFlag;
     request.unpresented = plannedNative;
-    request.presentHome = [&](ManagedWindow& window, const Rect& logical, const Rect& home) {
+    const auto presentHome = [&](ManagedWindow& window, const Rect& logical, const Rect& home) {
         const double start = info.uptime();
         const bool placed = manager_.placeTile(window, logical, home, canvas, widened, display, allDisplays,
                                                hostAllFlag, continuous, glideAllowed);
         context.phaseTimes().recordPhaseTime("host", start, info.uptime());
         return placed;
     };
+    const auto carry = [&](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
+        manager_.carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
+    };
+    // The request outlives neither; holding one reference each, its functions
+    // keep them in place rather than on the heap.
+    request.presentHome = [&presentHome](ManagedWindow& window, const Rect& logical, const Rect& home) {
+        return presentHome(window, logical, home);
+    };
     request.beforePark = [this](ManagedWindow& window) { return unhostTile(window); };
     request.shouldPlace = [this](ManagedWindow& window) {
         return !manager_.updateNativeFullscreenOwnership(window, false, false);
     };
-    request.carry = [&](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
-        manager_.carryParkedTiles(pairs, taken, held, display, continuous, glideAllowed);
+    request.carry = [&carry](std::span<const PlacementRequest::Pair> pairs, std::vector<char>& taken) {
+        carry(pairs, taken);
     };
     request.mayRerun = true;
     request.boardNormalised = normalisedByCaller && !readAfresh;

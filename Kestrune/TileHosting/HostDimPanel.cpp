@@ -10,9 +10,10 @@
 namespace kestrune {
 
 bool HostDimPanel::wanted(WindowNumber window, const TileHost& host, double level) {
+    // No dimming at all is the common answer: asked first.
+    if (level <= 0) return false;
     if (!host.admitted || manager_.tileHosting.tileOverviewHeld || host.retainedForSpaceSwitch) return false;
     if (manager_.tileSpaceSwitches().contains(host.key.displayUUID)) return false;
-    if (level <= 0) return false;
     const auto& limelight = manager_.collaborators.limelight;
     if (!limelight) return false;
     const LimelightController::Selection& selection = limelight->effectiveSelection();
@@ -79,8 +80,8 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
         return;
     }
 
-    if (manager_.isDeferredHiddenBySwitchHold(window, stored)) return;
     if (!stored.dim) return;
+    if (manager_.isDeferredHiddenBySwitchHold(window, stored)) return;
     TileHost host = stored;
     if (panel) panel->orderOut();
     mover.removeWindowsFromSpaces(*host.dim, host.space);

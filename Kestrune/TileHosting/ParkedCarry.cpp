@@ -7,38 +7,17 @@
 
 namespace kestrune {
 
-namespace {
-
-// Field by field, stricter than equality (which takes any two null
-// rectangles as one): a difference only sends the host through its checks.
-// Made in place: this is asked of every carried host's three frames.
-[[gnu::always_inline]] inline bool sameFields(const Rect& a, const Rect& b) {
-    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-           a.size.height == b.size.height;
-}
-
-}  // namespace
-
-bool ParkedCarry::sameChecked(const TileHost& kept, const TileHost& now) {
-    // The name, the overview fields, the title areas and the occlusion mute
-    // are read by no check of a parked host.
-    return kept.space == now.space && kept.windowID == now.windowID && kept.pid == now.pid &&
-           kept.admitted == now.admitted && kept.exclusive == now.exclusive && kept.hidden == now.hidden &&
-           kept.resizing == now.resizing && kept.dim == now.dim && kept.desktopCopy == now.desktopCopy &&
-           kept.desktopCopyPending == now.desktopCopyPending && kept.nativeHandoff == now.nativeHandoff &&
-           kept.retainedForSpaceSwitch == now.retainedForSpaceSwitch && kept.stackHidden == now.stackHidden &&
-           sameFields(kept.native, now.native) && sameFields(kept.presented, now.presented) &&
-           sameFields(kept.clip, now.clip) &&
-           kept.element == now.element && kept.shape == now.shape && kept.fullWidthReveal == now.fullWidthReveal &&
-           kept.key.spaceID == now.key.spaceID && kept.key.displayUUID == now.key.displayUUID;
-}
-
 bool operator==(const ParkedCarry& a, const ParkedCarry& b) {
     const auto live = [](const auto& storage, std::size_t count) { return std::span(storage).first(count); };
     return a.memos_ == b.memos_ && a.kept_ == b.kept_ && a.where_ == b.where_ && a.pass_ == b.pass_ &&
            std::ranges::equal(live(a.moves_, a.carried_), live(b.moves_, b.carried_)) &&
            std::ranges::equal(live(a.movedWindows_, a.carried_), live(b.movedWindows_, b.carried_)) &&
            a.notGlided_ == b.notGlided_ && a.failed_ == b.failed_;
+}
+
+void ParkedCarry::grow(std::size_t most) {
+    moves_.resize(most);
+    movedWindows_.resize(most);
 }
 
 void ParkedCarry::open(const Pass& pass) {

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,7 +77,21 @@ public:
     };
 
     /// Whether what the checks read of `now` is what they read of `kept`.
-    static bool sameChecked(const TileHost& kept, const TileHost& now);
+    /// Made in place: the carry asks it of every host it carries.
+    [[gnu::always_inline]] static bool sameChecked(const TileHost& kept, const TileHost& now) {
+        // The name, the overview fields, the title areas and the occlusion
+        // mute are read by no check of a parked host.
+        return kept.space == now.space && kept.windowID == now.windowID && kept.pid == now.pid &&
+               kept.admitted == now.admitted && kept.exclusive == now.exclusive && kept.hidden == now.hidden &&
+               kept.resizing == now.resizing && kept.desktopCopy == now.desktopCopy &&
+               kept.desktopCopyPending == now.desktopCopyPending && kept.nativeHandoff == now.nativeHandoff &&
+               kept.retainedForSpaceSwitch == now.retainedForSpaceSwitch && kept.stackHidden == now.stackHidden &&
+               sameFields(kept.native, now.native) && sameFields(kept.presented, now.presented) &&
+               sameFields(kept.clip, now.clip) && kept.element == now.element &&
+               kept.key.spaceID == now.key.spaceID && sameOptional(kept.dim, now.dim) &&
+               sameOptional(kept.shape, now.shape) && sameOptional(kept.fullWidthReveal, now.fullWidthReveal) &&
+               sameText(kept.key.displayUUID, now.key.displayUUID);
+    }
 
     /// From now until `close`, hosts may be carried on these answers; memos
     /// kept on another desktop or other display frames go.
@@ -98,15 +113,13 @@ public:
 
     /// Room for `most` carried translations, so that `carry` writes in place.
     void makeRoom(std::size_t most) {
-        if (moves_.size() < most) {
-            moves_.resize(most);
-            movedWindows_.resize(most);
-        }
+        if (moves_.size() < most) grow(most);
     }
     /// A carried host's translation, owed to its pin until `close`. Made
     /// in place: a tick carries most of its strip's hosts.
-    void carry(WindowNumber window, const PinnedTranslation& move) {
-        if (carried_ == moves_.size()) makeRoom(2 * carried_ + 8);
+    [[gnu::always_inline]] void carry(WindowNumber window, const PinnedTranslation& move) {
+        if (carried_ == moves_.size()) [[unlikely]]
+            grow(2 * carried_ + 8);
         moves_[carried_] = move;
         movedWindows_[carried_] = window;
         ++carried_;
@@ -118,7 +131,40 @@ public:
     friend bool operator==(const ParkedCarry& a, const ParkedCarry& b);
 
 private:
+    // Field by field, stricter than equality (which takes any two null
+    // rectangles as one): a difference only sends the host through its checks.
+    [[gnu::always_inline]] static bool sameFields(const Rect& a, const Rect& b) {
+        return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+               a.size.height == b.size.height;
+    }
+    /// Equal text, compared in place a word at a time: every carried host's
+    /// display identifier is the same few dozen bytes as its memo's.
+    [[gnu::always_inline]] static bool sameText(const std::string& a, const std::string& b) {
+        const std::size_t size = a.size();
+        if (size != b.size()) return false;
+        const char* p = a.data();
+        const char* q = b.data();
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, p + at, sizeof x);
+            std::memcpy(&y, q + at, sizeof y);
+            if (x != y) return false;
+        }
+        for (; at < size; ++at)
+            if (p[at] != q[at]) return false;
+        return true;
+    }
+    /// Both none (as a parked host's are), or both some and equal.
+    template <class Value>
+    [[gnu::always_inline]] static bool sameOptional(const std::optional<Value>& a, const std::optional<Value>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || *a == *b;
+    }
     void restamp(SpaceMover& mover);
+    /// Room for `most` carried translations, the storage made larger.
+    void grow(std::size_t most);
 
     std::unordered_map<WindowNumber, Memo> memos_;
     /// The memos kept since the pass opened.

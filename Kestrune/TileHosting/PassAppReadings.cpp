@@ -6,10 +6,11 @@ namespace kestrune {
 
 PassAppReadings::Reading PassAppReadings::read(Workspace& workspace, Pid pid) {
     if (keeping_)
-        if (const auto kept = readings_.find(pid); kept != readings_.end()) return kept->second;
+        for (const auto& [kept, reading] : readings_)
+            if (kept == pid) return reading;
     const auto app = workspace.application(pid);
     const Reading reading{app.has_value(), app && app->terminated, app && app->hidden};
-    if (keeping_) readings_.emplace(pid, reading);
+    if (keeping_) readings_.emplace_back(pid, reading);
     return reading;
 }
 

@@ -6,7 +6,8 @@
 
 #include "Platform/Workspace/RunningApp.hpp"
 
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -37,7 +38,9 @@ public:
 
 private:
     bool keeping_ = false;
-    std::map<Pid, Reading> readings_;
+    /// In the order first asked; a pass asks of a few applications, and the
+    /// storage outlives it.
+    std::vector<std::pair<Pid, Reading>> readings_;
 };
 
 /// Keeps a pass's readings for the scope's life.

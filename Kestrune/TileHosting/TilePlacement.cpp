@@ -72,7 +72,7 @@ bool zoneless(const TileHost& host, const Rect& full) {
 // arithmetic, step for step; only frames of finite, non-negative size skip
 // their calls. A sum of the four fields is finite only when each is (one
 // that overflows sends the frames the long way, which is exact too).
-bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
+[[gnu::always_inline]] inline bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
     const auto plain = [](const Rect& r) {
         return std::isfinite(r.origin.x + r.origin.y + r.size.width + r.size.height) && r.size.width >= 0 &&
                r.size.height >= 0;
@@ -145,6 +145,22 @@ void keepInView(WindowManager& manager, const TileHost& entered, const Rect& log
 }
 
 }  // namespace
+
+inline void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel) {
+    TileHostingState& state = manager_.tileHosting;
+    if (!state.tileShowAfterLearn.empty()) state.tileShowAfterLearn.erase(window.windowID);
+    window.lastManagedRect = native;
+    window.stackResizeInset.reset();
+    window.clippedAtPlacement = false;
+    window.nativeFullscreenResumed = false;
+    window.parked = false;
+    window.parkedOrigin.reset();
+    if (updateDimPanel) manager_.updateHostDimPanel(window.windowID);
+    if (!state.deferredEdgeZones)
+        manager_.publishEdgeZones();
+    else
+        state.deferredEdgeZones = true;
+}
 
 const char* TilePlacement::notGlidedReason(const NotGlided& facts) {
     if (!facts.glideAllowed) return "not-allowed";
@@ -278,12 +294,18 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     if (state.parkedCarry.pass() && state.parkedCarry.pass()->nativesHeld && hostAll && continuous && !plan &&
         !stackMember && !created && sizeWithin(host.native.size, logical.size, tolerance))
         entered = host;
+    // The copy stays the registry's record but where a step below may change
+    // either: only then is it written back before the host's own writes.
+    bool changed = plan.has_value() || manager_.drag.dragSettleTarget == wid;
     if (!hideHiddenStackChild(plan, wid, host)) return true;
-    if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted))
+    if (host.fullWidthReveal && !(host.fullWidthReveal->target == logical && !plan && host.admitted)) {
         host.fullWidthReveal.reset();
+        changed = true;
+    }
 
     // Drag settle and fast paths.
     if (state.dragSettleMotion && state.dragSettleMotion->wid == wid) {
+        changed = true;
         if (frameWithin(state.dragSettleMotion->goal, logical, tolerance)) {
             if (hostAll) counters.transformOnly += 1;
             return true;
@@ -311,11 +333,12 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
         }
     }
     holdStackChildNativeSize(plan, host, native, continuous);
+    const bool copyHeld = host.desktopCopy || host.desktopCopyPending;
     if (!manager_.reconcileDesktopCopyPlacement(host, plan.has_value(), stackMember, continuous, native)) {
         manager_.backOffUnconfirmedPlacement(wid, "focus desktop copy revoke");
         return true;
     }
-    hosts.store(host);
+    if (changed || copyHeld) hosts.store(host);
 
     // Size and origin of an existing host.
     const double heightTolerance = stackMember ? stackMemberHeightTolerance : tolerance;
@@ -403,27 +426,17 @@ bool TilePlacement::place(ManagedWindow& window, const Rect& logical, const Rect
     return true;
 }
 
-void TilePlacement::finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel) {
-    TileHostingState& state = manager_.tileHosting;
-    if (!state.tileShowAfterLearn.empty()) state.tileShowAfterLearn.erase(window.windowID);
-    window.lastManagedRect = native;
-    window.stackResizeInset.reset();
-    window.clippedAtPlacement = false;
-    window.nativeFullscreenResumed = false;
-    window.parked = false;
-    window.parkedOrigin.reset();
-    if (updateDimPanel) manager_.updateHostDimPanel(window.windowID);
-    if (!state.deferredEdgeZones)
-        manager_.publishEdgeZones();
-    else
-        state.deferredEdgeZones = true;
-}
-
 bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const PassAppReadings::Reading& app,
                                const Rect& logical, const Rect& native, const Canvas& canvas,
                                const DisplayInfo& display, bool continuous, bool glideAllowed, bool nativeHeld) {
     TileHostingState& state = manager_.tileHosting;
     const WindowNumber wid = window.windowID;
+    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
+    Rect presented = host.native;
+    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
+    // A host seen before or after takes the full path: asked first, as most
+    // hosts a tick places rather than carries are in view.
+    if (unionMeets(host.presented, presented, host.clip)) return false;
     // Anything the full path would change besides the translation takes it.
     if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
         host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch || host.fullWidthReveal ||
@@ -440,11 +453,7 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     // The host is the window's own (same pid): the application was read for the gate.
     if (!app.found || app.terminated) return false;
 
-    const Point target{logical.origin.x - host.native.origin.x, logical.origin.y - host.native.origin.y};
-    Rect presented = host.native;
-    presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
-    if (host.presented.united(presented).intersects(host.clip) ||
-        !manager_.emptyClipPinEligible(host, display, presented, &canvas) ||
+    if (!manager_.emptyClipPinEligible(host, display, presented, &canvas) ||
         !context.spaceMover().updatePinnedTranslation(host.space, target.x, target.y))
         return false;
 

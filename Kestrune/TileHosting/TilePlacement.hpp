@@ -92,7 +92,8 @@ private:
     /// What every placement of a host ends with: the window's placement
     /// fields, the host's dim panel when asked, and the edge zones (now, or
     /// owed to the pass that defers them).
-    void finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel);
+    /// Made in place: the carry ends every host it carries with it.
+    [[gnu::always_inline]] inline void finishPlaced(ManagedWindow& window, const Rect& native, bool updateDimPanel);
     /// Forgets the window's host; false when an entry is left behind.
     bool forgetForPlacement(WindowNumber window);
     void stackTrace(WindowNumber window, const char* op);

@@ -41,7 +41,7 @@ bool TileTransformWriter::writeHostTransform(WindowNumber window, TileHost& host
     HostGlide& glides = context.hostGlide();
     Rect presented = host.native;
     presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
-    manager_.updateOcclusionMute(host, presented);
+    const bool stored = manager_.updateOcclusionMute(host, presented);
 
     // Parked behind an empty clip and out of sight: only the logical translation follows.
     if (!host.presented.united(presented).intersects(host.clip) &&
@@ -59,11 +59,13 @@ bool TileTransformWriter::writeHostTransform(WindowNumber window, TileHost& host
     const double dx = std::abs(target.x - current.x);
     const double dy = std::abs(target.y - current.y);
     const char* revoke = glide ? "glide" : (dx > tolerance || dy > tolerance) ? "transform" : nullptr;
+    const bool copyHeld = host.desktopCopy || host.desktopCopyPending;
     if (revoke && !manager_.revokeHostDesktopCopy(host, revoke)) {
         manager_.backOffUnconfirmedPlacement(window, "focus desktop copy revoke");
         return false;
     }
-    manager_.model.tileHosts.store(host);
+    // Written back unless the occlusion update just did and no copy was revoked since.
+    if (!stored || (revoke && copyHeld)) manager_.model.tileHosts.store(host);
 
     if (glide) {
         holdLongGlide(dx, dy);

@@ -98,20 +98,23 @@ void WindowManager::muteOcclusionNotifications(TileHost& host, std::string_view 
     context_.logger().log(LogLevel::info, occlusionLine("muted", host.windowID, reason));
 }
 
-void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
+bool WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
     if (const auto canvas = model.canvases.find(host.key);
         canvas != model.canvases.end() && canvas->second->stackOf.count(host.windowID)) {
         restoreOcclusionNotifications(host, "stacked");
         model.tileHosts.store(host);
-        return;
+        return true;
     }
     // The setting is read only when it could matter: a host neither muted nor leaving the clip asks nothing.
     const bool leaving = !host.occlusionMuted && host.presented.intersects(host.clip) && !presented.intersects(host.clip);
     const bool eligible = leaving && !host.hidden && !host.stackHidden && computerUseCompatibilityEnabled();
     switch (OcclusionMute::transition(host.presented, presented, host.clip, host.occlusionMuted, eligible)) {
-        case OcclusionMute::Transition::unmute:
-            restoreOcclusionNotifications(host, "showing");
-            return;
+        case OcclusionMute::Transition::unmute: {
+            // A restore that took writes the host back; one that failed or had
+            // nothing to restore leaves the registry as it was.
+            const bool muted = host.occlusionMuted;
+            return restoreOcclusionNotifications(host, "showing") && muted;
+        }
         case OcclusionMute::Transition::mute:
             host.occlusionMuted = setOcclusionNotifications(context_, host.windowID, false);
             if (host.occlusionMuted)
@@ -121,6 +124,7 @@ void WindowManager::updateOcclusionMute(TileHost& host, const Rect& presented) {
             break;
     }
     model.tileHosts.store(host);
+    return true;
 }
 
 WindowManager::EmptyClipPassAnswers WindowManager::emptyClipPassAnswers(const DisplayInfo& display) {

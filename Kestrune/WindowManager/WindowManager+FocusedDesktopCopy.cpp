@@ -356,6 +356,8 @@ bool WindowManager::reconcileDesktopCopyPlacement(TileHost& host, bool presentat
                               differs(native.size.height, host.native.size.height);
     const bool settleTarget = drag.dragSettleTarget == host.windowID;
     const auto revoke = [&] {
+        // A host with no copy has none to revoke: the placement writes it back itself.
+        if (!host.desktopCopy && !host.desktopCopyPending) return true;
         if (!revokeHostDesktopCopy(host, "placement")) return false;
         model.tileHosts.store(host);
         return true;

@@ -546,7 +546,8 @@ public:
     // notifications muted while a hosted window is outside its clip, and
     // hosts out of sight pinned to an empty clip.
     /// Before the host's presented frame moves to `presented`: mutes on leaving the clip, restores on coming back.
-    void updateOcclusionMute(TileHost& host, const Rect& presented);
+    /// True when it left the registry holding `host` as it stands.
+    bool updateOcclusionMute(TileHost& host, const Rect& presented);
     /// True when nothing is muted any more; a failed restore leaves the host muted.
     bool restoreOcclusionNotifications(TileHost& host, std::string_view reason);
     void muteOcclusionNotifications(TileHost& host, std::string_view reason, const Rect& frame);

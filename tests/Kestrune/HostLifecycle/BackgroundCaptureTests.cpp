@@ -173,6 +173,30 @@ TEST(OcclusionMutes, SwitchingTheSettingOffRestoresEveryMutedHostAndOnAgainMutes
     EXPECT_TRUE(program.world.occlusionNotificationsMuted(11)) << "until the window next leaves the view";
 }
 
+// A container's translation brings a muted host back into view: the host as
+// its placement passes it is in the registry afterwards, whether the restore
+// took (and wrote it back itself) or was refused (and left the registry alone).
+TEST(OcclusionMutes, ATransformWriteBackIntoViewLeavesTheRegistryHoldingItsHost) {
+    for (const bool refused : {false, true}) {
+        CaptureProgram program;
+        TileHost host = program.shownHost(11);
+        program.move(host, CaptureProgram::outside(host));
+        ASSERT_TRUE(host.occlusionMuted);
+        if (refused) program.addFault(axFault(occlusionCall, {{"window", "11"}}, "error:1000"));
+        host.name = "org.kestrune.Kestrune.tile-host.renamed";
+        const DisplayInfo display = program.display();
+        const Point current{host.presented.origin.x - host.native.origin.x, host.presented.origin.y - host.native.origin.y};
+        const bool written = program.run(
+            [&](WindowManager& wm) { return wm.writeHostTransform(11, host, false, display, {0, 0}, current); });
+        EXPECT_TRUE(written) << refused;
+        const auto stored = program.host(11);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, host.name) << refused;
+        EXPECT_EQ(stored->occlusionMuted, refused);
+        EXPECT_EQ(program.world.occlusionNotificationsMuted(11), refused);
+    }
+}
+
 TEST(OcclusionMutes, ARefusedRestoreKeepsTheHostMutedAndAMissingFunctionMutesNothing) {
     {
         CaptureProgram program;
