@@ -1,5 +1,6 @@
 #include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 
+#include "Kestrune/Canvas/WindowClass.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -90,6 +91,17 @@ bool presentAtHome(const Canvas& canvas, ManagedWindow& window, const StripLayou
 }
 
 bool wholeInside(const Rect& inner, const Rect& outer) { return outer.contains(inner); }
+
+// Whether `held` is the canvas's tiled windows, in its order.
+bool sameTiledWindows(const Canvas& canvas, const Canvas::WindowList& held) {
+    std::size_t at = 0;
+    for (const auto& w : canvas.windows) {
+        if (!WindowClass::tiled(*w)) continue;
+        if (at == held.size() || held[at].get() != w.get()) return false;
+        ++at;
+    }
+    return at == held.size();
+}
 
 // Parks the window and, when the read-back shows the plan had the wrong size
 // for it, parks it again on its real size. A window never placed is sized as
@@ -215,7 +227,12 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
     if (canvas.lanesEnabled && !canvas.stackOf.empty())
         unpresented = StackLayout::wholeColumns(unpresented, canvas.stackOf);
 
-    const Canvas::WindowList tiled = canvas.tiledWindows();
+    // A copy holds each window by a counted reference: taken only when the
+    // caller's list is not the canvas's.
+    Canvas::WindowList copied;
+    const bool callerHolds = request.tiled && sameTiledWindows(canvas, *request.tiled);
+    if (!callerHolds) copied = canvas.tiledWindows();
+    const Canvas::WindowList& tiled = callerHolds ? *request.tiled : copied;
     // Read only by the rerun a pass that may not slide can ask for.
     const bool mayRerun = request.mayRerun && !request.allowSlide;
     std::vector<SizeLimits> limitsSnapshot;

@@ -48,6 +48,10 @@ struct PlacementRequest {
     bool mayRerun = false;
     /// The caller normalised the board just now and nothing since could change it.
     bool boardNormalised = false;
+    /// The canvas's tiled windows as the caller holds them for the pass: read
+    /// in place of a copy while, the board normalised, they are still the
+    /// canvas's tiled windows in its order.
+    const Canvas::WindowList* tiled = nullptr;
 };
 
 /// What a pass reads of its process besides the writing services.

@@ -266,6 +266,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
         const ParkedCarryScope carry(state.parkedCarry,
                                      carryPass(canvas, display, plannedNative, continuous, hostAllFlag),
                                      context.spaceMover(), state.tileHostPathCounts);
+        // The strip's facts hold its tiled windows for the placement.
+        request.tiled = &state.passStrip.tiledInOrder();
         placeWindows(context.frameWriteServices(), hostAllEnvironment(manager_), canvas, display, allDisplays, request);
     }
 

@@ -21,6 +21,7 @@ std::optional<WindowNumber> focusedTiled(const Canvas& canvas, std::int64_t coun
 void PassStripFacts::keep(const Canvas& canvas) {
     canvas_ = &canvas;
     tiled_.clear();
+    strip_.clear();
     display_.reset();
     const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);
     std::int64_t index = 0;
@@ -28,7 +29,8 @@ void PassStripFacts::keep(const Canvas& canvas) {
     WindowNumber last = 0;
     for (const auto& window : canvas.windows) {
         if (!WindowClass::tiled(*window)) continue;
-        tiled_.push_back({window->windowID, tiled_.size(), window});
+        tiled_.push_back({window->windowID, tiled_.size(), window.get()});
+        strip_.push_back(window);
         if (index == focusIndex) atFocus = window->windowID;
         last = window->windowID;
         ++index;
@@ -45,6 +47,7 @@ void PassStripFacts::keep(const Canvas& canvas) {
 void PassStripFacts::stop() {
     canvas_ = nullptr;
     tiled_.clear();
+    strip_.clear();
     focused_.reset();
     display_.reset();
 }
@@ -64,7 +67,7 @@ PassStripFacts::Facts PassStripFacts::read(const Canvas& canvas, WindowNumber wi
         const auto found = std::lower_bound(tiled_.begin(), tiled_.end(), window,
                                             [](const Tiled& entry, WindowNumber wid) { return entry.window < wid; });
         const bool known = found != tiled_.end() && found->window == window;
-        return {known ? found->held.get() : nullptr, focused_ == window};
+        return {known ? found->held : nullptr, focused_ == window};
     }
     Facts facts;
     const std::int64_t focusIndex = std::max<std::int64_t>(canvas.focusedIndex, 0);

@@ -39,6 +39,9 @@ public:
     Facts read(const Canvas& canvas, WindowNumber window) const;
     /// The kept strip's focused tiled window.
     const std::optional<WindowNumber>& focused() const { return focused_; }
+    /// The kept strip's tiled windows in strip order, held until `stop`: the
+    /// pass's placement reads them rather than a copy of its own.
+    const std::vector<std::shared_ptr<ManagedWindow>>& tiledInOrder() const { return strip_; }
 
     /// What the empty-clip pin check asks about a display rather than a host.
     struct DisplayAnswers {
@@ -65,10 +68,12 @@ private:
     struct Tiled {
         WindowNumber window = 0;
         std::size_t order = 0;  // along the strip
-        std::shared_ptr<ManagedWindow> held;
+        /// Held by `strip_`.
+        const ManagedWindow* held = nullptr;
         friend bool operator==(const Tiled&, const Tiled&) = default;
     };
     std::vector<Tiled> tiled_;
+    std::vector<std::shared_ptr<ManagedWindow>> strip_;
     std::optional<WindowNumber> focused_;
     std::optional<DisplayAnswers> display_;
 };
