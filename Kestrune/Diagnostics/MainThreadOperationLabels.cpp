@@ -2,8 +2,12 @@
 
 namespace kestrune {
 
+bool MainThreadOperationLabels::taking() const {
+    return switches_.isOn(BenchSwitch::benchlog) && mainQueue_.isCurrent();
+}
+
 bool MainThreadOperationLabels::push(std::string label) {
-    if (!switches_.isOn(BenchSwitch::benchlog) || !mainQueue_.isCurrent()) return false;
+    if (!taking()) return false;
     std::lock_guard lock(mutex_);
     labels_.push_back(std::move(label));
     return true;

@@ -25,6 +25,8 @@ public:
     /// Appends the label when "benchlog" is on and the caller is on the main
     /// thread; whether it did. Pop after the work only when this said true.
     bool push(std::string label);
+    /// Whether a push now would take its label: a caller that builds one asks first.
+    bool taking() const;
     /// Removes the last label, if there is one.
     void pop();
     /// The labels, innermost last.

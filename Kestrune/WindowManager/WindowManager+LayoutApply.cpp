@@ -24,7 +24,9 @@ void WindowManager::applyLayout(Canvas& canvas, const DisplayInfo& display, cons
     const bool trace = logger.recoveryTraceEnabled();
     if (trace) logger.log(LogLevel::info, "layout-probe begin kind=apply");
     MainThreadOperationLabels& labels = context_.operationLabels();
-    const bool labelled = labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
+    // Made only when it is taken: a scroll tick applies every frame.
+    const bool labelled =
+        labels.taking() && labels.push("layout space=" + std::to_string(canvas.key.spaceID) + (tick ? " tick" : ""));
     const auto finish = [&] {
         tileHosting.ownershipFreshFor.reset();
         tileHosting.passOwnershipReads.hold();
