@@ -29,7 +29,12 @@ bool WindowManager::offsetsMoved(const std::vector<double>& before, const std::v
 bool WindowManager::beginGlidePass(const Canvas& canvas, bool tick) {
     GlidePassState& g = glidePass;
     if (tick) {
-        g.glidePassOffsets[canvas.key] = stripOffsets(canvas);
+        // A strip without lanes has one offset, written over the last one kept.
+        std::vector<double>& kept = g.glidePassOffsets[canvas.key];
+        if (canvas.lanesEnabled && canvas.laneOrder.size() > 1)
+            kept = stripOffsets(canvas);
+        else
+            kept.assign(1, canvas.scrollOffset());
         return false;
     }
     if (navigationGlideMilliseconds(context_.benchTuning(), settings()) < 1) return false;
