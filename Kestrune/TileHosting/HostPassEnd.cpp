@@ -37,8 +37,9 @@ void HostAllPass::finishHostPass(const Canvas& canvas, bool deferring, std::span
                                  const Canvas* current) {
     TileHostingState& state = manager_.tileHosting;
     if (!state.tileHostPathCounts.empty()) {
-        // Appended in place: a scroll tick writes this line every frame.
-        std::string line = "glide: skipped space=";
+        // Appended in place, in a buffer kept: a scroll tick writes this line every frame.
+        thread_local std::string line;
+        line.assign("glide: skipped space=");
         line += std::to_string(canvas.key.spaceID);
         for (const auto& [label, count] : state.tileHostPathCounts) {
             manager_.glidePass.glidePassReasons.push_back("skip:" + label);
