@@ -72,12 +72,15 @@ bool zoneless(const TileHost& host, const Rect& full) {
 // arithmetic, step for step; only frames of finite, non-negative size skip
 // their calls. A sum of the four fields is finite only when each is (one
 // that overflows sends the frames the long way, which is exact too).
+// The check of each frame is made in place too: it is asked three times of
+// every carried host.
+[[gnu::always_inline]] inline bool plainFrame(const Rect& r) {
+    return std::isfinite(r.origin.x + r.origin.y + r.size.width + r.size.height) && r.size.width >= 0 &&
+           r.size.height >= 0;
+}
+
 [[gnu::always_inline]] inline bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
-    const auto plain = [](const Rect& r) {
-        return std::isfinite(r.origin.x + r.origin.y + r.size.width + r.size.height) && r.size.width >= 0 &&
-               r.size.height >= 0;
-    };
-    if (!plain(a) || !plain(b) || !plain(clip)) return a.united(b).intersects(clip);
+    if (!plainFrame(a) || !plainFrame(b) || !plainFrame(clip)) return a.united(b).intersects(clip);
     const double ux = std::min(a.origin.x, b.origin.x);
     const double uy = std::min(a.origin.y, b.origin.y);
     const double uw = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width) - ux;
