@@ -21,7 +21,7 @@ void hideContainer(SpaceMover& mover, SpaceId space) { mover.hideSpaces(std::spa
 
 // A host's resting offset, presented − native between their least corners;
 // a rectangle of non-negative size has its origin there.
-Point restingOffset(const TileHost& host) {
+[[gnu::always_inline]] inline Point restingOffset(const TileHost& host) {
     const auto least = [](const Rect& r) {
         return Point{r.size.width < 0 ? r.minX() : r.origin.x, r.size.height < 0 ? r.minY() : r.origin.y};
     };
