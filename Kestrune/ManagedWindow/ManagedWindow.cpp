@@ -38,10 +38,6 @@ void ManagedWindow::setFloating(bool floating) {
     }
 }
 
-bool ManagedWindow::isTiled() const {
-    return !isFloating_ && !minimized && !hiddenByApp && !nativeFullscreenSuspended;
-}
-
 double ManagedWindow::clampedRequestedWidth() const {
     double width = requestedWidth;
     const double low = minMain.value_or(0);

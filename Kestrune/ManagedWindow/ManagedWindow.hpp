@@ -94,8 +94,9 @@ public:
     /// forgets when it last had focus.
     void setFloating(bool floating);
 
-    /// Takes a place in the strip: not floating, minimized, hidden or in native full screen.
-    bool isTiled() const;
+    /// Takes a place in the strip: not floating, minimized, hidden or in native
+    /// full screen. Made in place: a pass asks it of every window several times.
+    bool isTiled() const { return !isFloating_ && !minimized && !hiddenByApp && !nativeFullscreenSuspended; }
     /// `requestedWidth` raised to `minMain`, then lowered to `maxMain`, so a
     /// maximum below the minimum wins.
     double clampedRequestedWidth() const;
