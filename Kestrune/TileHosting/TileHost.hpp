@@ -24,10 +24,10 @@ struct TileHost {
         friend bool operator==(const FullWidthReveal&, const FullWidthReveal&) = default;
     };
 
+    // What a pass reads of every host comes first, in as few cache lines as
+    // it takes: a scroll tick checks each of a strip's hosts every frame.
     /// The container Space.
     SpaceId space = 0;
-    /// The container's name, recorded in the owned-host ledger before it was made.
-    std::string name;
     /// The desktop whose canvas owns the host.
     SpaceKey key;
     /// The container's clip: its home display's full frame.
@@ -51,24 +51,27 @@ struct TileHost {
     bool resizing = false;
     /// The container Space is hidden rather than shown translated.
     bool hidden = false;
+    bool retainedForSpaceSwitch = false;
+    bool occlusionMuted = false;
+    /// A stack child its plan leaves unseen, shown hidden.
+    bool stackHidden = false;
+    /// The window number of the dim panel that rides in the container.
+    std::optional<WindowNumber> dim;
+    /// The window size `titleAreas` were read at.
+    std::optional<Size> titleAreaReadSize;
+    /// A temporary clip of the container; none: it shows its whole `clip`.
+    std::optional<Rect> shape;
+    std::optional<FullWidthReveal> fullWidthReveal;
+    /// The container's name, recorded in the owned-host ledger before it was made.
+    std::string name;
+    /// Window-local title areas, as they stand at `titleAreaReadSize`.
+    std::vector<Rect> titleAreas;
+    /// The title areas read at that width, not cut by the window's height.
+    std::vector<Rect> titleAreasUncut;
     std::optional<Rect> overviewFrame;
     std::optional<SpaceKey> overviewHome;
     std::optional<SpaceKey> overviewRestoreHome;
     std::optional<std::int64_t> overviewGeneration;
-    /// Window-local title areas, as they stand at `titleAreaReadSize`.
-    std::vector<Rect> titleAreas;
-    std::optional<Size> titleAreaReadSize;
-    /// The title areas read at that width, not cut by the window's height.
-    std::vector<Rect> titleAreasUncut;
-    bool retainedForSpaceSwitch = false;
-    bool occlusionMuted = false;
-    /// The window number of the dim panel that rides in the container.
-    std::optional<WindowNumber> dim;
-    /// A temporary clip of the container; none: it shows its whole `clip`.
-    std::optional<Rect> shape;
-    std::optional<FullWidthReveal> fullWidthReveal;
-    /// A stack child its plan leaves unseen, shown hidden.
-    bool stackHidden = false;
 
     friend bool operator==(const TileHost&, const TileHost&) = default;
 };
