@@ -44,8 +44,7 @@ class SpaceMover;
 class ParkedCarry {
 public:
     struct Memo {
-        /// The host as the checks left it, its presented frame included.
-        TileHost host;
+        // The host last: the fields before it share its first cache line.
         Size logical;
         /// The pin changes when its translation last went to its pin.
         std::uint64_t pins = 0;
@@ -55,6 +54,8 @@ public:
         /// it to change but its translation: it is carried while its size
         /// stays, taking its new translation as its placement would.
         bool inView = false;
+        /// The host as the checks left it, its presented frame included.
+        TileHost host;
         friend bool operator==(const Memo&, const Memo&) = default;
     };
     /// The desktop and the display frames every memo was kept on.

@@ -143,7 +143,7 @@ void keepInView(WindowManager& manager, const TileHost& entered, const Rect& log
         return;
     if ((state.dragSettleMotion && state.dragSettleMotion->wid == wid) || manager.drag.dragSettleTarget == wid)
         return;
-    ParkedCarry::Memo memo{host, logical.size, manager.context().spaceMover().pinChanges(), false, true};
+    ParkedCarry::Memo memo{logical.size, manager.context().spaceMover().pinChanges(), false, true, host};
     state.parkedCarry.keep(wid, std::move(memo));
 }
 
@@ -466,7 +466,7 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     // A host whose native size is not its logical one is checked afresh each
     // time, unless a height drag holds it so (the carry checks the same).
     if (nativeHeld || sizeWithin(host.native.size, logical.size, tolerance))
-        state.parkedCarry.keep(wid, {host, logical.size, context.spaceMover().pinChanges(), nativeHeld, false});
+        state.parkedCarry.keep(wid, {logical.size, context.spaceMover().pinChanges(), nativeHeld, false, host});
     else
         state.parkedCarry.forget(wid);
     return true;
@@ -616,7 +616,7 @@ bool TilePlacement::moveInView(ManagedWindow& window, TileHost& host, const Rect
     host.presented = Rect(logical.origin, host.native.size);
     // Moved out of view, it takes its checks at the next reflow.
     if (host.presented.intersects(host.clip))
-        carry.keep(wid, {host, logical.size, manager_.context().spaceMover().pinChanges(), false, true});
+        carry.keep(wid, {logical.size, manager_.context().spaceMover().pinChanges(), false, true, host});
     else
         carry.forget(wid);
     return true;
