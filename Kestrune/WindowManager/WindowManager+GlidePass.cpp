@@ -7,16 +7,28 @@
 
 namespace kestrune {
 
-std::vector<double> WindowManager::stripOffsets(const Canvas& canvas) {
+namespace {
+
+// The strip's offsets written over `out`, its storage kept: one a lane when
+// lanes are on and there are several, else the strip's one.
+void assignStripOffsets(const Canvas& canvas, std::vector<double>& out) {
     if (canvas.lanesEnabled && canvas.laneOrder.size() > 1) {
-        std::vector<double> offsets;
+        out.clear();
         for (const LaneID& lane : canvas.laneOrder) {
             const auto found = canvas.laneScroll.find(lane);
-            offsets.push_back(found != canvas.laneScroll.end() ? found->second : 0);
+            out.push_back(found != canvas.laneScroll.end() ? found->second : 0);
         }
-        return offsets;
+        return;
     }
-    return {canvas.scrollOffset()};
+    out.assign(1, canvas.scrollOffset());
+}
+
+}  // namespace
+
+std::vector<double> WindowManager::stripOffsets(const Canvas& canvas) {
+    std::vector<double> offsets;
+    assignStripOffsets(canvas, offsets);
+    return offsets;
 }
 
 bool WindowManager::offsetsMoved(const std::vector<double>& before, const std::vector<double>& after) {
@@ -29,12 +41,8 @@ bool WindowManager::offsetsMoved(const std::vector<double>& before, const std::v
 bool WindowManager::beginGlidePass(const Canvas& canvas, bool tick) {
     GlidePassState& g = glidePass;
     if (tick) {
-        // A strip without lanes has one offset, written over the last one kept.
-        std::vector<double>& kept = g.glidePassOffsets[canvas.key];
-        if (canvas.lanesEnabled && canvas.laneOrder.size() > 1)
-            kept = stripOffsets(canvas);
-        else
-            kept.assign(1, canvas.scrollOffset());
+        // Written over the ones kept: a scroll tick does this every frame.
+        assignStripOffsets(canvas, g.glidePassOffsets[canvas.key]);
         return false;
     }
     if (navigationGlideMilliseconds(context_.benchTuning(), settings()) < 1) return false;
