@@ -35,8 +35,9 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
     const double bandCross = axis.crossMin(band);
     const double bandCrossExtent = axis.crossExtent(band);
 
+    // Most often the display is the only one: nothing to hold then.
     std::vector<Rect> neighbors;
-    neighbors.reserve(input.allDisplays.size());
+    if (input.allDisplays.size() > 1) neighbors.reserve(input.allDisplays.size() - 1);
     for (const Display& other : input.allDisplays) {
         if (other.id != display.id) neighbors.push_back(other.fullFrameTopLeftCG);
     }
@@ -91,9 +92,9 @@ StripLayout::Plan StripLayout::plan(const Input& input, bool fullSizePresentatio
         const Slot& slot = strip.slots[i];
         const Rect logical = logicalFrame(slot, offset);
         const bool isFocused = focusedIndex == i;
-        // Each item is made once, with its disposition, in place in the plan.
+        // Each item is made in place in the plan and takes its disposition in.
         const auto add = [&](auto&& disposition) {
-            plan.items.push_back(ItemPlan{slot.id, logical, std::forward<decltype(disposition)>(disposition)});
+            plan.items.emplace_back(slot.id, logical, std::forward<decltype(disposition)>(disposition));
         };
 
         if (fullSizePresentation && !unpresented.contains(slot.id)) {
