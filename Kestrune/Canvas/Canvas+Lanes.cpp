@@ -34,6 +34,8 @@ std::vector<std::pair<Canvas::WindowRef, Canvas::WindowID>> tiledWithHeads(const
 
 std::optional<Canvas::WindowSet> Canvas::heldGroup() const {
     if (!lanesEnabled) return storedHeldGroup;
+    // Most boards hold no group: then the active lane need not be worked out.
+    if (laneHeld.empty()) return std::nullopt;
     const auto held = laneHeld.find(activeLane());
     if (held == laneHeld.end()) return std::nullopt;
     return held->second;

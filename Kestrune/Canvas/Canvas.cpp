@@ -52,9 +52,14 @@ const Canvas::WindowRef* Canvas::focusedEntry() const {
 
 double Canvas::scrollOffset() const {
     if (!lanesEnabled) return storedScrollOffset;
-    const LaneID* held = activeLaneHeld();
-    const auto found = laneScroll.find(held ? *held : activeLane());
-    return found == laneScroll.end() ? 0 : found->second;
+    // The held lane is looked up where it is: a conditional with the made
+    // lane would copy it.
+    const auto read = [&](const LaneID& lane) {
+        const auto found = laneScroll.find(lane);
+        return found == laneScroll.end() ? 0 : found->second;
+    };
+    if (const LaneID* held = activeLaneHeld()) return read(*held);
+    return read(activeLane());
 }
 
 void Canvas::setScrollOffset(double offset) {
