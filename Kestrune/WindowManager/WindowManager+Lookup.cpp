@@ -23,6 +23,18 @@ std::size_t headlineSpaceLength(std::string_view text, bool atEnd) {
     return 0;
 }
 
+// The display's current user desktop's canvas, made on first use; none
+// while it shows a Space of another type.
+std::shared_ptr<Canvas> currentCanvasOf(WindowManager& manager, const DisplayInfo& display) {
+    SkyLight& skyLight = manager.context().skyLight();
+    const SpaceId space = skyLight.managedDisplayCurrentSpace(display.uuid).value_or(0);
+    if (space != 0 && skyLight.spaceType(space) != SpaceType::user) return nullptr;
+    const SpaceKey key{display.uuid, space};
+    auto& canvas = manager.model.canvases[key];
+    if (!canvas) canvas = std::make_shared<Canvas>(key);
+    return canvas;
+}
+
 }  // namespace
 
 bool sessionIsActive(const PlistDictionary& session) {
@@ -43,8 +55,11 @@ std::optional<DisplayInfo> displayInfoForUUID(DisplayModel& displays, std::strin
 
 std::vector<WindowManager::CanvasOnDisplay> WindowManager::currentCanvases() {
     std::vector<CanvasOnDisplay> out;
-    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel()))
-        if (auto current = currentCanvas(display)) out.push_back(std::move(*current));
+    // The list is not read again: each record goes to its entry, not copied.
+    std::vector<DisplayInfo> displays = DisplayInfo::all(context_.displayModel());
+    out.reserve(displays.size());
+    for (DisplayInfo& display : displays)
+        if (auto canvas = currentCanvasOf(*this, display)) out.emplace_back(std::move(canvas), std::move(display));
     return out;
 }
 
@@ -56,13 +71,9 @@ std::optional<WindowManager::CanvasOnDisplay> WindowManager::currentCanvas(const
 }
 
 std::optional<WindowManager::CanvasOnDisplay> WindowManager::currentCanvas(const DisplayInfo& display) {
-    SkyLight& skyLight = context_.skyLight();
-    const SpaceId space = skyLight.managedDisplayCurrentSpace(display.uuid).value_or(0);
-    if (space != 0 && skyLight.spaceType(space) != SpaceType::user) return std::nullopt;
-    const SpaceKey key{display.uuid, space};
-    auto& canvas = model.canvases[key];
-    if (!canvas) canvas = std::make_shared<Canvas>(key);
-    return CanvasOnDisplay{canvas, display};
+    auto canvas = currentCanvasOf(*this, display);
+    if (!canvas) return std::nullopt;
+    return CanvasOnDisplay{std::move(canvas), display};
 }
 
 std::optional<WindowManager::CanvasOnDisplay> WindowManager::canvasAndDisplay(const SpaceKey& key) {
