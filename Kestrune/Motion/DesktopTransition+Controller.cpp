@@ -43,8 +43,9 @@ bool DesktopTransition::isRunning(const std::string& display) const {
 }
 
 void DesktopTransition::prepareDriver(const DisplayInfo& display, bool keepUnchanged) {
-    if (isRunning(display.uuid)) return;
+    // One look-up serves both the running check and the restatement.
     if (const auto found = drivers.find(display.uuid); found != drivers.end()) {
+        if (found->second->isRunning()) return;
         if (keepUnchanged && restateDriver(display)) return;
         if (!found->second->stopIdle()) return;
         drivers.erase(found);
