@@ -290,9 +290,11 @@ void placeWindows(const FrameWriteServices& services, const PlacementEnvironment
             }
         }
     } else {
-        StripLayout::Strip stripInput = layoutStrip(tiled, canvas);
-        StripLayout::Plan plan = StripLayout::plan(StripLayout::Input{stripInput, strip, stripAll, laneConfig},
-                                                         fullSize, request.hostAll, unpresented);
+        // The strip and the displays go into the plan's input rather than
+        // being copied: the strip is read from there, the displays not again.
+        StripLayout::Input input{layoutStrip(tiled, canvas), strip, std::move(stripAll), laneConfig};
+        StripLayout::Strip& stripInput = input.strip;
+        StripLayout::Plan plan = StripLayout::plan(input, fullSize, request.hostAll, unpresented);
         recordStackHomes(canvas, stripInput.slots, strip, laneConfig);
         canvas.setScrollOffset(plan.effectiveScrollOffset);
         if (homesOn) {
