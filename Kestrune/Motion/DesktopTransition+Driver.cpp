@@ -327,10 +327,16 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
         restated_.push_back(&host);
     }
     if (holders != driver.copyHolders.size() || restated_.size() != inputs.size()) return false;
-    return driver.restate([&](std::vector<DesktopTransitionDriver::Input>& restating) {
-        for (std::size_t i = 0; i < restating.size(); ++i) {
-            restating[i].translation = restingOffset(*restated_[i]);
-            restating[i].shape = restated_[i]->shape;
+    // The hosts are read through a pointer taken once: a write to an input
+    // could otherwise be the kept list's for all the compiler knows.
+    const TileHost* const* restatedHosts = restated_.data();
+    return driver.restate([restatedHosts](std::vector<DesktopTransitionDriver::Input>& restating) {
+        DesktopTransitionDriver::Input* input = restating.data();
+        const std::size_t count = restating.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const TileHost& host = *restatedHosts[i];
+            input[i].translation = restingOffset(host);
+            input[i].shape = host.shape;
         }
     });
 }
