@@ -308,9 +308,12 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
     // Its inputs were made in the hosts' order, so one walk of the hosts
     // finds each of them, without a look-up.
     const auto& hosts = owner_.model.tileHosts;
-    const auto& inputs = driver.inputs;
-    restated_.clear();
-    restated_.reserve(inputs.size());
+    // The kept list is sized once and written by place, its count held apart.
+    const DesktopTransitionDriver::Input* const inputs = driver.inputs.data();
+    const std::size_t inputCount = driver.inputs.size();
+    restated_.resize(inputCount);
+    const TileHost** kept = restated_.data();
+    std::size_t next = 0;
     std::size_t holders = 0;
     for (const auto& [window, host] : hosts) {
         if ((host.desktopCopy || host.desktopCopyPending) && host.key.displayUUID == display.uuid) {
@@ -318,15 +321,14 @@ bool DesktopTransition::restateDriver(const DisplayInfo& display) {
             if (holder == driver.copyHolders.end() || holder->second != host.space) return false;
             ++holders;
         }
-        const std::size_t next = restated_.size();
-        if (next == inputs.size() || inputs[next].window > window) continue;
+        if (next == inputCount || inputs[next].window > window) continue;
         if (inputs[next].window < window) return false;
         if (host.space != inputs[next].host || !host.admitted || host.desktopCopy || host.desktopCopyPending ||
             host.stackHidden)
             return false;
-        restated_.push_back(&host);
+        kept[next++] = &host;
     }
-    if (holders != driver.copyHolders.size() || restated_.size() != inputs.size()) return false;
+    if (holders != driver.copyHolders.size() || next != inputCount) return false;
     // The hosts are read through a pointer taken once: a write to an input
     // could otherwise be the kept list's for all the compiler knows.
     const TileHost* const* restatedHosts = restated_.data();
