@@ -70,8 +70,7 @@ std::optional<std::pair<Point, Point>> HostGlide::inFlightFrame(SpaceId space) {
     return std::pair{current != state->current.end() ? current->second : move->second.from, move->second.to};
 }
 
-bool HostGlide::isInMotion(SpaceId space) {
-    if (still_.load(std::memory_order_acquire)) return false;
+bool HostGlide::inMotionLocked(SpaceId space) {
     Locked state(*this);
     const auto owed = state->pendingWrites.find(space);
     return state->stagedSpaces.count(space) || state->moves.count(space) ||

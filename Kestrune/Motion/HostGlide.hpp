@@ -263,7 +263,9 @@ public:
     void stage(SpaceId space, Staged move, Screen screen);
     /// (where the host stands, its target); none without a move. Any thread.
     std::optional<std::pair<Point, Point>> inFlightFrame(SpaceId space);
-    bool isInMotion(SpaceId space);
+    /// Asked of every host a scroll tick carries: with nothing in motion it
+    /// takes no lock and makes no call.
+    bool isInMotion(SpaceId space) { return !still_.load(std::memory_order_acquire) && inMotionLocked(space); }
     /// Whether any of the hosts is, asked under one hold of the lock.
     bool anyInMotion(std::span<const SpaceId> spaces);
     /// A glide is under way: a driver runs, or a host is staged, moving or owed a write.
@@ -344,6 +346,8 @@ public:
     ProcessContext& context() const { return context_; }
 
 private:
+    /// `isInMotion` once something may be: takes the lock.
+    bool inMotionLocked(SpaceId space);
     friend class Locked;
 
     /// Uptime in seconds, and in ms.

@@ -274,7 +274,8 @@ bool SpaceMover::performSetTransform(SpaceId space, const AffineTransform& trans
     op->args.emplace_back(space);
     op->args.emplace_back(transform);
     op->args.emplace_back(std::uint32_t{0});
-    noteMembershipSend(cls, op->args);
+    // A transform leaves every window on the Spaces that held it: it is not
+    // a membership send (`noteMembershipSend` passes it by).
     return performMade(*op, true).has_value();
 }
 

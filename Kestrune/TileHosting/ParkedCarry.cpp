@@ -12,7 +12,8 @@ bool operator==(const ParkedCarry& a, const ParkedCarry& b) {
     return a.memos_ == b.memos_ && a.kept_ == b.kept_ && a.where_ == b.where_ && a.pass_ == b.pass_ &&
            std::ranges::equal(live(a.moves_, a.carried_), live(b.moves_, b.carried_)) &&
            std::ranges::equal(live(a.movedWindows_, a.carried_), live(b.movedWindows_, b.carried_)) &&
-           a.notGlided_ == b.notGlided_ && a.failed_ == b.failed_;
+           a.notGlided_ == b.notGlided_ && a.failed_ == b.failed_ && a.stamp_ == b.stamp_ &&
+           a.stampsDiffer_ == b.stampsDiffer_;
 }
 
 void ParkedCarry::grow(std::size_t most) {
@@ -35,6 +36,7 @@ ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
 
 void ParkedCarry::keep(WindowNumber window, Memo memo) {
     if (!pass_) return;
+    stamp(memo.pins);
     memos_.insert_or_assign(window, std::move(memo));
     kept_.push_back(window);
 }
@@ -56,6 +58,8 @@ void ParkedCarry::restamp(SpaceMover& mover) {
     // kept on the count as the pass ends. Any other change, or one after
     // the pass, still sends every host through its checks.
     const std::uint64_t now = mover.pinChanges();
+    // Every memo the pass kept or carried stands on the count it ends with.
+    if (!stampsDiffer_ && (!stamp_ || *stamp_ == now)) return;
     const auto owed = [&](WindowNumber window) {
         const Memo* memo = find(window);
         return memo && memo->pins != now;
@@ -86,6 +90,8 @@ void ParkedCarry::close(SpaceMover& mover, std::map<std::string, std::int64_t, s
                 if (moves_[i].space == space) forget(movedWindows_[i]);
     }
     restamp(mover);
+    stamp_.reset();
+    stampsDiffer_ = false;
     kept_.clear();
     carried_ = 0;
     for (const auto& [reason, count] : notGlided_) {

@@ -127,6 +127,8 @@ public:
     }
     /// Carried translations that did not glide, counted at `close`.
     void countNotGlided(const char* reason, std::int64_t count = 1);
+    /// The pin changes every host carried this pass was carried on.
+    void carriedOn(std::uint64_t pins) { stamp(pins); }
 
     /// The carried translations' storage past this pass's is not compared.
     friend bool operator==(const ParkedCarry& a, const ParkedCarry& b);
@@ -164,6 +166,11 @@ private:
         return !a || *a == *b;
     }
     void restamp(SpaceMover& mover);
+    /// Notes the pin changes a memo of this pass was kept or carried on.
+    void stamp(std::uint64_t pins) {
+        if (!stamp_) stamp_ = pins;
+        else if (*stamp_ != pins) stampsDiffer_ = true;
+    }
     /// Room for `most` carried translations, the storage made larger.
     void grow(std::size_t most);
 
@@ -178,6 +185,11 @@ private:
     std::size_t carried_ = 0;
     std::vector<std::pair<const char*, std::int64_t>> notGlided_;
     std::vector<SpaceId> failed_;
+    /// This pass's memos were kept and carried on this count of pin
+    /// changes, unless they differ: one that is still the count at `close`
+    /// leaves every memo stamped as it is.
+    std::optional<std::uint64_t> stamp_;
+    bool stampsDiffer_ = false;
 };
 
 /// Holds the carry open for the scope's life.

@@ -1,6 +1,7 @@
 #include "Kestrune/TileHosting/TilePlacement.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/FrameUnion.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Strip/TilePresentation.hpp"
 #include "KestruneRules/Support/LogNumber.hpp"
@@ -66,27 +67,6 @@ bool zoneless(const TileHost& host, const Rect& full) {
         return false;
     return p.origin.x + p.size.width <= full.origin.x || full.origin.x + full.size.width <= p.origin.x ||
            p.origin.y + p.size.height <= full.origin.y || full.origin.y + full.size.height <= p.origin.y;
-}
-
-// Whether the union of two frames meets the clip, in the rectangles' own
-// arithmetic, step for step; only frames of finite, non-negative size skip
-// their calls. A sum of the four fields is finite only when each is (one
-// that overflows sends the frames the long way, which is exact too).
-// The check of each frame is made in place too: it is asked three times of
-// every carried host.
-[[gnu::always_inline]] inline bool plainFrame(const Rect& r) {
-    return std::isfinite(r.origin.x + r.origin.y + r.size.width + r.size.height) && r.size.width >= 0 &&
-           r.size.height >= 0;
-}
-
-[[gnu::always_inline]] inline bool unionMeets(const Rect& a, const Rect& b, const Rect& clip) {
-    if (!plainFrame(a) || !plainFrame(b) || !plainFrame(clip)) return a.united(b).intersects(clip);
-    const double ux = std::min(a.origin.x, b.origin.x);
-    const double uy = std::min(a.origin.y, b.origin.y);
-    const double uw = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width) - ux;
-    const double uh = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height) - uy;
-    return std::max(ux, clip.origin.x) < std::min(ux + uw, clip.origin.x + clip.size.width) &&
-           std::max(uy, clip.origin.y) < std::min(uy + uh, clip.origin.y + clip.size.height);
 }
 
 // While a strip's height is dragged, a window out of view before and after
@@ -439,7 +419,7 @@ bool TilePlacement::keepParked(ManagedWindow& window, TileHost& host, const Pass
     presented.origin = {host.native.origin.x + target.x, host.native.origin.y + target.y};
     // A host seen before or after takes the full path: asked first, as most
     // hosts a tick places rather than carries are in view.
-    if (unionMeets(host.presented, presented, host.clip)) return false;
+    if (frameUnionMeets(host.presented, presented, host.clip)) return false;
     // Anything the full path would change besides the translation takes it.
     if (!host.admitted || host.exclusive || host.hidden || host.stackHidden || host.shape || host.desktopCopy ||
         host.desktopCopyPending || host.nativeHandoff || host.retainedForSpaceSwitch || host.fullWidthReveal ||
@@ -551,7 +531,7 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
             pass.focused != wid && pass.anchor != wid && pass.systemFocus != wid && std::isfinite(target.x) &&
             std::isfinite(target.y) && ParkedCarry::sameChecked(memo->host, host) && window.element == host.element &&
             !owedOf(state.dimPanels, wid) && !owedOf(state.tileSizeChecks, wid) &&
-            !owedOf(state.resizeRechecks, wid) && !glide.isInMotion(host.space) && (memo->inView || !unionMeets(host.presented, presented, host.clip));
+            !owedOf(state.resizeRechecks, wid) && !glide.isInMotion(host.space) && (memo->inView || !frameUnionMeets(host.presented, presented, host.clip));
         if (!same) {
             carry.forget(wid);
             continue;
@@ -591,6 +571,7 @@ void TilePlacement::carryParkedTiles(std::span<const PlacementRequest::Pair> pai
     }
     zonelessOut.resize(zonelessFound);
     if (carried == 0) return;
+    carry.carriedOn(pins);
     context.hostAllCounters().transformOnly += carried;
     manager_.glidePass.glidePassMoved += moved;
     if (moved > 0 && (!glideAllowed || (tickDirect && continuous)))

@@ -1,6 +1,7 @@
 #include "Kestrune/TileHosting/TileTransformWriter.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/TileHosting/FrameUnion.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ bool TileTransformWriter::writeHostTransform(WindowNumber window, TileHost& host
     const bool stored = manager_.updateOcclusionMute(host, presented);
 
     // Parked behind an empty clip and out of sight: only the logical translation follows.
-    if (!host.presented.united(presented).intersects(host.clip) &&
+    if (!frameUnionMeets(host.presented, presented, host.clip) &&
         manager_.emptyClipPinEligible(host, display, presented) &&
         mover.updatePinnedTranslation(host.space, target.x, target.y))
         return true;
