@@ -60,11 +60,14 @@ DesktopTransitionDriver::DesktopTransitionDriver(ProcessContext& context, std::v
 double DesktopTransitionDriver::uptime() const { return context_.host().processInfo().uptime(); }
 
 bool DesktopTransitionDriver::isRunning() {
+    // No activation begun: not active, whoever holds the lock.
+    if (!activating_.load(std::memory_order_acquire)) return false;
     DriverLockScope scope(*lock_);
     return active_ && running_;
 }
 
 bool DesktopTransitionDriver::isActive() {
+    if (!activating_.load(std::memory_order_acquire)) return false;
     DriverLockScope scope(*lock_);
     return active_;
 }
@@ -105,6 +108,8 @@ bool DesktopTransitionDriver::restate(const std::function<void(std::vector<Input
 bool DesktopTransitionDriver::activate() {
     DriverLockScope scope(*lock_);
     if (!running_ || active_) return false;
+    // From here an asker waits for the lock to learn how the activation ends.
+    activating_.store(true, std::memory_order_release);
     SpaceMover& mover = context_.spaceMover();
     // A container parked behind a pinned empty clip gets its transform, shape and level back first.
     bool unpinned = true;

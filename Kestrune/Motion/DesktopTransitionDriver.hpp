@@ -13,6 +13,7 @@
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Threads/Waits.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,7 +69,8 @@ public:
     /// While idle, read only `marker`.
     const bool narrowWait;
 
-    /// Any thread: active and running, under the lock.
+    /// Any thread: active and running, under the lock once an activation
+    /// has begun; before that, neither, with no lock taken.
     bool isRunning();
     bool isActive();
     /// Any thread: clears `running` (the loop ends at once when waiting, else
@@ -99,6 +101,10 @@ private:
     std::unique_ptr<Condition> wake_;
     bool running_ = true;
     bool active_ = false;
+    /// Set under the lock as an activation begins, before anything of it
+    /// shows, and never cleared: until then `active_` is false. Most drivers
+    /// never activate, and their state is asked many times a pass.
+    std::atomic<bool> activating_{false};
 
     double uptime() const;
     /// Waits until the uptime `until` or the stop; whether still running.

@@ -37,11 +37,14 @@ void SnapshotScrollController::refuse(const SpaceKey& key, const DisplayInfo& di
 bool SnapshotScrollController::begin(const std::shared_ptr<Canvas>& canvasRef, const DisplayInfo& display,
                                      bool continuous) {
     Canvas& canvas = *canvasRef;
-    const SpaceKey key = canvas.key;
+    // The canvas, held by the caller, keeps its key: read in place, as every
+    // scroll tick asks.
+    const SpaceKey& key = canvas.key;
     const double offset = canvas.scrollOffset();
     const auto requested = requestedOffsets.find(key);
     const bool moved = requested == requestedOffsets.end() || std::abs(requested->second - offset) > 0.01;
-    requestedOffsets[key] = offset;
+    if (requested != requestedOffsets.end()) requested->second = offset;
+    else requestedOffsets.emplace(key, offset);
 
     const auto manager = owner();
     if (realizing || !manager) {
