@@ -125,6 +125,10 @@ struct StripLayout {
     using Disposition = std::variant<Place, Park>;
 
     struct ItemPlan {
+        /// Made whole, so that a plan can make each item in its place.
+        template <class Made>
+        ItemPlan(std::uint32_t id, const Rect& logicalFrame, Made&& disposition)
+            : id(id), logicalFrame(logicalFrame), disposition(std::forward<Made>(disposition)) {}
         std::uint32_t id = 0;
         Rect logicalFrame;
         Disposition disposition;
