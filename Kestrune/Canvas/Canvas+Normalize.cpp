@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kestrune {
 
@@ -204,24 +203,12 @@ bool normalFormHolds(const Canvas& c) {
            c.stackSelected.empty() && !c.stackManualRevealOwner;
 }
 
-// Lane names are compared many times a pass, most often equal and short:
-// by length, then bytes, without a call per name.
-inline bool sameLaneName(const LaneID& a, const LaneID& b) {
-    const std::size_t size = a.raw.size();
-    return size == b.raw.size() && std::memcmp(a.raw.data(), b.raw.data(), size) == 0;
-}
-inline bool sameKeyPart(const LaneID& a, const LaneID& b) { return sameLaneName(a, b); }
-template <class Value>
-bool sameKeyPart(const Value& a, const Value& b) {
-    return a == b;
-}
-
 template <class Map, class Pairs>
 bool sameEntries(const Map& map, const Pairs& pairs) {
     if (map.size() != pairs.size()) return false;
     auto at = pairs.begin();
     for (const auto& [key, value] : map) {
-        if (!sameKeyPart(key, at->first) || !sameKeyPart(value, at->second)) return false;
+        if (!(key == at->first) || !(value == at->second)) return false;
         ++at;
     }
     return true;
@@ -275,7 +262,7 @@ bool Canvas::matches(const NormalForm& form) const {
     bool same = true;
     eachLaneKeyed(*this, [&](const auto& table) {
         for (const auto& entry : table) {
-            same = same && key < form.laneKeys.size() && sameLaneName(entry.first, form.laneKeys[key]);
+            same = same && key < form.laneKeys.size() && entry.first == form.laneKeys[key];
             ++key;
         }
     });

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,7 +29,11 @@ struct LaneID {
     static JSONResult<LaneID> fromJSON(const JSONValue& json);
     JSONValue toJSON() const;
 
-    friend bool operator==(const LaneID&, const LaneID&) = default;
+    /// By length, then bytes, made in place: a pass compares lane names many
+    /// times, mostly equal and short.
+    friend bool operator==(const LaneID& a, const LaneID& b) {
+        return a.raw.size() == b.raw.size() && std::memcmp(a.raw.data(), b.raw.data(), a.raw.size()) == 0;
+    }
     friend std::strong_ordering operator<=>(const LaneID&, const LaneID&) = default;
 };
 
