@@ -685,21 +685,39 @@ std::uint64_t SchedulerCore::newMutexId() {
     return ++lastMutex_;
 }
 
+namespace {
+
+using Word = SimMutexState::Word;
+
+bool heldIn(Word word) { return (word & SimMutexState::heldMask) != 0; }
+
+// Whether anyone is left waiting for the lock: its waiters' bit stays set.
+bool othersWait(const SimMutexState& mutex) { return !mutex.waiters.empty() || mutex.outsideWaiting > 0; }
+
+} // namespace
+
 void SchedulerCore::lock(SimMutexState& mutex) {
-    Lock lock(mutex_);
     Lane* lane = laneOfThisThread();
+    if (lane) {
+        Word free = 0;
+        if (mutex.word.compare_exchange_strong(free, lane->id, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return;
+        }
+    }
+    Lock lock(mutex_);
     if (!lane) {
-        mutex.outsideCv.wait(lock, [&] { return !mutex.owner && !mutex.heldOutside; });
-        mutex.heldOutside = true;
+        acquireOutside(lock, mutex);
         return;
     }
     acquire(lock, *lane, mutex);
 }
 
 void SchedulerCore::acquire(Lock& lock, Lane& lane, SimMutexState& mutex) {
-    if (!mutex.owner && !mutex.heldOutside) {
-        mutex.owner = lane.id;
-        return;
+    Word word = mutex.word.load(std::memory_order_acquire);
+    while (!heldIn(word)) {
+        if (mutex.word.compare_exchange_weak(word, word | lane.id, std::memory_order_acquire)) {
+            return;
+        }
     }
     if (lane.ended) {
         if (unwinding()) {
@@ -708,6 +726,19 @@ void SchedulerCore::acquire(Lock& lock, Lane& lane, SimMutexState& mutex) {
             std::terminate();
         }
         throw LaneStopped{};
+    }
+    // Marked while still held, so that its holder gives it back by the slow
+    // way, to the first waiter; one given back meanwhile is taken here.
+    for (;;) {
+        if (!heldIn(word)) {
+            if (mutex.word.compare_exchange_weak(word, word | lane.id, std::memory_order_acquire)) {
+                return;
+            }
+            continue;
+        }
+        if (mutex.word.compare_exchange_weak(word, word | SimMutexState::waitersBit, std::memory_order_acq_rel)) {
+            break;
+        }
     }
     mutex.waiters.push_back(lane.id);
     lane.state = LaneState::waitingMutex;
@@ -724,32 +755,55 @@ void SchedulerCore::acquire(Lock& lock, Lane& lane, SimMutexState& mutex) {
     }
 }
 
+void SchedulerCore::acquireOutside(Lock& lock, SimMutexState& mutex) {
+    // Counted and marked first: a lane holding it then gives it back by the
+    // slow way, which wakes this thread, and none takes it by the fast one.
+    ++mutex.outsideWaiting;
+    mutex.word.fetch_or(SimMutexState::waitersBit, std::memory_order_acq_rel);
+    mutex.outsideCv.wait(lock, [&] { return !mutex.held(); });
+    --mutex.outsideWaiting;
+    // Free and marked, so no lane changes it without the core's mutex.
+    mutex.word.store(SimMutexState::outsideBit | (othersWait(mutex) ? SimMutexState::waitersBit : 0),
+                     std::memory_order_release);
+}
+
 bool SchedulerCore::tryLock(SimMutexState& mutex) {
+    Lane* lane = laneOfThisThread();
+    if (lane) {
+        Word free = 0;
+        if (mutex.word.compare_exchange_strong(free, lane->id, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return true;
+        }
+    }
     Lock lock(mutex_);
-    if (mutex.owner || mutex.heldOutside) {
-        return false;
+    const Word holder = lane ? Word{lane->id} : SimMutexState::outsideBit;
+    Word word = mutex.word.load(std::memory_order_acquire);
+    while (!heldIn(word)) {
+        if (mutex.word.compare_exchange_weak(word, word | holder, std::memory_order_acquire)) {
+            return true;
+        }
     }
-    if (Lane* lane = laneOfThisThread()) {
-        mutex.owner = lane->id;
-    } else {
-        mutex.heldOutside = true;
-    }
-    return true;
+    return false;
 }
 
 void SchedulerCore::unlock(SimMutexState& mutex) {
+    const Lane* lane = laneOfThisThread();
+    if (lane) {
+        Word mine = lane->id;
+        if (mutex.word.compare_exchange_strong(mine, 0, std::memory_order_release, std::memory_order_relaxed)) {
+            return;
+        }
+    }
     Lock lock(mutex_);
     // A lane that never got it back (ended in a condition wait) unwinds
     // through its guard: that must not free another's lock.
-    if (const Lane* lane = laneOfThisThread(); lane && mutex.owner != lane->id) {
+    if (lane && mutex.owner() != lane->id) {
         return;
     }
     release(mutex);
 }
 
 void SchedulerCore::release(SimMutexState& mutex) {
-    mutex.owner.reset();
-    mutex.heldOutside = false;
     // Straight to the first waiting lane, so the unlocking lane cannot take it back first.
     while (!mutex.waiters.empty()) {
         LaneId next = mutex.waiters.front();
@@ -758,13 +812,14 @@ void SchedulerCore::release(SimMutexState& mutex) {
         if (!lane || lane->ended || lane->state != LaneState::waitingMutex) {
             continue;
         }
-        mutex.owner = next;
+        mutex.word.store(Word{next} | (othersWait(mutex) ? SimMutexState::waitersBit : 0), std::memory_order_release);
         lane->state = LaneState::ready;
         if (!laneOfThisThread()) {
             wakeDriverForOutside();
         }
         return;
     }
+    mutex.word.store(othersWait(mutex) ? SimMutexState::waitersBit : 0, std::memory_order_release);
     mutex.outsideCv.notify_one();
 }
 
@@ -790,7 +845,7 @@ bool SchedulerCore::wait(SimConditionState& condition, SimMutexState& mutex, dou
     if (!lane) {
         return waitOutside(lock, condition, mutex, deadline);
     }
-    if (mutex.owner != lane->id) {
+    if (mutex.owner() != lane->id) {
         throw std::logic_error("a condition is waited on without holding its mutex");
     }
     if (lane->ended) {
@@ -828,7 +883,7 @@ bool SchedulerCore::wait(SimConditionState& condition, SimMutexState& mutex, dou
 // The virtual clock moves without telling threads outside the lanes, so one
 // with a deadline looks at it every millisecond.
 bool SchedulerCore::waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline) {
-    if (!mutex.heldOutside) {
+    if (!mutex.heldOutside()) {
         throw std::logic_error("a condition is waited on without holding its mutex");
     }
     if (!(now() < deadline)) {
@@ -851,8 +906,7 @@ bool SchedulerCore::waitOutside(Lock& lock, SimConditionState& condition, SimMut
     if (!signalled) {
         std::erase_if(condition.waiters, [&](const SimConditionState::Waiter& w) { return w.ticket == ticket; });
     }
-    mutex.outsideCv.wait(lock, [&] { return !mutex.owner && !mutex.heldOutside; });
-    mutex.heldOutside = true;
+    acquireOutside(lock, mutex);
     return signalled;
 }
 
@@ -1012,11 +1066,11 @@ std::string SchedulerCore::deadlockReport() const {
         std::string what = describeLane(id);
         if (lane->state == LaneState::waitingMutex && lane->waitingOn) {
             const auto& mutex = *lane->waitingOn;
-            if (mutex.heldOutside) {
+            if (mutex.heldOutside()) {
                 return {}; // a thread that is not a lane may still release it
             }
             what += " waits for mutex " + std::to_string(mutex.id) + " held by " +
-                    (mutex.owner ? describeLane(*mutex.owner) : std::string("nobody"));
+                    (mutex.owner() ? describeLane(mutex.owner()) : std::string("nobody"));
         } else if (lane->state == LaneState::waitingMutex) {
             what += " waits for a mutex that no longer exists";
         } else if (lane->state == LaneState::waitingCondition && lane->waitingCondition) {

@@ -31,13 +31,27 @@ namespace kestrune::sim {
 
 using LaneId = std::uint32_t;
 
-// A lock of the simulated Mac. Its fields belong to the core's mutex.
+// A lock of the simulated Mac. Who holds it and whether anyone waits for it
+// are one word, so that a lane takes a lock no one holds or waits for, and
+// gives one back that no one waits for, without the core's mutex: a lock is
+// taken far more often than it is contended. Every other change of the word,
+// and the other fields, belong to the core's mutex.
 struct SimMutexState {
+    using Word = std::uint64_t;
+    static constexpr Word laneMask = 0xffffffffu;  // the holding lane's id, 0 for none
+    static constexpr Word outsideBit = Word{1} << 32;  // held by a thread that is not a lane
+    static constexpr Word waitersBit = Word{1} << 33;  // a lane or such a thread waits for it
+    static constexpr Word heldMask = laneMask | outsideBit;
+
     std::uint64_t id = 0;
-    std::optional<LaneId> owner;
-    bool heldOutside = false;         // by a thread that is not a lane
-    std::deque<LaneId> waiters;       // lanes, served first come first served
+    std::atomic<Word> word{0};
+    std::deque<LaneId> waiters;        // lanes, served first come first served
+    int outsideWaiting = 0;            // threads that are not lanes, waiting
     std::condition_variable outsideCv; // threads that are not lanes wait here
+
+    bool held() const { return (word.load(std::memory_order_acquire) & heldMask) != 0; }
+    bool heldOutside() const { return (word.load(std::memory_order_acquire) & outsideBit) != 0; }
+    LaneId owner() const { return static_cast<LaneId>(word.load(std::memory_order_acquire) & laneMask); }
 };
 
 // A condition of the simulated Mac. Its fields belong to the core's mutex.
@@ -167,6 +181,8 @@ private:
     void markRecheck(LaneId except);
     // With the core's mutex held: takes the lock for a lane, waiting as long as it must.
     void acquire(Lock& lock, Lane& lane, SimMutexState& mutex);
+    // With the core's mutex held: takes the lock for a thread that is not a lane.
+    void acquireOutside(Lock& lock, SimMutexState& mutex);
     void release(SimMutexState& mutex);
     bool waitOutside(Lock& lock, SimConditionState& condition, SimMutexState& mutex, double deadline);
     void wakeOne(SimConditionState& condition);

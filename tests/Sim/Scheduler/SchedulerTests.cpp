@@ -94,6 +94,48 @@ TEST_F(SchedulerTest, UnlockHandsTheMutexToTheLongestWaitingLane) {
     EXPECT_EQ(runs, (std::vector<Ran>{{"late", 1}, {"early", 1}, {"owner again", 1}}));
 }
 
+
+// A lane takes and gives back a lock no one else wants without the core's
+// mutex; one a thread outside the lanes waits for, or holds, it must not.
+TEST_F(SchedulerTest, ALaneAndAThreadOutsideTheLanesWaitForEachOthersLock) {
+    LaneId lane = scheduler.addLane("lane");
+    auto mutex = scheduler.sync().makeMutex();
+    std::atomic<bool> laneHolds = false;
+    std::atomic<bool> outsideAsks = false;
+    std::atomic<bool> outsideHolds = false;
+    std::atomic<bool> laneWaits = false;
+    std::atomic<bool> laneGotIt = false;
+    std::thread outside([&] {
+        while (!laneHolds) std::this_thread::yield();
+        outsideAsks = true;
+        mutex->lock();  // waits for the lane's unlock
+        outsideHolds = true;
+        while (!laneWaits) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(laneGotIt) << "taken from under this thread";
+        mutex->unlock();
+    });
+    scheduler.post(lane, 0, [&] {
+        mutex->lock();
+        laneHolds = true;
+        while (!outsideAsks) std::this_thread::yield();
+        // Long enough for the thread to be waiting, not only about to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mutex->unlock();
+        while (!outsideHolds) std::this_thread::yield();
+        EXPECT_FALSE(mutex->tryLock());
+        laneWaits = true;
+        mutex->lock();
+        laneGotIt = true;
+        record("lane has it again");
+        mutex->unlock();
+        EXPECT_TRUE(mutex->tryLock()) << "free once given back";
+        mutex->unlock();
+    });
+    scheduler.advanceUntil([&] { return laneGotIt.load(); }, 10);
+    outside.join();
+    EXPECT_EQ(runs, (std::vector<Ran>{{"lane has it again", 0}}));
+}
 TEST_F(SchedulerTest, EarliestLaneRunsFirstTiesByCreationAndTheClockWaitsForEveryLane) {
     LaneId a = scheduler.addLane("a");
     LaneId b = scheduler.addLane("b");
