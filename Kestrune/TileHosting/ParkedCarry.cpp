@@ -29,16 +29,35 @@ void ParkedCarry::open(const Pass& pass) {
     pass_ = pass;
 }
 
+std::vector<std::pair<WindowNumber, ParkedCarry::Memo>>::iterator ParkedCarry::place(WindowNumber window) {
+    return std::lower_bound(memos_.begin(), memos_.end(), window,
+                            [](const auto& entry, WindowNumber number) { return entry.first < number; });
+}
+
 ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
-    const auto found = memos_.find(window);
-    return found != memos_.end() ? &found->second : nullptr;
+    if (next_ < memos_.size() && memos_[next_].first == window) return &memos_[next_++].second;
+    const auto found = place(window);
+    if (found == memos_.end() || found->first != window) return nullptr;
+    next_ = static_cast<std::size_t>(found - memos_.begin()) + 1;
+    return &found->second;
 }
 
 void ParkedCarry::keep(WindowNumber window, Memo memo) {
     if (!pass_) return;
     stamp(memo.pins);
-    memos_.insert_or_assign(window, std::move(memo));
+    // Kept along the strip, most often in window order: at the end.
+    if (memos_.empty() || memos_.back().first < window) {
+        memos_.emplace_back(window, std::move(memo));
+    } else if (const auto at = place(window); at != memos_.end() && at->first == window) {
+        at->second = std::move(memo);
+    } else {
+        memos_.emplace(at, window, std::move(memo));
+    }
     kept_.push_back(window);
+}
+
+void ParkedCarry::forget(WindowNumber window) {
+    if (const auto at = place(window); at != memos_.end() && at->first == window) memos_.erase(at);
 }
 
 void ParkedCarry::countNotGlided(const char* reason, std::int64_t count) {

@@ -33,7 +33,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,7 +106,7 @@ public:
     Memo* find(WindowNumber window);
     /// Kept only while a pass is open.
     void keep(WindowNumber window, Memo memo);
-    void forget(WindowNumber window) { memos_.erase(window); }
+    void forget(WindowNumber window);
     /// Every memo goes.
     void drop() { memos_.clear(); }
     bool empty() const { return memos_.empty(); }
@@ -174,7 +173,12 @@ private:
     /// Room for `most` carried translations, the storage made larger.
     void grow(std::size_t most);
 
-    std::unordered_map<WindowNumber, Memo> memos_;
+    /// By window number. A tick asks for them along its strip, which is
+    /// most often in window order: the memo after the last one found is
+    /// tried first, and a hash of each number would cost more than that.
+    std::vector<std::pair<WindowNumber, Memo>> memos_;
+    std::size_t next_ = 0;
+    std::vector<std::pair<WindowNumber, Memo>>::iterator place(WindowNumber window);
     /// The memos kept since the pass opened.
     std::vector<WindowNumber> kept_;
     std::optional<Where> where_;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -85,6 +87,38 @@ TEST(ParkedCarry, MemosKeptOnAnotherDesktopOrOtherDisplayFramesGo) {
     }
 }
 
+
+// A strip out of window order, memos forgotten between, and a tick asking
+// along the strip after one asking the other way: each window finds its own.
+TEST(ParkedCarry, EachWindowFindsItsOwnMemoInAnyOrder) {
+    const ParkedCarry::Where where{SpaceKey{"AAAA", 1}, Rect(0, 0, 1600, 1000), Rect(0, 25, 1600, 975),
+                                   Axis::horizontal};
+    ParkedCarry carry;
+    carry.open({std::nullopt, std::nullopt, std::nullopt, where});
+    const auto memo = [](double width) {
+        ParkedCarry::Memo made;
+        made.logical = Size{width, 900};
+        return made;
+    };
+    for (const WindowNumber window : {30, 10, 50, 20, 40}) carry.keep(window, memo(window));
+    carry.keep(20, memo(21));  // kept again: written over
+    carry.forget(40);
+    carry.forget(41);  // none kept: nothing goes
+    const std::vector<std::pair<WindowNumber, std::optional<double>>> expected{
+        {10, 10}, {20, 21}, {30, 30}, {40, std::nullopt}, {50, 50}, {60, std::nullopt}, {5, std::nullopt}};
+    for (const bool reversed : {false, true}) {
+        std::vector<std::pair<WindowNumber, std::optional<double>>> order = expected;
+        if (reversed) std::reverse(order.begin(), order.end());
+        for (const auto& [window, width] : order) {
+            SCOPED_TRACE(std::to_string(window) + (reversed ? " reversed" : ""));
+            const ParkedCarry::Memo* found = carry.find(window);
+            ASSERT_EQ(found != nullptr, width.has_value());
+            if (found) {
+                EXPECT_EQ(found->logical.width, *width);
+            }
+        }
+    }
+}
 TEST(ParkedCarry, ATickCarriesAParkedHostAsItsChecksWouldMoveIt) {
     HostedStripProgram program;
     program.refresh();
