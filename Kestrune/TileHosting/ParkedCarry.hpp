@@ -25,11 +25,11 @@
 #include "Kestrune/TileHosting/TileHost.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Strip/Axis.hpp"
+#include "KestruneRules/Support/SameBytes.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,7 +90,7 @@ public:
                sameFields(kept.clip, now.clip) && kept.element == now.element &&
                kept.key.spaceID == now.key.spaceID && sameOptional(kept.dim, now.dim) &&
                sameOptional(kept.shape, now.shape) && sameOptional(kept.fullWidthReveal, now.fullWidthReveal) &&
-               sameText(kept.key.displayUUID, now.key.displayUUID);
+               sameBytes(kept.key.displayUUID, now.key.displayUUID);
     }
 
     /// From now until `close`, hosts may be carried on these answers; memos
@@ -138,25 +138,6 @@ private:
     [[gnu::always_inline]] static bool sameFields(const Rect& a, const Rect& b) {
         return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
                a.size.height == b.size.height;
-    }
-    /// Equal text, compared in place a word at a time: every carried host's
-    /// display identifier is the same few dozen bytes as its memo's.
-    [[gnu::always_inline]] static bool sameText(const std::string& a, const std::string& b) {
-        const std::size_t size = a.size();
-        if (size != b.size()) return false;
-        const char* p = a.data();
-        const char* q = b.data();
-        std::size_t at = 0;
-        for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, p + at, sizeof x);
-            std::memcpy(&y, q + at, sizeof y);
-            if (x != y) return false;
-        }
-        for (; at < size; ++at)
-            if (p[at] != q[at]) return false;
-        return true;
     }
     /// Both none (as a parked host's are), or both some and equal.
     template <class Value>

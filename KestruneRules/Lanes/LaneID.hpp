@@ -1,10 +1,10 @@
 #pragma once
 
 #include "KestruneRules/JSON/JSONError.hpp"
+#include "KestruneRules/Support/SameBytes.hpp"
 
 #include <compare>
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,11 +29,8 @@ struct LaneID {
     static JSONResult<LaneID> fromJSON(const JSONValue& json);
     JSONValue toJSON() const;
 
-    /// By length, then bytes, made in place: a pass compares lane names many
-    /// times, mostly equal and short.
-    friend bool operator==(const LaneID& a, const LaneID& b) {
-        return a.raw.size() == b.raw.size() && std::memcmp(a.raw.data(), b.raw.data(), a.raw.size()) == 0;
-    }
+    /// Made in place: a pass compares lane names many times, mostly equal and short.
+    friend bool operator==(const LaneID& a, const LaneID& b) { return sameBytes(a.raw, b.raw); }
     friend std::strong_ordering operator<=>(const LaneID&, const LaneID&) = default;
 };
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kestrune::lane_board_record_coding_tests {
 
 using Lane = LaneBoardRecord::Lane;
@@ -16,6 +18,23 @@ std::string encoded(const auto& value) {
     auto text = encodeRecord(value);
     EXPECT_TRUE(text) << text.error().message();
     return text ? *text : "";
+}
+
+// Equal exactly when the names are, at every length either side of a word's,
+// whichever byte differs (the compare reads a word at a time).
+TEST(IdentifierCoding, LaneIDsAreEqualExactlyWhenTheirNamesAre) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LaneID(name), LaneID(std::string(name)));
+        EXPECT_NE(LaneID(name), LaneID(name + "x"));
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'Z';
+            EXPECT_NE(LaneID(name), LaneID(other)) << "differs at " << at;
+        }
+    }
 }
 
 TEST(IdentifierCoding, RawKeyAlone) {
