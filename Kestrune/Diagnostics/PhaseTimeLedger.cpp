@@ -1,8 +1,9 @@
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 
+#include "KestruneRules/Support/SameBytes.hpp"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace kestrune {
 
@@ -11,15 +12,9 @@ void PhaseTimeLedger::recordPhaseTime(std::string_view label, double start, doub
 }
 
 PhaseTimeLedger::Ledger::iterator PhaseTimeLedger::entry(std::string_view label) {
-    // Labels are short and mostly of different lengths: the length and the
-    // first byte turn most of the recent ones away without a call.
-    const std::size_t size = label.size();
-    for (std::size_t i = 0; i < recentCount_; ++i) {
-        const std::string& name = recent_[i]->first;
-        if (name.size() != size) continue;
-        if (size == 0 || (name[0] == label[0] && std::memcmp(name.data(), label.data(), size) == 0))
-            return recent_[i];
-    }
+    // Labels are short and mostly of different lengths: compared in place.
+    for (std::size_t i = 0; i < recentCount_; ++i)
+        if (sameBytes(recent_[i]->first, label)) return recent_[i];
     auto it = ledger_.find(label);
     if (it == ledger_.end()) it = ledger_.emplace(std::string(label), 0.0).first;
     recent_[recentNext_] = it;

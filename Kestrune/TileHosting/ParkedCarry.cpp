@@ -45,14 +45,12 @@ ParkedCarry::Memo* ParkedCarry::find(WindowNumber window) {
 void ParkedCarry::keep(WindowNumber window, Memo memo) {
     if (!pass_) return;
     stamp(memo.pins);
-    // Kept along the strip, most often in window order: at the end.
-    if (memos_.empty() || memos_.back().first < window) {
-        memos_.emplace_back(window, std::move(memo));
-    } else if (const auto at = place(window); at != memos_.end() && at->first == window) {
+    // Kept along the strip, most often in window order: at the end, unsearched.
+    const auto at = memos_.empty() || memos_.back().first < window ? memos_.end() : place(window);
+    if (at != memos_.end() && at->first == window)
         at->second = std::move(memo);
-    } else {
+    else
         memos_.emplace(at, window, std::move(memo));
-    }
     kept_.push_back(window);
 }
 

@@ -713,28 +713,24 @@ void SchedulerCore::lock(SimMutexState& mutex) {
 }
 
 void SchedulerCore::acquire(Lock& lock, Lane& lane, SimMutexState& mutex) {
+    // Taken when free; else marked while still held, so that its holder gives
+    // it back by the slow way, to the first waiter (one given back meanwhile
+    // is taken here).
     Word word = mutex.word.load(std::memory_order_acquire);
-    while (!heldIn(word)) {
-        if (mutex.word.compare_exchange_weak(word, word | lane.id, std::memory_order_acquire)) {
-            return;
-        }
-    }
-    if (lane.ended) {
-        if (unwinding()) {
-            std::fprintf(stderr, "lane '%s' was ended and cannot wait for a lock while unwinding\n",
-                         lane.name.c_str());
-            std::terminate();
-        }
-        throw LaneStopped{};
-    }
-    // Marked while still held, so that its holder gives it back by the slow
-    // way, to the first waiter; one given back meanwhile is taken here.
     for (;;) {
         if (!heldIn(word)) {
             if (mutex.word.compare_exchange_weak(word, word | lane.id, std::memory_order_acquire)) {
                 return;
             }
             continue;
+        }
+        if (lane.ended) {
+            if (unwinding()) {
+                std::fprintf(stderr, "lane '%s' was ended and cannot wait for a lock while unwinding\n",
+                             lane.name.c_str());
+                std::terminate();
+            }
+            throw LaneStopped{};
         }
         if (mutex.word.compare_exchange_weak(word, word | SimMutexState::waitersBit, std::memory_order_acq_rel)) {
             break;
