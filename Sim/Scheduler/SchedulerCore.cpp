@@ -33,14 +33,6 @@ double nonNegative(double seconds) {
     return std::isnan(seconds) || seconds < 0 ? 0 : seconds;
 }
 
-// Whether this process may run on one CPU alone (a pinned run): then every
-// lane shares it with the driver.
-bool heldToOneCPU() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1;
-}
-
 // How often a waiter on one CPU yields it before it sleeps: the runner it
 // yields to mostly hands the baton back before the first returns; one that
 // blocks in the kernel meanwhile leaves the waiter to sleep after a few.
@@ -59,13 +51,14 @@ struct SchedulerCore::Driving {
             throw std::logic_error("the scheduler is already being driven");
         }
         core.driving_ = true;
+        core.sharedCPU_.holdDriver();
     }
     ~Driving() { core.driving_ = false; }
     Driving(const Driving&) = delete;
     Driving& operator=(const Driving&) = delete;
 };
 
-SchedulerCore::SchedulerCore(double startUptime) : oneCPU_(heldToOneCPU()) {
+SchedulerCore::SchedulerCore(double startUptime) {
     clock_.store(std::isfinite(startUptime) ? startUptime : 0);
 }
 
@@ -370,7 +363,7 @@ void SchedulerCore::setBatonHome(bool home) {
 // Elsewhere the runner has a CPU of its own and a yield would only spin.
 template <class Ready>
 void SchedulerCore::yieldUntil(Lock& lock, const Ready& ready) {
-    if (!oneCPU_ || realClock_ || ready()) {
+    if (!sharedCPU_.shared() || realClock_ || ready()) {
         return;
     }
     lock.unlock();
@@ -425,6 +418,7 @@ void SchedulerCore::laneMain(Lane& lane) {
     laneNameOfThisThread = &lane.name;
     schedulerOfThisThread_ = this;
     laneOfThisThread_ = &lane;
+    sharedCPU_.holdLane();
     Lock lock(mutex_);
     awaitBaton(lock, lane);
     while (!lane.ended) {

@@ -8,6 +8,7 @@
 #include "Platform/Queue/LoopObservers.hpp"
 #include "Platform/Queue/PendingWork.hpp"
 #include "Platform/Queue/WorkItem.hpp"
+#include "Sim/Scheduler/SharedCPU.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -223,7 +224,8 @@ private:
     // look without the lock; what they decide is read again under it.
     std::atomic<LaneId> runningNow_{0};
     std::atomic<bool> batonHomeNow_{true};
-    const bool oneCPU_;
+    // The CPU its lanes and its driver share.
+    SharedCPU sharedCPU_;
     double target_ = 0;
     std::condition_variable driverCv_;
     bool waitingForOutside_ = false;

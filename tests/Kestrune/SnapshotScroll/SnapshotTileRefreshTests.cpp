@@ -16,7 +16,10 @@ TEST(SnapshotTileRefresh, ThumbnailsAreScaledToThePreviewSize) {
         int stored;
     };
     for (const Row& row : {Row{"small", 1600, 420}, Row{"small", 400, 400}, Row{"huge", 1600, 860}, Row{"xl", 1600, 1000}}) {
-        SnapshotProgram program(std::string(snapshotConfig) + "size = \"" + row.size + "\"\n");
+        // Appended in place: a chain of `+` from a literal trips a false bounds warning at -O2.
+        std::string config(snapshotConfig);
+        config.append("size = \"").append(row.size).append("\"\n");
+        SnapshotProgram program(config);
         program.at([&](WindowManager& wm) {
             Task<> store = wm.snapshotScroll().storeThumbnail(solidImage(row.imageWidth, 100), 42);
             store.start(wm.context().host().mainQueue());

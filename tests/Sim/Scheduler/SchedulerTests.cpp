@@ -478,5 +478,38 @@ TEST(SchedulerOnOneCPU, LanesRunInTheSameOrderAsOnMany) {
                                               "hop 100@2.000000", "hop 150@2.000000"}));
 }
 
+// However many CPUs the process may use, a scheduler's lanes run on the CPU
+// its driver is held to; the driver gets back the CPUs it had once the last
+// scheduler it drove goes, not before.
+TEST(SchedulerSharedCPU, LanesShareTheDriversCPUWhichGetsBackItsOwnAfterTheLastScheduler) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const auto laneCPU = [](Scheduler& scheduler, const char* name) {
+        const LaneId lane = scheduler.addLane(name);
+        int cpu = -1;
+        scheduler.post(lane, 0, [&] { cpu = sched_getcpu(); });
+        scheduler.advance(0);
+        return cpu;
+    };
+    {
+        Scheduler outer;
+        EXPECT_EQ(laneCPU(outer, "outer"), sched_getcpu());
+        {
+            Scheduler inner;
+            EXPECT_EQ(laneCPU(inner, "inner"), sched_getcpu());
+        }
+        cpu_set_t during;
+        CPU_ZERO(&during);
+        ASSERT_EQ(sched_getaffinity(0, sizeof during, &during), 0);
+        EXPECT_EQ(CPU_COUNT(&during), 1);
+        EXPECT_EQ(laneCPU(outer, "outer again"), sched_getcpu());
+    }
+    cpu_set_t after;
+    CPU_ZERO(&after);
+    ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
+}
+
 }  // namespace
 }  // namespace kestrune::sim
