@@ -688,15 +688,18 @@ bool heldIn(Word word) { return (word & SimMutexState::heldMask) != 0; }
 // Whether anyone is left waiting for the lock: its waiters' bit stays set.
 bool othersWait(const SimMutexState& mutex) { return !mutex.waiters.empty() || mutex.outsideWaiting > 0; }
 
+// A lane takes a lock no one holds or waits for without the core's mutex.
+bool takeUncontended(SimMutexState& mutex, LaneId lane) {
+    Word free = 0;
+    return mutex.word.compare_exchange_strong(free, lane, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
 } // namespace
 
 void SchedulerCore::lock(SimMutexState& mutex) {
     Lane* lane = laneOfThisThread();
-    if (lane) {
-        Word free = 0;
-        if (mutex.word.compare_exchange_strong(free, lane->id, std::memory_order_acquire, std::memory_order_relaxed)) {
-            return;
-        }
+    if (lane && takeUncontended(mutex, lane->id)) {
+        return;
     }
     Lock lock(mutex_);
     if (!lane) {
@@ -759,11 +762,8 @@ void SchedulerCore::acquireOutside(Lock& lock, SimMutexState& mutex) {
 
 bool SchedulerCore::tryLock(SimMutexState& mutex) {
     Lane* lane = laneOfThisThread();
-    if (lane) {
-        Word free = 0;
-        if (mutex.word.compare_exchange_strong(free, lane->id, std::memory_order_acquire, std::memory_order_relaxed)) {
-            return true;
-        }
+    if (lane && takeUncontended(mutex, lane->id)) {
+        return true;
     }
     Lock lock(mutex_);
     const Word holder = lane ? Word{lane->id} : SimMutexState::outsideBit;
