@@ -60,7 +60,7 @@ SharedCPU::~SharedCPU() {
     for (const pid_t thread : drivers_) {
         const auto found = held.find(thread);
         if (found == held.end() || --found->second.worlds > 0) continue;
-        // A thread that has ended meanwhile is not found: nothing to give back.
+        // A driver that has ended meanwhile cannot be set: the call fails and changes nothing.
         sched_setaffinity(thread, sizeof found->second.before, &found->second.before);
         held.erase(found);
     }
