@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -485,25 +486,30 @@ TEST(SchedulerSharedCPU, LanesShareTheDriversCPUWhichGetsBackItsOwnAfterTheLastS
     cpu_set_t before;
     CPU_ZERO(&before);
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    const auto laneCPU = [](Scheduler& scheduler, const char* name) {
+    // The lane's CPU and the driver's, read in this order: the driver is held
+    // only once it drives, so its CPU is read after.
+    const auto cpus = [](Scheduler& scheduler, const char* name) {
         const LaneId lane = scheduler.addLane(name);
         int cpu = -1;
         scheduler.post(lane, 0, [&] { cpu = sched_getcpu(); });
         scheduler.advance(0);
-        return cpu;
+        return std::pair{cpu, sched_getcpu()};
     };
     {
         Scheduler outer;
-        EXPECT_EQ(laneCPU(outer, "outer"), sched_getcpu());
+        const auto [outerLane, outerDriver] = cpus(outer, "outer");
+        EXPECT_EQ(outerLane, outerDriver);
         {
             Scheduler inner;
-            EXPECT_EQ(laneCPU(inner, "inner"), sched_getcpu());
+            const auto [innerLane, innerDriver] = cpus(inner, "inner");
+            EXPECT_EQ(innerLane, innerDriver);
         }
         cpu_set_t during;
         CPU_ZERO(&during);
         ASSERT_EQ(sched_getaffinity(0, sizeof during, &during), 0);
         EXPECT_EQ(CPU_COUNT(&during), 1);
-        EXPECT_EQ(laneCPU(outer, "outer again"), sched_getcpu());
+        const auto [againLane, againDriver] = cpus(outer, "outer again");
+        EXPECT_EQ(againLane, againDriver);
     }
     cpu_set_t after;
     CPU_ZERO(&after);
