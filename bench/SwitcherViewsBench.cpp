@@ -1,0 +1,188 @@
+// The switcher's views. The card strip measured and placed for n cards of
+// varied widths (`BM_ToScaleStrip`, /500 at most 12 times /50). The
+// preference pass of the six frame keys over n desktop blocks of 12 cards in
+// two strips, one card lifted: `ViewLayout::preferences` of the laid-out tree
+// and every reader, the cards, strips and strip area of each block, its card
+// boxes, the drop frames and the lifted card (`BM_PreferencePass`, /16 at
+// most 5 times /4, and /16 within an eighth of a 120 Hz frame, 1.04 ms),
+// beside one layout pass of the same tree (`BM_BlocksLayout`). Under
+// callgrind with --instr-atstart=no only the loops' bodies are counted.
+#include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
+#include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
+
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace switcher_views_bench {
+
+using namespace kestrune;
+
+const ToScaleStrip cardStrip{.gap = 8, .rowGap = 8, .boxHeight = 56, .minBox = 96,
+                             .maxScale = std::numeric_limits<double>::infinity()};
+constexpr int cardsPerStrip = 6;
+constexpr int stripsPerBlock = 2;
+constexpr double boardWidth = 1100;
+
+std::vector<PxSize> variedWidths(std::int64_t count) {
+    std::vector<PxSize> sizes;
+    for (std::int64_t i = 0; i < count; ++i) sizes.push_back({400.0 + static_cast<double>((i * 137) % 1400), 800});
+    return sizes;
+}
+
+void BM_ToScaleStrip(benchmark::State& state) {
+    const auto sizes = variedWidths(state.range(0));
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        const Size size = cardStrip.sizeThatFits(boardWidth, sizes);
+        benchmark::DoNotOptimize(cardStrip.place({0, 0, size.width, size.height}, sizes));
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["cards"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_ToScaleStrip)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+struct Block {
+    SpaceId space = 0;
+    std::string scope;
+    std::vector<SwitcherWindow> windows;
+    std::vector<SwitcherLane> lanes;
+};
+
+struct Blocks {
+    TextSystem text;
+    std::vector<Block> blocks;
+    std::map<SpaceId, std::vector<SwitcherLane>> lanes;
+    std::map<WindowNumber, std::int64_t> previewLaneRows;
+    ViewNode tree;
+    DragBoxAnchors::Value looks;
+
+    static ViewNode card(const std::string& scope, WindowNumber window, bool lifted) {
+        ViewNode reader;
+        reader.kind = ViewNode::Kind::spacer;
+        reader.fillsWidth = true;
+        reader.fillsHeight = true;
+        reader.allowsHitTesting = false;
+        BoxFrameKey::report(reader, scope, window);
+        ViewNode node;
+        node.kind = ViewNode::Kind::zstack;
+        node.id = "switcher-window-" + std::to_string(window);
+        ViewShape shape;
+        shape.kind = ShapeKind::roundedRect;
+        shape.cornerRadius = 8;
+        shape.fill = ViewColor{1, 1, 1, 0.1};
+        node.backgrounds = {shape};
+        node.children = {std::move(reader)};
+        if (lifted) node.scale = 1.03;
+        DragBoxAnchors::report(node, window, lifted ? std::optional<double>(1.03) : std::nullopt);
+        return node;
+    }
+
+    explicit Blocks(std::int64_t count) {
+        ViewNode board;
+        board.kind = ViewNode::Kind::vstack;
+        board.alignment = ViewNode::Alignment::topLeading;
+        board.spacing = 8;
+        board.padding = {10, 10, 10, 10};
+        SwitcherSpaces::declareCard(board);
+        WindowNumber next = 1000;
+        for (std::int64_t b = 0; b < count; ++b) {
+            Block block;
+            block.space = static_cast<SpaceId>(10 + b);
+            block.scope = SwitcherSpaces::block(block.space, 1);
+            ViewNode area;
+            area.kind = ViewNode::Kind::vstack;
+            area.alignment = ViewNode::Alignment::topLeading;
+            area.spacing = 3;
+            area.coordinateSpace = SwitcherSpaces::strip(block.space, "");
+            SelfCardFrameKey::report(area, block.scope);
+            for (int s = 0; s < stripsPerBlock; ++s) {
+                SwitcherLane lane;
+                lane.id = "lane-" + std::to_string(b) + "-" + std::to_string(s);
+                std::vector<ViewNode> cards;
+                for (int c = 0; c < cardsPerStrip; ++c) {
+                    SwitcherWindow window;
+                    window.windowID = next++;
+                    window.width = 400.0 + 150.0 * c;
+                    lane.windowIDs.push_back(window.windowID);
+                    previewLaneRows[window.windowID] = s;
+                    const bool lifted = b == 0 && s == 0 && c == 0;
+                    cards.push_back(card(block.scope, window.windowID, lifted));
+                    if (lifted)
+                        looks.emplace(window.windowID,
+                                      DragBoxAnchors::Box{{}, card("lifted", window.windowID, false), 1.03});
+                    block.windows.push_back(std::move(window));
+                }
+                std::vector<PxSize> sizes;
+                for (int c = 0; c < cardsPerStrip; ++c) sizes.push_back({400.0 + 150.0 * c, 800});
+                ViewNode row = cardStrip.arranged(boardWidth, std::move(cards), sizes);
+                LaneFrameKey::report(row, block.scope, s);
+                area.children.push_back(std::move(row));
+                block.lanes.push_back(std::move(lane));
+            }
+            ViewNode body;
+            body.kind = ViewNode::Kind::vstack;
+            body.alignment = ViewNode::Alignment::topLeading;
+            body.children = {std::move(area)};
+            DesktopDropFrameKey::reportBlock(body, block.space, false);
+            board.children.push_back(std::move(body));
+            lanes[block.space] = block.lanes;
+            blocks.push_back(std::move(block));
+        }
+        tree.kind = ViewNode::Kind::zstack;
+        tree.alignment = ViewNode::Alignment::topLeading;
+        tree.children = {std::move(board)};
+    }
+
+    /// Every reader over one layout's published frames.
+    std::size_t readAll(const ViewPreferences& found) const {
+        CardBoxesKey::Value boxes;
+        std::size_t read = 0;
+        for (const Block& block : blocks) {
+            const auto frames = BoxFrameKey::value(found, block.scope);
+            read += LaneFrameKey::value(found, block.scope, block.lanes).size();
+            const Rect area = SelfCardFrameKey::value(found, block.scope);
+            auto entry =
+                CardBoxesKey::blockEntry(block.space, false, block.windows, lanes, previewLaneRows, frames, area);
+            boxes = CardBoxesKey::combine(std::move(boxes), entry);
+            read += frames.size();
+        }
+        read += boxes.size() + DesktopDropFrameKey::value(found).size();
+        read += DragBoxAnchors::value(found, looks).size();
+        return read;
+    }
+};
+
+void BM_PreferencePass(benchmark::State& state) {
+    Blocks blocks(state.range(0));
+    const PlacedNode laidOut = ViewLayout::layout(blocks.tree, boardWidth + 20, blocks.text);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        const ViewPreferences found = ViewLayout::preferences(laidOut);
+        benchmark::DoNotOptimize(blocks.readAll(found));
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["blocks"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_PreferencePass)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_BlocksLayout(benchmark::State& state) {
+    Blocks blocks(state.range(0));
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        benchmark::DoNotOptimize(ViewLayout::layout(blocks.tree, boardWidth + 20, blocks.text));
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["blocks"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_BlocksLayout)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+}  // namespace switcher_views_bench
