@@ -9,8 +9,8 @@
 
 #include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
-#include "Kestrune/Onboarding/PracticeContext.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
+#include "KestruneRules/Onboarding/PracticeContext.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>

@@ -26,7 +26,7 @@
 #include "Kestrune/HostLifecycle/StaleTileHostCleanup.hpp"
 #include "Kestrune/LayoutEngine/WindowPlacement.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
-#include "Kestrune/Onboarding/PracticeContext.hpp"
+#include "KestruneRules/Onboarding/PracticeContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
 #include "Kestrune/MenuBar/StripCenteringMenuState.hpp"

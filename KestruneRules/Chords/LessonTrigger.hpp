@@ -26,6 +26,19 @@ struct LessonTrigger {
     static LessonTrigger overviewClosed() { return {OverviewClosed{}}; }
     static LessonTrigger switcherCommit() { return {SwitcherCommit{}}; }
 
+    /// The form the tour logs: command("scrollRight"), overviewClosed, switcherCommit.
+    std::string describe() const {
+        if (const auto* command = std::get_if<Command>(&value)) {
+            std::string text = "command(\"";
+            for (const char c : command->commandID) {
+                if (c == '"' || c == '\\') text += '\\';
+                text += c;
+            }
+            return text + "\")";
+        }
+        return std::holds_alternative<OverviewClosed>(value) ? "overviewClosed" : "switcherCommit";
+    }
+
     friend bool operator==(const LessonTrigger&, const LessonTrigger&) = default;
 };
 

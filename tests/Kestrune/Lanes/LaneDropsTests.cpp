@@ -1,6 +1,7 @@
 #include "tests/Kestrune/Lanes/LanesFixture.hpp"
 
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
+#include "KestruneRules/Onboarding/PracticeContext.hpp"
 
 #include <functional>
 
