@@ -5,10 +5,21 @@
 // window state; quick-jump targets for 100 windows at most 12 times for 10.
 // Times are the CPU of the whole process; the program's main lane is a thread
 // of its own.
+//
+// The status item's controller, called straight from the benchmark's thread
+// on a World whose clock stands still: the 2-s header poll with the state
+// unchanged at most a tenth of a full presentation; an update with unchanged
+// segments (3 displays of 4 Desktops) at most a tenth of a changed one; the
+// badge square from the cache at most a hundredth of a measurement; the
+// button's picture in glyph mode with its badge drawn at 2× within a
+// sixteenth of a 120 Hz frame (0.5 ms), beside desktop_pills_bench::RenderPillsAt2x/4.
 
 #include "bench/ManagerBenchProcess.hpp"
+#include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <string>
 
@@ -88,6 +99,118 @@ void BM_QuickJumpTargets(benchmark::State& state) {
         });
     }
 }
+
+/// The controller installed on one display with a menu bar of 22 at 2×.
+struct StatusScene {
+    sim::World world{displaysWithDesktops(1)};
+    sim::LocalHost host{world};
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    Logger logger{LoggerOptions{std::nullopt, devNull}};
+    TextSystem text;
+    std::unique_ptr<ViewCommits> commits;
+    std::shared_ptr<MenuBarController> controller;
+    MenuHeaderState header;
+
+    StatusScene() {
+        world.journal().setEnabled(false);
+        world.state().displays.front().menuBar = 22;
+        commits = std::make_unique<ViewCommits>(host);
+        controller = std::make_shared<MenuBarController>(host, *commits, logger, text, [] {});
+        controller->headerState = [this] { return header; };
+        controller->installStatusItem();
+    }
+    ~StatusScene() {
+        controller.reset();
+        commits.reset();
+        close(devNull);
+    }
+};
+
+std::vector<MenuBarStrip::Segment> benchSegments(std::int64_t windows) {
+    std::vector<MenuBarStrip::Segment> segments;
+    for (int d = 0; d < displayCount; ++d) {
+        MenuBarStrip::Segment segment;
+        segment.displayUUID = benchUUID(d);
+        for (int s = 0; s < desktopsPerDisplay; ++s)
+            segment.desktops.push_back(MenuBarStrip::Desktop{s + 1, d * desktopsPerDisplay + s + 1, s == 0,
+                                                             s == 0 ? windows : 1, std::nullopt,
+                                                             static_cast<std::uint64_t>(d * 10 + s + 1), std::nullopt});
+        segments.push_back(std::move(segment));
+    }
+    return segments;
+}
+
+void BM_HeaderPollUnchanged(benchmark::State& state) {
+    StatusScene scene;
+    for (auto _ : state) scene.controller->refreshHeaderState();
+}
+
+/// Between two states that leave the menu whole and show the same text.
+void BM_HeaderPresentation(benchmark::State& state) {
+    StatusScene scene;
+    bool flip = false;
+    for (auto _ : state) {
+        scene.header = flip ? MenuHeaderState{MenuHeaderState::Kind::configError, std::nullopt} : MenuHeaderState{};
+        flip = !flip;
+        scene.controller->refreshHeaderState();
+    }
+}
+
+void BM_UpdateSegmentsUnchanged(benchmark::State& state) {
+    StatusScene scene;
+    const auto segments = benchSegments(3);
+    scene.controller->update(segments);
+    for (auto _ : state) scene.controller->update(segments);
+}
+
+void BM_UpdateSegmentsChanged(benchmark::State& state) {
+    StatusScene scene;
+    const auto one = benchSegments(3);
+    const auto other = benchSegments(4);
+    bool flip = false;
+    for (auto _ : state) {
+        scene.controller->update(flip ? one : other);
+        flip = !flip;
+    }
+}
+
+void BM_BadgeRectCached(benchmark::State& state) {
+    StatusScene scene;
+    (void)scene.controller->badgeRect(24, 16);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.controller->badgeRect(24, 16));
+}
+
+void BM_BadgeRectMeasure(benchmark::State& state) {
+    const TextSystem text;
+    for (auto _ : state) benchmark::DoNotOptimize(MenuBarController::measureBadgeRect(text, 24, 16));
+}
+
+void BM_RenderButtonBadgedAt2x(benchmark::State& state) {
+    StatusScene scene;
+    scene.header = MenuHeaderState{MenuHeaderState::Kind::needsPermission, std::nullopt};
+    scene.controller->refreshHeaderState();
+    StatusBarButton& button = *scene.controller->button();
+    ViewSurface surface(button.bounds().size, 2);
+    const std::vector<ViewSurface::PixelRect> whole{{0, 0, surface.pixelWidth(), surface.pixelHeight()}};
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        surface.redraw(whole, [&](cairo_t* cr) {
+            CairoGraphicsContext context(cr, button.bounds().size.height, scene.text);
+            button.draw(context);
+        });
+        CALLGRIND_STOP_INSTRUMENTATION;
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+
+BENCHMARK(menu_bar_bench::BM_HeaderPollUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_HeaderPresentation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_UpdateSegmentsUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_UpdateSegmentsChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_BadgeRectCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_BadgeRectMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_RenderButtonBadgedAt2x)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(menu_bar_bench::BM_MenuBarPublish)->Arg(4)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_IconRefreshUnchanged)->Arg(40)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

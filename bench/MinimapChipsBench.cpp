@@ -1,6 +1,7 @@
 // The minimap's header chips and the infinite-canvas view: the header rebuilt
-// (laid out and drawn at 2×) with 20 floats and 20 minimized windows, against
-// the Desktop pills' build in the same run (at most 1/8 of a 120 Hz frame);
+// and laid out with 20 floats and 20 minimized windows, alone and drawn whole
+// at 2× as the panel draws every pixel, against the Desktop pills' build in
+// the same run (at most 1/8 of a 120 Hz frame as drawn);
 // one chip-drag change (at most 1/100 of a frame); the strip gap over 500
 // items against 50 (at most 12×); the infinite canvas drawn with 16 desktop
 // tracks against 4 (at most 5×) and one pan of its camera: update, rebuild
@@ -70,19 +71,42 @@ struct Header {
     }
 };
 
+/// Every pixel drawn, as the panel draws a new surface or another shape of tree.
+void drawWhole(Header& header, ViewSurface& surface) {
+    surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}},
+                   [&header](cairo_t* cr) { header.host->draw(cr); });
+}
+
 void HeaderWithFortyChipsAt2x(benchmark::State& state) {
     Header header;
     ViewSurface surface(header.size, 2);
+    // The panel has been shown before: the first pass's settling and the caches are behind it.
+    header.host->rebuild();
+    drawWhole(header, surface);
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
         header.host->rebuild();
-        header.host->render(surface);
+        drawWhole(header, surface);
         CALLGRIND_STOP_INSTRUMENTATION;
         benchmark::DoNotOptimize(surface.cairo());
     }
 }
 BENCHMARK(minimap_chips_bench::HeaderWithFortyChipsAt2x)->Unit(benchmark::kMicrosecond);
+
+/// The same rebuild and layout, not drawn.
+void HeaderWithFortyChipsBuilt(benchmark::State& state) {
+    Header header;
+    header.host->rebuild();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        header.host->rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+        benchmark::DoNotOptimize(header.host->tree());
+    }
+}
+BENCHMARK(minimap_chips_bench::HeaderWithFortyChipsBuilt)->Unit(benchmark::kMicrosecond);
 
 void ChipDragChange(benchmark::State& state) {
     Header header;

@@ -1,5 +1,15 @@
-// The minimap's lane board under its strip edits, lanes of 20 windows: a
-// rebuild with layout and drawing at 2× (`BM_LaneBoardRebuildAndDraw`), one
+// The minimap's strip board: a rebuild with layout and drawing at 2× from
+// nothing kept, of lanes of 20 windows (`BM_LaneBoardRebuildAndDraw`; with
+// two arguments, the lanes and the windows a lane: 10 of 50 at most 12 times
+// 10 of 5), and of one strip of n windows given a new state of the same
+// titles and widths (`BM_SingleStripRebuildAndDraw`, /500 at most 12 times
+// /50); 3 lanes of 20 rebuilt with every pixel drawn again as the panel
+// draws a new surface, from the pictures it keeps (`BM_LaneBoardWholeRedraw`,
+// within a quarter of a 120 Hz frame); a pointer move over the single
+// strip's tiles with its hover report, the rebuild and the drawing of what
+// changed (`BM_BoardPointerMove`, /500 at most 12 times /50, and at most one
+// single-strip rebuild-and-draw of the same board).
+// Under its strip edits, lanes of 20 windows: one
 // strip drag update with the preview it publishes and the rebuild and
 // drawing it causes (`BM_StripDragUpdate`, 16 lanes at most 5 times 4, and
 // one update at most one rebuild-and-draw of the same board), and one change
@@ -23,7 +33,9 @@
 // The whole panel: a published state for a 600 × 104 panel with that many
 // Desktops and an empty strip, rebuilt, laid out with its preferences
 // settled and drawn at 2× (`BM_PanelRebuildAndDraw`, /16 at most 5 times /4
-// and within 2.1 ms).
+// and within 2.1 ms), and one change of a scrub of that panel with 4
+// Desktops with the rebuild it causes and the drawing of what changed
+// (`BM_ScrubEvent`, at most one `BM_PanelRebuildAndDraw/4`).
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
@@ -40,6 +52,19 @@ namespace minimap_view_bench {
 using namespace kestrune;
 
 constexpr int windowsPerLane = 20;
+
+/// What the panel draws after a rebuild: only what draws differently, onto the frame it keeps.
+void drawDamage(ViewHost& host, ViewSurface& surface) {
+    const auto damage = host.takeDamage();
+    std::vector<ViewSurface::PixelRect> region;
+    if (!damage)
+        region.push_back({0, 0, surface.pixelWidth(), surface.pixelHeight()});
+    else
+        for (const Rect& r : *damage)
+            if (const auto pixels = surface.pixelsOf(r); !pixels.empty()) region.push_back(pixels);
+    if (!region.empty()) surface.redraw(region, [&host](cairo_t* cr) { host.draw(cr); });
+    benchmark::DoNotOptimize(surface.cairo());
+}
 
 struct Board {
     TextSystem text;
@@ -93,38 +118,120 @@ struct Board {
         draw();
         host->takeDamage();
     }
-    /// The whole board built and drawn again.
+    /// The whole board built and drawn again, from nothing kept.
     void draw() {
         host->rebuild();
         host->render(*surface);
+        benchmark::DoNotOptimize(surface->cairo());
+    }
+    /// The same rebuild, and every pixel drawn again as the panel draws a
+    /// new surface or another shape of tree: from the pictures it keeps of
+    /// what did not change.
+    void redrawWhole() {
+        host->rebuild();
+        surface->redraw({{0, 0, surface->pixelWidth(), surface->pixelHeight()}},
+                        [this](cairo_t* cr) { host->draw(cr); });
         benchmark::DoNotOptimize(surface->cairo());
     }
     /// What the panel does after a change: the rebuild, then only what
     /// draws differently drawn again onto the frame it keeps.
     void update() {
         host->rebuild();
-        const auto damage = host->takeDamage();
-        std::vector<ViewSurface::PixelRect> region;
-        if (!damage)
-            region.push_back({0, 0, surface->pixelWidth(), surface->pixelHeight()});
-        else
-            for (const Rect& r : *damage)
-                if (const auto pixels = surface->pixelsOf(r); !pixels.empty()) region.push_back(pixels);
-        if (!region.empty()) surface->redraw(region, [this](cairo_t* cr) { host->draw(cr); });
-        benchmark::DoNotOptimize(surface->cairo());
+        drawDamage(*host, *surface);
     }
 };
 
-void BM_LaneBoardRebuildAndDraw(benchmark::State& state) {
-    Board board(state.range(0));
+/// `lanes` lanes of `perLane` windows of distinct titles, 400 points wide and side by side.
+void laneBoardRebuildAndDraw(benchmark::State& state, std::int64_t lanes, int perLane) {
+    Board board(lanes, perLane);
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
         board.draw();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
+    state.counters["windows"] = double(lanes * perLane);
+}
+
+void BM_LaneBoardRebuildAndDraw(benchmark::State& state) {
+    laneBoardRebuildAndDraw(state, state.range(0), windowsPerLane);
 }
 BENCHMARK(minimap_view_bench::BM_LaneBoardRebuildAndDraw)->Arg(3)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+// Under the same name, the lanes and the windows a lane.
+[[maybe_unused]] benchmark::internal::Benchmark* const tenLanes =
+    benchmark::RegisterBenchmark("minimap_view_bench::BM_LaneBoardRebuildAndDraw",
+                                 [](benchmark::State& state) {
+                                     laneBoardRebuildAndDraw(state, state.range(0), static_cast<int>(state.range(1)));
+                                 })
+        ->Args({10, 5})
+        ->Args({10, 50})
+        ->Unit(benchmark::kMicrosecond);
+
+void BM_LaneBoardWholeRedraw(benchmark::State& state) {
+    Board board(state.range(0));
+    // Drawn so twice before: the pictures, and what they made of the pixels under them, are kept.
+    board.redrawWhole();
+    board.redrawWhole();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        board.redrawWhole();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["windows"] = double(state.range(0) * windowsPerLane);
+}
+BENCHMARK(minimap_view_bench::BM_LaneBoardWholeRedraw)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_SingleStripRebuildAndDraw(benchmark::State& state) {
+    Board board(1, static_cast<int>(state.range(0)));
+    // A new state of the same titles and widths each time: nothing is measured again.
+    const MinimapState published = board.model.state();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        board.model.setState(published);
+        board.draw();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["windows"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_SingleStripRebuildAndDraw)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardPointerMove(benchmark::State& state) {
+    Board board(1, static_cast<int>(state.range(0)));
+    std::int64_t reports = 0;
+    board.model.onWindowPreviewHover = [&](const MinimapItem&, bool) { ++reports; };
+    // Over the trailing edges of two tiles far apart, in turn: every move
+    // leaves the tiles under one point and enters those under the other,
+    // and hides one edge's hint and shows another's (at 500 the tiles
+    // overlap, and every point of the strip lies on some tile's edge).
+    const auto& items = board.model.state().items;
+    const PlacedNode* first = board.host->find(MinimapView::tileID(items[items.size() / 4].id) + "-edge-trailing");
+    const PlacedNode* second = board.host->find(MinimapView::tileID(items[3 * items.size() / 4].id) + "-edge-trailing");
+    if (!first || !second) {
+        state.SkipWithError("no tile edges");
+        return;
+    }
+    const Point points[2] = {{first->frame.midX(), first->frame.midY()}, {second->frame.midX(), second->frame.midY()}};
+    std::size_t next = 0;
+    // The event rebuilds the tree; the panel then draws what changed.
+    const auto move = [&] {
+        board.host->handle({PanelPointerEvent::Kind::moved, points[next]});
+        next = 1 - next;
+        drawDamage(*board.host, *board.surface);
+    };
+    move();
+    reports = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        move();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (reports < 2 * static_cast<std::int64_t>(state.iterations())) state.SkipWithError("a move reported no hover");
+    state.counters["windows"] = double(state.range(0));
+}
+BENCHMARK(minimap_view_bench::BM_BoardPointerMove)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_StripDragUpdate(benchmark::State& state) {
     Board board(state.range(0));
@@ -398,6 +505,41 @@ void BM_PanelRebuildAndDraw(benchmark::State& state) {
     state.counters["desktops"] = double(state.range(0));
 }
 BENCHMARK(minimap_view_bench::BM_PanelRebuildAndDraw)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrubEvent(benchmark::State& state) {
+    HeaderBench panel(4, false);
+    double scrolledTo = 0;
+    panel.model.onScrub = [&](double offset) { scrolledTo = offset; };
+    ViewSurface surface(panel.size, 2);
+    panel.host->rebuild();
+    panel.host->render(surface);
+    panel.host->takeDamage();
+    const PlacedNode* thumb = panel.host->find(MinimapView::scrubThumbID);
+    if (!thumb) {
+        state.SkipWithError("no scrub thumb");
+        return;
+    }
+    // The thumb pressed, then dragged between two places along the bar:
+    // each change scrolls and moves the thumb.
+    const Point start{thumb->frame.midX(), thumb->frame.midY()};
+    panel.host->handle({PanelPointerEvent::Kind::leftDown, start});
+    drawDamage(*panel.host, surface);
+    bool right = true;
+    const auto change = [&] {
+        panel.host->handle({PanelPointerEvent::Kind::leftDragged, {start.x + (right ? 60 : 20), start.y}});
+        right = !right;
+        drawDamage(*panel.host, surface);
+    };
+    change();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        change();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (!(scrolledTo > 0)) state.SkipWithError("the scrub scrolled nothing");
+}
+BENCHMARK(minimap_view_bench::BM_ScrubEvent)->Unit(benchmark::kMicrosecond);
 
 void BM_PreferenceSettle(benchmark::State& state) {
     HeaderBench header(state.range(0));

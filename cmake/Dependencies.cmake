@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 # Unicode normalisation and the platform's regular-expression syntax.
 find_package(ICU REQUIRED COMPONENTS uc i18n)
+# The diagnostics archive's DEFLATE compressor; the zip layout is ours.
+find_package(ZLIB REQUIRED)
 
 # Standalone Asio, header only: the event loop, timers and Unix sockets.
 find_path(KESTRUNE_ASIO_INCLUDE asio.hpp REQUIRED)

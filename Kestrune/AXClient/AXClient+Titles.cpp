@@ -1,5 +1,7 @@
 #include "Kestrune/AXClient/AXClient.hpp"
 
+#include "KestruneRules/Support/WhiteSpace.hpp"
+
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/uregex.h>
@@ -54,30 +56,6 @@ std::string utf8(std::u16string_view text) {
     status = U_ZERO_ERROR;
     u_strToUTF8WithSub(out.data(), length, nullptr, source, size, 0xFFFD, nullptr, &status);
     return U_FAILURE(status) ? std::string{} : out;
-}
-
-// Without white space and line breaks (Unicode White_Space) at either end.
-std::u16string_view trimmed(std::u16string_view text) {
-    const auto spaceAt = [&](std::size_t i, bool back) {
-        UChar32 c = 0;
-        std::size_t at = i;
-        if (back) U16_PREV(text.data(), 0, at, c);
-        else U16_NEXT(text.data(), at, text.size(), c);
-        return std::pair{u_isUWhiteSpace(c) != 0, at};
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end) {
-        auto [space, next] = spaceAt(begin, false);
-        if (!space) break;
-        begin = next;
-    }
-    while (end > begin) {
-        auto [space, previous] = spaceAt(end, true);
-        if (!space) break;
-        end = previous;
-    }
-    return text.substr(begin, end - begin);
 }
 
 // Whether the text has more than `limit` user-perceived characters.
@@ -237,7 +215,7 @@ AXClient::TitleAndDocument AXClient::titleAndDocument(const AXElement& window) {
 
 std::optional<std::string> AXClient::hostURL(std::string_view text) {
     const std::u16string wide = utf16(text);
-    std::u16string_view address = trimmed(wide);
+    std::u16string_view address = WhiteSpace::trimmed(std::u16string_view(wide));
     if (address.empty()) return std::nullopt;
     if (address.find(u' ') != std::u16string_view::npos || longerThan(address, longestAddress)) return std::nullopt;
     address.remove_prefix(schemeLength(address));
@@ -248,8 +226,8 @@ std::optional<std::string> AXClient::hostURL(std::string_view text) {
 
 std::string AXClient::cleanTabTitle(std::string_view title) {
     const std::u16string wide = utf16(title);
-    std::u16string_view text = trimmed(wide);
-    if (auto start = suffixStart(text)) text = trimmed(text.substr(0, *start));
+    std::u16string_view text = WhiteSpace::trimmed(std::u16string_view(wide));
+    if (auto start = suffixStart(text)) text = WhiteSpace::trimmed(text.substr(0, *start));
     return utf8(text);
 }
 

@@ -25,6 +25,14 @@ struct Application::Global {
     std::function<void()> handler;
     std::thread thread;
 
+    /// Ends the loop and joins its thread: pending timers never fire and no
+    /// signal reaches the handler any more. Work that has begun finishes first.
+    void stop() {
+        work.reset();
+        context.stop();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+    }
+
     void awaitSignal() {
         signals.async_wait([this](const std::error_code& error, int) {
             if (error) return;
@@ -39,11 +47,7 @@ Application::Application(AsioMainQueue& mainQueue, Workspace& workspace, std::fu
     global_->thread = std::thread([global = global_.get()] { global->context.run(); });
 }
 
-Application::~Application() {
-    global_->work.reset();
-    global_->context.stop();
-    if (global_->thread.joinable()) global_->thread.join();
-}
+Application::~Application() { global_->stop(); }
 
 void Application::run() {
     reopenRequests_ = workspace_.observe(reopenApplicationEvent, [this](const WorkspaceNotification&) { reopen(); });
@@ -54,9 +58,20 @@ void Application::run() {
     running_ = true;
     mainQueue_.run();
     running_ = false;
-    // The Host goes only once its loop is no longer running.
+    end(exitStatus_.value_or(0));
+}
+
+void Application::end(int status) {
+    // Whatever reads the Host, or the context that reads it, stops before
+    // they go: the global queue's timers (the termination fallback) and its
+    // signal handler, then every thread and timer of the delegate's objects,
+    // which go with the delegate. The Host goes only once its loop no longer runs.
+    global_->stop();
+    reopenRequests_ = {};
+    if (delegate_) delegate_->applicationWillExit();
+    delegate_.reset();
     if (bye_) bye_();
-    std::exit(exitStatus_.value_or(0));
+    std::exit(status);
 }
 
 void Application::reopen() {
@@ -78,10 +93,7 @@ void Application::terminate() {
 }
 
 void Application::exit(int status) {
-    if (!running_) {
-        if (bye_) bye_();
-        std::exit(status);
-    }
+    if (!running_) end(status);
     if (!exitStatus_) exitStatus_ = status;
     mainQueue_.stop();
 }

@@ -21,8 +21,9 @@ class Workspace;
 class Application final : public ApplicationProcess {
 public:
     /// `bye` tells the simulated Mac the process quits (every exit(status)
-    /// calls it first); `mainQueue` is the Host's loop, `workspace` its
-    /// Workspace (the activation policy, the reopen request).
+    /// calls it first, once the global queue has stopped and the delegate
+    /// has gone); `mainQueue` is the Host's loop, `workspace` its Workspace
+    /// (the activation policy, the reopen request).
     Application(AsioMainQueue& mainQueue, Workspace& workspace, std::function<void()> bye);
     ~Application() override;
     Application(const Application&) = delete;
@@ -50,6 +51,11 @@ public:
     struct Global;
 
 private:
+    /// The end of the process, on the main thread with the loop no longer
+    /// running: the global queue stopped and joined, the delegate let go,
+    /// then bye and exit(status).
+    [[noreturn]] void end(int status);
+
     AsioMainQueue& mainQueue_;
     Workspace& workspace_;
     std::function<void()> bye_;

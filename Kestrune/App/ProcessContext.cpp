@@ -19,8 +19,9 @@ LoggerOptions loggerOptions(Host& host, ProcessContextOptions& options) {
     ProcessInfo& info = host.processInfo();
     const ProcessEnvironment& environment = info.environment();
     LoggerOptions out;
-    out.sessionLog = options.sessionLog ? std::move(*options.sessionLog)
-                                        : SessionLogSettings::forLaunch(environment.arguments());
+    // A copy stays with the context for the diagnostics export.
+    if (!options.sessionLog) options.sessionLog = SessionLogSettings::forLaunch(environment.arguments());
+    out.sessionLog = options.sessionLog;
     out.stderrFD = options.stderrFD;
     out.clock = [&info] { return info.wallClock(); };
     // The lookup hands out C strings; they live until the switches are read.
@@ -38,6 +39,7 @@ LoggerOptions loggerOptions(Host& host, ProcessContextOptions& options) {
 ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     : host_(host),
       logger_(std::make_unique<Logger>(loggerOptions(host, options))),
+      sessionLog_(*options.sessionLog),
       operationLabels_(benchSwitches_, host.mainQueue()),
       benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_),
       stackTrace_(host.processInfo(), host.sync(), "KESTRUNE_STACK_TRACE") {

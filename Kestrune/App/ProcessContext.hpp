@@ -75,6 +75,8 @@ public:
 
     Host& host() const { return host_; }
     Logger& logger() const { return *logger_; }
+    /// Where the logger keeps the session log and its archives.
+    const SessionLogSettings& sessionLogSettings() const { return sessionLog_; }
     ConfigStore& configStore() const { return *configStore_; }
     const std::shared_ptr<ConfigStore>& sharedConfigStore() const { return configStore_; }
     /// The display list's caches and its screen-change observer.
@@ -215,6 +217,7 @@ public:
 private:
     Host& host_;
     std::unique_ptr<Logger> logger_;
+    SessionLogSettings sessionLog_;
     std::shared_ptr<ConfigStore> configStore_;
     BenchSwitches benchSwitches_;
     NavTrace navTrace_;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,15 @@ int processEntry(int argc, char** argv) {
         settings.rotateOnLaunch = SessionLogSettings::forLaunch(arguments).rotateOnLaunch;
         options.sessionLog = settings;
     }
-    // Kept to the end of the process: exit() destroys neither.
-    auto* context = new ProcessContext(*host, options);
-    auto* application = new Application(host->asioMainQueue(), host->workspace(), [&host] { host.reset(); });
-    auto delegate = AppDelegate::create(AppDelegateServices{*context, *application, {}});
-    application->setDelegate(delegate);
+    // The application ends the process: it lets the delegate go first, and
+    // then the context and the Host here, in that order; exit() never comes
+    // back to destroy the application itself.
+    auto context = std::make_unique<ProcessContext>(*host, options);
+    auto* application = new Application(host->asioMainQueue(), host->workspace(), [&context, &host] {
+        context.reset();
+        host.reset();
+    });
+    application->setDelegate(AppDelegate::create(AppDelegateServices{*context, *application, {}}));
     application->setActivationPolicy(ActivationPolicy::accessory);
     application->run();
     return 0;

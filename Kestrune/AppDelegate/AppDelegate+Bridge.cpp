@@ -8,13 +8,12 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <limits>
-#include <type_traits>
 
 // The command bridge's developer verbs: each hook reaches the window manager,
 // the key bindings, the switcher, the stack chrome, the pointer controllers
 // or the log. Every hook holds the delegate weakly and does nothing once it
-// is gone; the dumps only log. Operations the manager does not have yet are
-// told to the step recorder with their arguments.
+// is gone; the dumps only log. The switcher's debug verbs and the width dump,
+// whose parts are not built yet, are told to the step recorder.
 
 namespace kestrune {
 
@@ -23,14 +22,6 @@ namespace {
 /// Mission Control's and the application windows' symbolic hot keys.
 constexpr std::int32_t missionControlHotKey = 32;
 constexpr std::int32_t applicationWindowsHotKey = 33;
-
-/// An argument as a recorded stand-in shows it.
-template <class T>
-std::string bridgeArgumentText(const T& value) {
-    if constexpr (std::is_same_v<T, std::string>) return value;
-    else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
-    else return std::to_string(value);
-}
 
 std::string bridgeJoined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
@@ -54,14 +45,7 @@ void AppDelegate::wireBridge() {
             if (auto self = weak.lock()) body(*self, arguments...);
         };
     };
-    // A manager operation not built yet: told with its arguments.
-    const auto stand = [live](std::string operation) {
-        return live([operation](AppDelegate& self, auto... arguments) {
-            std::string text = "WindowManager." + operation;
-            ((text += " " + bridgeArgumentText(arguments)), ...);
-            self.noteStep(text);
-        });
-    };
+    // The width dump needs the bundle and title the bridge does not hand on yet: only told.
     const auto dump = [live](std::string operation) {
         return live([operation](AppDelegate& self) { self.noteStep("dump WindowManager." + operation); });
     };
@@ -94,12 +78,12 @@ void AppDelegate::wireBridge() {
         self.windowManager->removeDesktop(display, space);
     });
     hooks.onRenameDesktop = live([](AppDelegate& self, SpaceId space, const std::string& name) {
-        if (self.switcherSlots.onRenameDesktop) self.switcherSlots.onRenameDesktop(space, name);
+        if (self.switcher && self.switcher->onRenameDesktop) self.switcher->onRenameDesktop(space, name);
     });
     hooks.onClearDesktopName = live([](AppDelegate& self, SpaceId space) {
-        if (self.switcherSlots.onClearDesktopName) self.switcherSlots.onClearDesktopName(space);
+        if (self.switcher && self.switcher->onClearDesktopName) self.switcher->onClearDesktopName(space);
     });
-    hooks.onDesktopNamesDump = dump("desktopNamesDump");
+    hooks.onDesktopNamesDump = live([](AppDelegate& self) { self.windowManager->dumpDesktopNames(); });
     hooks.onAutoNameNow = live([](AppDelegate& self) { self.windowManager->autoNameNow(); });
     hooks.onSuggestAllNames = live([](AppDelegate& self) { self.nameAllDesktops(); });
     hooks.onSimNativeSwitch =
@@ -197,10 +181,10 @@ void AppDelegate::wireBridge() {
     hooks.onSwitcherSelect = live([](AppDelegate& self, std::int64_t index) {
         self.noteStep("SwitcherController.debugSelect " + std::to_string(index));
     });
-    hooks.onDesktopContentDump = dump("desktopContentDump");
+    hooks.onDesktopContentDump = live([](AppDelegate& self) { self.windowManager->dumpDesktopContent(); });
     hooks.onDumpWidth = dump("resolvedWidthDump");
-    hooks.onDumpOrder = dump("orderDump");
-    hooks.onDumpCanvases = dump("canvasDumpUnderPointer");
+    hooks.onDumpOrder = live([](AppDelegate& self) { self.windowManager->dumpOrder(); });
+    hooks.onDumpCanvases = live([](AppDelegate& self) { self.windowManager->dumpCanvases(); });
     hooks.onDumpFloatZOrder = live([](AppDelegate& self) { self.windowManager->floatZOrderDump(); });
     hooks.onDumpFloatHost = live([](AppDelegate& self) {
         self.context_.logger().log(LogLevel::info, "bridge dumpFloatHost");
@@ -252,7 +236,7 @@ void AppDelegate::wireBridge() {
     hooks.onBindCustom = live([](AppDelegate& self) { self.keybindings->restoreCustomPreset(); });
     hooks.onBindDump =
         live([](AppDelegate& self) { self.context_.logger().log(LogLevel::info, self.keybindingsDump()); });
-    hooks.onAppHistoryDump = dump("appHistoryDump");
+    hooks.onAppHistoryDump = live([](AppDelegate& self) { self.windowManager->logAppHistory(); });
     hooks.onToggleGhostKeys =
         live([](AppDelegate& self) { self.ghostKeys->setShowShortcutKeys(!self.ghostKeys->visible); });
 }

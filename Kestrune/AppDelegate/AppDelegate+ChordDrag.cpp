@@ -91,7 +91,7 @@ void AppDelegate::reevaluateChordResizeHover() { chordDrag->updateResizeHoverHer
 void AppDelegate::chordDragZoomChanged(bool open) {
     if (open) {
         if (auto& switcher = windowManager->collaborators.switcher; switcher && switcher->visible) {
-            switcher->hide(false);
+            switcher->hide(false, true);
             windowManager->quickJump().blockUntilRelease();
             windowManager->quickJump().endSession();
         }

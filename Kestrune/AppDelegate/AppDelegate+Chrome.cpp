@@ -16,7 +16,6 @@ namespace kestrune {
 void AppDelegate::wireChrome() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     std::weak_ptr<WindowManager> weakManager = windowManager;
-    std::shared_ptr<StepRecorder> steps = steps_;
     ProcessContext* context = &context_;
     const bool bridgeOn = CommandBridge::enabled(context_.host().processInfo().environment());
 
@@ -50,8 +49,8 @@ void AppDelegate::wireChrome() {
         if (auto self = weak.lock()) return self->bridgeCloseWindow(window);
         context->logger().log(LogLevel::warn, "bridge closeWindow: wid=" + std::to_string(window) + " is not managed");
     };
-    limelightController->onOverviewSwipePhase = [weakManager, steps](std::int64_t phase) {
-        if (weakManager.lock()) steps->note("WindowManager.overviewSwipePhase " + std::to_string(phase));
+    limelightController->onOverviewSwipePhase = [weakManager](std::int64_t phase) {
+        if (const auto manager = weakManager.lock()) manager->handleOverviewSwipePhase(phase);
     };
 
     noteStep("LimelightController.recoverAtLaunch");

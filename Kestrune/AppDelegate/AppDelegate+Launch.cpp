@@ -141,12 +141,13 @@ void AppDelegate::wireStores() {
         if (auto self = weak.lock()) self->windowManager->rulesDidChange();
     };
     windowManager->desktopNames = desktopNames;
-    // A renamed desktop reads its new name at once in every minimap and in an
-    // open desktop card.
+    // A renamed desktop reads its new name at once in every minimap, in an
+    // open desktop card and in a shown switcher.
     desktopNames->onChange = [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->windowManager->publishAllMinimaps();
+        if (self->switcher && self->switcher->visible) self->switcher->model.refreshDesktopNames();
         if (!self->minimap) return;
         // Only a card on screen: a pending one reads the names when it shows.
         MinimapPreviewController& card = self->minimap->previewController;

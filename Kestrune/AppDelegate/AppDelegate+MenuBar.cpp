@@ -126,10 +126,13 @@ void AppDelegate::wireMenuBarEntries() {
     menu.onNameAllDesktops = [weak] {
         if (auto self = weak.lock()) self->nameAllDesktops();
     };
-    menu.diagnostics = [weak]() -> std::optional<std::string> {
+    // The manager's diagnostics text, shown without an action; none before it started.
+    menu.diagnostics = [weak]() -> std::optional<MenuBarController::DiagnosticsEntry> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
-        return self->windowManager->diagnosticsStatus();
+        auto status = self->windowManager->diagnosticsStatus();
+        if (!status) return std::nullopt;
+        return MenuBarController::DiagnosticsEntry{std::move(*status), nullptr};
     };
     menu.onShowWhatsNew = [weak] {
         auto self = weak.lock();
@@ -164,8 +167,15 @@ void AppDelegate::wireMenuBarDesktops() {
     menu.onStripHover = [weak] {
         if (auto self = weak.lock()) self->windowManager->scheduleContentRefresh(menuOpenRefreshDelay);
     };
+    // The number a token carries is its index on its display.
+    menu.desktopPreview = [weak](const std::string& displayUUID, std::int64_t index) -> std::optional<MenuBarDesktopPreviewData> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        return self->windowManager->desktopPreview(displayUUID, index);
+    };
+    menu.windowPreview = preview;
     windowManager->collaborators.onMenuBarState = [weak](const std::vector<MenuBarStrip::Segment>& segments) {
-        if (auto self = weak.lock()) self->menuBar().applyState(segments);
+        if (auto self = weak.lock()) self->menuBar().update(segments);
     };
     menu.keybindings = keybindings;
     menu.installStatusItem();
@@ -184,7 +194,7 @@ void AppDelegate::limelightDesktopGesture(std::int64_t first, std::int64_t secon
             windowManager->noteRecoveryUserNavigation(display->uuid);
         }
     }
-    noteStep("DesktopTransition.handleGesture " + std::to_string(first) + " " + std::to_string(second));
+    windowManager->desktopTransition().handleDesktopGesture(first, second);
 }
 
 void AppDelegate::limelightDesktopKey(std::uint16_t keyCode, std::uint64_t modifierFlags) {

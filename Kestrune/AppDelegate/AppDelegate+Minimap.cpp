@@ -73,23 +73,22 @@ void AppDelegate::wireMinimap() {
     noteStep("wireMinimap");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     std::weak_ptr<MinimapController> weakMinimap = minimap;
-    switcherSlots.isMinimapShown = [weakMinimap](const std::string& displayUUID) {
+    switcher->isMinimapShown = [weakMinimap](const std::string& displayUUID) {
         auto panels = weakMinimap.lock();
         return panels && panels->isShown(displayUUID);
     };
     wireGroupMenus();
-    switcherSlots.onSnoozeWindow = [weak](const std::vector<WindowNumber>& ids) {
+    switcher->onSnoozeWindow = [weak](WindowNumber window) {
         const auto self = weak.lock();
-        if (!self || ids.empty()) return;
-        self->noteStep("WindowManager.snoozeSelectedWindow " + stepIDs(ids));
-        self->windowManager->snoozeSelectedWindow(ids.front());
+        if (!self) return;
+        self->noteStep("WindowManager.snoozeSelectedWindow " + std::to_string(window));
+        self->windowManager->snoozeSelectedWindow(window);
     };
-    switcherSlots.snoozedDeadline = [weak](WindowNumber window, Pid pid) -> std::optional<double> {
+    switcher->snoozedDeadline = [weak](WindowNumber window,
+                                       Pid pid) -> std::optional<std::chrono::system_clock::time_point> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
-        const auto deadline = self->windowManager->snoozes().deadline(window, pid);
-        if (!deadline) return std::nullopt;
-        return std::chrono::duration<double>(deadline->time_since_epoch()).count();
+        return self->windowManager->snoozes().deadline(window, pid);
     };
 
     MinimapSlots& slots = minimapSlots;
@@ -148,7 +147,10 @@ void AppDelegate::wireMinimap() {
     slots.onToggleScratchpad = [weak](const std::string& displayUUID) {
         if (auto self = weak.lock()) self->toggleScratchpadFromMinimap(displayUUID);
     };
-    slots.onSendToScratchpad = switcherSlots.onSendToScratchpad;
+    slots.onSendToScratchpad = [onSend = switcher->onSendToScratchpad](const std::vector<WindowNumber>& ids) {
+        if (onSend)
+            for (WindowNumber id : ids) onSend(id);
+    };
     slots.scratchpadMembers = [weak] {
         auto self = weak.lock();
         return self ? self->windowManager->scratchpadWindowItems() : std::vector<WindowMenuItem>{};
@@ -198,18 +200,20 @@ void AppDelegate::wireMinimap() {
             self->context_.logger().log(LogLevel::warn, "snooze: unsnooze refused: wid=" + std::to_string(window) + " " +
                                                             outcome.error().message);
     };
-    slots.onToggleFloat = switcherSlots.onToggleFloat;
-    slots.onOverride = switcherSlots.onOverride;
-    slots.stripMenu = switcherSlots.stripMenu;
-    slots.stripOrder = switcherSlots.stripOrder;
-    slots.stripCentering = switcherSlots.stripCentering;
-    slots.ruleState = switcherSlots.ruleState;
-    slots.onEditRules = switcherSlots.onEditRules;
-    slots.onCloseWindow = switcherSlots.onCloseWindow;
-    slots.onQuitApp = switcherSlots.onQuitApp;
-    slots.onMinimizeWindow = switcherSlots.onMinimizeWindow;
-    slots.onSnoozeWindow = switcherSlots.onSnoozeWindow;
-    slots.onSend = switcherSlots.onSend;
+    slots.onToggleFloat = switcher->onToggleFloat;
+    slots.onOverride = switcher->onOverride;
+    slots.stripMenu = switcher->stripMenu;
+    slots.stripOrder = switcher->stripOrder;
+    slots.stripCentering = switcher->stripCentering;
+    slots.ruleState = switcher->ruleState;
+    slots.onEditRules = switcher->onEditRules;
+    slots.onCloseWindow = switcher->onCloseWindow;
+    slots.onQuitApp = switcher->onQuitApp;
+    slots.onMinimizeWindow = switcher->onMinimizeWindow;
+    slots.onSnoozeWindow = [onSnooze = switcher->onSnoozeWindow](const std::vector<WindowNumber>& ids) {
+        if (onSnooze && !ids.empty()) onSnooze(ids.front());
+    };
+    slots.onSend = switcher->onSend;
     slots.sendRefused = [weak](WindowNumber window) {
         auto self = weak.lock();
         return self && self->windowManager->groupForbidsLeavingDesktop(self->windowManager->batchTargets(window));
@@ -218,16 +222,15 @@ void AppDelegate::wireMinimap() {
         if (auto self = weak.lock())
             (void)self->windowManager->refuseGroupLeavingDesktop(self->windowManager->batchTargets(window));
     };
-    slots.onLaneRefused = switcherSlots.onLaneRefused;
+    slots.onLaneRefused = switcher->onLaneRefused;
     slots.stripHeight = [weak](WindowNumber window) -> std::optional<StripHeightMenuState> {
         const auto self = weak.lock();
         if (!self) return std::nullopt;
         return self->windowManager->stripHeightMenuState(window);
     };
     slots.canEditLaneHeight = [weak](const SpaceKey& key) {
-        if (auto self = weak.lock())
-            self->noteStep("WindowManager.canEditLaneHeight " + key.displayUUID + " " + std::to_string(key.spaceID));
-        return false;
+        const auto self = weak.lock();
+        return self && self->windowManager->model.canvases.count(key) != 0;
     };
     // The minimap previews its own drag: the strip still has its height from
     // the start, and the release alone reaches the strip, with no edge to snap
@@ -280,8 +283,8 @@ void AppDelegate::wireMinimap() {
         const auto display = displayInfoForUUID(self->windowManager->context().displayModel(), displayUUID);
         return display ? self->windowManager->minimapDesktops(*display, 0) : std::vector<MinimapDesktop>{};
     };
-    slots.onStripReorder = switcherSlots.onStripReorder;
-    slots.canStripReorder = switcherSlots.canStripReorder;
+    slots.onStripReorder = switcher->onStripReorder;
+    slots.canStripReorder = switcher->canStripReorder;
     // The minimap shows its display's current Desktop and focuses what it drops.
     slots.laneDropAdmission = [weak](const std::string& displayUUID, SpaceId space, WindowNumber window,
                                      const LaneLayout::Destination& destination, std::int64_t index) {
@@ -306,7 +309,7 @@ void AppDelegate::wireMinimap() {
     slots.onRemoveDesktop = [weak](const std::string& displayUUID, SpaceId space) {
         if (auto self = weak.lock()) self->windowManager->removeDesktop(displayUUID, space);
     };
-    slots.onCloseAllWindows = switcherSlots.onCloseAllWindows;
+    slots.onCloseAllWindows = switcher->onCloseAllWindows;
     // A panel shown again was not published while it was hidden: its state
     // is built anew next to the content refresh, or it shows what it showed
     // when it faded out.
@@ -333,9 +336,9 @@ void AppDelegate::wireMinimap() {
         auto self = weak.lock();
         return self ? self->askText(alert, text, placeholder) : std::nullopt;
     };
-    slots.onRenameDesktop = switcherSlots.onRenameDesktop;
-    slots.onClearDesktopName = switcherSlots.onClearDesktopName;
-    slots.onSuggestName = switcherSlots.onSuggestName;
+    slots.onRenameDesktop = switcher->onRenameDesktop;
+    slots.onClearDesktopName = switcher->onClearDesktopName;
+    slots.onSuggestName = switcher->onSuggestName;
     // The controller reaches the window manager through its copy of the table.
     minimap->callbacks = slots;
     minimap->windowPreview = preview;
@@ -352,11 +355,11 @@ void AppDelegate::wireGroupMenus() {
     minimapSlots.onGroupSelectedVerticalSplit = [weak](const std::string& displayUUID, WindowNumber window) {
         if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, displayUUID);
     };
-    switcherSlots.canGroupSelectedVerticalSplit = [weak](WindowNumber window) {
+    switcher->canGroupSelectedVerticalSplit = [weak](WindowNumber window) {
         auto self = weak.lock();
         return self && self->windowManager->canGroupSelectedVerticalSplit(window, std::nullopt);
     };
-    switcherSlots.onGroupSelectedVerticalSplit = [weak](WindowNumber window) {
+    switcher->onGroupSelectedVerticalSplit = [weak](WindowNumber window) {
         if (auto self = weak.lock()) (void)self->windowManager->groupSelectedVerticalSplit(window, std::nullopt);
     };
 
@@ -383,18 +386,18 @@ void AppDelegate::wireGroupMenus() {
     actions.onSplit = [weak](const WindowGroups::Boundary& boundary) {
         if (auto self = weak.lock()) self->windowManager->splitGroup(boundary);
     };
-    switcherSlots.groupPresentation = [weak] {
+    switcher->groupPresentation = [weak] {
         auto self = weak.lock();
         return self ? self->windowManager->groupPresentation() : std::map<WindowNumber, WindowGroups::Member>{};
     };
-    switcherSlots.groupLocation = [weak](WindowNumber window) -> std::optional<WindowGroups::Location> {
+    switcher->groupLocation = [weak](WindowNumber window) -> std::optional<WindowGroups::Location> {
         auto self = weak.lock();
         return self ? self->windowManager->groupLocation(window) : std::nullopt;
     };
     minimapSlots.groupMenuActions = actions;
-    switcherSlots.groupMenuActions = std::move(actions);
-    windowManager->collaborators.onGroupsChanged = [weak] {
-        if (auto self = weak.lock()) self->noteStep("SwitcherController.groupsChanged");
+    switcher->groupMenuActions = std::move(actions);
+    windowManager->collaborators.onGroupsChanged = [weakSwitcher = std::weak_ptr<SwitcherController>(switcher)] {
+        if (auto panel = weakSwitcher.lock()) panel->groupsChanged();
     };
 }
 

@@ -256,9 +256,16 @@ void AppDelegate::wireOnboardingCallbacks() {
     menu.onToggleTiling = [weak] {
         if (auto self = weak.lock()) self->setTilingEnabled(self->windowManager->tileHosting.tilingPaused);
     };
+    // Until the tour coordinator gives its own entries: each title, enabled, noting its step when chosen.
     menu.tourItems = [weak] {
+        std::vector<MenuBarController::TourMenuEntry> entries;
         auto self = weak.lock();
-        return self && self->onboarding_ ? self->onboarding_->tourMenuItems() : std::vector<std::string>{};
+        if (!self || !self->onboarding_) return entries;
+        for (const std::string& title : self->onboarding_->tourMenuItems())
+            entries.push_back({title, true, [weak, title] {
+                                   if (auto owner = weak.lock()) owner->noteStep("OnboardingCoordinator.menuEntry " + title);
+                               }});
+        return entries;
     };
 
     CommandBridge& developer = *bridge;

@@ -37,7 +37,7 @@ void AppDelegate::wirePointerControllers() {
     };
     scroll.canScrollToward = [weak](const std::string& displayUUID, bool towardEnd) {
         auto self = weak.lock();
-        return self && self->windowManager->canScrollToward(displayUUID, towardEnd);
+        return self && self->windowManager->canScrollCanvas(displayUUID, towardEnd);
     };
     scroll.onCrossAtEnd = [weak](DisplayId display, bool forward) {
         auto self = weak.lock();
@@ -58,7 +58,7 @@ void AppDelegate::wirePointerControllers() {
         const auto pointer = DisplayInfo::underPointer(self->context_.displayModel());
         if (!pointer || pointer->uuid != key.displayUUID) return;
         if (self->context_.skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
-        self->windowManager->chordScrollStep(steps, horizontal);
+        self->windowManager->performChordScrollSteps(steps, horizontal);
     };
     chord.onZoom = [weak](const std::string& sample, const SpaceKey& key, double amount, Point point) {
         auto self = weak.lock();
@@ -69,8 +69,8 @@ void AppDelegate::wirePointerControllers() {
         std::optional<Pid> previousApp;
         std::optional<WindowNumber> previousWindow;
         if (switcherShown && switcher->previousApp) {
-            previousApp = switcher->previousApp;
-            previousWindow = switcher->previousWindow;
+            previousApp = switcher->previousApp->pid;
+            previousWindow = switcher->previousWindowID;
         }
         const bool taken =
             self->windowManager->zoomGesture(sample, previousApp, previousWindow, amount, point);

@@ -147,8 +147,8 @@ void AppDelegate::setComputerUseCompatibility(bool on) {
 }
 
 void AppDelegate::exportDiagnostics() {
-    diagnostics.exportReport({std::string("Window manager started: ") + (windowManager->startup.started ? "yes" : "no"),
-                              "Launch requirements: " + launchRequirements->summary});
+    diagnostics->present({std::string("Window manager started: ") + (windowManager->startup.started ? "yes" : "no"),
+                          "Launch requirements: " + launchRequirements->summary});
 }
 
 void AppDelegate::setQuickJumpEnabled(bool on) {

@@ -27,7 +27,7 @@ void AppDelegate::wireQuickJump() {
     QuickJumpController& jump = windowManager->quickJump();
     std::weak_ptr<QuickJumpController> weakJump = jump.shared_from_this();
     std::weak_ptr<SwitcherController> weakSwitcher = switcher;
-    SwitcherSlots& slots = switcherSlots;
+    SwitcherCallbacks& slots = *switcher;
 
     keybindings->onChange = [weak] {
         if (auto self = weak.lock()) self->keybindingsChanged();
@@ -158,7 +158,7 @@ void AppDelegate::keybindingsChanged() {
     hotkeys->registerAll();
     jump.applySettings();
     windowManager->refreshQuickJumpLabels();
-    menuBar().refreshCommandShortcuts();
+    menuBar().refreshKeyEquivalents();
     chordScroll->pushSnapshot();
     chordDrag->publishState();
     if (onboarding().tourActive) noteStep("OnboardingCoordinator.refreshStep");

@@ -112,20 +112,25 @@ void AppDelegate::showStuckWindowsWarning(const std::vector<ExitHandBackWarning:
     });
     stuckWindowsWarning->show();
     noteStep("StuckWindowsWarningPanel.show");
-    std::shared_ptr<AppDelegate> self = shared_from_this();
-    std::shared_ptr<StuckWindowsWarningPanel> panel = stuckWindowsWarning;
-    context_.host().mainQueue().after(recoverPollSeconds, [self, panel, shownAt] {
-        self->watchStuckWindowsWarning(panel, shownAt);
+    watchStuckWindowsWarningLater(stuckWindowsWarning, shownAt);
+}
+
+void AppDelegate::watchStuckWindowsWarningLater(const std::shared_ptr<StuckWindowsWarningPanel>& panel,
+                                                double shownAt) {
+    // Weak: the end of the process lets the delegate and its panel go while a check is pending.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    std::weak_ptr<StuckWindowsWarningPanel> weakPanel = panel;
+    context_.host().mainQueue().after(recoverPollSeconds, [weak, weakPanel, shownAt] {
+        auto self = weak.lock();
+        auto shown = weakPanel.lock();
+        if (self && shown) self->watchStuckWindowsWarning(shown, shownAt);
     });
 }
 
 void AppDelegate::watchStuckWindowsWarning(std::shared_ptr<StuckWindowsWarningPanel> panel, double shownAt) {
     const bool relaunched = !otherRunningInstances().empty();
     if (!relaunched && uptime() - shownAt < stuckWarningSeconds) {
-        std::shared_ptr<AppDelegate> self = shared_from_this();
-        context_.host().mainQueue().after(recoverPollSeconds, [self, panel, shownAt] {
-            self->watchStuckWindowsWarning(panel, shownAt);
-        });
+        watchStuckWindowsWarningLater(panel, shownAt);
         return;
     }
     context_.logger().log(LogLevel::info, std::string("recover-only: warning dismissed (") +

@@ -89,6 +89,11 @@ void AppDelegate::handBackOnTerminate() {
     }
 }
 
+void AppDelegate::applicationWillExit() {
+    if (controlServer_ && controlServer_->engine()) controlServer_->stop();
+    windowManager->collaborators = {};
+}
+
 bool AppDelegate::applicationShouldHandleReopen(bool) {
     context_.logger().log(LogLevel::info, "reopen: opening Settings › General");
     openSettings(PreferencesWindowController::Tab::general);

@@ -23,15 +23,24 @@ void AppDelegate::wireSwitcher() {
             if (!self) return;
             self->context_.host().mainQueue().async([weakSelf] {
                 const auto later = weakSelf.lock();
-                if (later && later->switcher && later->switcher->visible) later->switcher->refreshSnapshot(true);
+                if (later && later->switcher) later->switcher->snoozesChanged();
             });
         };
     }
     noteStep("wireSwitcher");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     windowManager->collaborators.switcher = switcher;
-    noteStep("WindowManager.attachSwitcher");
-    SwitcherSlots& slots = switcherSlots;
+    windowManager->wireSwitcherQueries();
+    SwitcherCallbacks& slots = *switcher;
+    {
+        // The switcher's hover previews show only where a minimap does; the
+        // minimaps take their slots when they are wired.
+        std::weak_ptr<SwitcherController> weakSwitcher = switcher;
+        minimapSlots.onShownDisplaysChanged = [weakSwitcher](const std::set<std::string>& shown) {
+            const auto panel = weakSwitcher.lock();
+            if (panel && panel->model.shownMinimapDisplays() != shown) panel->model.setShownMinimapDisplays(shown);
+        };
+    }
 
     switcher->onClosed = [weak](bool) {
         if (auto self = weak.lock()) self->noteStep("WindowManager.raiseHeldNeighborAfterSwitcher");
@@ -45,8 +54,8 @@ void AppDelegate::wireSwitcher() {
     slots.onCommitExact = [weak](const SwitcherTarget& target, SwitcherSelectionCompletion completion) {
         auto self = weak.lock();
         if (!self) {
-            // Nobody is left to fail it: the switcher may close.
-            if (completion) completion(SwitcherSelectionResult::selected);
+            // Nobody is left to focus the window.
+            if (completion) completion(SwitcherSelectionResult::failed);
             return;
         }
         self->windowManager->switcherSelectWindow(target, std::move(completion));
@@ -58,8 +67,9 @@ void AppDelegate::wireSwitcher() {
     slots.onCommitDesktop = [weak](const SwitcherDesktopTarget& target) {
         auto self = weak.lock();
         if (!self) return false;
-        if (target.fullscreen) return self->windowManager->showNativeFullscreenSpace(target.displayUUID, target.space);
-        return self->windowManager->switcherSelectDesktop(target.displayUUID, target.space);
+        if (target.isFullscreen)
+            return self->windowManager->showNativeFullscreenSpace(target.display.uuid, target.spaceID);
+        return self->windowManager->switcherSelectDesktop(target.display.uuid, target.spaceID);
     };
     slots.minimizedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
         auto self = weak.lock();
@@ -78,10 +88,9 @@ void AppDelegate::wireSwitcher() {
         auto self = weak.lock();
         return self && self->utilityWindows.raise(window);
     };
-    slots.closableWindowCount = [weak](const std::string& displayUUID,
-                                       SpaceId space) -> std::optional<std::int64_t> {
+    slots.closableWindowCount = [weak](const std::string& displayUUID, SpaceId space) -> std::int64_t {
         auto self = weak.lock();
-        if (!self) return std::nullopt;
+        if (!self) return 0;
         return static_cast<std::int64_t>(self->windowManager->windowIDsOnDesktop(displayUUID, space).size());
     };
     // A window's own actions, on the selection that holds the window (shared by the minimap).
@@ -126,15 +135,14 @@ void AppDelegate::wireSwitcher() {
             if (managed->windowID == window) return !managed->minimized && !managed->nativeFullscreenSuspended;
         return false;
     };
-    slots.onSendToScratchpad = [weak](const std::vector<WindowNumber>& ids) {
-        if (auto self = weak.lock())
-            for (WindowNumber id : ids) (void)self->windowManager->requestSendToScratchpad(id);
+    slots.onSendToScratchpad = [weak](WindowNumber window) {
+        if (auto self = weak.lock()) (void)self->windowManager->requestSendToScratchpad(window);
     };
 }
 
 void AppDelegate::wireSwitcherLanes() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    SwitcherSlots& slots = switcherSlots;
+    SwitcherCallbacks& slots = *switcher;
     slots.onReorder = [weak](const SwitcherReorder& request) {
         if (auto self = weak.lock()) self->windowManager->reorderFromSwitcher(request);
     };
@@ -198,14 +206,13 @@ void AppDelegate::wireSwitcherLanes() {
 
 void AppDelegate::wireSwitcherSelectionAndNames() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    SwitcherSlots& slots = switcherSlots;
+    SwitcherCallbacks& slots = *switcher;
     slots.onSelectionChanged = [weak](std::optional<StripSelection> selection) {
         auto self = weak.lock();
         if (!self) return;
-        // The switcher's order, taken from a snapshot until its model keeps its own.
+        // The selection follows the switcher's strip order.
         std::vector<WindowNumber> order;
-        if (selection)
-            order = SwitcherSnapshot::windowOrder(SwitcherSnapshot::capture(self->context_, self->windowListSources()));
+        if (selection && self->switcher) order = self->switcher->model.allWindows();
         self->windowManager->switcherSelectionChanged(std::move(selection), std::move(order));
     };
     slots.selectionSeed = [weak] {
@@ -215,11 +222,11 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
     // The manager's own two switcher hooks.
     std::weak_ptr<SwitcherController> weakSwitcher = switcher;
     windowManager->collaborators.willPresentModal = [weak, weakSwitcher] {
-        if (auto panel = weakSwitcher.lock()) panel->hide(false);
+        if (auto panel = weakSwitcher.lock()) panel->hide(false, true);
         if (auto self = weak.lock()) self->windowManager->unhostAllFloats();
     };
-    windowManager->collaborators.switcherOverlayClear = [weak] {
-        if (auto self = weak.lock()) self->noteStep("SwitcherModel.clearSelection");
+    windowManager->collaborators.switcherOverlayClear = [weakSwitcher] {
+        if (auto panel = weakSwitcher.lock()) panel->model.clearSelection();
     };
     slots.onSend = [weak](WindowNumber anchor, std::int64_t offset) {
         if (auto self = weak.lock()) self->windowManager->batchMoveToAdjacentDisplay(anchor, offset);
@@ -234,10 +241,11 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
         return self && self->windowManager->switcherDropOnSpace(ids, space, order);
     };
     wireStores();
-    slots.isIgnoredBundle = [weak](const std::string& bundleID, const std::string& title) -> std::optional<bool> {
+    slots.isIgnoredBundle = [weak](const std::optional<std::string>& bundleID,
+                                   const std::optional<std::string>& title) -> std::optional<bool> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
-        return RuleResolver::resolvedIsIgnored(self->rules->rules(), bundleID, std::string_view(title));
+        return RuleResolver::resolvedIsIgnored(self->rules->rules(), bundleID, title);
     };
     slots.nameForSpace = [weak](SpaceId space) -> std::optional<std::string> {
         auto self = weak.lock();

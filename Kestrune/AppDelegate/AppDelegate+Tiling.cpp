@@ -80,7 +80,7 @@ void AppDelegate::setTilingEnabled(bool enabled) {
     }
     manager.quickJump().applySettings();
     manager.refreshQuickJumpLabels();
-    menuBar().refreshStatusItem();
+    menuBar().refreshHeaderState();
 }
 
 void AppDelegate::setPointerControllersSuspended(bool suspended) {
@@ -169,7 +169,7 @@ void AppDelegate::disableChordScrollTap() {
 
 bool AppDelegate::canvasSwitcherShown() const {
     const auto& switcher = windowManager->collaborators.switcher;
-    return switcher && switcher->visible && switcher->presentation == SwitcherPresentation::canvas;
+    return switcher && switcher->visible && switcher->model.presentation() == SwitcherPresentation::canvas;
 }
 
 }  // namespace kestrune

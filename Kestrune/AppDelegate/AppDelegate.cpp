@@ -60,16 +60,18 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     launchRequirements = std::make_unique<LaunchRequirementsController>(context_, settings->defaults());
     controlEvents = std::make_unique<ControlEventLog>(context_);
-    onboardingBackdrop = std::make_shared<OnboardingBackdrop>();
+    onboardingBackdrop = std::make_shared<OnboardingBackdrop>(context_);
     bridge = std::make_unique<CommandBridge>();
-    diagnostics.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+    diagnostics = std::make_unique<DiagnosticsExport>(context_);
+    // The export is the delegate's own, so it never outlives it.
+    diagnostics->willPresentModal = [this] { noteModalWillPresent(); };
     missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
     limelightController = std::make_shared<LimelightController>(context_);
     border = std::make_shared<BorderController>(context_);
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     whatsNewStore = std::make_unique<WhatsNewStore>(settings->defaults(), host.processInfo().bundle(), context_.logger());
     whatsNew = std::make_shared<WhatsNewWindowController>(host.panels(), host.workspace());
-    switcher = std::make_shared<SwitcherController>();
+    switcher = SwitcherController::make(&context_);
     minimap = std::make_shared<MinimapController>(context_);
     desktopSwitchOverlay = std::make_shared<DesktopSwitchOverlayController>(context_);
     preview = std::make_shared<WindowPreviewPopoverController>();
@@ -114,8 +116,10 @@ EdgeScrollController& AppDelegate::edgeScroll() {
 
 MenuBarController& AppDelegate::menuBar() {
     if (!menuBar_) {
-        menuBar_ = std::make_unique<MenuBarController>();
-        menuBar_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        ApplicationProcess& application = application_;
+        menuBar_ = std::make_shared<MenuBarController>(context_.host(), context_.viewCommits(), context_.logger(),
+                                                       context_.textSystem(), [&application] { application.terminate(); });
+        menuBar_->preview.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *menuBar_;
 }

@@ -27,7 +27,6 @@
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapSlots.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
-#include "Kestrune/Switcher/SwitcherSlots.hpp"
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
 #include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
 #include "Kestrune/Onboarding/SetupGateController.hpp"
@@ -131,10 +130,10 @@ public:
     std::unique_ptr<WhatsNewStore> whatsNewStore;
     std::shared_ptr<WhatsNewWindowController> whatsNew;
     /// The switcher and the minimaps the window manager drives, and the
-    /// callbacks the delegate fills in for their panels.
+    /// callbacks the delegate fills in for the minimaps' panels (the
+    /// switcher's are its own fields).
     std::shared_ptr<SwitcherController> switcher;
     std::shared_ptr<MinimapController> minimap;
-    SwitcherSlots switcherSlots;
     MinimapSlots minimapSlots;
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
     /// The one preview popover the switcher, the minimaps and the status menu share.
@@ -161,6 +160,11 @@ public:
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// The process ends once the delegate has gone: stops the control server
+    /// and drops what the window manager holds of the other controllers
+    /// (which hold it in turn), so that letting the delegate go takes every
+    /// thread and timer of its objects with it. Main thread, the loop ended.
+    void applicationWillExit();
     /// Opens Settings on General; always false.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
@@ -185,6 +189,8 @@ public:
     void runRecoverOnly(double deadline);
     void showStuckWindowsWarning(const std::vector<ExitHandBackWarning::Window>& windows);
     void watchStuckWindowsWarning(std::shared_ptr<StuckWindowsWarningPanel> panel, double shownAt);
+    /// The next check of the warning, a second from now.
+    void watchStuckWindowsWarningLater(const std::shared_ptr<StuckWindowsWarningPanel>& panel, double shownAt);
 
     // ---- Launch steps of later subsystems, one each.
     void installEditMenu();
@@ -378,7 +384,7 @@ public:
     /// The preferences window changed: its registry entry, the minimaps and the switcher follow.
     void preferencesWindowChanged();
     /// The diagnostics export the status menu and the preferences share.
-    DiagnosticsExport diagnostics;
+    std::unique_ptr<DiagnosticsExport> diagnostics;
 
     // ---- The status menu's header and quick settings (AppDelegate+MenuBar).
     void wireMenuHeaderAndQuickSettings();
@@ -447,7 +453,7 @@ private:
     std::optional<PhysicalOverviewTapState> physicalOverviewTap_;
     std::shared_ptr<EdgeWarpController> edgeWarp_;
     std::unique_ptr<EdgeScrollController> edgeScroll_;
-    std::unique_ptr<MenuBarController> menuBar_;
+    std::shared_ptr<MenuBarController> menuBar_;
     std::unique_ptr<OnboardingCoordinator> onboarding_;
     std::unique_ptr<WelcomeWindowController> welcome_;
     std::unique_ptr<SetupGateController> setupGate_;

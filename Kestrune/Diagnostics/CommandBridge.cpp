@@ -72,6 +72,13 @@ void CommandBridge::handle(const DistributedNotification& notification) {
         if (onSelect) onSelect(fields[0], *window, intent);
         return;
     }
+    static constexpr std::string_view backdrop = "backdrop.";
+    if (command.starts_with(backdrop)) {
+        // "front", "behind", or anything else (nothing too) to hide.
+        logger_->log(LogLevel::info, "bridge " + command);
+        if (onBackdrop) onBackdrop(command.substr(backdrop.size()));
+        return;
+    }
     if (command == "selectionDump") {
         logger_->log(LogLevel::info, "bridge " + command);
         if (onSelectionDump) onSelectionDump();

@@ -3,7 +3,7 @@
 // The developer command bridge: a distributed notification that end-to-end
 // runs post to drive the program. It listens only when KESTRUNE_BRIDGE=1 was
 // set at launch. Its start, the hooks the delegate fills and the reading of
-// the selection verbs and the stack host probe are here; the other verbs come
+// the selection verbs, the stack host probe and the backdrop are here; the other verbs come
 // with the diagnostics. Main thread.
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
@@ -174,9 +174,10 @@ public:
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);
     bool listening() const { return observer_.has_value(); }
     const Handler& handler() const { return handler_; }
-    /// Runs the command a heard notification carries: "selectionDump", or
-    /// "stackHostProbe:" and its probe text, each logged first. Anything else
-    /// is dropped without a word until the other verbs come.
+    /// Runs the command a heard notification carries: "selectionDump",
+    /// "stackHostProbe:" and its probe text, "select:" and its fields, or
+    /// "backdrop." and its layer, each logged first. Anything else is
+    /// dropped without a word until the other verbs come.
     void handle(const DistributedNotification& notification);
 
 private:

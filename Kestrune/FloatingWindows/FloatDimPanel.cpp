@@ -36,6 +36,7 @@ void FloatDimPanel::setFrame(const Rect& frame, bool display) {
     panels_.setFrame(panel_, frame, display);
     const bool resized = !(frame.size == size_);
     size_ = frame.size;
+    frame_ = frame;
     content_->frameChanged(resized);
 }
 

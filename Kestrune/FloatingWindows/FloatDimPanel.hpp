@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kestrune {
 
@@ -32,6 +33,8 @@ public:
 
     /// Bottom-left, as the panel's own frame is.
     void setFrame(const Rect& frame, bool display);
+    /// The frame last set; none before the first.
+    const std::optional<Rect>& frame() const { return frame_; }
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
     void orderWindow(PanelOrder place, WindowNumber relativeTo);
@@ -52,6 +55,7 @@ private:
     double alpha_ = 1;
     bool systemGray_ = false;
     Size size_;
+    std::optional<Rect> frame_;
     std::unique_ptr<PanelContentHost> content_;
 };
 

@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Overlays/LimelightController.hpp"
 #include "Kestrune/Shell/PrimaryScreenHeight.hpp"
+#include "Kestrune/Snooze/WindowSnoozePicker.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Floating/FloatOcclusion.hpp"
 
@@ -168,6 +169,7 @@ void FloatDimming::tearDown(bool releaseFromHost) {
 
 void FloatDimming::refresh() {
     if (!manager_.startup.started || manager_.tileHosting.tilingPaused) return;
+    if (manager_.snoozePicker && manager_.snoozePicker->windowVisible()) return;
     // Snapshot scenes stand over the strip while they play.
     if (manager_.snapshotScroll().isActive()) return;
     manager_.floats.lastFloatDimEvalAt = 0;

@@ -4,6 +4,7 @@
 #include "Kestrune/AXClient/WindowListFields.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
+#include "Kestrune/Snooze/WindowSnoozePicker.hpp"
 #include "Kestrune/WindowManager/ShortUUID.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Admission/WindowAdmission.hpp"
@@ -60,12 +61,17 @@ void FloatZOrderPoll::tick() {
     const Scratchpad& scratchpad = manager_.scratchpad();
     const bool scratchpadFloat = scratchpad.visible() && hasVisibleFloatIn(*scratchpad.canvas);
     const bool paused = manager_.tileHosting.tilingPaused;
-    if (scratchpadFloat && !paused) {
+    // The picker stands over the strip: no float is raised or dimmed while it shows.
+    const bool picking = manager_.snoozePicker && manager_.snoozePicker->windowVisible();
+    if (scratchpadFloat && !paused && !picking) {
         FloatPollTick own(manager_);
-        manager_.orderScratchpadFloats(own);
+        const FloatPollTick::FocusRead focus = own.focusedWindow();
+        manager_.scratchpadFloatPollTick(own.windowList(), focus);
     }
 
-    if (!paused) {
+    if (!paused && picking) {
+        manager_.tearDownFloatScrims(true);
+    } else if (!paused) {
         if (anyFloat) {
             ProcessWideDeadlines& quiet = context.deadlines();
             if (quietShouldSkip(context)) {

@@ -8,7 +8,10 @@
 #include "Kestrune/Minimap/StripMenuStates.hpp"
 #include "Kestrune/Minimap/StripReorderRequest.hpp"
 #include "Kestrune/Minimap/WindowRuleState.hpp"
-#include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "Kestrune/Groups/WindowGroupMenuActions.hpp"
+#include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
+#include "Kestrune/MenuBar/StripOrderMenuState.hpp"
 #include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 

@@ -70,6 +70,11 @@ void MinimapController::hideWindowPreviewFrom(const Slot& slot) {
         windowPreview->hide();
 }
 
+void MinimapController::hidePreviews() {
+    previewController.hide();
+    for (const auto& [uuid, slot] : slots_) hideWindowPreviewFrom(*slot);
+}
+
 void MinimapController::endViewDrags(MinimapModel& model) {
     model.setDraggingIndex(std::nullopt);
     model.setStripDrag(std::nullopt);

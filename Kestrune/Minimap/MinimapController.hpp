@@ -193,6 +193,9 @@ public:
     void fadeInWhenCreated(const std::string& displayUUID) { pendingWake_.insert(displayUUID); }
     /// Hides the display's card and fades its shown panel out for the session.
     void closeForSession(const std::string& displayUUID);
+    /// Hides the Desktop preview card on every display, and the window
+    /// preview when one of the panels opened it.
+    void hidePreviews();
     /// Drops the slot of every display not kept: its card and window preview
     /// are hidden, a panel drag is abandoned, the panel is ordered out, and
     /// its interaction ends.

@@ -6,41 +6,6 @@
 
 namespace kestrune {
 
-namespace {
-
-/// The menu as the platform shows it; the tags are the items' places.
-std::vector<MenuItemDescription> hostedMenuItems(const std::vector<ViewMenuItem>& items) {
-    std::vector<MenuItemDescription> out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        MenuItemDescription entry;
-        entry.separator = items[i].role == ViewMenuItem::Role::divider;
-        entry.title = items[i].title;
-        entry.tag = static_cast<std::int64_t>(i);
-        entry.enabled = items[i].enabled;
-        entry.submenu = hostedMenuItems(items[i].submenu);
-        out.push_back(std::move(entry));
-    }
-    return out;
-}
-
-/// Runs the action of the item at `path`, a place per level; nothing for a
-/// path that names no item, a divider, a disabled item or a submenu.
-void runHostedChoice(const std::vector<ViewMenuItem>& items, const std::vector<std::size_t>& path) {
-    const std::vector<ViewMenuItem>* level = &items;
-    for (std::size_t depth = 0; depth < path.size(); ++depth) {
-        if (path[depth] >= level->size()) return;
-        const ViewMenuItem& item = (*level)[path[depth]];
-        if (item.role == ViewMenuItem::Role::divider || !item.enabled) return;
-        if (depth + 1 == path.size()) {
-            if (item.submenu.empty() && item.action) item.action();
-            return;
-        }
-        level = &item.submenu;
-    }
-}
-
-}  // namespace
-
 MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, const TextSystem& text, PanelId panel,
                                        Root root)
     : graphics_(commits.host().graphics()), panels_(commits.host().panels()), panel_(panel), root_(std::move(root)),
@@ -147,10 +112,8 @@ void MinimapHostingView::popUpMenu(ViewMenu menu) {
 
 void MinimapHostingView::showMenu(const ViewMenu& menu) {
     if (menu.items.empty()) return;
-    MenuDescription hosted;
-    hosted.items = hostedMenuItems(menu.items);
-    if (const auto chosen = panels_.popUpMenuPath(hosted, graphics_.mouseLocationBottomLeft()))
-        runHostedChoice(menu.items, *chosen);
+    if (const auto chosen = panels_.popUpMenuPath(menu.description(), graphics_.mouseLocationBottomLeft()))
+        menu.runChoice(*chosen);
     if (rootStale_) {
         rootStale_ = false;
         host_.rebuild();

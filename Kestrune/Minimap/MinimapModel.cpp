@@ -10,7 +10,7 @@ void MinimapDesktopPills::setDesktops(std::vector<MinimapDesktop> desktops) {
 
 void MinimapModel::setStripDrag(std::optional<StripReorderPreview> drag) {
     const bool ended = stripDrag_.has_value() && !drag;
-    publish(stripDrag_, std::move(drag));
+    announceAndStore(stripDrag_, std::move(drag));
     if (!ended) return;
     dragEndedForPress = true;
     if (onInteractionEnded) onInteractionEnded();
@@ -18,7 +18,7 @@ void MinimapModel::setStripDrag(std::optional<StripReorderPreview> drag) {
 
 void MinimapModel::setDraggingIndex(std::optional<std::int64_t> index) {
     const bool ended = draggingIndex_.has_value() && !index;
-    publish(draggingIndex_, index);
+    announceAndStore(draggingIndex_, index);
     if (!ended) return;
     dragEndedForPress = true;
     if (lanePreviewHeight_ != 0) setLanePreviewHeight(0);
@@ -26,7 +26,7 @@ void MinimapModel::setDraggingIndex(std::optional<std::int64_t> index) {
 
 void MinimapModel::setLanePreviewHeight(double height) {
     const double previous = lanePreviewHeight_;
-    publish(lanePreviewHeight_, height);
+    announceAndStore(lanePreviewHeight_, height);
     if (height != previous && onLanePreviewHeight) onLanePreviewHeight(height);
 }
 

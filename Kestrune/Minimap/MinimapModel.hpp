@@ -3,9 +3,9 @@
 // The observable state of one display's minimap panel: the state on show,
 // the panel's flags, the drags and previews the views and the controller
 // share, and the callbacks through which the views ask for things. Writing
-// a published property (a setter here) is announced to the `willChange`
-// observers before the value is stored, so an observer still reads the old
-// one; the plain fields change silently. An absent callback makes its action
+// a published property (a setter here) that changes it is announced to the
+// `willChange` observers before the value is stored (ObservableModel), so an
+// observer still reads the old one; the plain fields change silently. An absent callback makes its action
 // do nothing, and `ask` answers its neutral value (false, none, empty, the
 // all-false rule state). Main thread.
 
@@ -19,7 +19,14 @@
 #include "Kestrune/Minimap/StripReorderPreview.hpp"
 #include "Kestrune/Minimap/WindowMenuItem.hpp"
 #include "Kestrune/Minimap/WindowRuleState.hpp"
-#include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "Kestrune/Views/ObservableModel.hpp"
+#include "Kestrune/Groups/WindowGroupMenuActions.hpp"
+#include "Kestrune/ManagedWindow/SpaceKey.hpp"
+#include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
+#include "Kestrune/MenuBar/StripOrderMenuState.hpp"
+#include "Kestrune/Minimap/StripReorderRequest.hpp"
+#include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
@@ -36,18 +43,13 @@
 
 namespace kestrune {
 
-class MinimapModel {
+class MinimapModel : public ObservableModel {
 public:
     MinimapModel() = default;
-    MinimapModel(const MinimapModel&) = delete;
-    MinimapModel& operator=(const MinimapModel&) = delete;
-
-    /// Told before each write of a published property.
-    std::vector<std::function<void()>> willChange;
 
     // Published.
     const MinimapState& state() const { return state_; }
-    void setState(MinimapState state) { publish(state_, std::move(state)); }
+    void setState(MinimapState state) { announceAndStore(state_, std::move(state)); }
     /// Changes the state in place, announced as a write.
     template <class Edit>
     void editState(Edit edit) {
@@ -55,20 +57,20 @@ public:
         edit(state_);
     }
     bool showStripNamingTip() const { return showStripNamingTip_; }
-    void setShowStripNamingTip(bool show) { publish(showStripNamingTip_, show); }
+    void setShowStripNamingTip(bool show) { announceAndStore(showStripNamingTip_, show); }
     bool collapsed() const { return collapsed_; }
-    void setCollapsed(bool collapsed) { publish(collapsed_, collapsed); }
+    void setCollapsed(bool collapsed) { announceAndStore(collapsed_, collapsed); }
     /// Absent hides the scratchpad pill.
     const std::optional<MinimapScratchpad>& scratchpad() const { return scratchpad_; }
-    void setScratchpad(std::optional<MinimapScratchpad> scratchpad) { publish(scratchpad_, std::move(scratchpad)); }
+    void setScratchpad(std::optional<MinimapScratchpad> scratchpad) { announceAndStore(scratchpad_, std::move(scratchpad)); }
     /// "minimap.always-show" as last applied.
     bool alwaysShow() const { return alwaysShow_; }
-    void setAlwaysShow(bool always) { publish(alwaysShow_, always); }
+    void setAlwaysShow(bool always) { announceAndStore(alwaysShow_, always); }
     const std::optional<StripReorderPreview>& stripDrag() const { return stripDrag_; }
     /// Its end (a value to absent) ends the press's drag and the interaction.
     void setStripDrag(std::optional<StripReorderPreview> drag);
     const std::optional<MinimapLaneHeightDrag>& laneHeightDrag() const { return laneHeightDrag_; }
-    void setLaneHeightDrag(std::optional<MinimapLaneHeightDrag> drag) { publish(laneHeightDrag_, std::move(drag)); }
+    void setLaneHeightDrag(std::optional<MinimapLaneHeightDrag> drag) { announceAndStore(laneHeightDrag_, std::move(drag)); }
     /// The index in `state().items` of the tile being dragged.
     const std::optional<std::int64_t>& draggingIndex() const { return draggingIndex_; }
     /// Its end ends the press's drag and takes back a lane preview height;
@@ -79,11 +81,11 @@ public:
     /// A new value is told to `onLanePreviewHeight`.
     void setLanePreviewHeight(double height);
     const std::optional<std::int64_t>& dropGap() const { return dropGap_; }
-    void setDropGap(std::optional<std::int64_t> gap) { publish(dropGap_, gap); }
+    void setDropGap(std::optional<std::int64_t> gap) { announceAndStore(dropGap_, gap); }
     bool dropFromFloat() const { return dropFromFloat_; }
-    void setDropFromFloat(bool fromFloat) { publish(dropFromFloat_, fromFloat); }
+    void setDropFromFloat(bool fromFloat) { announceAndStore(dropFromFloat_, fromFloat); }
     const std::set<WindowNumber>& selectedIDs() const { return selectedIDs_; }
-    void setSelectedIDs(std::set<WindowNumber> ids) { publish(selectedIDs_, std::move(ids)); }
+    void setSelectedIDs(std::set<WindowNumber> ids) { announceAndStore(selectedIDs_, std::move(ids)); }
 
     /// Ends a lane-height drag: nothing without one; else the drag goes, the
     /// press's drag ends, the handle is no longer hovered, a lane preview
@@ -224,16 +226,6 @@ public:
     std::uint64_t mouseDownModifiers = 0;
 
 private:
-    void announce() {
-        for (const auto& observer : willChange)
-            if (observer) observer();
-    }
-    template <class T, class V>
-    void publish(T& field, V&& value) {
-        announce();
-        field = std::forward<V>(value);
-    }
-
     MinimapState state_;
     bool showStripNamingTip_ = false;
     bool collapsed_ = false;

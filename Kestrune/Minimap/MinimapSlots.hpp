@@ -1,9 +1,9 @@
 #pragma once
 
 // The minimap panels' callbacks into the window manager and the delegate,
-// filled in once at launch. The panels read them once they exist; until then
-// only the launch fills them and tests call them. Each answers its neutral
-// value when what it reaches is gone.
+// filled in once at launch; each panel's model is handed them when the panel
+// is made (MinimapController+Callbacks). Each answers its neutral value when
+// what it reaches is gone.
 
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/MenuBar/StripMenuDialogs.hpp"
@@ -12,7 +12,14 @@
 #include "Kestrune/MenuBar/StripHeightMenuState.hpp"
 #include "Kestrune/Minimap/MinimapDisplayTarget.hpp"
 #include "Kestrune/Minimap/WindowMenuItem.hpp"
-#include "Kestrune/Switcher/SwitcherSlots.hpp"
+#include "Kestrune/Groups/WindowGroupMenuActions.hpp"
+#include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripMenuState.hpp"
+#include "Kestrune/MenuBar/StripOrderMenuState.hpp"
+#include "Kestrune/Minimap/StripReorderRequest.hpp"
+#include "Kestrune/Minimap/WindowRuleState.hpp"
+#include "Kestrune/Switcher/SwitcherStripModels.hpp"
+#include "Kestrune/WindowActions/RuleOverrideCommand.hpp"
 #include "KestruneRules/Lanes/LaneID.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace kestrune {
 
@@ -288,6 +290,8 @@ ViewNode MinimapView::body(Size size) {
     edgeStates_.sweep();
     std::erase_if(keptLaneTiles_, [&](const auto& entry) { return !laneTilesBuilt_.contains(entry.first); });
     laneTilesBuilt_.clear();
+    for (auto it = keptStripTiles_.begin(); it != keptStripTiles_.end();)
+        it = std::exchange(it->second.built, false) ? std::next(it) : keptStripTiles_.erase(it);
     return root;
 }
 
@@ -344,6 +348,14 @@ bool MinimapView::preferencesChanged(const ViewPreferences& preferences, bool in
     if (chipZonesChanged(preferences)) changed = true;
     // The pointer only reads the frame: following it rebuilds nothing.
     state.lanePointer.follow(preferences, laneReaderKey, hostPanel);
+    // The group outlines are drawn from the tiles' frames: only a board that
+    // shows a group is built again when they move.
+    static const std::map<std::int64_t, Rect> noTiles;
+    const auto tiles = preferences.find(groupTileBounds);
+    if (const auto& frames = tiles != preferences.end() ? tiles->second : noTiles; frames != state.groupTileFrames) {
+        state.groupTileFrames = frames;
+        if (showsGroups()) changed = true;
+    }
     if (const auto board = rootSingleFrame(preferences, stripBoardBounds); board && !(*board == state.stripFrame)) {
         state.stripFrame = *board;
         model.stripSize = board->size;

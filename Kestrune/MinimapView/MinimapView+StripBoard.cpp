@@ -231,6 +231,20 @@ ViewNode MinimapView::stripArea(Size size) {
     area.children = std::move(content.children);
     boardBuilt_ = true;
     stripAreaHooks(area, geometry);
+    // Over the tiles, where the last layout placed them.
+    if (showsGroups() && !state.groupTileFrames.empty()) {
+        GroupChrome chrome = groupOutlines(state.groupTileFrames, state.stripFrame);
+        chrome.contrast =
+            environment.increasedContrast ? GroupChrome::Contrast::increased : GroupChrome::Contrast::standard;
+        chrome.reduceTransparency = environment.reduceTransparency;
+        // Laid into the area itself: a layer of its own would take every
+        // click its links leave, and the tiles under it would get none.
+        ViewNode outlines = chrome.body();
+        for (ViewNode& part : outlines.children) {
+            part.zIndex = 4;
+            area.children.push_back(std::move(part));
+        }
+    }
     // Where the strip edits read the pointer; it draws nothing and lets every click through.
     ViewNode reader = LaneDragCoordinateReader{laneReaderKey}.node("minimap-lanes-reader");
     reader.placedAt = Rect{0, 0, geometry.width, geometry.height};

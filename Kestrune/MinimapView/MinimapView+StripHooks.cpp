@@ -1,5 +1,6 @@
 #include "Kestrune/MinimapView/MinimapView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -145,6 +146,15 @@ GroupChrome MinimapView::groupOutlines(const std::map<std::int64_t, Rect>& bound
     chrome.controlsEnabled = !model.draggingIndex() && !state.resizingIndex && !state.lanePreview && !model.stripDrag() &&
                              !model.laneHeightDrag();
     return chrome;
+}
+
+bool MinimapView::showsGroups() const {
+    const MinimapState& shown = model.state();
+    const auto grouped = [](const MinimapItem& item) { return item.groupID.has_value(); };
+    if (std::any_of(shown.items.begin(), shown.items.end(), grouped)) return true;
+    return std::any_of(shown.lanes.begin(), shown.lanes.end(), [&](const MinimapLane& lane) {
+        return std::any_of(lane.items.begin(), lane.items.end(), grouped);
+    });
 }
 
 void MinimapView::splitGroup(const WindowGroups::Boundary& boundary) {

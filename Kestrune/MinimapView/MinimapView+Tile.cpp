@@ -200,6 +200,64 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
 
     std::optional<std::string> title;
     if (const auto found = titles.find(item.id); found != titles.end()) title = found->second;
+
+    // While no tile is dragged or resized nothing lifts, shifts or grows a
+    // tile: one whose inputs are unchanged is the subtree built for it,
+    // placed where it now lies (a pointer moving over the strip builds none
+    // of its tiles again).
+    const auto placedAt = [&] {
+        double x = resizeShift(index, scale) + segment.x + scale * (item.canvasX - shown.contentOrigin) +
+                   (lifted ? state.dragMain : magneticShift(index, scale));
+        double y = (lifted ? state.dragCross : shiftY) + 3;
+        // A position a fault made non-finite draws at the board's start.
+        if (!std::isfinite(x)) x = 0;
+        if (!std::isfinite(y)) y = 3;
+        return Rect{x, y, size.width, size.height};
+    };
+    const bool keeps = !d && !state.resizingIndex;
+    KeptStripTile* kept = nullptr;
+    StripTileInputs inputs;
+    if (keeps) {
+        kept = &keptStripTiles_[item.id];
+        kept->built = true;
+        // The edges' states as the tile last took them, unless a sweep dropped them since.
+        if (!kept->trailing || !kept->leading || !edgeStates_.reuse(*kept->trailing) ||
+            !edgeStates_.reuse(*kept->leading)) {
+            const std::string edgeID = tileID(item.id) + "-edge";
+            kept->trailing = edgeStates_.at(edgeID + "-trailing");
+            kept->leading = edgeStates_.at(edgeID + "-leading");
+            kept->tile.reset();
+        }
+        inputs.item = item;
+        inputs.index = index;
+        inputs.title = title;
+        inputs.geometry = geometry;
+        inputs.scale = scale;
+        inputs.height = height;
+        inputs.barDrop = barDrop;
+        inputs.selected = model.selectedIDs().contains(item.id);
+        if (const auto label = shown.jumpLabels.find(item.id); label != shown.jumpLabels.end())
+            inputs.jumpLabel = label->second;
+        inputs.activeDisplay = shown.isActiveDisplay;
+        inputs.scrollOffset = shown.scrollOffset;
+        inputs.viewportWidth = shown.viewportWidth;
+        inputs.axis = shown.axis;
+        inputs.increasedContrast = environment.increasedContrast;
+        inputs.accent = accent();
+        const auto& trailing = *kept->trailing;
+        const auto& leading = *kept->leading;
+        inputs.edges = {trailing.hot, trailing.dragging, trailing.stripDragging,
+                        leading.hot,  leading.dragging,  leading.stripDragging};
+        // An icon still to be asked for is asked again at every build.
+        const bool iconPending = item.bundleID && iconFor && (!item.icon || !item.icon->drawable()) &&
+                                 !icons_.contains(*item.bundleID);
+        if (!iconPending && kept->tile && kept->inputs == inputs) {
+            ViewNode moved = keptNode(kept->tile);
+            moved.placedAt = placedAt();
+            return moved;
+        }
+    }
+
     ViewNode content;
     content.kind = ViewNode::Kind::zstack;
     content.alignment = ViewNode::Alignment::topLeading;
@@ -247,13 +305,7 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
         tile.opacity = 0.9;
         tile.shadow = ViewShadow{ViewColor{0, 0, 0, 0.35}, 8, 0, 3};
     }
-    const double along = lifted ? state.dragMain : magneticShift(index, scale);
-    double x = resizeShift(index, scale) + segment.x + scale * (item.canvasX - shown.contentOrigin) + along;
-    double y = (lifted ? state.dragCross : shiftY) + 3;
-    // A position a fault made non-finite draws at the board's start.
-    if (!std::isfinite(x)) x = 0;
-    if (!std::isfinite(y)) y = 3;
-    tile.placedAt = Rect{x, y, size.width, size.height};
+    tile.placedAt = placedAt();
     tile.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, item.id);
     tile.zIndex = dragged || resizing ? 2 : carried ? 1 : 0;
     tile.onTap = guarded([item](MinimapView& view) { view.selectTile(item); });
@@ -261,7 +313,10 @@ ViewNode MinimapView::stripTile(std::int64_t index, const MinimapItem& item, con
     // (Only called from the tile's guarded handler, while the view lives.)
     tile.drag = tileDrag([this, index, scale] { return singleStripDragContext(index, scale); }, item, index, true,
                          [geometry] { return geometry; }, scale);
-    return tile;
+    if (!kept) return tile;
+    kept->inputs = std::move(inputs);
+    kept->tile = std::make_shared<const ViewNode>(std::move(tile));
+    return keptNode(kept->tile);
 }
 
 void MinimapView::selectTile(const MinimapItem& item) {

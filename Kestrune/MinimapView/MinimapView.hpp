@@ -18,6 +18,7 @@
 #include "Kestrune/QuickJumpController/QuickJumpBadge.hpp"
 #include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 #include "Kestrune/Overlays/LaneCreationPreview.hpp"
+#include "Kestrune/Views/ViewEnvironment.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Lanes/LaneLayout.hpp"
 #include "KestruneRules/Minimap/AppIconSlots.hpp"
@@ -58,15 +59,9 @@ struct LaneDragContext {
 };
 
 /// What the panel's appearance says, read when the panel is made and on each
-/// appearance change.
-struct MinimapViewEnvironment {
-    bool reduceMotion = false;
-    bool reduceTransparency = false;
-    bool increasedContrast = false;
-    AccentColor accent = AccentColor();
-    int osMajor = 15;
-    /// The minimap always draws dark.
-    bool dark = true;
+/// appearance change: the views' environment, always dark.
+struct MinimapViewEnvironment : ViewEnvironment {
+    MinimapViewEnvironment() { dark = true; }
 };
 
 class MinimapView {
@@ -116,6 +111,8 @@ public:
         std::optional<WindowNumber> draggingMinimizedID;
         Size minimizedDragOffset;
         Rect stripFrame;
+        /// Every tile's frame as its group outline reads it, in the root's coordinates.
+        std::map<std::int64_t, Rect> groupTileFrames;
         Rect floatZoneFrame;
         Rect minimizeZoneFrame;
         std::map<std::int64_t, Rect> desktopPillFrames;
@@ -416,7 +413,9 @@ public:
     /// `endTileResize` and the hover flag; callers add what else they need.
     StripResizeEdges tileResizeEdges(bool horizontal, double hotzone, std::int64_t index, const MinimapItem& item,
                                      double scale);
-    /// A tile drag's reports (reordering comes with the tile drags).
+    /// A tile drag's reports: the drag moves the tile and finds its drop
+    /// zone, a chord drag across lanes moves the whole strip, and the end
+    /// drops, reorders or sends the window.
     void tileDragChanged(const ViewDragValue& value, const std::optional<LaneDragContext>& context,
                          const MinimapItem& item, std::int64_t index, bool horizontal, Size areaSize, double scale);
     void tileDragEnded(std::int64_t index, const MinimapItem& item);
@@ -430,6 +429,8 @@ public:
     /// The group chrome over the tiles, from the tiles' published frames
     /// (window id to frame) and the frame of the area they are drawn in.
     GroupChrome groupOutlines(const std::map<std::int64_t, Rect>& bounds, Rect area);
+    /// Whether a tile of the shown strip belongs to a group.
+    bool showsGroups() const;
     void splitGroup(const WindowGroups::Boundary& boundary);
     /// The watches that end drags when the picture under them changes.
     void stripAreaHooks(ViewNode& area, Size geometry);
@@ -630,6 +631,38 @@ private:
     std::map<WindowNumber, KeptLaneTile> keptLaneTiles_;
     /// The lane tiles built since the last sweep; the others' kept subtrees are dropped.
     std::set<WindowNumber> laneTilesBuilt_;
+    /// What a single strip's tile is built from while no tile is dragged or
+    /// resized (nothing lifts, shifts or grows it): while it stays the same
+    /// the tile is the subtree built for it, placed where it now lies.
+    struct StripTileInputs {
+        MinimapItem item;
+        std::int64_t index = 0;
+        std::optional<std::string> title;
+        Size geometry;
+        double scale = 0;
+        double height = 0;
+        double barDrop = 0;
+        bool selected = false;
+        std::optional<std::string> jumpLabel;
+        bool activeDisplay = true;
+        double scrollOffset = 0;
+        double viewportWidth = 0;
+        Axis axis = Axis::horizontal;
+        bool increasedContrast = false;
+        ViewColor accent;
+        /// The edges' states (hovered, resizing, passing a strip drag), trailing then leading.
+        std::array<bool, 6> edges{};
+        friend bool operator==(const StripTileInputs&, const StripTileInputs&) = default;
+    };
+    struct KeptStripTile {
+        StripTileInputs inputs;
+        std::shared_ptr<StripResizeEdge::State> trailing;
+        std::shared_ptr<StripResizeEdge::State> leading;
+        std::shared_ptr<const ViewNode> tile;
+        /// Kept since the last sweep, which drops the others.
+        bool built = false;
+    };
+    std::map<WindowNumber, KeptStripTile> keptStripTiles_;
     /// The row spans and width the lane board was last built with, for
     /// handlers that act on the board as shown.
     std::vector<MinimapLanes::RowSpan> laneBoardSpans_;

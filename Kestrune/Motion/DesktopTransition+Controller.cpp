@@ -146,6 +146,8 @@ void DesktopTransition::beginTransition(const std::shared_ptr<DesktopTransitionD
         return true;
     });
     owner_.publishEdgeZones();
+    // The card would stand over a Desktop sliding away under it.
+    if (owner_.collaborators.minimap) owner_.hideMinimapPreviews();
     owner_.context().logger().log(LogLevel::info, "desktop transition began display=" +
                                                       shortDisplayUUID(display.uuid) + " hosts=" +
                                                       std::to_string(held.size()) + " via=" + via);

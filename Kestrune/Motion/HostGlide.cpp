@@ -13,10 +13,12 @@ HostGlide::HostGlide(ProcessContext& context)
     : context_(context), lock_(std::shared_ptr<Mutex>(context.host().sync().makeMutex())) {}
 
 HostGlide::~HostGlide() {
-    // Driver threads end with their handles, whatever they were doing.
+    // Driver threads end with their handles, whatever they were doing; the
+    // parked driver, which waits for its next glide outside the run loop,
+    // is told to leave first, or its handle would wait for it for ever.
+    dropParkedDriver();
     for (auto& [thread, finished] : threads_) thread->stop();
     threads_.clear();
-    parked_.reset();
 }
 
 double HostGlide::uptime() const { return context_.host().processInfo().uptime(); }

@@ -29,7 +29,16 @@ double overlapArea(const Rect& a, const Rect& b) {
 }  // namespace
 
 void LimelightController::refresh(const std::optional<FocusHint>& hint, bool clearIfUnfocused) {
-    const OperationLabelScope label(context_.operationLabels(), "limelight refresh");
+    {
+        const OperationLabelScope label(context_.operationLabels(), "limelight refresh");
+        refreshUntilStop(hint, clearIfUnfocused);
+    }
+    // Every refresh ends here, also one that stopped early: the shell re-places
+    // the tile hosts' dim panels from it.
+    appearanceChanged();
+}
+
+void LimelightController::refreshUntilStop(const std::optional<FocusHint>& hint, bool clearIfUnfocused) {
     if (suspended) {
         clearAll();
         if (tearDownFloatScrims) tearDownFloatScrims();
@@ -76,15 +85,13 @@ void LimelightController::refresh(const std::optional<FocusHint>& hint, bool cle
         std::vector<LimelightFocus::Window> dark;
         for (const auto& window : candidates.second)
             if (effectiveSelection_.dimmedDisplays.contains(window.context.displayUUID)) dark.push_back(window);
-        if (applyBrightness(dark, effectiveSelection_.highlighted, LimelightBrightness::level(*intensity)))
-            return appearanceChanged();
+        if (applyBrightness(dark, effectiveSelection_.highlighted, LimelightBrightness::level(*intensity))) return;
         // The windows method failed for good: the same refresh dims with panels.
         effectiveSelection_ = select(LimelightMethod::backdrop);
     }
     restoreDimmedWindows();
     panelPass(displays, candidates.first, effectiveSelection_, live.restackDisplayUUID,
               std::min(*intensity, 1.0) * dimFactor);
-    appearanceChanged();
 }
 
 std::optional<LimelightController::FoundFocus> LimelightController::findFocus(const std::optional<FocusHint>& hint) {

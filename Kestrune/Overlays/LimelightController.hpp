@@ -210,6 +210,8 @@ private:
         std::optional<Pid> pid;
         Rect frame;
     };
+    /// A refresh up to its end, wherever it stops; `refresh` then reports the appearance.
+    void refreshUntilStop(const std::optional<FocusHint>& hint, bool clearIfUnfocused);
     std::optional<FoundFocus> findFocus(const std::optional<FocusHint>& hint);
     /// The frontmost application's focused window, as Accessibility reports it.
     bool accessibilityHasFocusedWindow();

@@ -214,7 +214,7 @@ bool ScratchpadShelf::returnAllFromScratchpad() {
     // Each return as alone, but the Desktops laid out and the ledger and
     // checkpoint written once at the end: forty returns would otherwise pass
     // forty times over a strip that grows with them.
-    returnBatch_.emplace();
+    returnBatch_ = ReturnBatch{};
     for (WindowNumber window : windows)
         if (!returnFromScratchpad(window)) all = false;
     ReturnBatch batch = std::move(*returnBatch_);

@@ -4,26 +4,16 @@
 #include "Kestrune/SmartStrips/SmartStripMembership.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <algorithm>
 
 namespace kestrune {
 
-namespace {
-
-std::string promotionTrimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
-}  // namespace
-
 SmartStripPromotion::Promoted SmartStripPromotion::promoteStrip(WindowNumber window, const std::string& name,
                                                                 const std::optional<std::string>& app) {
     if (!manager_.settings().labsSmartStripsEnabled()) return StripEditError::smartStripsOff;
-    const std::string stripName = promotionTrimmed(name);
+    const std::string stripName(WhiteSpace::trimmed(name));
     if (stripName.empty()) return StripEditError::emptyName;
     const auto located = manager_.locateWindow(window);
     if (!located || !located->canvas) return StripEditError::notInStrip;

@@ -12,6 +12,7 @@
 #include "Kestrune/Views/ViewPushButton.hpp"
 #include "Kestrune/Views/ViewTextField.hpp"
 #include "KestruneControl/Snooze/SnoozeTime.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <algorithm>
 
@@ -40,9 +41,7 @@ ViewNode gap(double height) {
     return box;
 }
 
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
+bool isBlank(const std::string& text) { return WhiteSpace::trimmedSpaces(text).empty(); }
 
 std::string pickerUpper(std::string text) {
     for (char& c : text)
@@ -327,6 +326,10 @@ bool WindowSnoozePicker::handle(const PanelEvent& event) {
         return true;
     }
     return false;
+}
+
+bool WindowSnoozePicker::windowVisible() const {
+    return open_ && panel_ && context_.host().panels().isVisible(*panel_);
 }
 
 void WindowSnoozePicker::show() {

@@ -78,6 +78,8 @@ public:
     Tone messageTone() const { return tone_; }
     bool enabled() const { return enabled_; }
     bool isOpen() const { return open_; }
+    /// Whether its window is on screen: the float poll and dimming stand aside meanwhile.
+    bool windowVisible() const;
     std::optional<PanelId> panel() const { return panel_; }
     /// The tree as it is drawn now, in the panel's points.
     ViewNode body();

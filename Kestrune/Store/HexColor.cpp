@@ -1,5 +1,7 @@
 #include "Kestrune/Store/HexColor.hpp"
 
+#include "KestruneRules/Support/WhiteSpace.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,56 +18,10 @@ int digit(char c) {
     return -1;
 }
 
-// Space separators, tab and line breaks: what a pasted colour may carry
-// around it, non-breaking spaces included.
-bool isWhite(char32_t c) {
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-/// The code point of a well-formed UTF-8 sequence of one to three bytes (all
-/// the white space above), or nothing.
-std::optional<char32_t> codePoint(std::string_view bytes) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() == 1 && b(0) < 0x80) return b(0);
-    if (bytes.size() == 2 && (b(0) & 0xE0) == 0xC0 && isContinuation(b(1)))
-        return char32_t((b(0) & 0x1F) << 6 | (b(1) & 0x3F));
-    if (bytes.size() == 3 && (b(0) & 0xF0) == 0xE0 && isContinuation(b(1)) && isContinuation(b(2)))
-        return char32_t((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F));
-    return std::nullopt;
-}
-
-std::size_t leadLength(unsigned char byte) {
-    if (byte < 0x80) return 1;
-    if ((byte & 0xE0) == 0xC0) return 2;
-    if ((byte & 0xF0) == 0xE0) return 3;
-    return 0;
-}
-
-std::string_view hexTrimmed(std::string_view text) {
-    while (!text.empty()) {
-        std::size_t length = leadLength(static_cast<unsigned char>(text.front()));
-        if (length == 0 || length > text.size()) break;
-        auto c = codePoint(text.substr(0, length));
-        if (!c || !isWhite(*c)) break;
-        text.remove_prefix(length);
-    }
-    while (!text.empty()) {
-        std::size_t start = text.size() - 1;
-        while (start > 0 && text.size() - start < 3 && isContinuation(static_cast<unsigned char>(text[start]))) --start;
-        auto c = codePoint(text.substr(start));
-        if (!c || !isWhite(*c)) break;
-        text.remove_suffix(text.size() - start);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<SRGBColor> HexColor::parse(std::string_view text) {
-    text = hexTrimmed(text);
+    text = WhiteSpace::trimmed(text);
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     std::string digits(text);
     if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};

@@ -17,6 +17,7 @@
 #include "KestruneRules/Strip/CenteringMode.hpp"
 #include "KestruneRules/Strip/PeekTailMode.hpp"
 #include "KestruneRules/Strip/StripPlacement.hpp"
+#include "KestruneRules/Switcher/SwitcherSearch.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 #include "Platform/Process/AccentColor.hpp"
 

@@ -54,10 +54,4 @@ std::string_view centeringConfigValue(CenteringMode mode) {
     return "always-center";
 }
 
-std::optional<SwitcherSearch::Mode> SwitcherSearch::mode(std::string_view text) {
-    if (text == "fuzzy") return Mode::fuzzy;
-    if (text == "exact") return Mode::exact;
-    return std::nullopt;
-}
-
 }  // namespace kestrune

@@ -37,10 +37,4 @@ std::optional<CenteringMode> centeringMode(std::string_view configValue);
 /// The word the configuration file stores for the mode.
 std::string_view centeringConfigValue(CenteringMode mode);
 
-struct SwitcherSearch {
-    enum class Mode { fuzzy, exact };
-    /// "fuzzy", "exact".
-    static std::optional<Mode> mode(std::string_view configValue);
-};
-
 }  // namespace kestrune

@@ -1,8 +1,7 @@
 #pragma once
 
-// The least forms of what the switcher's and the minimap's strip menu and
-// group menus ask the window manager: plain values, filled in once the
-// manager answers these questions itself.
+// What the switcher's and the minimap's strip menus and group menus ask the
+// window manager, as plain values.
 
 #include "Kestrune/Minimap/WindowRuleState.hpp"
 #include "Kestrune/WindowActions/RuleOverrideCommand.hpp"

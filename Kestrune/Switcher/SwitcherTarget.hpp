@@ -9,7 +9,9 @@
 #include "Platform/Host/Identifiers.hpp"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace kestrune {
 
@@ -26,6 +28,13 @@ struct SwitcherTarget {
     /// The commit must reach this window id and no other.
     bool exact = false;
     friend bool operator==(const SwitcherTarget&, const SwitcherTarget&) = default;
+
+    /// Monitor by monitor: each desktop's windows ordered by their lane row
+    /// in `laneRows` (rows ascending, then the windows without one), its
+    /// minimized windows after them, then the monitor's unplaced windows.
+    /// A window listed twice gives two targets.
+    static std::vector<SwitcherTarget> targets(const SwitcherSnapshot& snapshot,
+                                               const std::map<WindowNumber, std::int64_t>& laneRows);
 };
 
 }  // namespace kestrune

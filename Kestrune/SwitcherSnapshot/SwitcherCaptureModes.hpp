@@ -1,8 +1,9 @@
 #pragma once
 
-// The window manager's two callers of the switcher snapshot capture: the
-// desktop-contents publication and the switcher dump. Both reach the manager
-// weakly; once it is gone every input answers its neutral value.
+// The three callers of the switcher snapshot capture: the switcher itself,
+// and the window manager's desktop-contents publication and switcher dump.
+// Each reaches its owner weakly; once it is gone every input answers its
+// neutral value.
 
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 
@@ -10,9 +11,14 @@
 
 namespace kestrune {
 
+class SwitcherController;
 class WindowManager;
 
 struct SwitcherCaptureModes {
+    /// The switcher's own: no content filter, every other input the
+    /// controller's callback of that role (unavailable when unset), and each
+    /// display's native full-screen desktops.
+    static SwitcherSnapshot::Inputs switcher(const std::shared_ptr<SwitcherController>& controller);
     /// No desktop names; windows left out by the content policy's verdict
     /// (all its remote reads within one budget), which takes the place of the
     /// window rules' ignore test; no memory of minimized windows, so a

@@ -414,7 +414,11 @@ private:
                 if (!destination->membersKnown)
                     if (auto cached = cache_.find(desktop.spaceID); cached != cache_.end())
                         for (const SwitcherWindow& remembered : cached->second)
-                            if (stillInFullScreen(desktop, remembered)) desktop.windows.push_back(remembered);
+                            // Seen once listed, so a second desktop remembering it does not list it again.
+                            if (stillInFullScreen(desktop, remembered)) {
+                                desktop.windows.push_back(remembered);
+                                seen_.insert(remembered.windowID);
+                            }
                 cache_[desktop.spaceID] = desktop.windows;
             }
         }

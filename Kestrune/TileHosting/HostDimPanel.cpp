@@ -50,14 +50,16 @@ void HostDimPanel::updateHostDimPanel(WindowNumber window) {
 
     const double level = manager_.collaborators.limelight ? manager_.collaborators.limelight->configuredDimLevel() : 0;
     if (wanted(window, stored, level)) {
+        const double height = primaryScreenHeight(context.host().workspace());
+        const Rect& native = stored.native;
+        const Rect frame(native.minX(), height - native.minY() - native.height(), native.width(), native.height());
+        // Asked again after every limelight refresh: a panel already in place is left alone.
+        if (panel && panel->frame() == frame && panel->alphaValue() == level) return;
         TileHost host = stored;
         const bool made = !panel;
         if (made) panel = std::make_shared<FloatDimPanel>(context);
         panel->animationBehavior = FloatDimPanel::animationNone;
-        const double height = primaryScreenHeight(context.host().workspace());
-        const Rect& native = host.native;
-        panel->setFrame(Rect(native.minX(), height - native.minY() - native.height(), native.width(), native.height()),
-                        false);
+        panel->setFrame(frame, false);
         panel->setAlphaValue(level);
         if (!made) {
             hosts.store(host);

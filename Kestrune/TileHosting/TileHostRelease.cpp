@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
+#include "Kestrune/FloatingWindows/FloatDimPanel.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/Admission/NativeFullscreenOwnership.hpp"
 
@@ -243,9 +244,13 @@ bool TileHostRelease::release(TileHost& host, std::optional<Rect> expectedFrame,
         return false;
     }
 
-    // Taking the window out.
-    // No dim panel is drawn yet: taking its window out is all there is.
+    // Taking the window out, and its dim panel with it.
     if (host.dim) {
+        auto& panels = manager_.tileHosting.dimPanels;
+        if (const auto panel = panels.find(wid); panel != panels.end()) {
+            panel->second->orderOut();
+            panels.erase(panel);
+        }
         mover.removeWindowsFromSpaces(*host.dim, host.space);
         host.dim.reset();
     }

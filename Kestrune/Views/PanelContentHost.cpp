@@ -40,6 +40,30 @@ PanelContentHost::PanelContentHost(ViewCommits& commits, Logger& logger, PanelId
     commits_.watch(commits_.host().panels().windowNumber(panel_), *this);
 }
 
+PanelContentHost::PanelContentHost(ViewCommits& commits, Logger& logger, StatusItemTarget target, Draw draw)
+    : commits_(commits), logger_(logger), panel_(0), statusItem_(std::move(target)), draw_(std::move(draw)),
+      self_(std::make_shared<PanelContentHost*>(this)) {}
+
+std::optional<Rect> PanelContentHost::targetFrame() {
+    Panels& panels = commits_.host().panels();
+    if (!statusItem_) return panels.frame(panel_);
+    auto frame = panels.statusItemFrame(statusItem_->item);
+    if (frame && statusItem_->width)
+        if (const auto width = statusItem_->width()) frame->size.width = *width;
+    return frame;
+}
+
+double PanelContentHost::targetScale() {
+    if (!statusItem_) return commits_.host().panels().backingScale(panel_);
+    const auto screens = commits_.host().workspace().screens();
+    return screens.empty() ? 1 : screens.front().backingScaleFactor;
+}
+
+PanelContentStatus PanelContentHost::hand(const PanelContent& content) {
+    Panels& panels = commits_.host().panels();
+    return statusItem_ ? panels.setStatusItemContent(statusItem_->item, content) : panels.setContent(panel_, content);
+}
+
 PanelContentHost::~PanelContentHost() {
     frameTimer_.cancel();
     intervalTimer_.cancel();
@@ -87,9 +111,7 @@ void PanelContentHost::frameChanged(bool resized) {
 
 bool PanelContentHost::readGeometry() {
     geometryStale_ = false;
-    Panels& panels = commits_.host().panels();
-    const Rect frame = panels.frame(panel_);
-    const Size size = frame.size;
+    const Size size = targetFrame().value_or(Rect::zero()).size;
     const auto nothing = [&] {
         surface_.reset();
         forgetHanded();
@@ -99,7 +121,7 @@ bool PanelContentHost::readGeometry() {
     };
     if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width <= 0 || size.height <= 0)
         return nothing();
-    double scale = fixedScale_ ? *fixedScale_ : panels.backingScale(panel_);
+    double scale = fixedScale_ ? *fixedScale_ : targetScale();
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
     if (surface_ && surface_->size() == size && surface_->scale() == scale) return true;
     const double width = std::ceil(size.width * scale);
@@ -292,7 +314,7 @@ void PanelContentHost::commit() {
         PanelContent content{++generation_, all.x1, all.y1, surface_->scale(), {}};
         content.patches.reserve(changed.size());
         for (const PixelRect& r : changed) content.patches.push_back(patchOf(r));
-        const PanelContentStatus status = commits_.host().panels().setContent(panel_, content);
+        const PanelContentStatus status = hand(content);
         lastHandOff_ = queue.now();
         switch (status) {
             case PanelContentStatus::accepted:
@@ -317,7 +339,7 @@ void PanelContentHost::afterCommit() {
     if (frameTimer_ && !frameTimer_.isCancelled() && frameTimer_.deadline() > commits_.host().mainQueue().now()) return;
     if (!framePeriod_) {
         Host& host = commits_.host();
-        framePeriod_ = 1 / contentHostFramesPerSecond(host.workspace().screens(), host.panels().frame(panel_));
+        framePeriod_ = 1 / contentHostFramesPerSecond(host.workspace().screens(), targetFrame().value_or(Rect::zero()));
     }
     std::weak_ptr<PanelContentHost*> weak = self_;
     frameTimer_ = commits_.host().mainQueue().after(*framePeriod_, [weak] {

@@ -46,7 +46,19 @@ public:
     /// Patches of one hand-off at most.
     static constexpr std::size_t maxPatches = 64;
 
+    /// A status item's button in place of a panel: drawn at the primary
+    /// screen's scale, as tall as the item's frame and as wide as `width`
+    /// answers (the button's own width while the item is of variable length,
+    /// which its content then decides; none: the frame's), handed through
+    /// setStatusItemContent. Nothing is drawn while the item has no frame;
+    /// its owner tells the host when its size changes (frameChanged).
+    struct StatusItemTarget {
+        StatusItemId item = 0;
+        std::function<std::optional<double>()> width;
+    };
+
     PanelContentHost(ViewCommits& commits, Logger& logger, PanelId panel, Draw draw);
+    PanelContentHost(ViewCommits& commits, Logger& logger, StatusItemTarget target, Draw draw);
     ~PanelContentHost();
     PanelContentHost(const PanelContentHost&) = delete;
     PanelContentHost& operator=(const PanelContentHost&) = delete;
@@ -102,9 +114,15 @@ private:
     /// Asks for the next frame while an animation runs.
     void afterCommit();
 
+    /// The frame and scale of what is drawn (bottom-left frame), and the hand-off.
+    std::optional<Rect> targetFrame();
+    double targetScale();
+    PanelContentStatus hand(const PanelContent& content);
+
     ViewCommits& commits_;
     Logger& logger_;
     PanelId panel_;
+    std::optional<StatusItemTarget> statusItem_;
     Draw draw_;
     Damage damage_;
     /// invalidateChanged since the last draw.

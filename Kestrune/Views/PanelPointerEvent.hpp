@@ -46,7 +46,9 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::keyEquivalent:
         case PanelEvent::Kind::cancelOperation:
         case PanelEvent::Kind::becameKey:
-        case PanelEvent::Kind::resignedKey: break;
+        case PanelEvent::Kind::resignedKey:
+        case PanelEvent::Kind::didMiniaturize:
+        case PanelEvent::Kind::didDeminiaturize: break;
     }
     if (!kind) return std::nullopt;
     return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}, event.modifierFlags, event.clickCount};

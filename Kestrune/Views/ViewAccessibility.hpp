@@ -16,6 +16,9 @@ struct ViewAccessibility {
     std::string value;
     std::set<AccessibilityTrait> traits;
     std::string identifier;
+    /// The accessibility role ("AXButton", "AXCheckBox", "AXSlider", …);
+    /// empty for a node that plays none.
+    std::string role;
     /// The children are read as themselves; false folds them into this node.
     bool childrenKept = true;
     /// The node and its children are hidden from assistive software.

@@ -1,10 +1,11 @@
 #pragma once
 
 // Pictures of translucent subtrees (a dimmed tile) as they were drawn into
-// their groups, kept by node id between draws of one tree. A redraw of part
-// of a panel composites a subtree that paints the same, at the same pixel
-// phase, from its picture instead of rasterising it again; its pixels are the
-// group's own, so the result is the whole draw's, byte for byte.
+// their groups, kept by node id between draws of one tree. A redraw of a
+// panel, of a part or of every pixel, composites a subtree that paints the
+// same, at the same pixel phase, from its picture instead of rasterising it
+// again; its pixels are the group's own, so the result is a fresh draw's,
+// byte for byte.
 
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -60,8 +61,8 @@ public:
 
     /// What the panel's first node paints under all else (its shadow,
     /// effect and backgrounds over nothing), and what it was drawn from: a
-    /// redraw of a part copies these pixels in instead of filling the
-    /// panel-wide shapes again.
+    /// redraw, of a part or of every pixel, copies these pixels in instead
+    /// of filling the panel-wide shapes again.
     struct Backdrop {
         std::string id;
         Rect frame;
@@ -79,12 +80,13 @@ public:
         int height = 0;
         friend bool operator==(const Backdrop&, const Backdrop&) = default;
     };
-    /// A node of shapes alone (a lane's wide card) as it was last drawn
-    /// straight onto the target: what it was drawn from, the pixels under it
-    /// and what it made of them. Drawn the same over the same pixels at the
-    /// same pixel phase, it makes the same, copied in instead. Without
-    /// pixels: it was drawn otherwise than the time before (only what it was
-    /// drawn from is kept, so that drawing the same again keeps them).
+    /// A node of shapes alone (a lane's wide card), or a small subtree, as
+    /// it was last drawn straight onto the target: what it was drawn from,
+    /// the pixels under it and what it made of them. Drawn the same over the
+    /// same pixels at the same pixel phase, it makes the same, copied in
+    /// instead. Without pixels: it was drawn otherwise than the time before
+    /// (only what it was drawn from is kept, so that drawing the same again
+    /// keeps them).
     struct Straight {
         Size size;
         std::vector<ViewShape> backgrounds;
@@ -99,6 +101,17 @@ public:
         int height = 0;
         std::vector<std::uint32_t> under;
         std::vector<std::uint32_t> over;
+        /// A subtree (a chip, a tile) kept so: told by what a picture is
+        /// told by (its record, else the still kept subtree, the node and
+        /// its place there) and the colour it inherits, its images held.
+        bool subtree = false;
+        std::vector<ViewPaint> record;
+        std::shared_ptr<const ViewNode> still;
+        const ViewNode* node = nullptr;
+        Rect within;
+        Size stillSize;
+        ViewColor inherited;
+        std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> images;
     };
     /// What the id's node made of the pixels under it when it was last drawn straight; null without it.
     const Straight* findStraight(const std::string& id) const;

@@ -43,8 +43,11 @@ const PlacedNode* findPlaced(const PlacedNode& placed, const std::string& id) {
 // `clicks`: a node that lets clicks through takes none, nor do its children.
 void applyScrollOffsets(ViewNode& node, const std::map<std::string, double>& offsets) {
     if (node.kept) return;
-    if (node.scrollsHorizontally)
-        if (const auto found = offsets.find(node.id); found != offsets.end()) node.contentOffsetX = found->second;
+    if (node.scrollsHorizontally || node.scrollsVertically)
+        if (const auto found = offsets.find(node.id); found != offsets.end()) {
+            if (node.scrollsVertically) node.contentOffsetY = found->second;
+            else node.contentOffsetX = found->second;
+        }
     for (auto& child : node.children) applyScrollOffsets(child, offsets);
 }
 
@@ -77,7 +80,8 @@ Point intoContent(const PlacedNode& placed, Point p) {
 
 void hitPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path, bool clicks) {
     if (!placed.node || !placed.frame.contains(p)) return;
-    if (clicks && !placed.node->allowsHitTesting) return;
+    // What lets clicks through, shows nothing or is disabled takes none, nor does what it holds.
+    if (clicks && (!placed.node->allowsHitTesting || placed.node->disabled || placed.node->opacity <= 0)) return;
     // The hit shape bounds hover as well as clicks.
     if (!insideHitShape(placed, p)) return;
     path.push_back(&placed);
@@ -112,6 +116,11 @@ double curveFraction(const ViewAnimation& timing, double elapsed) {
         case ViewAnimation::Curve::easeOut: {
             const double t = timing.duration <= 0 ? 1 : std::min(1.0, elapsed / timing.duration);
             return 1 - (1 - t) * (1 - t) * (1 - t);
+        }
+        case ViewAnimation::Curve::easeInOut: {
+            // The platform's ease-in-out (a Bézier through (0.42, 0) and (0.58, 1)), as smoothstep follows it.
+            const double t = timing.duration <= 0 ? 1 : std::min(1.0, elapsed / timing.duration);
+            return t * t * (3 - 2 * t);
         }
         case ViewAnimation::Curve::spring: {
             if (timing.duration <= 0) return 1;
@@ -207,6 +216,24 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
             else
                 shifts_[node.id] = {node.shiftX, node.shiftX, now_(), {}};
         }
+        // An animated x offset eases from where it shows; the first value shows at once.
+        if (node.offsetAnimation) {
+            const auto offset = offsets_.find(node.id);
+            if (offset == offsets_.end())
+                offsets_[node.id] = {node.offsetX, node.offsetX, now_(), {}};
+            else if (offset->second.to != node.offsetX)
+                offset->second = node.offsetAnimation->duration > 0
+                                     ? ScaleAnimation{presented(offset->second), node.offsetX, now_(), *node.offsetAnimation}
+                                     : ScaleAnimation{node.offsetX, node.offsetX, now_(), {}};
+        } else if (!offsets_.empty()) {
+            // No animation any more: the offset shows as it is.
+            offsets_.erase(node.id);
+        }
+        if (node.onDisappear) disappearing_[node.id] = node.onDisappear;
+        if (!node.observes.empty()) {
+            auto& heard = observed_[node.id];
+            for (const auto& observation : node.observes) heard[observation.name] = observation.action;
+        }
         if (node.phasePop) {
             const auto pop = pops_.find(node.id);
             if (pop == pops_.end()) {
@@ -238,7 +265,7 @@ void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
         return found != map.end() && !(found->second.from == found->second.to);
     };
     const auto pop = pops_.find(node.id);
-    if (eases(scales_, node.id) || eases(shifts_, node.id) || eases(styles_, node.id) ||
+    if (eases(scales_, node.id) || eases(shifts_, node.id) || eases(offsets_, node.id) || eases(styles_, node.id) ||
         (pop != pops_.end() && pop->second.running)) {
         moving_.insert(&node);
         if (keptRoot) liveKept_.insert(keptRoot);
@@ -301,6 +328,19 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     keepSeen(scales_, seen);
     keepSeen(shifts_, seen);
+    keepSeen(offsets_, seen);
+    // A node that left the tree is told so after the update, and what it heard goes.
+    for (auto it = disappearing_.begin(); it != disappearing_.end();) {
+        if (std::binary_search(seen.begin(), seen.end(), std::string_view(it->first))) {
+            ++it;
+            continue;
+        }
+        fired.push_back(std::move(it->second));
+        it = disappearing_.erase(it);
+    }
+    keepSeen(observed_, seen);
+    keepSeen(subscriptions_, seen);
+    subscribeObserved();
     keepSeen(styles_, seen);
     keepSeen(watched_, seen);
     keepSeen(pops_, seen);
@@ -411,7 +451,29 @@ double ViewHost::presentedScale(const ViewNode& node) const {
 double ViewHost::presentedShift(const ViewNode& node) const {
     if (node.id.empty() || !moving_.contains(&node)) return 0;
     const auto found = shifts_.find(node.id);
-    return found == shifts_.end() ? 0 : presented(found->second) - node.shiftX;
+    const auto offset = offsets_.find(node.id);
+    return (found == shifts_.end() ? 0 : presented(found->second) - node.shiftX) +
+           (offset == offsets_.end() ? 0 : presented(offset->second) - node.offsetX);
+}
+
+void ViewHost::subscribeObserved() {
+    if (!subscribe) return;
+    for (const auto& [id, names] : observed_) {
+        auto& held = subscriptions_[id];
+        for (const auto& [name, action] : names) {
+            if (held.contains(name)) continue;
+            // The subscription runs the action the node carries at the time it is heard.
+            held[name] = subscribe(name, [alive = std::weak_ptr<int>(alive_), this, id = id, name = name] {
+                if (!alive.lock()) return;
+                const auto node = observed_.find(id);
+                if (node == observed_.end()) return;
+                const auto found = node->second.find(name);
+                if (found == node->second.end() || !found->second) return;
+                auto action = found->second;
+                action();
+            });
+        }
+    }
 }
 
 namespace {
@@ -468,7 +530,8 @@ bool ViewHost::isAnimating() const {
                now_() < a.start + std::max(0.0, a.timing.delay) + curveLength(a.timing, std::abs(a.to - a.from));
     };
     const bool scaling = std::any_of(scales_.begin(), scales_.end(), running);
-    const bool shifting = std::any_of(shifts_.begin(), shifts_.end(), running);
+    const bool shifting = std::any_of(shifts_.begin(), shifts_.end(), running) ||
+                          std::any_of(offsets_.begin(), offsets_.end(), running);
     const bool styling = std::any_of(styles_.begin(), styles_.end(), [&](const auto& entry) {
         const auto& a = entry.second;
         return !(a.from == a.to) && a.timing.duration > 0 && now_() < a.start + std::max(0.0, a.timing.delay) + a.timing.duration;
@@ -588,6 +651,12 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             cancelHandler_ = nullptr;
             if (event.modifiers & modifierFlag::control) reportMenuOpen(p);
             const auto path = pathAt(p);
+            // A pop-up button opens its menu at the press and takes nothing else of it.
+            if (!path.empty() && path.back()->node->popUpMenu) {
+                auto open = path.back()->node->popUpMenu;
+                menu = open();
+                break;
+            }
             bool handled = false;
             // A high-priority drag takes the press before the drags inside it.
             const auto priority = std::find_if(path.rbegin(), path.rend(), [](const PlacedNode* placed) {
@@ -614,7 +683,9 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 if (placed->node->drag->minimumDistance <= 0) {
                     gesture_->started = true;
                     captured_.reset();
+                    auto began = placed->node->drag->onBegan;
                     auto changed = placed->node->drag->onChanged;
+                    if (began) began(dragValue(*gesture_, p));
                     if (changed) changed(dragValue(*gesture_, p));
                 }
             }
@@ -633,10 +704,13 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 if (!gesture_->started &&
                     std::hypot(value.translation.width, value.translation.height) < placed->node->drag->minimumDistance)
                     break;
+                const bool first = !gesture_->started;
                 gesture_->started = true;
                 captured_.reset();
                 if (placed->node->cursor && setCursor) setCursor(*placed->node->cursor);
+                auto began = first ? placed->node->drag->onBegan : nullptr;
                 auto changed = placed->node->drag->onChanged;
+                if (began) began(value);
                 if (changed) changed(value);
                 break;
             }
@@ -759,19 +833,39 @@ bool ViewHost::scroll(const PanelScrollEvent& event) {
     hoverPath(placed_, event.location, path);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const PlacedNode& placed = **it;
-        if (!placed.node->scrollsHorizontally || placed.node->id.empty()) continue;
-        const double content = placed.children.empty() ? 0 : placed.children.front().frame.width();
-        const double room = std::max(0.0, content - placed.frame.width());
-        // A wheel's lines are 10 points; either direction of the wheel moves along the row.
+        if ((!placed.node->scrollsHorizontally && !placed.node->scrollsVertically) || placed.node->id.empty()) continue;
+        const bool vertical = placed.node->scrollsVertically;
+        const double content = placed.children.empty()
+                                   ? 0
+                                   : (vertical ? placed.children.front().frame.height() : placed.children.front().frame.width());
+        const double room = std::max(0.0, content - (vertical ? placed.frame.height() : placed.frame.width()));
+        // A wheel's lines are 10 points; either direction of the wheel moves along a row, a column takes its own.
         const double lines = event.precise ? 1 : 10;
-        const double delta = (std::abs(event.deltaX) >= std::abs(event.deltaY) ? event.deltaX : event.deltaY) * lines;
+        const double along = vertical ? event.deltaY
+                                      : (std::abs(event.deltaX) >= std::abs(event.deltaY) ? event.deltaX : event.deltaY);
         double& offset = scrollOffsets_[placed.node->id];
-        offset = std::clamp(offset - delta, 0.0, room);
+        offset = std::clamp(offset - along * lines, 0.0, room);
         rebuild();
         return true;
     }
     return false;
 }
+
+bool ViewHost::scrollTo(const std::string& scrollView, const std::string& target) {
+    const PlacedNode* view = find(scrollView);
+    if (!view || !view->node->scrollsVertically || view->children.empty()) return false;
+    const PlacedNode* found = findPlaced(view->children.front(), target);
+    if (!found) return false;
+    const PlacedNode& content = view->children.front();
+    const double room = std::max(0.0, content.frame.height() - view->frame.height());
+    // The target's top at the view's top, as near as the content's end lets it come.
+    const double offset = found->frame.minY() - content.frame.minY();
+    scrollOffsets_[scrollView] = std::clamp(offset, 0.0, room);
+    rebuild();
+    return true;
+}
+
+std::vector<const PlacedNode*> ViewHost::hitNodes(Point location) const { return pathAt(location); }
 
 double ViewHost::scrollOffset(const std::string& id) const {
     const auto found = scrollOffsets_.find(id);

@@ -89,6 +89,16 @@ public:
     bool scroll(const PanelScrollEvent& event);
     /// A scroll view's offset now; 0 for one never scrolled.
     double scrollOffset(const std::string& id) const;
+    /// Scrolls the vertical scroll view `scrollView` at once so that the
+    /// node `target` it holds stands at its top (as near as the content's
+    /// end allows), and rebuilds; false when either is missing.
+    bool scrollTo(const std::string& scrollView, const std::string& target);
+    /// The nodes a click at the point reaches, outermost first (what lets
+    /// clicks through, is disabled or shows nothing left out).
+    std::vector<const PlacedNode*> hitNodes(Point location) const;
+    /// Subscribes to a notification for a node's `observes`: the action runs
+    /// on the main queue until the handle answered goes. None set: nodes hear nothing.
+    std::function<std::shared_ptr<void>(const std::string& name, std::function<void()> action)> subscribe;
     /// Sets the system pointer, for nodes that carry one.
     std::function<void(CursorKind)> setCursor;
     /// The help text under the point, from the innermost node that has one.
@@ -163,6 +173,16 @@ private:
     ViewPresented presenters() const;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;
+    /// Animated x offsets, by id: nodes with an offset animation.
+    std::map<std::string, ScaleAnimation> offsets_;
+    /// The disappear handler each node in the tree carries, by id.
+    std::map<std::string, std::function<void()>> disappearing_;
+    /// What each node in the tree hears (name -> action), and its subscriptions, by id.
+    std::map<std::string, std::map<std::string, std::function<void()>>> observed_;
+    std::map<std::string, std::map<std::string, std::shared_ptr<void>>> subscriptions_;
+    void subscribeObserved();
+    /// Subscriptions hold this weakly: one heard after the host is gone does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     /// Shapes and opacity easing to new values, by id: nodes with a style
     /// animation or a transition.
     struct StyleAnimation {

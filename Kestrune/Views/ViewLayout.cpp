@@ -22,10 +22,94 @@ double gridColumnWidth(const ViewNode& node, double width, std::size_t columns) 
     return std::max(0.0, (width - node.spacing * static_cast<double>(columns - 1)) / static_cast<double>(columns));
 }
 
+/// The child a first-fitting node lays out for the width offered inside its
+/// padding: the first whose ideal width fits, the last when none does; with
+/// no width offered, the first.
+std::size_t fittingChild(const ViewNode& node, std::optional<double> inner, const TextSystem& text) {
+    if (!inner) return 0;
+    for (std::size_t i = 0; i + 1 < node.children.size(); ++i)
+        if (ViewLayout::measure(node.children[i], std::nullopt, text).width <= *inner) return i;
+    return node.children.empty() ? 0 : node.children.size() - 1;
+}
+
+/// The first text baseline of a node of this size, from its top; none for a
+/// node that holds no text.
+std::optional<double> firstBaseline(const ViewNode& node, std::optional<double> offered, const TextSystem& text) {
+    if (node.kept) return firstBaseline(*node.kept, offered, text);
+    std::optional<double> inner;
+    if (offered) inner = std::max(0.0, *offered - horizontalPadding(node));
+    switch (node.kind) {
+        case ViewNode::Kind::text:
+            if (!node.text) return std::nullopt;
+            return node.padding.top + text.measure(*node.text).baseline;
+        case ViewNode::Kind::vstack: {
+            if (node.children.empty()) return std::nullopt;
+            const auto first = firstBaseline(node.children.front(), inner, text);
+            if (!first) return std::nullopt;
+            return node.padding.top + *first;
+        }
+        case ViewNode::Kind::hstack:
+        case ViewNode::Kind::zstack: {
+            // The first child with text, where the stack centres it in its height.
+            const double inside = ViewLayout::measure(node, offered, text).height - verticalPadding(node);
+            const bool centred = node.kind == ViewNode::Kind::hstack || node.alignment == ViewNode::Alignment::center;
+            for (const auto& child : node.children) {
+                if (child.placedAt) continue;
+                const auto found = firstBaseline(child, std::nullopt, text);
+                if (!found) continue;
+                const double top = centred ? (inside - ViewLayout::measure(child, std::nullopt, text).height) / 2 : 0;
+                return node.padding.top + top + *found;
+            }
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+/// A row's children lined up by their first baselines: each child's top,
+/// from the row's inner top, and the row's height.
+struct BaselineRow {
+    std::vector<double> tops;
+    double height = 0;
+};
+
+BaselineRow baselineRow(const ViewNode& node, const TextSystem& text) {
+    BaselineRow row;
+    // The children with text line up by their baselines; the others (a
+    // slider, a switch) are centred on the row.
+    double above = 0, below = 0, untexted = 0;
+    std::vector<std::pair<std::optional<double>, double>> lines;
+    for (const auto& child : node.children) {
+        const Size s = ViewLayout::measure(child, std::nullopt, text);
+        const auto baseline = firstBaseline(child, std::nullopt, text);
+        lines.emplace_back(baseline, s.height);
+        if (baseline) {
+            above = std::max(above, *baseline);
+            below = std::max(below, s.height - *baseline);
+        } else {
+            untexted = std::max(untexted, s.height);
+        }
+    }
+    row.height = std::max(above + below, untexted);
+    const double textTop = (row.height - above - below) / 2;
+    for (const auto& [baseline, height] : lines)
+        row.tops.push_back(baseline ? textTop + above - *baseline : (row.height - height) / 2);
+    return row;
+}
+
 /// The size of the content, inside the padding.
 Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSystem& text) {
     Size size;
     const double gaps = node.children.empty() ? 0 : node.spacing * static_cast<double>(node.children.size() - 1);
+    if (node.firstFittingChild) {
+        if (node.children.empty()) return {};
+        return ViewLayout::measure(node.children[fittingChild(node, inner, text)], inner, text);
+    }
+    if (node.scrollsVertically) {
+        // Its ideal size is all of its content's; a frame or a share of a column holds it in.
+        if (node.children.empty()) return {};
+        return ViewLayout::measure(node.children.front(), inner, text);
+    }
     switch (node.kind) {
         case ViewNode::Kind::text: {
             if (!node.text) return {};
@@ -46,6 +130,7 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
                 size.height = std::max(size.height, s.height);
             }
             size.width += gaps;
+            if (node.alignsFirstBaseline) size.height = baselineRow(node, text).height;
             return size;
         case ViewNode::Kind::vstack:
             for (const auto& child : node.children) {
@@ -135,6 +220,27 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),
                      std::max(0.0, frame.size.height - verticalPadding(node))};
+    if (node.firstFittingChild) {
+        // The one child that fits, placed as a z-stack places its children.
+        if (node.children.empty()) return placed;
+        const ViewNode& child = node.children[fittingChild(node, inner.size.width, text)];
+        auto s = measure(child, inner.size.width, text);
+        if (child.fillsWidth) s.width = std::max(s.width, inner.size.width);
+        const bool centred = node.alignment == ViewNode::Alignment::center;
+        const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
+        const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;
+        placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
+        return placed;
+    }
+    if (node.scrollsVertically) {
+        // One child across the width at its ideal height, moved up by the offset the host keeps.
+        if (node.children.empty()) return placed;
+        const auto s = measure(node.children.front(), inner.size.width, text);
+        const double offset = std::clamp(node.contentOffsetY, 0.0, std::max(0.0, s.height - inner.size.height));
+        placed.children.push_back(
+            place(node.children.front(), {inner.origin.x, inner.origin.y - offset, inner.size.width, s.height}, text));
+        return placed;
+    }
     // Only a row or a column places its children by what they hold together.
     const bool stacked = (node.kind == ViewNode::Kind::hstack && !node.scrollsHorizontally) || node.kind == ViewNode::Kind::vstack;
     const Size content = stacked ? contentSize(node, inner.size.width, text) : Size{};
@@ -181,14 +287,17 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                 }
             }
             double x = node.fillsWidth || spacers > 0 ? inner.origin.x : inner.origin.x + (inner.size.width - content.width) / 2;
+            std::optional<BaselineRow> baselines;
+            if (node.alignsFirstBaseline) baselines = baselineRow(node, text);
             for (std::size_t index = 0; index < node.children.size(); ++index) {
                 const auto& child = node.children[index];
                 auto s = measure(child, std::nullopt, text);
                 s.width -= shrink[index];
                 if (spreads(child)) s.width += perSpacer;
                 if (child.fillsHeight) s.height = inner.size.height;
-                placed.children.push_back(
-                    place(child, {x, inner.origin.y + (inner.size.height - s.height) / 2, s.width, s.height}, text));
+                const double y = baselines ? inner.origin.y + (inner.size.height - baselines->height) / 2 + baselines->tops[index]
+                                           : inner.origin.y + (inner.size.height - s.height) / 2;
+                placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
                 x += s.width + node.spacing;
             }
             break;
@@ -253,6 +362,11 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
         std::stable_sort(placed.children.begin(), placed.children.end(),
                          [](const PlacedNode& a, const PlacedNode& b) { return a.node->zIndex < b.node->zIndex; });
     return placed;
+}
+
+Size ViewLayout::fittedSize(const ViewNode& root, Size proposal, const TextSystem& text) {
+    const Size size = measure(root, proposal.width, text);
+    return {size.width, std::min(size.height, std::max(0.0, proposal.height))};
 }
 
 PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width, const TextSystem& text) {

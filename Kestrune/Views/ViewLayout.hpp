@@ -19,6 +19,9 @@ struct ViewLayout {
     /// Lays out the tree at its ideal size with the top-left corner at (0, 0),
     /// or across `width` when given.
     static PlacedNode layout(const ViewNode& root, std::optional<double> width, const TextSystem& text);
+    /// The size a root takes under a proposal, on no host and shown nowhere:
+    /// measured at the proposed width, its height at most the proposed one.
+    static Size fittedSize(const ViewNode& root, Size proposal, const TextSystem& text);
     /// Frames that nodes publish, merged up the tree (a later sibling wins a key).
     static ViewPreferences preferences(const PlacedNode& root);
 };

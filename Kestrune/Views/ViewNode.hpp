@@ -12,6 +12,7 @@
 #include "Kestrune/Views/ViewVisualEffect.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Process/AccentColor.hpp"
 
 #include <array>
@@ -115,7 +116,7 @@ struct EdgeInsets {
 
 /// A timing curve for a value-keyed animation.
 struct ViewAnimation {
-    enum class Curve { linear, easeOut, spring } curve = Curve::easeOut;
+    enum class Curve { linear, easeOut, spring, easeInOut } curve = Curve::easeOut;
     /// The curve's length; for a spring, its response.
     double duration = 0.12;
     /// A spring's damping fraction (1: no overshoot).
@@ -134,6 +135,27 @@ struct ChangeWatch {
 };
 
 struct ViewPhasePop;
+
+/// What a press on a button does for its window's keys: Return (and keypad
+/// Enter) presses the default button, Escape the cancel button.
+enum class ViewKeyRole { none, defaultAction, cancelAction };
+
+/// A node that takes keyboard focus in its window (ViewFocusChain): whether
+/// its owner wants it focused now (a two-way focus binding as built), what
+/// it is told when the chain gives or takes its focus, and the key events it
+/// gets while focused, answering whether it took each.
+struct ViewFocusable {
+    bool focused = false;
+    std::function<void(bool)> onFocusChange;
+    std::function<bool(const PanelEvent&)> onKey;
+};
+
+/// A notification a node hears while it is in the tree: the host subscribes
+/// when the node's id comes in and drops the subscription when it leaves.
+struct ViewObservation {
+    std::string name;
+    std::function<void()> action;
+};
 
 /// Where a drag's locations are measured: from the node's own top-left
 /// corner, the panel content's, or that of the nearest enclosing node that
@@ -159,6 +181,8 @@ struct ViewDrag {
     /// Takes the press before any drag of the node's descendants and of the
     /// nodes it lies over, as an overlay's gesture attached with high priority.
     bool highPriority = false;
+    /// The drag's first change, just before its first `onChanged`.
+    std::function<void(const ViewDragValue&)> onBegan;
     std::function<void(const ViewDragValue&)> onChanged;
     std::function<void(const ViewDragValue&)> onEnded;
     std::function<void()> onCancelled;
@@ -354,6 +378,34 @@ struct ViewNode {
     bool clipAliased = false;
     /// The children drawn and hit through this scale and offset.
     std::optional<ViewScaleOffset> contentTransform;
+
+    // Windows of the program: lifecycle, subscriptions, controls and focus.
+    /// Runs after the update in which the last node of this id left the tree.
+    std::function<void()> onDisappear;
+    /// Notifications heard on the main queue while the node is in the tree.
+    std::vector<ViewObservation> observes;
+    /// In a row: the children's first text baselines line up (a child
+    /// without text aligns its bottom), in place of centring them.
+    bool alignsFirstBaseline = false;
+    /// Eases the drawing from the x offset last shown to a new `offsetX`;
+    /// absent: at once. Hits follow the new offset at once.
+    std::optional<ViewAnimation> offsetAnimation;
+    /// A vertical scroll view: its one child at its ideal height across the
+    /// node's width, moved up by the offset the host keeps by id, scrolled
+    /// by the wheel and trackpad over it and by ViewHost::scrollTo.
+    bool scrollsVertically = false;
+    /// The vertical scroll view's offset as the host last set it.
+    double contentOffsetY = 0;
+    /// The first of the children whose ideal width fits the width offered
+    /// is laid out, the last when none fits; the others are not in the tree.
+    bool firstFittingChild = false;
+    /// A left press opens this menu (a pop-up button's), built when it opens.
+    std::function<ViewMenu()> popUpMenu;
+    /// The role of this node's tap for its window's Return and Escape.
+    ViewKeyRole keyRole = ViewKeyRole::none;
+    std::optional<ViewFocusable> focusable;
+    /// The node and all it holds take no click, drag, key or focus.
+    bool disabled = false;
 
     // Kept subtrees.
     /// A subtree its owner built at an earlier rebuild and hands in again

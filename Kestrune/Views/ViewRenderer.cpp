@@ -256,8 +256,10 @@ struct DrawPass {
     /// clip's extents): a subtree wholly outside them is not drawn.
     std::vector<Rect> kept;
     /// Where translucent subtrees' pictures are kept; they are composited
-    /// from it only when a part is drawn again (a whole draw draws all).
+    /// from it only in a redraw, of a part or of all the surface's pixels
+    /// (a draw onto what a context already holds draws all).
     ViewGroupCache* groups = nullptr;
+    /// Drawn in a redraw (`ViewSurface::redraw`), of a part or of every pixel.
     bool partial = false;
     /// The clips of the nodes being drawn, outermost first.
     std::vector<DeviceClip> clips;
@@ -285,6 +287,8 @@ struct DrawPass {
     const PlacedNode* still = nullptr;
     /// The child of the node being drawn that takes its opacity, and the opacity.
     std::optional<std::pair<std::size_t, double>> heir{};
+    /// A redraw of every pixel of the target.
+    bool whole = false;
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -610,11 +614,13 @@ constexpr double straightMinPixels = 16384;
 
 /// The box a childless node of shapes alone, drawn straight at full opacity
 /// in a redraw of a part, paints within, when it is worth keeping and nothing
-/// else shapes those pixels.
+/// else shapes those pixels. A redraw of every pixel fills it: there,
+/// comparing and copying a wide card's kept pixels moves more bytes than
+/// its fill, and takes longer.
 std::optional<ViewSurface::PixelRect> straightBox(cairo_t* cr, const PlacedNode& placed, const NodeBounds& bounds,
                                                   const DrawPass& pass) {
     const ViewNode& node = *placed.node;
-    if (!pass.partial || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() ||
+    if (!pass.partial || pass.whole || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() ||
         !placed.children.empty() || node.shadow || node.visualEffect || node.paths || node.clipShape || node.mask ||
         node.contentTransform || node.kind == ViewNode::Kind::text || node.kind == ViewNode::Kind::symbol ||
         node.kind == ViewNode::Kind::image || bounds.scale != 1)
@@ -645,7 +651,8 @@ void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixe
     cairo_user_to_device(cr, &ox, &oy);
     const ViewGroupCache::Straight* last = pass.groups->findStraight(node.id);
     // The same shapes at the same size and pixel phase: only where it lands may differ.
-    const bool same = last && last->size == placed.frame.size && last->scaleX == m.xx && last->scaleY == m.yy &&
+    const bool same = last && !last->subtree && last->size == placed.frame.size && last->scaleX == m.xx &&
+                      last->scaleY == m.yy &&
                       wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
                       last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
                       last->height == box.y1 - box.y0 && last->backgrounds == backgrounds &&
@@ -679,6 +686,116 @@ void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixe
     }
     draw();
     if (!readPixels(cr, box, made.over)) return;
+    pass.groups->storeStraight(node.id, std::move(made));
+}
+
+/// A subtree drawn straight keeps what it made of the pixels under it when
+/// its box holds at most this many device pixels (a tile, a chip): there,
+/// comparing and copying them costs less than drawing its shapes, texts and
+/// images again; a wider one's bytes cost more.
+constexpr double subtreeMaxPixels = 40000;
+
+/// The box a subtree drawn straight at full opacity in a redraw of every
+/// pixel (a node with children, text, a symbol, an image or paths) paints
+/// within, when it is small enough to keep and nothing else shapes those
+/// pixels: all it draws, a device pixel around it. A redraw of a part draws
+/// what changed, which such a subtree seldom holds unchanged: the pixels it
+/// would read to keep cost more than it saves there.
+std::optional<ViewSurface::PixelRect> subtreeBox(cairo_t* cr, const PlacedNode& placed, std::size_t index,
+                                                 const NodeBounds& bounds, const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    if (!pass.whole || !pass.groups || pass.capturing || pass.backdropOnly || node.id.empty() ||
+        node.contentTransform)
+        return std::nullopt;
+    if (placed.children.empty() && !node.paths && node.kind != ViewNode::Kind::text &&
+        node.kind != ViewNode::Kind::symbol && node.kind != ViewNode::Kind::image)
+        return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return std::nullopt;
+    // The measured bounds (frames and a margin) tell most wide subtrees
+    // without walking them.
+    const Rect rough = deviceRect(cr, bounds.group);
+    if (!(rough.width() * rough.height() <= 2 * subtreeMaxPixels)) return std::nullopt;
+    const auto painted = paintReach(placed, index, pass, true);
+    if (!painted || painted->isNull()) return std::nullopt;
+    const Rect ink = deviceRect(cr, *painted);
+    if (!std::isfinite(ink.minX()) || !std::isfinite(ink.minY()) || !std::isfinite(ink.width()) ||
+        !std::isfinite(ink.height()))
+        return std::nullopt;
+    const double x0 = std::floor(ink.minX()) - 1, y0 = std::floor(ink.minY()) - 1;
+    const double x1 = std::ceil(ink.maxX()) + 1, y1 = std::ceil(ink.maxY()) + 1;
+    if ((x1 - x0) * (y1 - y0) > subtreeMaxPixels) return std::nullopt;
+    return keptBox(cr, x0, y0, x1, y1, pass);
+}
+
+// Draws a subtree straight into `box`: what it draws is told as a picture's
+// is (its record, or the still kept subtree it lies in and its place there),
+// and drawn the same over the same pixels at the same pixel phase, it makes
+// the same, copied in (an unchanged chip or tile); else
+// drawn, as it is (the pictures inside it drawn afresh, as in a group kept),
+// and what it made kept.
+void drawSubtree(cairo_t* cr, const PlacedNode& placed, const ViewSurface::PixelRect& box, DrawPass& pass,
+                 const ViewColor& foreground, const std::function<void()>& draw) {
+    const ViewNode& node = *placed.node;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double ox = placed.frame.minX(), oy = placed.frame.minY();
+    cairo_user_to_device(cr, &ox, &oy);
+    const PlacedNode* still = pass.still;
+    const Rect within = still ? placed.frame.offsetBy(-still->frame.minX(), -still->frame.minY()) : Rect{};
+    std::vector<ViewPaint> record;
+    if (!still) record = pictureRecord(placed, pass.shown);
+    const ViewGroupCache::Straight* last = pass.groups->findStraight(node.id);
+    const bool told = last && last->subtree &&
+                      (still ? last->still == still->kept && last->node == &node && last->within == within &&
+                                   last->stillSize == still->frame.size
+                             : !last->still && last->record == record);
+    const bool same = told && last->inherited == foreground && last->scaleX == m.xx && last->scaleY == m.yy &&
+                      wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
+                      last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
+                      last->height == box.y1 - box.y0;
+    if (same && holdsPixels(cr, box, last->under)) {
+        writePixels(cr, box, last->over);
+        return;
+    }
+    const auto drawAsItIs = [&] {
+        const bool culledBefore = std::exchange(pass.culled, false);
+        const bool capturingBefore = std::exchange(pass.capturing, true);
+        draw();
+        pass.capturing = capturingBefore;
+        const bool culled = pass.culled;
+        pass.culled = culled || culledBefore;
+        return !culled;
+    };
+    ViewGroupCache::Straight made;
+    made.subtree = true;
+    made.record = std::move(record);
+    if (still) {
+        made.still = still->kept;
+        made.node = &node;
+        made.within = within;
+        made.stillSize = still->frame.size;
+    }
+    made.inherited = foreground;
+    made.scaleX = m.xx;
+    made.scaleY = m.yy;
+    made.origin = Point{ox, oy};
+    made.boxOffset = Point{box.x0 - ox, box.y0 - oy};
+    made.width = box.x1 - box.x0;
+    made.height = box.y1 - box.y0;
+    collectImages(placed, made.images);
+    // As a node of shapes: drawn otherwise than the time before, only what
+    // it was drawn from is kept until it draws the same twice running.
+    if (last && !same) {
+        if (drawAsItIs()) pass.groups->storeStraight(node.id, std::move(made));
+        return;
+    }
+    if (!readPixels(cr, box, made.under)) {
+        drawAsItIs();
+        return;
+    }
+    if (!drawAsItIs() || !readPixels(cr, box, made.over)) return;
     pass.groups->storeStraight(node.id, std::move(made));
 }
 
@@ -885,7 +1002,7 @@ std::optional<std::size_t> opacityHeir(const PlacedNode& placed, std::size_t ind
 /// What is known of whether a node's children keep inside its clip.
 enum class ClipCheck { unknown, inside, outside };
 
-// In a redraw of a part, the first node drawn onto the clear pixels (a
+// In a redraw, the first node drawn onto the clear pixels (a
 // panel's backdrop) paints its shadow, effect and backgrounds over nothing:
 // those pixels are kept from the first such redraw and copied in, as they
 // are, instead of filling its panel-wide shapes again. False: nothing
@@ -1111,9 +1228,11 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             drawContent(cr, placed, index, pass, foreground, backgrounds, overlays, ownShapesClipped || clipsChildren,
                         clipsChildren);
         };
-        const auto straight =
-            pushed || backdropCopied || heir ? std::nullopt : straightBox(cr, placed, bounds, pass);
+        const bool keepable = !pushed && !backdropCopied && !handsOnPristine && !heir;
+        const auto straight = keepable ? straightBox(cr, placed, bounds, pass) : std::nullopt;
+        const auto subtree = keepable && !straight ? subtreeBox(cr, placed, index, bounds, pass) : std::nullopt;
         if (straight) drawStraight(cr, placed, *straight, pass, backgrounds, overlays, content);
+        else if (subtree) drawSubtree(cr, placed, *subtree, pass, foreground, content);
         else content();
         // Handed on to children that drew none of it.
         if (std::exchange(pass.pristine, false)) ViewSurface::clearKept(cr);
@@ -1253,7 +1372,11 @@ void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& t
     measureBounds(root, scaleOf, shiftOf, pass.bounds);
     if (const auto* kept = ViewSurface::keptOf(cr)) {
         pass.partial = true;
-        // A redraw of a part starts from cleared pixels.
+        cairo_surface_t* target = cairo_get_target(cr);
+        pass.whole = kept->size() == 1 && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                     kept->front() == ViewSurface::PixelRect{0, 0, cairo_image_surface_get_width(target),
+                                                             cairo_image_surface_get_height(target)};
+        // A redraw, of a part or of the whole surface, starts from cleared pixels.
         pass.pristine = true;
         for (const auto& r : *kept)
             pass.kept.push_back(Rect{static_cast<double>(r.x0), static_cast<double>(r.y0),

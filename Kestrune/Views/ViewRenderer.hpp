@@ -40,8 +40,9 @@ struct ViewRenderer {
                        const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
     /// Draws the tree into `cr`, whose user space is the tree's points, over
     /// what `cr` already holds, within its clip. With `groups`, translucent
-    /// subtrees' pictures are kept there, and a redraw of a part composites
-    /// those that still paint the same from them.
+    /// subtrees' pictures are kept there, and a redraw (`ViewSurface::redraw`,
+    /// of a part or of the whole surface) composites those that still paint
+    /// the same from them.
     static void draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf = {},
                      const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {}, ViewGroupCache* groups = nullptr,
                      const KeptStill& keptStill = {});

@@ -148,8 +148,13 @@ void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::functi
         cairo_destroy(cr);
     };
     if (std::any_of(kept.begin(), kept.end(), [&](const PixelRect& r) { return r == PixelRect{0, 0, width_, height_}; })) {
+        // Every pixel kept, all of them cleared: a view tree draws what
+        // paints as it did from the pictures it keeps, as in a part.
         clear();
+        KeptDraw whole{{PixelRect{0, 0, width_, height_}}, true};
+        cairo_surface_set_user_data(surface_, &keptKey, &whole, nullptr);
         drawOnto(surface_);
+        cairo_surface_set_user_data(surface_, &keptKey, nullptr, nullptr);
         flush();
         return;
     }

@@ -61,7 +61,9 @@ public:
     /// other pixel keeps what it holds.
     void redraw(const std::vector<PixelRect>& region, const std::function<void(cairo_t*)>& draw);
     /// Within a redraw's `draw`: the only pixels of `cr`'s target that are
-    /// kept, so that what lies wholly outside them may be skipped; null: all.
+    /// kept, so that what lies wholly outside them may be skipped (all of
+    /// them, cleared, in a redraw of the whole surface); null outside a
+    /// redraw: all, holding anything.
     static const std::vector<PixelRect>* keptOf(cairo_t* cr);
     /// Within a redraw's `draw`: the kept pixels made transparent, unless
     /// they are already. They may still hold the last frame when the last

@@ -1,5 +1,6 @@
 #include "Kestrune/Views/ViewSymbols.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -17,6 +18,8 @@ std::optional<std::string> glyph(const std::string& name) {
         // The desktop card's name and close controls.
         {"sparkles", "\u2726"},      {"pencil", "\u270E"},       {"wand.and.stars", "\u2727"},
         {"eraser", "\u232B"},        {"rectangle.stack.badge.minus", "\u229F"},
+        // The status item's badges: a warning, and paused (two bars; the font has no pause sign).
+        {"exclamationmark.triangle.fill", "\u26A0"}, {"pause.circle.fill", "\u2016"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;
@@ -28,6 +31,43 @@ ViewText text(const ViewNode& node) {
     if (shown.empty() && !node.symbol.empty())
         shown = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(node.symbol.front()))));
     return ViewText{{TextRun{shown, node.symbolSize, node.symbolWeight}}, std::nullopt};
+}
+
+std::shared_ptr<const DrawnImage> image(const std::string& name, double pointSize, FontWeight weight) {
+    ViewNode node;
+    node.symbol = name;
+    node.symbolSize = pointSize;
+    node.symbolWeight = weight;
+    const ViewText shown = text(node);
+    const bool inTable = glyph(name).has_value();
+    const ViewColor ink{0, 0, 0, 1};
+    // A glyph fills the square by its ink, as a symbol's artwork does; the
+    // stand-in letter sits in its rounded square at the size asked.
+    return DrawnImage::make(Size{pointSize, pointSize}, false, true, name,
+                            [shown, inTable, ink](GraphicsContext& context, const Rect& destination) {
+                                ViewText drawn = shown;
+                                if (inTable) {
+                                    const Rect inked = context.textSystem().inkBounds(shown);
+                                    if (inked.size.width > 0 && inked.size.height > 0)
+                                        drawn.runs.front().size *= std::min(destination.size.width / inked.size.width,
+                                                                            destination.size.height / inked.size.height);
+                                }
+                                const TextMetrics metrics = context.measure(drawn);
+                                const Rect inked = context.textSystem().inkBounds(drawn);
+                                Point origin{destination.midX() - metrics.width / 2, destination.midY() - metrics.height / 2};
+                                if (inTable && inked.size.width > 0 && inked.size.height > 0)
+                                    origin = {destination.midX() - inked.size.width / 2 - inked.origin.x,
+                                              destination.midY() - inked.size.height / 2 -
+                                                  (metrics.height - inked.origin.y - inked.size.height)};
+                                if (!inTable) {
+                                    const double side = std::max(metrics.width, metrics.height);
+                                    context.strokeRoundedRect({destination.midX() - side / 2,
+                                                               destination.midY() - side / 2, side, side},
+                                                              side / 4, 1, ink);
+                                }
+                                context.drawText(drawn, origin, ink);
+                                return true;
+                            });
 }
 
 }  // namespace kestrune::ViewSymbols

@@ -2,6 +2,7 @@
 #include "Kestrune/Views/ViewSpacer.hpp"
 
 #include "Kestrune/Views/UX.hpp"
+#include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewPushButton.hpp"
 #include "KestruneRules/Support/Graphemes.hpp"
 
@@ -47,14 +48,43 @@ ViewTextField::Edit ViewTextField::apply(std::string& text, const PanelEvent& ev
     return Edit::changed;
 }
 
+bool ViewTextField::key(const PanelEvent& event) const {
+    if (!enabled) return false;
+    std::string edited = binding ? binding->value() : text;
+    switch (apply(edited, event)) {
+        case Edit::changed:
+            if (binding) binding->write(std::move(edited));
+            return true;
+        case Edit::returnKey:
+            if (!onSubmit) return false;
+            onSubmit();
+            return true;
+        case Edit::escape:
+        case Edit::none: return false;
+    }
+    return false;
+}
+
 ViewNode ViewTextField::node() const {
-    const bool empty = text.empty();
+    ViewEnvironment dark;
+    dark.dark = true;
+    return node(dark);
+}
+
+ViewNode ViewTextField::node(const ViewEnvironment& environment) const {
+    const ViewPalette palette = ViewPalette::of(environment);
+    const bool on = enabled && environment.isEnabled;
+    const std::string shown = binding ? binding->value() : text;
+    const bool isFocused = on && (focus ? focus->value() : focused);
+    const bool empty = shown.empty();
     ViewNode content;
     content.kind = ViewNode::Kind::text;
     content.id = id + ".text";
     // One line: a long or pasted text is cut by the field, never by the panel.
-    content.text = ViewText{{TextRun{Graphemes::validUTF8(empty ? placeholder : text), fontSize}}, width - 12};
-    content.foreground = empty ? UX::textTertiary : UX::textPrimary;
+    content.text = ViewText{{TextRun{Graphemes::validUTF8(empty ? placeholder : shown), fontSize, FontWeight::regular, 0,
+                                     TextDesign::standard, monospacedDigits}},
+                            width - 12};
+    content.foreground = empty ? palette.tertiaryText : palette.text;
 
     ViewNode field;
     field.kind = ViewNode::Kind::hstack;
@@ -62,17 +92,31 @@ ViewNode ViewTextField::node() const {
     field.fixedWidth = width;
     field.fixedHeight = height;
     field.padding = EdgeInsets{0, 6, 0, 6};
-    field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, ViewColor{0, 0, 0, 0.25},
-                                          focused ? ViewColor{0.04, 0.45, 0.95, 1} : UX::white24, focused ? 2.0 : 1.0, {}});
-    field.opacity = enabled ? 1 : 0.5;
+    const ViewColor ring{0.04, 0.45, 0.95, 1};
+    field.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 5, palette.fieldFill,
+                                          isFocused ? ring : palette.fieldBorder, isFocused ? 2.0 : 1.0, {}});
+    field.opacity = on ? 1 : 0.5;
+    field.disabled = !on;
     field.accessibility.identifier = id;
     field.accessibility.label = accessibilityLabel;
-    field.accessibility.value = text;
+    field.accessibility.value = shown;
     field.accessibility.hint = placeholder;
+    field.accessibility.role = "AXTextField";
     field.accessibility.childrenKept = false;
-    if (enabled && onFocus) field.onTap = onFocus;
+    if (on && onFocus) field.onTap = onFocus;
+    if (on) {
+        ViewFocusable focusable;
+        focusable.focused = isFocused;
+        focusable.onFocusChange = [focus = focus, onFocus = onFocus](bool gained) {
+            if (focus) focus->write(gained);
+            else if (gained && onFocus) onFocus();
+        };
+        focusable.onKey = [self = *this](const PanelEvent& event) { return self.key(event); };
+        field.focusable = std::move(focusable);
+    }
+    if (alignment != Alignment::leading) field.children.push_back(spacerNode());
     field.children.push_back(std::move(content));
-    field.children.push_back(spacerNode());
+    if (alignment != Alignment::trailing) field.children.push_back(spacerNode());
     return field;
 }
 

@@ -310,4 +310,7 @@ void WindowManager::jumpToWindow(SpaceId space, WindowNumber window, bool fromAp
     switcherSelectWindow(target, {});
 }
 
+
+void WindowManager::forgetAppIcon(const RunningApp& app) { context_.appIconCache().forget(app); }
+
 }  // namespace kestrune

@@ -251,4 +251,12 @@ void WindowManager::pinEmptyClip(SpaceId hostSpace) {
     pinEmptyClipTransform(host, *canvas->second, *display, known ? arrival->second : 0, !known);
 }
 
+
+// A glide landed on the host: the focused window's copy and the empty clip
+// that lets it be captured in the background follow it.
+void WindowManager::hostGlideLanded(SpaceId hostSpace) {
+    grantFocusedDesktopCopy();
+    pinEmptyClip(hostSpace);
+}
+
 }  // namespace kestrune

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// What the close path reaches of features that come later: each does nothing
-// and tells `collaborators.onStep`.
+// What the close path reaches of the window previews, not built yet: the
+// corner-radius samples of an ended application's windows. It tells
+// `collaborators.onStep` and does nothing else.
 
 namespace kestrune {
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// What the desktop-content publication calls of features that come later:
-// automatic naming and the off-desktop title sweep. Until they exist each
-// tells `collaborators.onStep` and does nothing else.
+// What the desktop-content publication calls of features not built yet:
+// automatic naming (the desktop naming) and the off-desktop title sweep (the
+// window previews' background sweeps). Each tells `collaborators.onStep` and
+// does nothing else.
 
 namespace kestrune {
 

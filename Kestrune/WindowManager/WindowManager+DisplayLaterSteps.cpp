@@ -2,23 +2,11 @@
 
 #include <string>
 
-// What the screen and display handlers reach in features that are not built
-// yet. Until they are, each does nothing and tells `collaborators.onStep`.
+// What the screen and display handlers reach of the window previews, which
+// are not built yet: recapturing the thumbnails after an appearance change.
+// It tells `collaborators.onStep` and captures nothing.
 
 namespace kestrune {
-
-void WindowManager::dismissPortraitPeeks() {
-    portraitPeeks().dismissAll(context_.host().panels());
-    noteStep("dismissPortraitPeeks");
-}
-void WindowManager::endAllDesktopTransitions() {
-    desktopTransition().endAll();
-    noteStep("endAllDesktopTransitions");
-}
-void WindowManager::discardSnapshotScenes() {
-    noteStep("discardSnapshotScenes");
-    snapshotScroll().discardAll();
-}
 
 Task<> WindowManager::recaptureThumbnails(std::vector<WindowNumber> windows) {
     noteStep("recaptureThumbnails " + std::to_string(windows.size()));

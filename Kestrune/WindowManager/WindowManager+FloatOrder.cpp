@@ -15,7 +15,5 @@ void WindowManager::raiseFloats(const Canvas& canvas, const DisplayInfo& display
     FloatZOrderPoll(*this).raise(canvas, display, tick, only);
 }
 void WindowManager::floatZOrderDump() { FloatZOrderPoll(*this).dump(); }
-// The scratchpad orders its own floats once it shows windows of its own.
-void WindowManager::orderScratchpadFloats(FloatPollTick&) { noteStep("orderScratchpadFloats"); }
 
 }  // namespace kestrune

@@ -2,9 +2,11 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
+#include "KestruneRules/Switcher/SwitcherCancelFocus.hpp"
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
 // Focus moved by something other than a navigation command: a window id from
 // the control socket, the switcher handing focus back when it is dismissed,
@@ -40,42 +42,53 @@ Result<FocusedWindowReply, std::string> WindowManager::focusWindow(WindowNumber 
 }
 
 bool WindowManager::switcherCancelFocus(WindowNumber window, Pid pid) {
-    if (!startup.started || tileHosting.tilingPaused) return false;
+    const bool tilingRunning = startup.started && !tileHosting.tilingPaused;
     std::vector<CanvasOnDisplay> candidates;
-    for (auto& entry : currentCanvases())
-        if (entry.first->key.spaceID != 0) candidates.push_back(std::move(entry));
-
     const CanvasOnDisplay* home = nullptr;
     std::shared_ptr<ManagedWindow> record;
-    for (const CanvasOnDisplay& candidate : candidates) {
-        for (const auto& tiled : candidate.first->tiledWindows())
-            if (tiled->windowID == window && tiled->pid == pid) record = tiled;
-        if (record) {
-            home = &candidate;
-            break;
+    const CanvasOnDisplay* pointerCandidate = nullptr;
+    Canvas::WindowRef pointerTile;
+    auto captured = SwitcherCancelFocus::Captured::unresolved;
+    // With tiling off the answer is the same wherever the window is.
+    if (tilingRunning) {
+        for (auto& entry : currentCanvases())
+            if (entry.first->key.spaceID != 0) candidates.push_back(std::move(entry));
+        for (const CanvasOnDisplay& candidate : candidates) {
+            for (const auto& tiled : candidate.first->tiledWindows())
+                if (tiled->windowID == window && tiled->pid == pid) record = tiled;
+            if (record) {
+                home = &candidate;
+                break;
+            }
+        }
+        const auto pointer = DisplayInfo::underPointer(context_.displayModel());
+        for (const CanvasOnDisplay& candidate : candidates)
+            if (pointer && candidate.second.uuid == pointer->uuid) {
+                pointerCandidate = &candidate;
+                break;
+            }
+        pointerTile = pointerCandidate ? pointerCandidate->first->focusedWindow() : nullptr;
+        if (home) {
+            captured = SwitcherCancelFocus::Captured::onCurrentDesktop;
+        } else {
+            std::vector<SpaceKey> keys;
+            for (const CanvasOnDisplay& candidate : candidates) keys.push_back(candidate.first->key);
+            if (windowLeftDesktops(window, pid, keys)) captured = SwitcherCancelFocus::Captured::onAnotherDesktop;
         }
     }
-    const auto pointer = DisplayInfo::underPointer(context_.displayModel());
-    const CanvasOnDisplay* pointerCandidate = nullptr;
-    for (const CanvasOnDisplay& candidate : candidates)
-        if (pointer && candidate.second.uuid == pointer->uuid) {
-            pointerCandidate = &candidate;
-            break;
-        }
-    const Canvas::WindowRef pointerTile = pointerCandidate ? pointerCandidate->first->focusedWindow() : nullptr;
+    const auto action = SwitcherCancelFocus::decide(
+        captured, tilingRunning, pointerTile ? std::optional(pointerTile->windowID) : std::nullopt);
 
-    if (home) return minimapFocusIndex(home->second.uuid, window, record.get(), false);
-
-    std::vector<SpaceKey> keys;
-    for (const CanvasOnDisplay& candidate : candidates) keys.push_back(candidate.first->key);
-    if (!windowLeftDesktops(window, pid, keys)) return false;
-
+    if (std::holds_alternative<SwitcherCancelFocus::ActivateApp>(action)) return false;
+    if (std::holds_alternative<SwitcherCancelFocus::RestoreCaptured>(action))
+        return minimapFocusIndex(home->second.uuid, window, record.get(), false);
     Logger& logger = context_.logger();
     const std::string lead = "switcher cancel: wid=" + std::to_string(window) + " left this Desktop, ";
-    if (pointerTile) {
-        logger.log(LogLevel::info, lead + "focusing tile " + std::to_string(pointerTile->windowID));
-        if (minimapFocusIndex(pointerCandidate->second.uuid, pointerTile->windowID, nullptr, true)) return true;
+    if (const auto* focus = std::get_if<SwitcherCancelFocus::Focus>(&action)) {
+        logger.log(LogLevel::info, lead + "focusing tile " + std::to_string(focus->window));
+        if (minimapFocusIndex(pointerCandidate->second.uuid, focus->window, nullptr, true)) return true;
     }
+    // Releasing the keyboard, also when the tile could not be focused.
     logger.log(LogLevel::info, lead + "handing the keyboard to Finder");
     Workspace& workspace = context_.host().workspace();
     for (const RunningApp& app : workspace.runningApplications()) {

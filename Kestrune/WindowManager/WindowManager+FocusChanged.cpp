@@ -200,7 +200,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
 
     const std::optional<FocusWindowIdentity> previousObserved = focus.lastObservedSystemFocus;
     const auto dropLeaving = [&]() {
-        noteFocusLeft(previousObserved);
+        pinEmptyClipAfterFocus(previousObserved);
         return drop();
     };
     bool echo = false;
@@ -365,7 +365,7 @@ std::shared_ptr<ManagedWindow> WindowManager::handleFocusChanged(bool allowCurso
                 requestMinimapPublish(*holder, *display, false, false);
             }
         }
-        noteFocusLeft(previousObserved);
+        pinEmptyClipAfterFocus(previousObserved);
         rememberHideFocus(read);
         refreshFocusChrome(FocusChrome{element, wid, frameRead});
         return nullptr;
@@ -487,6 +487,15 @@ void WindowManager::rememberHideFocus(const AXClient::FocusedWindow& read) {
 
 void WindowManager::scheduleDragSettle(const SpaceKey& key, std::optional<WindowNumber> window, double delay) {
     scheduleDragSettle(key, window, false, delay);
+}
+
+
+void WindowManager::moveFocusRing(WindowNumber window, const Rect& frame) {
+    if (collaborators.border) collaborators.border->moveRing(window, frame);
+}
+
+void WindowManager::updateFocusRing() {
+    if (collaborators.border) collaborators.border->update(BorderController::reread);
 }
 
 }  // namespace kestrune

@@ -20,6 +20,7 @@ void WindowManager::forgetManagedWindow(const std::shared_ptr<ManagedWindow>& wi
     observers().dropObservedWindow(wid);
     discardWindowPreviewState(window);
     forgetTileHost(wid, "forgetManagedWindow(_:from:at:)");
+    forgetLimelightWindow(wid);
     releaseFromFloatHost(wid);
     if (!model.moveArrivals.count(wid)) forgetSmartRouting(wid);
 

@@ -1,38 +1,25 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-#include "Kestrune/Overlays/ActionNotePanel.hpp"
-
-#include "Kestrune/App/ProcessContext.hpp"
-
 #include <string>
-
-// Each of these belongs to a feature that is not built yet. Until it is, the
-// reconcile loop calls it in its place and it does nothing.
 
 namespace kestrune {
 
+// What stand-ins and the steps tests follow tell.
 void WindowManager::noteStep(std::string text) {
     if (collaborators.onStep) collaborators.onStep(text);
 }
 
+// A window leaving management drops its snapshot scenes; its corner-radius
+// sample, thumbnail and pending capture come with the window previews, its
+// portrait state with the portrait peeks.
 void WindowManager::discardWindowPreviewState(const ManagedWindow& window) {
     snapshotScroll().discardScenes(window.windowID);
 }
 
-}  // namespace kestrune
-
-namespace kestrune {
-
+// The portrait peeks of a laid-out canvas, which the Mission Control
+// integration brings: told to `collaborators.onStep`, nothing shown.
 void WindowManager::refreshPortraitPeeks(Canvas& canvas, const DisplayInfo&) {
     noteStep("refreshPortraitPeeks " + std::to_string(canvas.key.spaceID));
 }
-void WindowManager::moveFocusRing(WindowNumber window, const Rect& frame) {
-    if (collaborators.border) collaborators.border->moveRing(window, frame);
-}
-void WindowManager::updateFocusRing() {
-    if (collaborators.border) collaborators.border->update(BorderController::reread);
-}
-
-
 
 }  // namespace kestrune

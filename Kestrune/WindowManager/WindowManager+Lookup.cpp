@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <algorithm>
 #include <string>
@@ -10,18 +11,6 @@
 namespace kestrune {
 
 namespace {
-
-// Unicode's space separators and the tab, in UTF-8: what a headline is trimmed of.
-constexpr std::string_view headlineSpaces[] = {
-    " ",      "\t",     "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u202f", "\u205f", "\u3000"};
-
-/// The length of the space that `text` starts with (or ends with), 0 for none.
-std::size_t headlineSpaceLength(std::string_view text, bool atEnd) {
-    for (std::string_view space : headlineSpaces)
-        if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
-    return 0;
-}
 
 // The display's current user desktop's canvas, made on first use; none
 // while it shows a Space of another type.
@@ -127,8 +116,7 @@ std::optional<std::string> WindowManager::desktopSummaryHeadline(SpaceId space) 
     if (start == text.size()) return std::nullopt;
     const std::size_t end = std::min(text.find('\n', start), text.size());
     std::string_view line = std::string_view(text).substr(start, end - start);
-    while (const std::size_t length = headlineSpaceLength(line, false)) line.remove_prefix(length);
-    while (const std::size_t length = headlineSpaceLength(line, true)) line.remove_suffix(length);
+    line = WhiteSpace::trimmedSpaces(line);
     if (line.empty()) return std::nullopt;
     return std::string(line);
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
-// What re-keying a returning window and remembering window state reach in
-// features that are not built yet. Each does nothing; those that would act on
-// a window tell `collaborators.onStep`.
+// What forgetting and re-keying a window reach of features not built yet:
+// its corner-radius sample and pending capture (the window previews) and its
+// portrait peek (the Mission Control integration). Each does nothing but tell
+// `collaborators.onStep`.
 
 namespace kestrune {
 
-std::set<WindowNumber> WindowManager::missionControlFixtureIDs() const { return {}; }
 void WindowManager::forgetCornerRadius(WindowNumber window) { noteStep("forgetCornerRadius " + std::to_string(window)); }
 void WindowManager::dismissPortraitPeek(WindowNumber window) {
     noteStep("dismissPortraitPeek " + std::to_string(window));

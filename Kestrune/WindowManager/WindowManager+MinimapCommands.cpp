@@ -3,6 +3,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/SpaceMover/SpaceSwitcher.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -191,6 +192,10 @@ void WindowManager::minimapUnhideApp(const std::string& displayUUID, Pid pid) {
     logger.log(LogLevel::info, "minimap unhide APP pid=" + std::to_string(pid) + " on display " +
                                    shortUUID(displayUUID) + ": '" +
                                    oneLineTitle(hidden->app.localizedName.value_or("?")) + "'");
+}
+
+void WindowManager::hideMinimapPreviews() {
+    if (collaborators.minimap) collaborators.minimap->hidePreviews();
 }
 
 }  // namespace kestrune

@@ -134,7 +134,13 @@ bool WindowManager::chooseArrivalFocus(const std::string& displayUUID, SpaceId s
     }
     const double now = info.uptime();
     desktops.pendingArrivalFocus = ArrivalFocus{displayUUID, space, source, now + arrivalWindow, native, remembered};
-    // The scratchpad's hand-off of a hidden navigation comes with the scratchpad's members.
+    // A switch of ours on the hidden shelf's display: a member macOS activates
+    // right after it is the switch's, not a reason to bring the shelf back.
+    Scratchpad& pad = scratchpad();
+    if (!native && !pad.visible() && pad.displayUUID == displayUUID && !pad.members().empty()) {
+        pad.returnTarget.reset();
+        pad.hiddenNavigation = desktops.pendingArrivalFocus;
+    }
     model.activeDesktopKey = key;
 
     desktops.departureGuards.erase(displayUUID);
@@ -146,8 +152,8 @@ bool WindowManager::chooseArrivalFocus(const std::string& displayUUID, SpaceId s
 }
 
 void WindowManager::performChordScrollSteps(std::int64_t steps, std::optional<bool> horizontal) {
-    // Tab drags and the zoom overview stop it too once they exist.
-    if (steps == 0 || tileHosting.tilingPaused) return;
+    // A tab being dragged out and the zoom overview keep the gesture for themselves.
+    if (steps == 0 || tileHosting.tilingPaused || tileHosting.tabDrag || zoom) return;
     const auto display = DisplayInfo::underPointer(context_.displayModel());
     if (!display) return;
     const auto command =
@@ -167,12 +173,12 @@ void WindowManager::performChordScrollSteps(std::int64_t steps, std::optional<bo
     }
     const std::int64_t sign = steps < 0 ? -1 : 1;
     for (std::int64_t step = 0; step < std::abs(steps); ++step) {
-        // The scratchpad takes its own commands once it has members to move among.
-        bool moved = false;
-        if (scroll)
-            moved = flow ? flowFocus(sign) : focusByIndex(sign);
-        else
-            moved = focusLane(sign, true);
+        // The shown scratchpad takes its own steps, one at a time.
+        if (const auto taken = routeCommandToScratchpad(*command)) {
+            if (!*taken) return;
+            continue;
+        }
+        const bool moved = scroll ? (flow ? flowFocus(sign) : focusByIndex(sign)) : focusLane(sign, true);
         if (!moved) return;
     }
 }

@@ -37,7 +37,7 @@ std::map<WindowNumber, WindowNumber> WindowManager::reconcileReincarnations(
     for (const auto& [key, other] : model.canvases)
         for (const auto& window : other->windows) allManaged.insert(window->windowID);
     const bool probeOnly = context_.host().processInfo().environment().variable("KESTRUNE_JQX246_MC_PROBE") == "1";
-    const std::set<WindowNumber> fixtures = probeOnly ? missionControlFixtureIDs() : std::set<WindowNumber>{};
+    const std::set<WindowNumber> fixtures = probeOnly ? context_.jqx246FixtureIDs() : std::set<WindowNumber>{};
 
     AXClient& ax = context_.axClient();
     std::vector<Candidate> candidates;

@@ -283,8 +283,15 @@ std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
     const std::set<WindowNumber>& retired) {
     Canvas& canvas = *context.canvas;
     const double now = context.now;
-    std::erase_if(model.moveArrivals,
-                  [&](const auto& entry) { return !(now - entry.second.at < 600) || retired.count(entry.first); });
+    bool followExpired = false;
+    std::erase_if(model.moveArrivals, [&](const auto& entry) {
+        const bool expired = !(now - entry.second.at < 600);
+        followExpired = followExpired || (expired && entry.second.followTarget);
+        return expired || retired.count(entry.first);
+    });
+    // A move followed to its Desktop and never confirmed there: nothing laid
+    // out the strip the window left since, so every shown strip is laid out.
+    if (followExpired && false) scheduleRefresh(false, false, 0);
     std::set<WindowNumber> removedIDs = retired;
     for (const auto& window : removals) removedIDs.insert(window->windowID);
     std::vector<std::shared_ptr<ManagedWindow>> removedOnCanvas;

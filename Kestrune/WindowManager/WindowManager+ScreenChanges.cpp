@@ -62,6 +62,7 @@ void WindowManager::displaysChanged() {
     desktops.directory.forget();
     freezeRecoveryCheckpoint(true, "display-change");
     if (scrolling.scrollCadenceTicker) scrolling.scrollCadenceTicker->stop();
+    if (drag.resizeRefresh) drag.resizeRefresh->stop();
     dragCue().hide();
     hideResizeTint();
     exitZoom("display change");

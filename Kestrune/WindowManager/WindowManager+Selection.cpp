@@ -1,17 +1,26 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Groups/GroupOperations.hpp"
 #include "Kestrune/Notes/ActionNotes.hpp"
+#include "Kestrune/Overlays/ActionNotePanel.hpp"
 #include "Kestrune/Selection/BatchActions.hpp"
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/Selection/ArrangeStrip.hpp"
 #include "Kestrune/Selection/SelectionActions.hpp"
 #include "Kestrune/Selection/SelectionDump.hpp"
 
+#include <string>
+
 namespace kestrune {
 
 void WindowManager::showActionNote(std::string_view message, const DisplayInfo& display) {
     ActionNotes(*this).show(message, display);
+}
+
+void WindowManager::showNotePanel(std::string_view text, const DisplayInfo& display) {
+    noteStep("showNotePanel " + display.uuid + " " + std::string(text));
+    context_.actionNotePanel().show(std::string(text), "Dismiss note", display);
 }
 
 bool WindowManager::groupForbidsLeavingDesktop(const std::vector<WindowNumber>& windows) {

@@ -1,7 +1,8 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// What the settings relayout reaches in features that are not built yet. Each
-// does nothing but tell `collaborators.onStep`.
+// What the settings relayout reaches of features not built yet: the capture
+// tasks of the window previews and the Mission Control labels' configuration.
+// Each does nothing but tell `collaborators.onStep`.
 
 namespace kestrune {
 

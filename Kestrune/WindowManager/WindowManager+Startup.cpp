@@ -2,6 +2,7 @@
 
 #include "Kestrune/AXPrivate/AXWindowNumber.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "KestruneRules/Launch/LaunchRequirements.hpp"
 
@@ -135,7 +136,7 @@ void WindowManager::start() {
     scheduleDesktopOrderPoll();
     logger.log(LogLevel::info, "spaces: " + SpacesService::displaySummary(context_));
     refresh(true, true, std::nullopt);
-    if (collaborators.minimap) noteStep("minimapApplyAlwaysShow");
+    if (collaborators.minimap) collaborators.minimap->applyAlwaysShow();
     if (collaborators.onStarted) collaborators.onStarted();
 }
 

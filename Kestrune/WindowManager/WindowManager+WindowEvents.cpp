@@ -38,8 +38,14 @@ void WindowManager::routeWindowEvent(const AXEvent& event) {
         if (const auto app = workspace.application(pid)) observers().observeApp(*app);
     };
     if (tileHosting.tilingPaused) {
-        // Only bookkeeping that must not wait for tiling to come back.
-        if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value)) observeActivated(activated->pid);
+        // Only bookkeeping that must not wait for tiling to come back: a
+        // snoozed window closed or restored meanwhile ends or settles its record.
+        if (const auto* activated = std::get_if<AXEvent::AppActivated>(&event.value))
+            observeActivated(activated->pid);
+        else if (const auto* destroyed = std::get_if<AXEvent::WindowDestroyed>(&event.value))
+            snoozes().windowElementChanged(destroyed->window, true);
+        else if (const auto* visibility = std::get_if<AXEvent::WindowVisibilityChanged>(&event.value))
+            snoozes().windowElementChanged(visibility->window, false);
         return;
     }
     if (const auto* resized = std::get_if<AXEvent::WindowResized>(&event.value)) {

@@ -253,4 +253,11 @@ void WindowManager::hideCopiedHosts(const std::string& displayUUID) {
     ZoomOverviewDriver(*this).hideCopiedHosts(displayUUID);
 }
 
+
+bool WindowManager::zoomShowsDesktop(const SpaceKey& key) const { return zoom && zoom->key == key; }
+
+bool WindowManager::zoomOverviewActive() const {
+    return zoom.has_value() || zoomOverview.activation.pendingZoomActivation.has_value();
+}
+
 }  // namespace kestrune

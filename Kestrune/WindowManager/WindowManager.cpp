@@ -65,9 +65,29 @@ DesktopTransition& WindowManager::desktopTransition() {
     return *desktopTransition_;
 }
 
+void WindowManager::endDesktopTransition(const std::string& displayUUID) {
+    desktopTransition().endTransition(displayUUID);
+    noteStep("endDesktopTransition " + displayUUID);
+}
+
+void WindowManager::endAllDesktopTransitions() {
+    desktopTransition().endAll();
+    noteStep("endAllDesktopTransitions");
+}
+
 SnapshotScrollController& WindowManager::snapshotScroll() {
     if (!snapshotScroll_) snapshotScroll_ = std::make_unique<SnapshotScrollController>(weak_from_this());
     return *snapshotScroll_;
+}
+
+void WindowManager::discardSnapshotScenes() {
+    noteStep("discardSnapshotScenes");
+    snapshotScroll().discardAll();
+}
+
+void WindowManager::dismissPortraitPeeks() {
+    portraitPeeks().dismissAll(context_.host().panels());
+    noteStep("dismissPortraitPeeks");
 }
 
 // Permission granted while the program runs is seen only after a restart.

@@ -568,7 +568,8 @@ public:
     bool computerUseCompatibilityEnabled() const;
     /// After the setting may have changed: explicitly false gives every muted window its notifications back.
     void applyComputerUseCompatibility();
-    /// After a focus report: pins the newly focused window's host when it may be.
+    /// After a focus report: pins again the host of the window focus left
+    /// (`focused`, the focus observed before), unless it is still the one observed.
     void pinEmptyClipAfterFocus(const std::optional<FocusWindowIdentity>& focused);
     /// Drops a temporary shape: the container shows its whole clip again.
     bool restoreDisplayClip(TileHost& host);
@@ -807,8 +808,9 @@ public:
     ApplicationScan enumerateApplications(const AXClient::CandidateScan& candidates, bool readSpaces,
                                           const std::optional<std::set<SpaceId>>& currentSpaces);
 
-    // ---- Steps of features that come later: each does nothing, answers the
-    // neutral value and tells `collaborators.onStep`.
+    // ---- Steps of the refresh that other features carry out: native full
+    // screen, host pruning, re-homing and re-keying, axis flips, solo width,
+    // minimap publication, the layout invariants and the desktop contents.
     void reconcileNativeFullscreenWindows();
     void pruneTileHosts();
     void rehomeMovedWindows();
@@ -930,7 +932,7 @@ public:
     void moveFocusRing(WindowNumber window, const Rect& frame);
     void updateFocusRing();
 
-    // ---- Services of neighbouring features, at their least.
+    // ---- What the switcher and the chord drag ask of tile hosting and the canvases.
     /// The Space of the window's tile host.
     std::optional<SpaceId> hostSpace(WindowNumber window) const;
     /// The Desktop the window's tile host holds it for: where a snapshot
@@ -1092,8 +1094,7 @@ public:
     bool performStackDrop(const ChordDragState& state, WindowNumber target, bool above, Canvas& canvas,
                           const DisplayInfo& display);
     std::optional<Rect> stackBox(const StackID& stack, const Canvas& canvas) const;
-    // Services of neighbouring drag features, at their least until they land
-    // (WindowManager+DragTargetLeastForms.cpp).
+    // What the drag tracking reads of the strip (WindowManager+DragTargetFrames.cpp).
     std::optional<Rect> visibleTileFrame(WindowNumber window, const Canvas& canvas, const DisplayInfo& display);
     std::vector<std::vector<WindowNumber>> stripColumnIDs(const Canvas& canvas, const LaneID& lane);
     /// Republishes the minimap of every display's current canvas.
@@ -1200,8 +1201,7 @@ public:
     std::map<WindowNumber, std::int64_t> laneIndexByWindow(const std::string& displayUUID, SpaceId spaceID,
                                                           const std::vector<SwitcherWindow>& windows);
 
-    // ---- Navigation and focus moves (see WindowManager+PendingHandlers.cpp
-    // for those whose bodies are not written yet).
+    // ---- Navigation and focus moves.
     /// Focus `delta` places along the strip of the display under the pointer;
     /// true when the focused index changed.
     bool focusByIndex(std::int64_t delta);
@@ -1272,7 +1272,6 @@ public:
     bool isTiledWindowEvent(const AXEvent& event, const AXElement& window);
     /// Records a new window for the active Desktop; the refresh places it.
     void captureNewWindow(Pid pid, const AXElement& window);
-    /// Offers a focus change to the tab-drag hold (tile hosting, at its least).
     /// Where a new window should land; none when nothing can be read.
     std::optional<std::pair<DisplayInfo, SpaceKey>> newWindowTarget();
 
@@ -1287,7 +1286,8 @@ public:
     void woken();
     void displaysChanged();
 
-    // ---- Services start and the application handlers call, at their least.
+    // ---- Services start and the application handlers call.
+    /// The main-thread watchdog of the diagnostics, not built yet: only told to `collaborators.onStep`.
     void startStallWatchdog();
     /// The orphan tile-host cleanup pass (HostLifecycle/OrphanTileHostCleanup).
     void adoptOrphanTileHosts(bool forceScratchpadCleanup);
@@ -1297,13 +1297,9 @@ public:
     void scheduleStackChromeAudit(std::string_view trigger, double after, std::int64_t rechecks);
     /// Drops the ended application's cached icon, so a relaunch is looked up again.
     void forgetAppIcon(const RunningApp& app);
-    /// Whether the display's current canvas can scroll toward its end (flag) or start.
-    bool canScrollToward(const std::string& displayUUID, bool towardEnd);
-    /// Navigation steps on the display under the pointer (signed; no axis: the configured one).
-    void chordScrollStep(std::int64_t steps, std::optional<bool> horizontal);
 
-    // ---- Command dispatcher: running a row, re-tiling, and the commands of
-    // features that come later, at their least.
+    // ---- Command dispatcher: running a row, re-tiling, the note panel and
+    // the commands the dispatcher runs itself.
     /// Runs the handler of the row; whether the command was performed.
     bool performRoute(const CommandRoute& route, const CommandIdentity& command);
     /// Every tiled window not in `except` back to its rule or default width;
@@ -1476,7 +1472,7 @@ public:
     void updateDesktopSwitchOverlay();
     /// Input this soon after a raise belongs to the raise, not to the user.
     static constexpr double inputGraceSeconds = 0.05;
-    // Services of later features, at their least: each tells `collaborators.onStep`.
+    // Services of tile hosting, gestures, the snooze picker and focus intents.
     void persistOwnedTileHostNames();
     void cleanUpGestures();
     void closeSnoozePicker();
@@ -1495,12 +1491,12 @@ public:
     /// `members`: the strip's arranged windows in canvas order.
     LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas, const Canvas::WindowList& members,
                                         const std::optional<std::set<std::string>>& definitions) const;
-    /// Services of later features, at their least.
-    /// The Mission Control probe's fixture windows; none yet.
-    std::set<WindowNumber> missionControlFixtureIDs() const;
+    /// What the window previews (corner radius, capture) and the portrait
+    /// peeks keep of a window, not built yet: only told to `collaborators.onStep`.
     void forgetCornerRadius(WindowNumber window);
     void dismissPortraitPeek(WindowNumber window);
     void cancelWindowCapture(WindowNumber window);
+    /// The limelight's and the float host's records follow or forget a window.
     void rekeyLimelightWindow(WindowNumber from, WindowNumber to);
     void forgetLimelightWindow(WindowNumber window);
     void rekeyFloatHost(WindowNumber from, WindowNumber to);
@@ -1532,7 +1528,8 @@ public:
                                const std::set<WindowNumber>& affected, const std::set<WindowNumber>& retired);
     /// Held while the switcher is open.
     void raiseNeighborAfterClose(const ManagedWindow& window, WindowNumber closedID);
-    /// The border's corner-radius samples of the application's windows, at its least.
+    /// The border's corner-radius samples of the application's windows: the
+    /// window previews' cache, not built yet; only told to `collaborators.onStep`.
     void forgetWindowCornerRadii(Pid pid);
 
     // ---- Hidden applications and minimised windows.
@@ -1550,7 +1547,7 @@ public:
                                 const std::vector<DisplayInfo>& displays,
                                 const std::optional<AXClient::MinimizedState>& read = std::nullopt);
     static bool pidIsListed(Pid pid, const std::set<Pid>& pids) { return pids.count(pid) != 0; }
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    /// Ends the display's desktop transition (DesktopTransition).
     void endDesktopTransition(const std::string& displayUUID);
 
     // ---- Re-homing windows of removed desktops.
@@ -1604,8 +1601,10 @@ public:
     /// Stores the canvas under `to`, or merges it into a canvas there that
     /// holds windows; the hide views follow it.
     void moveCanvas(const SpaceKey& from, const SpaceKey& to);
-    /// Services of later features the display handlers call, at their least:
-    /// each tells `collaborators.onStep`.
+    /// What the display handlers reach of tile hosting, the portrait peeks,
+    /// the stack chrome, the desktop transitions and the snapshot scenes; the
+    /// thumbnails' recapture (the window previews, not built yet) is only told
+    /// to `collaborators.onStep`.
     void publishEdgeZones();
     /// The same over the displays a pass has just read, with the canvas it found current on its display.
     void publishEdgeZones(std::span<const DisplayInfo> displays, const Canvas* current);
@@ -1653,7 +1652,7 @@ public:
     /// The pass that ends a drag on the desktop, once the pointer is up.
     void settleDrag(const SpaceKey& key, std::optional<WindowNumber> window);
     void endDragEUISuppression(const SpaceKey& key);
-    /// At its least: recorded.
+    /// The limelight's refresh, told to `collaborators.onStep` too.
     void refreshLimelight();
     // Title drags of tiled windows and floats crossing displays
     // (DragSessions/NativeDragReorder; WindowManager+NativeDragReorder).
@@ -1720,7 +1719,8 @@ public:
     bool isExplicitNamingInputCurrent(SpaceId space, std::int64_t signature, bool explicitRequest) const;
     /// "space <id> count=<n> [<application names>]".
     static std::string desktopContentLine(SpaceId space, const DesktopContent& content);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    /// Automatic naming (the desktop naming) and the title sweep (the window
+    /// previews), not built yet: each only tells `collaborators.onStep`.
     void requestAutoName(SpaceId space, bool explicitRequest);
     /// True when it started a sweep that completes the publication itself.
     bool sweepOffDesktopTitles(const SwitcherSnapshot& snapshot, const DesktopContents& contents,
@@ -1765,7 +1765,7 @@ public:
     void switcherKeyLandingPoll(std::uint64_t generation, SwitcherSelectionCompletion completion,
                                 const SwitcherTarget& target, std::int64_t triesLeft);
     void switcherPointerFollow(std::uint64_t generation, WindowNumber window);
-    /// Services of later features, at their least: each tells `collaborators.onStep`.
+    /// Services of native full screen, the lanes and mouse-follows-focus.
     bool showNativeFullscreenSpace(const std::string& displayUUID, SpaceId space);
     void syncStripSelectionAcrossDisplays(Canvas& canvas, const DisplayInfo& display, const LaneID& previousLane);
     void mouseFollowsFocus(const ManagedWindow& window);
@@ -1815,8 +1815,7 @@ public:
     /// Once per display frame while scrolls are pending.
     void scrollTick();
     void settleScroll(const std::string& displayUUID);
-    /// Services of neighbouring features, at their least: each tells `collaborators.onStep`.
-    /// Whether the zoom overview shows that desktop; none does until it exists.
+    /// Whether the zoom overview shows that desktop.
     bool zoomShowsDesktop(const SpaceKey& key) const;
 
     // ---- Minimap publication and model building.
@@ -2007,8 +2006,7 @@ public:
     /// display or desktop and sparing `except`; false when one failed.
     bool revokeFocusDesktopCopies(const std::string& reason, const std::optional<std::string>& displayUUID,
                                   const std::optional<SpaceKey>& key, std::optional<WindowNumber> except);
-    // Host lifecycle's services, at their least until it lands: each tells
-    // `collaborators.onStep`; the revoke answers true.
+    // The focused window's copy on its native desktop (HostLifecycle).
     /// Takes back the window's copy on its native desktop; true when none is held.
     bool revokeHostDesktopCopy(TileHost& host, std::string_view reason);
     void grantFocusedDesktopCopy();
@@ -2034,7 +2032,6 @@ public:
     /// Logs a skip once per window and reason.
     void logDesktopCopySkipped(WindowNumber window, const std::string& reason);
     void recordDesktopCopyGrant(TileHost& host);
-    void noteFocusLeft(const std::optional<FocusWindowIdentity>& previous);
     /// Re-applies the host's empty-clip pin for background capture.
     void pinEmptyClip(SpaceId hostSpace);
     /// A host's glide has landed: the focused desktop copy's grant, then the
@@ -2443,8 +2440,6 @@ public:
     void raiseFloats(const Canvas& canvas, const DisplayInfo& display, FloatPollTick& tick,
                      const std::optional<std::set<WindowNumber>>& only);
     void floatZOrderDump();
-    /// The scratchpad's floats, ordered with the tick's reads; recorded until the scratchpad orders them.
-    void orderScratchpadFloats(FloatPollTick& tick);
 
     // ---- The float switch, float recall, window actions and action notes
     // (Kestrune/FloatingWindows/FloatSwitch, FloatRecallCommands; Kestrune/WindowActions/;

@@ -3,6 +3,7 @@
 #include "KestruneControl/Document/ConfigDocumentReader.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
 #include "KestruneControl/TOML/TOMLParser.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <set>
 #include <sstream>
@@ -243,22 +244,7 @@ ConfigDecodeResult ConfigDocument::decode(std::string_view text) {
 }
 
 JSONValue ConfigDocument::parseValueLiteral(std::string_view text) {
-    // Tab and the Unicode space separators, as UTF-8.
-    static constexpr std::string_view blanks[] = {
-        "\t", " ", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
-        "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-        "\xE2\x80\x8A", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-    const auto trimOnce = [&](bool front) {
-        for (std::string_view blank : blanks) {
-            if (front ? text.starts_with(blank) : text.ends_with(blank)) {
-                front ? text.remove_prefix(blank.size()) : text.remove_suffix(blank.size());
-                return true;
-            }
-        }
-        return false;
-    };
-    while (trimOnce(true)) {}
-    while (trimOnce(false)) {}
+    text = WhiteSpace::trimmedSpaces(text);
     if (text.empty()) return JSONValue(std::string());
 
     const std::string document = "__v = " + std::string(text);

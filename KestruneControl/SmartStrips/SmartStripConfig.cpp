@@ -3,9 +3,7 @@
 #include "KestruneRules/Identity/UUID.hpp"
 #include "KestruneRules/SmartStrips/SmartStripIcon.hpp"
 #include "KestruneRules/SmartStrips/TitlePattern.hpp"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 namespace kestrune {
 
@@ -23,29 +21,6 @@ bool isLowercaseUUID(const std::optional<std::string>& id) {
         if (c >= 'A' && c <= 'Z') return false;
     }
     return true;
-}
-
-// Trims white space and line breaks (Unicode) at both ends.
-std::string trimmed(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, start, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 SmartRoute::Row validateRow(const SmartStripMatchRow& row, const std::string& label, std::string_view hostName,
@@ -100,7 +75,7 @@ SmartStripConfig::Effective SmartStripConfig::effective(const KestruneConfig& co
             const SmartStripEntry& entry = (*config.smartStrips)[i];
             const std::string label = "smart-strips[" + std::to_string(i) + "]";
             const bool validID = isLowercaseUUID(entry.id);
-            const std::string name = trimmed(entry.name.value_or(""));
+            const std::string name(WhiteSpace::trimmed(entry.name.value_or("")));
             if (!validID && !preserves(entry.unknown, "id")) {
                 result.diagnostics.push_back(
                     ConfigDiagnostic::warning(label + ".id", "expected a lowercase UUID (strip inactive)"));

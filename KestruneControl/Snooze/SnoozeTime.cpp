@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KestruneControl/Snooze/SnoozeDateReader.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 namespace kestrune {
 
@@ -19,12 +20,6 @@ using Parsed = Result<sys_seconds, SnoozeTimeError>;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string_view withoutOuterSpace(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::string_view strippedOfBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -205,7 +200,7 @@ bool isBareClockTime(std::string_view text) {
 
 Result<sys_seconds, SnoozeTimeError> SnoozeTime::parse(std::string_view text, sys_seconds now,
                                                        const SnoozeCalendar& calendar) {
-    const std::string_view trimmedText = withoutOuterSpace(text);
+    const std::string_view trimmedText = WhiteSpace::trimmed(text);
     if (trimmedText.empty()) return SnoozeTimeError::unparseable;
 
     std::string lowered(trimmedText);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -20,6 +21,21 @@ struct WindowSignal {
     std::optional<std::string> webURL;
     std::optional<std::string> title;
     std::vector<std::string> tabTitles;
+
+    WindowSignal() = default;
+    /// Without a category, the one the bundle identifier alone gives.
+    WindowSignal(std::string bundleID, std::string appName, std::optional<AppCategory> category,
+                 std::optional<std::string> documentPath = std::nullopt,
+                 std::optional<std::string> webURL = std::nullopt, std::optional<std::string> title = std::nullopt,
+                 std::vector<std::string> tabTitles = {})
+        : bundleID(std::move(bundleID)),
+          appName(std::move(appName)),
+          category(category ? *category : appCategoryOf(this->bundleID, std::nullopt)),
+          documentPath(std::move(documentPath)),
+          webURL(std::move(webURL)),
+          title(std::move(title)),
+          tabTitles(std::move(tabTitles)) {}
+
     friend bool operator==(const WindowSignal&, const WindowSignal&) = default;
 };
 

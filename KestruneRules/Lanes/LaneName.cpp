@@ -1,45 +1,15 @@
 #include "KestruneRules/Lanes/LaneName.hpp"
 
+#include "KestruneRules/Support/WhiteSpace.hpp"
+
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <map>
 
 namespace kestrune {
 
 namespace {
-
-// The platform's white-space-and-newline set: the Unicode separators (Z*),
-// the C0 controls tab through carriage return, and next-line.
-bool isSpaceOrNewline(UChar32 c) {
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-    int8_t type = u_charType(c);
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    int32_t length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !isSpaceOrNewline(c)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(s, start, previous, c);
-        if (c < 0 || !isSpaceOrNewline(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-}
 
 // Names compare as the platform's strings do: by canonical equivalence.
 bool canonicallyEqual(std::string_view a, std::string_view b) {
@@ -101,7 +71,7 @@ std::optional<LaneName::App> LaneName::defaultApp(const std::vector<App>& apps,
 }
 
 LaneName::Rename LaneName::rename(std::string_view entered, std::string_view currentName, bool isSmart) {
-    std::string_view name = trimmed(entered);
+    std::string_view name = WhiteSpace::trimmed(entered);
     if (canonicallyEqual(name, currentName)) return Unchanged{};
     if (!name.empty()) return Set{std::string(name)};
     if (isSmart) return Refused{};

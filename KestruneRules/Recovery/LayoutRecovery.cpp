@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "KestruneRules/Recovery/CheckpointFinite.hpp"
@@ -74,10 +75,13 @@ namespace {
 
 using Desktop = LayoutRecovery::Desktop;
 
-// What names a desktop across observations: its uuid, or its display when it has none.
-std::pair<std::string_view, std::string_view> desktopIdentity(const Desktop& d) {
-    return d.uuid.empty() ? std::pair<std::string_view, std::string_view>{{}, d.display}
-                          : std::pair<std::string_view, std::string_view>{d.uuid, {}};
+// What names a desktop across observations: its uuid; without one, its
+// display, position and Space id. The uuid-less Desktops of a display share
+// one checkpoint key, so a record under it may be any of them: only the same
+// place and id tell it is this one.
+using DesktopIdentity = std::tuple<std::string_view, std::string_view, int64_t, uint64_t>;
+DesktopIdentity desktopIdentity(const Desktop& d) {
+    return d.uuid.empty() ? DesktopIdentity{{}, d.display, d.index, d.id} : DesktopIdentity{d.uuid, {}, 0, 0};
 }
 
 std::pair<std::string_view, int64_t> desktopPosition(const Desktop& d) { return {d.display, d.index}; }
@@ -107,7 +111,7 @@ struct DesktopTally {
 
 std::map<std::string, Desktop> LayoutRecovery::matches(const std::vector<Desktop>& saved,
                                                        const std::vector<Desktop>& current) {
-    using Identity = std::pair<std::string_view, std::string_view>;
+    using Identity = DesktopIdentity;
     using Place = std::pair<std::string_view, int64_t>;
     DesktopTally<Identity> savedNames, liveNames;
     DesktopTally<Place> savedPlaces, livePlaces;

@@ -169,7 +169,9 @@ struct LayoutRecovery {
         std::optional<std::string> signature_;
     };
 
-    /// Saved desktop key -> the live desktop it safely corresponds to.
+    /// Saved desktop key -> the live desktop it safely corresponds to. A
+    /// uuid-less one is matched only to the Desktop of its display that has
+    /// its place and its Space id: any other could be another uuid-less one.
     static std::map<std::string, Desktop> matches(const std::vector<Desktop>& saved,
                                                   const std::vector<Desktop>& current);
     /// Whether `matches` can pair this saved desktop with one of `current`,

@@ -8,7 +8,8 @@
 // so every search has a time limit: a search that overruns it counts as no
 // match and is reported through the overrun callback (the program logs each
 // pattern's first overrun, TitlePatternOverrunLog), so that a pathological
-// pattern cannot stall the window manager.
+// pattern cannot stall the window manager. The desktop-naming rules' fixed
+// patterns run on other programs' titles and use the same limit.
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,12 @@ public:
 
     /// Whether the pattern matches anywhere in `title`. An overrun is no match.
     bool search(std::string_view title, const Overrun& onOverrun = {}) const;
+    /// The first match, none without one or on an overrun.
+    std::optional<std::string> firstMatch(std::string_view text) const;
+    /// `text` with every match replaced by `replacement`, taken literally;
+    /// `text` unchanged on an overrun. Bytes that start no UTF-8 character
+    /// come back as U+FFFD.
+    std::string replacingAll(std::string_view text, std::string_view replacement) const;
 
     const std::string& pattern() const { return pattern_; }
 

@@ -4,6 +4,17 @@
 
 namespace kestrune {
 
+Freshness ThumbnailCachePolicy::freshness(const CacheEntryMeta& entry, double now, bool currentlyOnSpace,
+                                          double freshOnSpaceTTL, double freshOffSpaceTTL, double /*retention*/) {
+    const double age = now - entry.capturedAt;
+    const double timeToLive = currentlyOnSpace ? freshOnSpaceTTL : freshOffSpaceTTL;
+    return age <= timeToLive ? Freshness::current : Freshness::stale;
+}
+
+bool ThumbnailCachePolicy::isBlank(double nonBackgroundFraction, double threshold) {
+    return nonBackgroundFraction < threshold;
+}
+
 void ThumbnailCachePolicy::touch(std::vector<std::uint32_t>& order, std::uint32_t key) {
     if (auto at = std::find(order.begin(), order.end(), key); at != order.end()) order.erase(at);
     order.push_back(key);

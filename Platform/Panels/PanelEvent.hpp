@@ -41,6 +41,9 @@ struct PanelEvent {
         resignedKey,
         /// NSWindowWillCloseNotification: the close button was pressed or the program closed the panel.
         willClose,
+        /// NSWindowDidMiniaturizeNotification and NSWindowDidDeminiaturizeNotification.
+        didMiniaturize,
+        didDeminiaturize,
     };
     Kind kind = Kind::moved;
     /// In the panel's window, bottom-left.

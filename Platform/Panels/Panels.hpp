@@ -10,11 +10,14 @@
 
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/AnnouncementPriority.hpp"
 #include "Platform/Panels/OwnWindows.hpp"
 #include "Platform/Panels/PanelAttribute.hpp"
 #include "Platform/Panels/PanelContent.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
+#include "Platform/Panels/SavePanel.hpp"
+#include "Platform/Panels/StatusItems.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +60,49 @@ struct PanelOptions {
     /// The style's titled and closable bits: a title bar with a close button,
     /// whose press sends the panel a will-close event and closes it.
     bool closable = false;
+    /// The style's titled bit alone: a title bar without a close button.
+    bool titled = false;
+    /// The style's miniaturizable bit: the user may miniaturise it.
+    bool miniaturizable = false;
+    /// The style's resizable bit: the user may resize it.
+    bool resizable = false;
+    /// The style's fullSizeContentView bit: the content reaches under the title bar.
+    bool fullSizeContentView = false;
+    /// NSWindow.titleVisibility = .hidden: the title bar shows no title.
+    bool titleHidden = false;
+    /// NSWindow.titlebarAppearsTransparent.
+    bool titlebarTransparent = false;
+    /// NSWindow.contentMinSize: setContentSize never goes below it.
+    Size minContentSize{};
+    /// NSWindow.animationBehavior's raw value (0 default, 2 none); recorded.
+    std::int64_t animationBehavior = 0;
+    /// NSWindow.isReleasedWhenClosed: a close removes the window; false, a
+    /// close orders it out and it may be shown again.
+    bool releasedWhenClosed = true;
     friend bool operator==(const PanelOptions&, const PanelOptions&) = default;
 };
+
+/// NSWindow.StyleMask's bits; borderless is 0.
+namespace windowStyle {
+inline constexpr std::uint64_t titled = 1;
+inline constexpr std::uint64_t closable = 2;
+inline constexpr std::uint64_t miniaturizable = 4;
+inline constexpr std::uint64_t resizable = 8;
+inline constexpr std::uint64_t nonactivatingPanel = 128;
+inline constexpr std::uint64_t fullSizeContentView = 32768;
+}  // namespace windowStyle
+
+/// The style mask the options stand for (closable is titled and closable).
+inline std::uint64_t styleMaskOf(const PanelOptions& options) {
+    std::uint64_t mask = 0;
+    if (options.titled || options.closable) mask |= windowStyle::titled;
+    if (options.closable) mask |= windowStyle::closable;
+    if (options.miniaturizable) mask |= windowStyle::miniaturizable;
+    if (options.resizable) mask |= windowStyle::resizable;
+    if (options.nonActivating) mask |= windowStyle::nonactivatingPanel;
+    if (options.fullSizeContentView) mask |= windowStyle::fullSizeContentView;
+    return mask;
+}
 
 enum class PanelOrder { above, below };
 
@@ -138,7 +182,8 @@ public:
     /// NSWindow.isVisible.
     virtual bool isVisible(PanelId panel) = 0;
     /// NSWindow.close: the window goes; its event handler hears it will
-    /// close from within the call, and nothing after.
+    /// close from within the call, and nothing after. One not released when
+    /// closed is ordered out instead, keeping its handler, to be shown again.
     virtual void close(PanelId panel) = 0;
     /// CATransaction.flush / NSWindow.flushWindow.
     virtual void flush() = 0;
@@ -147,6 +192,9 @@ public:
     /// place), or another response when it ended without one, with the
     /// text field's text whatever the button.
     virtual AlertAnswer runAlert(const AlertDescription& alert) = 0;
+    /// NSSavePanel.runModal: shows the panel and runs its modal loop on the
+    /// main thread until it ends; the path chosen, or none when cancelled.
+    virtual std::optional<std::string> runSavePanel(const SavePanelSpec&) { return std::nullopt; }
     /// NSWindow.makeKey(): the panel takes key status from this process's
     /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
     /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"
@@ -174,6 +222,38 @@ public:
         if (const auto place = popUpMenu(menu, location)) return std::vector<std::size_t>{*place};
         return std::nullopt;
     }
+    // --- Status items (NSStatusBar.system) and the menus they open.
+    /// NSStatusBar.statusItem(withLength: variable): a new item at the left
+    /// of the program's others; none when the item has no button.
+    virtual std::optional<StatusItemId> createStatusItem() = 0;
+    /// NSStatusItem.length: points, or none for variable (as wide as the
+    /// content last handed). Not finite or negative: nothing.
+    virtual void setStatusItemLength(StatusItemId item, std::optional<double> length) = 0;
+    /// The button's layer contents, checked as setContent's.
+    virtual PanelContentStatus setStatusItemContent(StatusItemId item, const PanelContent& content) = 0;
+    /// NSStatusBarButton.toolTip.
+    virtual void setStatusItemToolTip(StatusItemId item, const std::optional<std::string>& toolTip) = 0;
+    /// The button's accessibility label and value and its children.
+    virtual void setStatusItemAccessibility(StatusItemId item, const StatusItemAccessibility& accessibility) = 0;
+    /// The button's window frame on screen, bottom-left; none while it has no window.
+    virtual std::optional<Rect> statusItemFrame(StatusItemId item) = 0;
+    /// NSStatusBar.system.thickness: the primary display's menu-bar height; 0 without one.
+    virtual double statusBarThickness() = 0;
+    /// The item's pointer events from now on, on the main queue, as a panel's
+    /// (location in the item, bottom-left): presses, their drags and release,
+    /// entries, moves and exits, also while the program is not active. None: dropped.
+    virtual void setStatusItemEventHandler(StatusItemId item, PanelEventHandler handler) = 0;
+    /// NSMenu tracking under the item: shows the menu at once and answers
+    /// its id (none for an item gone or without a frame); nothing waits. A
+    /// menu already open closes first. The handler hears its close (with
+    /// the item chosen) and its row presses.
+    virtual std::optional<OpenMenuId> showMenu(StatusItemId item, const MenuDescription& menu,
+                                               MenuEventHandler handler) = 0;
+    /// The open menu shows these items from now on; nothing for a menu that is not open.
+    virtual void updateMenu(OpenMenuId menu, const MenuDescription& description) = 0;
+    /// NSMenu.cancelTracking: the menu closes with no item chosen.
+    virtual void closeMenu(OpenMenuId menu) = 0;
+
     /// NSApplication.mainMenu = menu: the application's main menu, in place
     /// of any other. Kept by the process.
     virtual void setMainMenu(const MenuDescription& menu) { mainMenu_ = menu; }
@@ -194,6 +274,19 @@ public:
     virtual void setTracking(PanelId, std::uint32_t) {}
     /// NSApplication.mainMenu; none before one was set.
     virtual std::optional<MenuDescription> mainMenu() { return mainMenu_; }
+    /// NSWindow.setContentSize(_:): the panel's frame takes that size with
+    /// its top edge kept, at least `minContentSize`; "NSWindowDidResizeNotification"
+    /// follows a change. A size not finite or negative, or a panel that is gone: nothing.
+    virtual void setContentSize(PanelId panel, Size size) = 0;
+    /// NSWindow.isMiniaturized; false for a panel that is gone.
+    virtual bool isMiniaturized(PanelId panel) = 0;
+    /// NSAccessibility.post(element: window, notification: .announcementRequested)
+    /// with the text and its priority; a panel gone or hidden announces nothing.
+    virtual void announce(PanelId panel, const std::string& text, AnnouncementPriority priority) = 0;
+    /// The program lets go of its last reference to the window (ARC's
+    /// release of an NSWindow it keeps no longer): the window leaves the
+    /// window lists and the screen, hearing nothing. A panel gone: nothing.
+    virtual void release(PanelId panel) = 0;
 
 private:
     std::optional<MenuDescription> mainMenu_;

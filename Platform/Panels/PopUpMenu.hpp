@@ -2,7 +2,9 @@
 
 // A menu of the program (NSMenu with its NSMenuItems): items in order, each
 // with its title, tag and image; the main menu's also with their actions, key
-// equivalents and submenus.
+// equivalents and submenus; a status item's menu also with the id each item
+// is chosen by, its state, tool tip, alternates, section headers and rows
+// the program draws itself.
 
 #include "Platform/Workspace/Image.hpp"
 
@@ -12,6 +14,19 @@
 #include <vector>
 
 namespace kestrune {
+
+/// NSControl.StateValue of a menu item: its check mark.
+enum class MenuItemState { off, on, mixed };
+
+/// An item whose view the program draws (NSMenuItem.view): its picture, as
+/// tall as `height` points, and a title for lists; choosing it presses the
+/// row and leaves the menu open.
+struct MenuHostedRow {
+    Image picture;
+    double height = 0;
+    std::string title;
+    friend bool operator==(const MenuHostedRow&, const MenuHostedRow&) = default;
+};
 
 struct MenuItemDescription {
     std::string title;
@@ -30,6 +45,18 @@ struct MenuItemDescription {
     std::uint64_t keyEquivalentModifierMask = commandModifier;
     /// NSMenuItem.submenu: the items of the menu it opens; empty: none.
     std::vector<MenuItemDescription> submenu = {};
+    /// What an open menu answers when this item is chosen; 0: none.
+    std::uint64_t id = 0;
+    /// NSMenuItem.isHidden: not shown and never chosen.
+    bool hidden = false;
+    MenuItemState state = MenuItemState::off;
+    std::optional<std::string> toolTip = std::nullopt;
+    /// NSMenuItem.isAlternate: shown in place of the item before it while
+    /// its extra modifiers are held.
+    bool isAlternate = false;
+    /// NSMenuItem.sectionHeader: a small grey title, never chosen.
+    bool sectionHeader = false;
+    std::optional<MenuHostedRow> row = std::nullopt;
 
     /// NSEvent.ModifierFlags.command and .shift.
     static constexpr std::uint64_t commandModifier = 1ull << 20;

@@ -8,6 +8,7 @@
 #include "Platform/Process/MainBundle.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Process/ProcessProbe.hpp"
+#include "Platform/Threads/Executor.hpp"
 
 #include "KestruneRules/Identity/UUID.hpp"
 #include "KestruneRules/Recovery/ProcessStamp.hpp"
@@ -15,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +32,15 @@ struct ToolLaunch {
     std::optional<Pid> pid;
     std::string error;
     friend bool operator==(const ToolLaunch&, const ToolLaunch&) = default;
+};
+
+/// A tool run to its end: its exit status, or none when it could not be
+/// launched (`launchError` says why), and what it wrote to standard error.
+struct ToolRun {
+    std::optional<int> status;
+    std::string standardError;
+    std::string launchError;
+    friend bool operator==(const ToolRun&, const ToolRun&) = default;
 };
 
 struct OSVersion {
@@ -58,6 +69,9 @@ public:
     virtual std::string locale() { return "en_US"; }
     /// ProcessInfo.operatingSystemVersion.
     virtual OSVersion osVersion() = 0;
+    /// ProcessInfo.operatingSystemVersionString: the version for people to
+    /// read ("Version 14.5 (Build 23F79)").
+    virtual std::string operatingSystemVersionString() = 0;
     /// getpid().
     virtual Pid ownPid() = 0;
     /// ProcessInfo.environment, NSHomeDirectory() and ProcessInfo.arguments.
@@ -90,6 +104,16 @@ public:
     virtual ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) {
         (void)path, (void)arguments;
         return ToolLaunch{std::nullopt, "Launching tools is not available."};
+    }
+    /// Process.run of `path` with `arguments` in a detached task, awaited:
+    /// standard output to the null device, standard error read to its end,
+    /// then the exit status. `done` runs once, on `executor`. Only the
+    /// system's script runner ("/usr/bin/osascript") is ever run; a platform
+    /// that cannot run tools refuses them all.
+    virtual void runTool(std::string path, std::vector<std::string> arguments, Executor& executor,
+                         std::function<void(ToolRun)> done) {
+        (void)path, (void)arguments;
+        executor.post([done = std::move(done)] { done(ToolRun{std::nullopt, {}, "Running tools is not available."}); });
     }
     /// Bundle.main: the identifier, the information entries and the resources.
     virtual MainBundle bundle() { return MainBundle{}; }

@@ -134,7 +134,8 @@ template <> struct Codec<SyncReply>
     : FieldsCodec<SyncReply, &SyncReply::initialised, &SyncReply::performed, &SyncReply::result> {};
 
 // --- Panels. A field added to PanelOptions needs its place here too.
-static_assert(sizeof(PanelOptions) == 2 * sizeof(std::string) + sizeof(Rect) + 8 + sizeof(double) + 8 + 8,
+static_assert(sizeof(PanelOptions) == 2 * sizeof(std::string) + sizeof(Rect) + 8 + sizeof(double) + 8 + 8 + 8 +
+                                          sizeof(Size) + 8 + 8,
               "PanelOptions changed: give the new field its place in its Codec");
 template <> struct Codec<PanelOptions>
     : FieldsCodec<PanelOptions, &PanelOptions::title, &PanelOptions::frame, &PanelOptions::level, &PanelOptions::alpha,
@@ -142,7 +143,10 @@ template <> struct Codec<PanelOptions>
                   &PanelOptions::hasShadow, &PanelOptions::floating, &PanelOptions::becomesKeyOnlyIfNeeded,
                   &PanelOptions::hidesOnDeactivate, &PanelOptions::movableByBackground, &PanelOptions::appearance,
                   &PanelOptions::collection, &PanelOptions::ignoresMouse, &PanelOptions::acceptsMouseMoved,
-                  &PanelOptions::closable> {};
+                  &PanelOptions::closable, &PanelOptions::titled, &PanelOptions::miniaturizable,
+                  &PanelOptions::resizable, &PanelOptions::fullSizeContentView, &PanelOptions::titleHidden,
+                  &PanelOptions::titlebarTransparent, &PanelOptions::minContentSize,
+                  &PanelOptions::animationBehavior, &PanelOptions::releasedWhenClosed> {};
 template <> struct Codec<OwnWindow>
     : FieldsCodec<OwnWindow, &OwnWindow::number, &OwnWindow::level, &OwnWindow::frame, &OwnWindow::visible,
                   &OwnWindow::ignoresMouse, &OwnWindow::key> {};
@@ -155,13 +159,28 @@ template <> struct Codec<AlertDescription>
     : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons,
                   &AlertDescription::textField> {};
 template <> struct Codec<AlertAnswer> : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text> {};
+template <> struct Codec<SavePanelSpec>
+    : FieldsCodec<SavePanelSpec, &SavePanelSpec::title, &SavePanelSpec::message, &SavePanelSpec::prompt,
+                  &SavePanelSpec::nameFieldStringValue, &SavePanelSpec::allowedContentTypes, &SavePanelSpec::directory> {};
 
 // Every field crosses, submenus too: a path into one is chosen on the other side.
+template <> struct Codec<MenuHostedRow>
+    : FieldsCodec<MenuHostedRow, &MenuHostedRow::picture, &MenuHostedRow::height, &MenuHostedRow::title> {};
 template <> struct Codec<MenuItemDescription>
     : FieldsCodec<MenuItemDescription, &MenuItemDescription::title, &MenuItemDescription::tag, &MenuItemDescription::image, &MenuItemDescription::enabled,
                   &MenuItemDescription::separator, &MenuItemDescription::action, &MenuItemDescription::keyEquivalent,
-                  &MenuItemDescription::keyEquivalentModifierMask, &MenuItemDescription::submenu> {};
+                  &MenuItemDescription::keyEquivalentModifierMask, &MenuItemDescription::submenu,
+                  &MenuItemDescription::id, &MenuItemDescription::hidden, &MenuItemDescription::state,
+                  &MenuItemDescription::toolTip, &MenuItemDescription::isAlternate,
+                  &MenuItemDescription::sectionHeader, &MenuItemDescription::row> {};
 template <> struct Codec<MenuDescription> : FieldsCodec<MenuDescription, &MenuDescription::items> {};
+template <> struct Codec<StatusItemAccessibilityChild>
+    : FieldsCodec<StatusItemAccessibilityChild, &StatusItemAccessibilityChild::label, &StatusItemAccessibilityChild::role,
+                  &StatusItemAccessibilityChild::frame, &StatusItemAccessibilityChild::selected> {};
+template <> struct Codec<StatusItemAccessibility>
+    : FieldsCodec<StatusItemAccessibility, &StatusItemAccessibility::label, &StatusItemAccessibility::value,
+                  &StatusItemAccessibility::children> {};
+template <> struct Codec<MenuEvent> : FieldsCodec<MenuEvent, &MenuEvent::kind, &MenuEvent::item, &MenuEvent::rowLocation> {};
 
 // --- Keyboard layouts and display links.
 template <> struct Codec<KeyboardLayout> : FieldsCodec<KeyboardLayout, &KeyboardLayout::source> {};

@@ -280,6 +280,8 @@ template <> struct Codec<HotKeyRef> : FieldsCodec<HotKeyRef, &HotKeyRef::value> 
 template <> struct Codec<HandlerId> : FieldsCodec<HandlerId, &HandlerId::value> {};
 template <> struct Codec<RegisterResult> : FieldsCodec<RegisterResult, &RegisterResult::status, &RegisterResult::ref> {};
 template <> struct Codec<ToolLaunch> : FieldsCodec<ToolLaunch, &ToolLaunch::pid, &ToolLaunch::error> {};
+template <> struct Codec<ToolRun>
+    : FieldsCodec<ToolRun, &ToolRun::status, &ToolRun::standardError, &ToolRun::launchError> {};
 template <> struct Codec<ProcessStamp> : FieldsCodec<ProcessStamp, &ProcessStamp::seconds, &ProcessStamp::microseconds> {};
 /// By its text, so no number outside the three answers decodes.
 template <>

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace kestrune::remote {
@@ -87,6 +88,11 @@ public:
     bool hide(Pid pid) override;
     bool unhide(Pid pid) override;
     bool openURL(const std::string& url) override;
+    void revealInFileBrowser(std::vector<std::string> paths) override;
+    std::optional<std::string> pasteboardString() override;
+    void clearPasteboard() override;
+    bool setPasteboardString(const std::string& text) override;
+    std::int64_t pasteboardChangeCount() override;
     bool terminate(Pid pid) override;
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;
@@ -178,6 +184,8 @@ public:
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override { return os_; }
+    /// The World's; without the daemon, from the version alone.
+    std::string operatingSystemVersionString() override;
     /// The World's host name; without the daemon, none.
     std::string hostName() override;
     std::string timeZone() override;
@@ -194,6 +202,10 @@ public:
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;
     ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
+    /// The daemon runs the tool, as its own user, from a call on `executor`'s
+    /// thread; without the daemon, a launch failure.
+    void runTool(std::string path, std::vector<std::string> arguments, Executor& executor,
+                 std::function<void(ToolRun)> done) override;
     /// The "Resources" folder beside the executable, read once.
     MainBundle bundle() override;
 
@@ -357,6 +369,8 @@ public:
     void close(PanelId panel) override;
     void flush() override;
     AlertAnswer runAlert(const AlertDescription& alert) override;
+    /// Without the daemon, cancelled.
+    std::optional<std::string> runSavePanel(const SavePanelSpec& spec) override;
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;
@@ -374,12 +388,38 @@ public:
     /// pushes on the main lane ("panel.event"); the answer stays here.
     void setEventHandler(PanelId panel, PanelEventHandler handler) override;
     void setTracking(PanelId panel, std::uint32_t options) override;
+    void setContentSize(PanelId panel, Size size) override;
+    bool isMiniaturized(PanelId panel) override;
+    void announce(PanelId panel, const std::string& text, AnnouncementPriority priority) override;
+    void release(PanelId panel) override;
     /// A pushed event, to its panel's handler on the main queue.
     void deliver(const Json& arguments);
+    // RemotePanels+StatusItems.cpp: the handlers stay here, as a panel's.
+    std::optional<StatusItemId> createStatusItem() override;
+    void setStatusItemLength(StatusItemId item, std::optional<double> length) override;
+    /// Checked here first, then in parts as setContent's.
+    PanelContentStatus setStatusItemContent(StatusItemId item, const PanelContent& content) override;
+    void setStatusItemToolTip(StatusItemId item, const std::optional<std::string>& toolTip) override;
+    void setStatusItemAccessibility(StatusItemId item, const StatusItemAccessibility& accessibility) override;
+    std::optional<Rect> statusItemFrame(StatusItemId item) override;
+    double statusBarThickness() override;
+    void setStatusItemEventHandler(StatusItemId item, PanelEventHandler handler) override;
+    std::optional<OpenMenuId> showMenu(StatusItemId item, const MenuDescription& menu, MenuEventHandler handler) override;
+    void updateMenu(OpenMenuId menu, const MenuDescription& description) override;
+    void closeMenu(OpenMenuId menu) override;
+    /// Pushed events ("panel.statusItemEvent", "panel.menuEvent"), to their handlers on the main queue.
+    void deliverStatusItem(const Json& arguments);
+    void deliverMenu(const Json& arguments);
 
 private:
     /// Runs the completion of the panel's animation under way, if any, on the main queue now.
     void stopAlphaAnimation(PanelId panel);
+    std::map<StatusItemId, PanelEventHandler> statusItemHandlers_;
+    /// Each open menu's handler, until it closes; main lane.
+    std::map<OpenMenuId, MenuEventHandler> menuHandlers_;
+    /// The panels made not released when closed: their will-close comes
+    /// from the daemon, their handler stays. Main queue.
+    std::set<PanelId> keptOnClose_;
 
     RemoteLink& link_;
     std::mutex handlersMutex_;

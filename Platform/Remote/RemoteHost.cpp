@@ -53,6 +53,8 @@ Result<std::unique_ptr<RemoteHost>, std::string> RemoteHost::connect(const std::
 }
 
 RemoteHost::~RemoteHost() {
+    // A background task may be waiting on a reply: it ends while the daemon still answers.
+    executors_.endBackground();
     if (connection_ && !dropped_ && connection_->connected()) {
         dropped_ = true;
         connection_->bye();
@@ -103,6 +105,8 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "hk.event") hotKeys_.deliver(arguments);
             else if (method == "cg.monitor") graphics_.deliver(arguments);
             else if (method == "panel.event") panels_.deliver(arguments);
+            else if (method == "panel.statusItemEvent") panels_.deliverStatusItem(arguments);
+            else if (method == "panel.menuEvent") panels_.deliverMenu(arguments);
             else if (method == "nc.post") notifications_.post(std::get<0>(decodeArguments<std::string>(arguments)));
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());

@@ -11,7 +11,11 @@ namespace {
 constexpr int unshownAlert = -1001;
 }  // namespace
 
-PanelId RemotePanels::create(const PanelOptions& options) { return link_.call(PanelId{0}, "panel.create", options); }
+PanelId RemotePanels::create(const PanelOptions& options) {
+    const PanelId panel = link_.call(PanelId{0}, "panel.create", options);
+    if (panel != 0 && !options.releasedWhenClosed) keptOnClose_.insert(panel);
+    return panel;
+}
 WindowNumber RemotePanels::windowNumber(PanelId panel) {
     return link_.call(WindowNumber{0}, "panel.windowNumber", panel);
 }
@@ -67,6 +71,11 @@ bool RemotePanels::isVisible(PanelId panel) { return link_.call(false, "panel.is
 // The will-close is heard here, from within the call as the platform posts
 // it: the daemon's copy would come after the caller may have let go.
 void RemotePanels::close(PanelId panel) {
+    // A window kept on close keeps its handler: the daemon's will-close reaches it.
+    if (keptOnClose_.count(panel)) {
+        link_.call(nullptr, "panel.close", panel);
+        return;
+    }
     PanelEventHandler handler;
     {
         std::lock_guard lock(handlersMutex_);
@@ -85,6 +94,9 @@ void RemotePanels::close(PanelId panel) {
 void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
 AlertAnswer RemotePanels::runAlert(const AlertDescription& alert) {
     return link_.call(AlertAnswer{unshownAlert, std::nullopt}, "panel.runAlert", alert);
+}
+std::optional<std::string> RemotePanels::runSavePanel(const SavePanelSpec& spec) {
+    return link_.call(std::optional<std::string>(), "panel.runSavePanel", spec);
 }
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }
 bool RemotePanels::isKey(PanelId panel) { return link_.call(false, "panel.isKey", panel); }
@@ -114,6 +126,19 @@ void RemotePanels::setEventHandler(PanelId panel, PanelEventHandler handler) {
 }
 void RemotePanels::setTracking(PanelId panel, std::uint32_t options) {
     link_.call(nullptr, "panel.setTracking", panel, options);
+}
+void RemotePanels::setContentSize(PanelId panel, Size size) { link_.call(nullptr, "panel.setContentSize", panel, size); }
+bool RemotePanels::isMiniaturized(PanelId panel) { return link_.call(false, "panel.isMiniaturized", panel); }
+void RemotePanels::announce(PanelId panel, const std::string& text, AnnouncementPriority priority) {
+    link_.call(nullptr, "panel.announce", panel, text, priority);
+}
+void RemotePanels::release(PanelId panel) {
+    {
+        std::lock_guard lock(handlersMutex_);
+        handlers_.erase(panel);
+    }
+    keptOnClose_.erase(panel);
+    link_.call(nullptr, "panel.release", panel);
 }
 void RemotePanels::deliver(const Json& arguments) {
     auto [panel, event] = decodeArguments<PanelId, PanelEvent>(arguments);

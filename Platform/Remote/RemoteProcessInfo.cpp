@@ -39,6 +39,18 @@ ToolLaunch RemoteProcessInfo::launchTool(std::string path, std::vector<std::stri
     return link_.call(ToolLaunch{std::nullopt, "The simulated Mac is unavailable."}, "proc.launchTool", path, arguments);
 }
 
+std::string RemoteProcessInfo::operatingSystemVersionString() {
+    return link_.call("Version " + std::to_string(os_.major) + "." + std::to_string(os_.minor),
+                      "proc.operatingSystemVersionString");
+}
+
+void RemoteProcessInfo::runTool(std::string path, std::vector<std::string> arguments, Executor& executor,
+                                std::function<void(ToolRun)> done) {
+    executor.post([this, path = std::move(path), arguments = std::move(arguments), done = std::move(done)] {
+        done(link_.call(ToolRun{std::nullopt, {}, "The simulated Mac is unavailable."}, "proc.runTool", path, arguments));
+    });
+}
+
 MainBundle RemoteProcessInfo::bundle() {
     if (!bundle_) {
         std::error_code error;

@@ -16,6 +16,19 @@ bool RemoteWorkspace::activate(Pid pid, std::uint32_t options) { return link_.ca
 bool RemoteWorkspace::hide(Pid pid) { return link_.call(false, "wk.hide", pid); }
 bool RemoteWorkspace::unhide(Pid pid) { return link_.call(false, "wk.unhide", pid); }
 bool RemoteWorkspace::openURL(const std::string& url) { return link_.call(false, "wk.openURL", url); }
+void RemoteWorkspace::revealInFileBrowser(std::vector<std::string> paths) {
+    link_.call(nullptr, "wk.revealInFileBrowser", paths);
+}
+std::optional<std::string> RemoteWorkspace::pasteboardString() {
+    return link_.call(std::optional<std::string>{}, "wk.pasteboardString");
+}
+void RemoteWorkspace::clearPasteboard() { link_.call(nullptr, "wk.clearPasteboard"); }
+bool RemoteWorkspace::setPasteboardString(const std::string& text) {
+    return link_.call(false, "wk.setPasteboardString", text);
+}
+std::int64_t RemoteWorkspace::pasteboardChangeCount() {
+    return link_.call(std::int64_t{0}, "wk.pasteboardChangeCount");
+}
 bool RemoteWorkspace::terminate(Pid pid) { return link_.call(false, "wk.terminate", pid); }
 void RemoteWorkspace::setActivationPolicy(ActivationPolicy policy) {
     link_.call(nullptr, "wk.setActivationPolicy", policy);

@@ -19,6 +19,9 @@ public:
     explicit StdExecutors(std::function<double()> uptime);
 
     Executor& background() override { return background_; }
+    /// Drops the background work not yet begun and waits for the running one;
+    /// later posts are dropped.
+    void endBackground() { background_.end(); }
     void sleep(double seconds) override;
     // A predicate cannot say when it changes, so it is polled every millisecond.
     bool blockUntil(std::function<bool()> predicate, double deadline) override;

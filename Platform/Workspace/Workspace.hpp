@@ -106,6 +106,19 @@ public:
     /// NSWorkspace.open(_:): opens the URL with its default application;
     /// false when it could not be opened.
     virtual bool openURL(const std::string& url) = 0;
+    /// NSWorkspace.activateFileViewerSelecting(_:): the file browser comes
+    /// forward showing these files, selected.
+    virtual void revealInFileBrowser(std::vector<std::string> paths) { (void)paths; }
+
+    // The general pasteboard (NSPasteboard.general), as plain text.
+    /// string(forType: .string); none when it holds no plain text or cannot be read.
+    virtual std::optional<std::string> pasteboardString() = 0;
+    /// clearContents().
+    virtual void clearPasteboard() = 0;
+    /// setString(_:forType: .string); false when refused.
+    virtual bool setPasteboardString(const std::string& text) = 0;
+    /// changeCount: grows with every clear and write.
+    virtual std::int64_t pasteboardChangeCount() = 0;
 };
 
 }  // namespace kestrune

@@ -17,6 +17,10 @@ inline constexpr std::string_view didTerminateApplicationNotification =
 inline constexpr std::string_view activeSpaceDidChangeNotification = "NSWorkspaceActiveSpaceDidChangeNotification";
 inline constexpr std::string_view didChangeScreenParametersNotification =
     "NSApplicationDidChangeScreenParametersNotification";
+// This process's own application notifications (NSApplication's), to its observers only.
+inline constexpr std::string_view applicationDidBecomeActiveNotification = "NSApplicationDidBecomeActiveNotification";
+inline constexpr std::string_view applicationDidHideNotification = "NSApplicationDidHideNotification";
+inline constexpr std::string_view applicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
 
 inline constexpr std::string_view sessionDidBecomeActiveNotification = "NSWorkspaceSessionDidBecomeActiveNotification";
 inline constexpr std::string_view sessionDidResignActiveNotification = "NSWorkspaceSessionDidResignActiveNotification";

@@ -51,6 +51,8 @@ struct DaemonClient {
     std::shared_ptr<TapRelay> taps = std::make_shared<TapRelay>();
     /// Panel contents whose last part has not come yet.
     PanelContentParts contentParts;
+    /// The same for status items' contents.
+    PanelContentParts statusItemParts{true};
     /// Lanes for the calls of the process's other threads, by its thread number.
     std::mutex lanesMutex;
     std::map<std::uint64_t, LaneId> threadLanes;

@@ -2,6 +2,7 @@
 
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
+#include "Platform/Panels/Panels.hpp"
 #include "Sim/Daemon/WorldStateJSON.hpp"
 #include "Sim/KeyboardLayouts/LayoutTyping.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
@@ -22,7 +23,8 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert"};
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert", "sim.savePanel",
+                                              "sim.window", "sim.postDistributed", "sim.pasteboard"};
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -93,6 +95,13 @@ Json appCommand(World& world, const Json& arguments) {
         return world.launch(std::move(app));
     }
     AppState* app = runningAppWithBundle(world, bundle);
+    // The program's own hide: its windows go and come back, and it hears it.
+    if (!app && (verb == "hide" || verb == "unhide"))
+        if (const auto client = world.runningClientWithBundle(bundle)) {
+            if (!(verb == "hide" ? world.hideClient(*client) : world.unhideClient(*client)))
+                throw DaemonCommandError(verb + " refused for " + bundle);
+            return *client;
+        }
     if (!app) throw DaemonCommandError("no running application " + bundle);
     const Pid pid = app->pid;
     bool done = false;
@@ -103,6 +112,42 @@ Json appCommand(World& world, const Json& arguments) {
     else throw DaemonCommandError("unknown app verb " + verb);
     if (!done) throw DaemonCommandError(verb + " refused for " + bundle);
     return pid;
+}
+
+// What the user does to one of the program's windows with its title bar's
+// controls, or by dragging it or its edge.
+Json windowCommand(World& world, const Json& arguments) {
+    auto [number, verb, x, y] = remote::decodeArguments<WindowNumber, std::string, std::optional<double>,
+                                                        std::optional<double>>(arguments);
+    const PanelState* panel = world.panel(number);
+    if (!panel) throw DaemonCommandError("no window " + std::to_string(number) + " of the program");
+    const std::string name = "window " + std::to_string(number);
+    if (verb == "close") {
+        if (!(panel->styleMask & windowStyle::closable) || !world.pressCloseButton(number))
+            throw DaemonCommandError(name + " has no close button");
+        return nullptr;
+    }
+    if (verb == "miniaturize") {
+        if (!(panel->styleMask & windowStyle::miniaturizable)) throw DaemonCommandError(name + " cannot be miniaturized");
+        if (!world.miniaturizePanel(number)) throw DaemonCommandError(name + " is miniaturized already");
+        return nullptr;
+    }
+    if (verb == "deminiaturize") {
+        if (!world.deminiaturizePanel(number)) throw DaemonCommandError(name + " is not miniaturized");
+        return nullptr;
+    }
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) throw DaemonCommandError(verb + ": two finite numbers needed");
+    if (verb == "move") {
+        world.userMovePanel(number, Point{*x, *y});
+        return nullptr;
+    }
+    if (verb == "resize") {
+        if (!(panel->styleMask & windowStyle::resizable)) throw DaemonCommandError(name + " cannot be resized");
+        if (*x < 0 || *y < 0) throw DaemonCommandError("resize: a size is not negative");
+        world.userResizePanel(number, Size{*x, *y});
+        return nullptr;
+    }
+    throw DaemonCommandError("unknown window verb " + verb);
 }
 
 Json faultCommand(World& world, const Json& arguments) {
@@ -135,7 +180,8 @@ Json faultCommand(World& world, const Json& arguments) {
 }  // namespace
 
 bool isDaemonCommand(std::string_view method) {
-    return std::find(std::begin(commandMethods), std::end(commandMethods), method) != std::end(commandMethods);
+    return std::find(std::begin(commandMethods), std::end(commandMethods), method) != std::end(commandMethods) ||
+           isStatusItemCommand(method);
 }
 
 namespace {
@@ -149,6 +195,9 @@ void addPanelFields(World& world, WindowNumber number, Json& entry) {
     entry["level"] = panel->window.layer;
     entry["alpha"] = panel->window.alpha;
     entry["visible"] = panel->visible;
+    entry["styleMask"] = panel->styleMask;
+    entry["key"] = panel->key;
+    if (panel->miniaturized) entry["miniaturized"] = true;
     entry["content"] = panel->content ? Json{{"generation", panel->content->generation},
                                              {"width", panel->content->pixelWidth},
                                              {"height", panel->content->pixelHeight},
@@ -225,7 +274,14 @@ Json listWorld(World& world) {
     for (const auto& client : world.clients())
         clients.push_back({{"pid", client.setup.pid}, {"bundle", client.setup.bundle}, {"role", client.setup.role},
                            {"status", std::string(toString(client.status))}});
-    return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients}};
+    // The last announcements the program's windows posted, the oldest first.
+    Json announcements = Json::array();
+    for (const World::Announcement& said : world.announcements())
+        announcements.push_back({{"window", said.window}, {"text", said.text},
+                                 {"priority", std::string(toString(said.priority))}, {"time", said.time},
+                                 {"delivered", said.delivered}});
+    return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients},
+            {"announcements", announcements}, {"statusItems", statusItemsJSON(world)}, {"menu", openMenuJSON(world)}};
 }
 
 // As `defaults write` types a value: JSON with the tags of a scenario's
@@ -333,6 +389,7 @@ Json restoreDisplay(World& world, const DisplayState& described) {
 
 Json runWorldCommand(World& world, std::string_view method, const Json& arguments) {
     if (method == "sim.list") return listWorld(world);
+    if (isStatusItemCommand(method)) return runStatusItemCommand(world, method, arguments);
     if (method == "sim.open") return openWindow(world, arguments);
     if (method == "sim.close") {
         auto [number] = remote::decodeArguments<WindowNumber>(arguments);
@@ -353,6 +410,19 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.app") return appCommand(world, arguments);
+    if (method == "sim.window") return windowCommand(world, arguments);
+    if (method == "sim.pasteboard") {
+        // Read: the plain text or null; write: another application's copy.
+        auto [text] = remote::decodeArguments<std::optional<std::string>>(arguments);
+        if (text) world.setPasteboard(*text);
+        return world.pasteboard() ? Json(*world.pasteboard()) : Json(nullptr);
+    }
+    if (method == "sim.postDistributed") {
+        auto [name, text] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
+        if (name.empty()) throw DaemonCommandError("post-distributed: an empty name");
+        world.postDistributed(name, text);
+        return nullptr;
+    }
     if (method == "sim.appearance") {
         // Only what the change names; the rest stays.
         if (!arguments.is_array() || arguments.size() != 1 || !arguments[0].is_object())
@@ -409,13 +479,7 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         }
         // Titles by level; matched when the menu pops up.
         std::vector<World::MenuStep> steps;
-        std::size_t start = 0;
-        while (true) {
-            const auto slash = path.find('/', start);
-            steps.emplace_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
+        for (std::string& title : splitMenuPath(path)) steps.emplace_back(std::move(title));
         world.scriptMenuChoice(std::move(steps));
         return nullptr;
     }
@@ -431,6 +495,12 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
             script.button = static_cast<std::size_t>(std::stoul(button) - 1);
         }
         world.scriptAlertAnswer(std::move(script));
+        return nullptr;
+    }
+    if (method == "sim.savePanel") {
+        auto [action, path] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
+        if (action != "next") throw DaemonCommandError("unknown save-panel action " + action);
+        world.scriptSavePanelAnswer(std::move(path));
         return nullptr;
     }
     if (method == "sim.desktop") {
@@ -461,16 +531,27 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         throw DaemonCommandError("no display " + uuid);
     }
     if (method == "sim.press") {
-        auto [key, modifiers, hold] = remote::decodeArguments<std::uint16_t, std::uint32_t, double>(arguments);
+        // The keys held around the press are a later argument, absent from older callers.
+        Json given = arguments;
+        if (given.is_array() && given.size() == 3) given.push_back(nullptr);
+        auto [key, modifiers, hold, held] =
+            remote::decodeArguments<std::uint16_t, std::uint32_t, double, std::optional<std::vector<std::uint16_t>>>(given);
         if (key > 127) throw DaemonCommandError("key code " + std::to_string(key) + " is not 0 to 127");
+        // Fn (63) and Caps Lock (57), which have no Carbon bit, are held as keys around the press.
+        const std::vector<std::uint16_t> keys = held.value_or(std::vector<std::uint16_t>{});
+        for (const std::uint16_t code : keys)
+            if (code != 63 && code != 57) throw DaemonCommandError("key " + std::to_string(code) + " is not fn or caps");
+        for (const std::uint16_t code : keys) world.keyDown(code);
         if (hold <= 0) {
             world.pressKey(key, modifiers);
+            for (const std::uint16_t code : keys) world.keyUp(code);
         } else {
             world.holdModifiers(modifiers);
             world.keyDown(key);
-            world.scheduler().post(world.worldLane(), hold, [&world, code = key] {
+            world.scheduler().post(world.worldLane(), hold, [&world, code = key, keys] {
                 world.keyUp(code);
                 world.holdModifiers(0);
+                for (const std::uint16_t heldKey : keys) world.keyUp(heldKey);
             });
         }
         return nullptr;

@@ -7,7 +7,9 @@
 #include "Platform/Remote/Codec.hpp"
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -29,5 +31,17 @@ remote::Json runWorldCommand(World& world, std::string_view method, const remote
 remote::Json restoreDisplay(World& world, const DisplayState& described);
 /// The World of a daemon as the command line lists it.
 remote::Json listWorld(World& world);
+
+// DaemonCommands+StatusItems.cpp.
+/// "sim.statusItems", "sim.statusItemClick", "sim.menuList", "sim.menuChoose",
+/// "sim.menuCancel" and "sim.trust".
+bool isStatusItemCommand(std::string_view method);
+remote::Json runStatusItemCommand(World& world, std::string_view method, const remote::Json& arguments);
+/// Every status item with its owner, frame, length, tool tip and accessibility.
+remote::Json statusItemsJSON(World& world);
+/// The open menu with its frame and visible items; null while none is open.
+remote::Json openMenuJSON(World& world);
+/// A menu path's titles: split at "/", a title's own slash written "\/".
+std::vector<std::string> splitMenuPath(const std::string& path);
 
 }  // namespace kestrune::sim

@@ -26,6 +26,12 @@ Dock& facadeOf(LocalHost& host, Dock*) { return host.dock(); }
 DisplayLink& facadeOf(LocalHost& host, DisplayLink*) { return host.displayLink(); }
 LoginItems& facadeOf(LocalHost& host, LoginItems*) { return host.loginItems(); }
 
+// Runs posted work at once, on the poster's thread.
+struct InPlaceExecutor final : Executor {
+    void post(std::function<void()> fn) override { fn(); }
+    bool isCurrent() const override { return true; }
+};
+
 // A window-server procedure of the process, named by its number: its
 // notifications go back as events on the delivery lane.
 NotifyProc notifyProcOf(DaemonClient& client, std::uint64_t number) {
@@ -149,6 +155,11 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.unhide", &Workspace::unhide);
     route("wk.terminate", &Workspace::terminate);
     route("wk.openURL", &Workspace::openURL);
+    route("wk.revealInFileBrowser", &Workspace::revealInFileBrowser);
+    route("wk.pasteboardString", &Workspace::pasteboardString);
+    route("wk.clearPasteboard", &Workspace::clearPasteboard);
+    route("wk.setPasteboardString", &Workspace::setPasteboardString);
+    route("wk.pasteboardChangeCount", &Workspace::pasteboardChangeCount);
     route("wk.setActivationPolicy", &Workspace::setActivationPolicy);
     route("wk.post", &Workspace::post);
     route("wk.postDistributed", &Workspace::postDistributed);
@@ -230,6 +241,15 @@ DaemonRoutes::DaemonRoutes() {
     route("proc.beginActivity", &ProcessInfo::beginActivity);
     route("proc.endActivity", &ProcessInfo::endActivity);
     route("proc.launchTool", &ProcessInfo::launchTool);
+    route("proc.operatingSystemVersionString", &ProcessInfo::operatingSystemVersionString);
+    // The process waits on a thread of its own; the tool runs here, on that call's lane.
+    special("proc.runTool", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [path, toolArguments] = remote::decodeArguments<std::string, std::vector<std::string>>(arguments);
+        InPlaceExecutor here;
+        ToolRun run{std::nullopt, {}, "The tool did not run."};
+        client.host->processInfo().runTool(path, toolArguments, here, [&run](ToolRun ran) { run = std::move(ran); });
+        return remote::encode(run);
+    });
 
     route("login.status", &LoginItems::status);
     route("login.register", &LoginItems::registerItem);
@@ -358,6 +378,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.close", &Panels::close);
     route("panel.flush", &Panels::flush);
     route("panel.runAlert", &Panels::runAlert);
+    route("panel.runSavePanel", &Panels::runSavePanel);
     route("panel.makeKey", &Panels::makeKey);
     route("panel.isKey", &Panels::isKey);
     route("panel.popUpMenu", &Panels::popUpMenu);
@@ -366,6 +387,10 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.setCursorRects", &Panels::setCursorRects);
     route("panel.setCanBecomeKey", &Panels::setCanBecomeKey);
     route("panel.setTracking", &Panels::setTracking);
+    route("panel.setContentSize", &Panels::setContentSize);
+    route("panel.isMiniaturized", &Panels::isMiniaturized);
+    route("panel.announce", &Panels::announce);
+    route("panel.release", &Panels::release);
     // The events go back on the main lane, in order with its other events; the answer stays in the program.
     special("panel.setEventHandler", [](DaemonClient& client, const Json& arguments) -> Json {
         const auto [decoded, wanted] = remote::decodeArguments<PanelId, bool>(arguments);
@@ -389,6 +414,41 @@ DaemonRoutes::DaemonRoutes() {
         return remote::encode(
             client.contentParts.take(client.host->panels(), client.host->world(), caller, panel, part));
     });
+
+    // Status items and their menus; the events go back on the main lane as a panel's.
+    route("panel.createStatusItem", &Panels::createStatusItem);
+    route("panel.setStatusItemLength", &Panels::setStatusItemLength);
+    special("panel.setStatusItemContent", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [item, part] = remote::decodeArguments<StatusItemId, remote::PanelContentPart>(arguments);
+        const Caller caller{client.host->pid(), client.host->world().client(client.host->pid()).setup.bundle};
+        return remote::encode(
+            client.statusItemParts.take(client.host->panels(), client.host->world(), caller, item, part));
+    });
+    route("panel.setStatusItemToolTip", &Panels::setStatusItemToolTip);
+    route("panel.setStatusItemAccessibility", &Panels::setStatusItemAccessibility);
+    route("panel.statusItemFrame", &Panels::statusItemFrame);
+    route("panel.statusBarThickness", &Panels::statusBarThickness);
+    special("panel.setStatusItemEventHandler", [](DaemonClient& client, const Json& arguments) -> Json {
+        const auto [decoded, wanted] = remote::decodeArguments<StatusItemId, bool>(arguments);
+        const StatusItemId item = decoded;
+        PanelEventHandler forward;
+        if (wanted)
+            forward = [emit = client.emit, item](const PanelEvent& event) {
+                emit("main", "panel.statusItemEvent", remote::encodeArguments(item, event));
+                return true;
+            };
+        client.host->panels().setStatusItemEventHandler(item, std::move(forward));
+        return nullptr;
+    });
+    special("panel.showMenu", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [item, menu] = remote::decodeArguments<StatusItemId, MenuDescription>(arguments);
+        MenuEventHandler forward = [emit = client.emit](OpenMenuId open, const MenuEvent& event) {
+            emit("main", "panel.menuEvent", remote::encodeArguments(open, event));
+        };
+        return remote::encode(client.host->panels().showMenu(item, menu, std::move(forward)));
+    });
+    route("panel.updateMenu", &Panels::updateMenu);
+    route("panel.closeMenu", &Panels::closeMenu);
 
     route("tis.currentLayout", &KeyboardLayouts::currentLayout);
     route("tis.layoutDataLength", &KeyboardLayouts::layoutDataLength);

@@ -93,7 +93,7 @@ PanelContentStatus PanelContentParts::take(Panels& panels, World& world, const C
         if (done.rows[i] != done.content.patches[i].height) return PanelContentStatus::badContent;
         done.content.patches[i].bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(done.bytes[i]));
     }
-    return panels.setContent(panel, done.content);
+    return statusItems_ ? panels.setStatusItemContent(panel, done.content) : panels.setContent(panel, done.content);
 }
 
 }  // namespace kestrune::sim

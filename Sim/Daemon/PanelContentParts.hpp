@@ -20,6 +20,10 @@ namespace kestrune::sim {
 
 class PanelContentParts {
 public:
+    /// With `statusItems`, the ids are status items' and a whole content goes
+    /// to setStatusItemContent.
+    explicit PanelContentParts(bool statusItems = false) : statusItems_(statusItems) {}
+
     /// `accepted` for a part taken while more are to come; for the last
     /// part, what the panels answer the whole content.
     PanelContentStatus take(Panels& panels, World& world, const Caller& caller, PanelId panel,
@@ -39,6 +43,7 @@ private:
     static std::optional<PanelContentStatus> fill(Pending& pending, const remote::PanelContentPart& part);
 
     std::map<PanelId, Pending> pending_;
+    bool statusItems_ = false;
 };
 
 }  // namespace kestrune::sim

@@ -18,7 +18,9 @@ namespace kestrune::sim {
 /// pid), "process.newUUID",
 /// "process.beginActivity", "process.endActivity", "process.launchTool"
 /// (match "path" and the first "argument"; `error` or `value` (a text)
-/// refuses it with a description) and the login item's "login.status"
+/// refuses it with a description), "process.runTool" (match "path"; `value`
+/// {"status": N, "stderr": T} is the run's answer, `error` a failed launch)
+/// and the login item's "login.status"
 /// (`value`: a status), "login.register" (`value`: a status to register into,
 /// or a failure text; `error`) and "login.unregister" (`error`, `value`).
 std::vector<FaultOperation> processInfoFaultOperations();
@@ -56,7 +58,9 @@ std::vector<FaultOperation> graphicsFaultOperations();
 /// display or Space entry: `missing`, `wrongType`, `value`) and "ws.event"
 /// (one event to one client: `drop`, `duplicate`, `short`); "panel.cgEvent"
 /// `drop` takes the window-server event from under a panel's mouse event
-/// (matching the panel's "window" number).
+/// (matching the panel's "window" number); "panel.createStatusItem" `null`
+/// makes a status item without a button, "panel.statusItemFrame" `null`
+/// (matching its "item") answers an item's frame as if it had no window.
 std::vector<FaultOperation> windowServerFaultOperations();
 
 /// "bridge.*": the runtime's answers ("bridge.classExists" `missing`,

@@ -83,6 +83,16 @@ OSVersion LocalProcessInfo::osVersion() {
     return answer;
 }
 
+std::string LocalProcessInfo::operatingSystemVersionString() {
+    PlatformCall call(world_, caller_, "process.operatingSystemVersionString", noFields);
+    const OSVersion& os = world_.state().os;
+    std::string answer = "Version " + std::to_string(os.major) + "." + std::to_string(os.minor);
+    if (os.patch != 0) answer += "." + std::to_string(os.patch);
+    answer += " (Build " + world_.state().osBuild + ")";
+    if (call.journalled()) call.finish(quotedText(answer));
+    return answer;
+}
+
 Pid LocalProcessInfo::ownPid() {
     PlatformCall call(world_, caller_, "process.ownPid", {});
     Pid answer = caller_.pid;

@@ -23,6 +23,9 @@ public:
     double mediaTime() override;
     std::chrono::system_clock::time_point wallClock() override;
     OSVersion osVersion() override;
+    /// "Version " + major + "." + minor (+ "." + patch when not 0) +
+    /// " (Build " + the World's build + ")".
+    std::string operatingSystemVersionString() override;
     std::string hostName() override;
     std::string timeZone() override;
     std::string locale() override;
@@ -37,6 +40,15 @@ public:
     ActivityToken beginActivity(std::uint64_t options, std::string reason) override;
     void endActivity(ActivityToken token) override;
     ToolLaunch launchTool(std::string path, std::vector<std::string> arguments) override;
+    /// The system's script runner alone, as the program calls it: "-e", the
+    /// program's AppleScript, a shell script and its two parameters. Its
+    /// administrator prompt is taken as accepted and the script runs through
+    /// /bin/sh as this process's own user, here and now; the status and the
+    /// standard error go to `done` on `executor`. "process.runTool" (match
+    /// "path") answers its `value` ({"status": N, "stderr": T}) or fails to
+    /// launch with its `error`; any other tool or shape is refused.
+    void runTool(std::string path, std::vector<std::string> arguments, Executor& executor,
+                 std::function<void(ToolRun)> done) override;
     MainBundle bundle() override;
 
 private:

@@ -25,7 +25,17 @@ std::string panelOptionsText(const PanelOptions& options) {
            " movableByBackground=" + flag(options.movableByBackground) +
            " collection=" + std::to_string(options.collection) + " appearance=" + quotedText(options.appearance) +
            " ignoresMouse=" + flag(options.ignoresMouse) + " acceptsMouseMoved=" + flag(options.acceptsMouseMoved) +
-           (options.closable ? " closable=true" : "");
+           " styleMask=" + std::to_string(styleMaskOf(options)) + (options.titleHidden ? " titleHidden=true" : "") +
+           (options.titlebarTransparent ? " titlebarTransparent=true" : "") +
+           (options.minContentSize != Size{} ? " minContentSize=" + numberText(options.minContentSize.width) + "x" +
+                                                   numberText(options.minContentSize.height)
+                                             : "") +
+           (options.animationBehavior != 0 ? " animationBehavior=" + std::to_string(options.animationBehavior) : "") +
+           (options.releasedWhenClosed ? "" : " releasedWhenClosed=false");
+}
+
+bool isUsableSize(Size size) {
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 0 && size.height >= 0;
 }
 
 }  // namespace
@@ -54,6 +64,12 @@ PanelId LocalPanels::create(const PanelOptions& options) {
     panel.nonActivating = options.nonActivating;
     panel.acceptsMouseMoved = options.acceptsMouseMoved;
     panel.closable = options.closable;
+    panel.styleMask = styleMaskOf(options);
+    panel.titleHidden = options.titleHidden;
+    panel.titlebarTransparent = options.titlebarTransparent;
+    panel.movableByBackground = options.movableByBackground;
+    if (isUsableSize(options.minContentSize)) panel.minContentSize = options.minContentSize;
+    panel.releasedWhenClosed = options.releasedWhenClosed;
     panel.appearance = options.appearance;
     panel.window.id = world_.newWindowNumber();
     panel.window.title = options.title;
@@ -83,20 +99,7 @@ void LocalPanels::setFrame(PanelId panel, Rect frame, bool display) {
     // made only for the journal.
     PlatformCall call(world_, caller_, "panel.setFrame", noFields);
     PanelState* state = find(panel);
-    if (state && isUsableFrame(frame)) {
-        const Rect topLeft = world_.flipped(frame);
-        if (!(topLeft == state->window.frame)) {
-            const Rect before = state->window.frame;
-            state->window.frame = topLeft;
-            world_.windowMoved(state->window.id);
-            world_.noteDidUpdate(caller_.pid);
-            // The origin a notification speaks of is the bottom-left one.
-            if (world_.flipped(before).origin != frame.origin)
-                world_.postOwnWindow(caller_.pid, windowDidMoveNotification, state->window.id);
-            if (before.size != topLeft.size)
-                world_.postOwnWindow(caller_.pid, windowDidResizeNotification, state->window.id);
-        }
-    }
+    if (state && isUsableFrame(frame)) world_.setPanelFrame(state->window.id, world_.flipped(frame));
     if (call.journalled())
         call.finish({std::to_string(panel), rectText(frame), display ? "true" : "false"}, state ? "done" : "gone");
 }
@@ -161,7 +164,7 @@ void LocalPanels::setAlpha(PanelId panel, double alpha) {
 void LocalPanels::orderOut(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.orderOut", {}, {std::to_string(panel)});
     PanelState* state = find(panel);
-    if (state) state->key = false;
+    if (state) world_.resignPanelKey(state->window.id);
     if (state && state->visible) {
         state->visible = false;
         world_.noteVisibleChange();
@@ -177,6 +180,8 @@ void LocalPanels::order(PanelId panel, PanelOrder place, WindowNumber relativeTo
                       {std::to_string(panel), place == PanelOrder::above ? "above" : "below",
                        std::to_string(relativeTo)});
     PanelState* state = find(panel);
+    // Ordering in a miniaturised window brings it back from the Dock first.
+    if (state && state->miniaturized) world_.deminiaturizePanel(state->window.id);
     if (state) {
         const bool wasVisible = state->visible;
         orderIn(*state);
@@ -209,7 +214,8 @@ bool LocalPanels::isVisible(PanelId panel) {
 void LocalPanels::close(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.close", {}, {std::to_string(panel)});
     if (PanelState* state = find(panel)) world_.closePanel(state->window.id);
-    numbers_.erase(panel);
+    // A window not released when closed stays this process's, ordered out.
+    if (!find(panel)) numbers_.erase(panel);
     call.finish("done");
 }
 
@@ -249,16 +255,25 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     return answer;
 }
 
+std::optional<std::string> LocalPanels::runSavePanel(const SavePanelSpec& spec) {
+    std::string types = "[";
+    for (const auto& type : spec.allowedContentTypes) types += (types.size() > 1 ? ", " : "") + quotedText(type);
+    types += "]";
+    PlatformCall call(world_, caller_, "panel.runSavePanel", {},
+                      {quotedText(spec.title), quotedText(spec.message), quotedText(spec.prompt),
+                       quotedText(spec.nameFieldStringValue), types,
+                       spec.directory ? quotedText(*spec.directory) : std::string("none")});
+    std::optional<std::string> answer = world_.takeSavePanelAnswer();
+    if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
+    else world_.scheduler().spend(world_.knobs().modalSeconds);
+    call.finish(answer ? quotedText(*answer) : std::string("cancelled"));
+    return answer;
+}
+
 void LocalPanels::makeKey(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.makeKey", {}, {std::to_string(panel)});
     PanelState* state = find(panel);
-    if (state && !state->key && state->canBecomeKey) {
-        for (auto& [number, other] : world_.state().panels)
-            if (other.owner == caller_.pid) other.key = false;
-        state->key = true;
-        world_.postOwnWindow(caller_.pid, windowDidBecomeKeyNotification, state->window.id);
-        world_.noteDidUpdate(caller_.pid);
-    }
+    if (state) world_.makePanelKey(state->window.id);
     call.finish(state ? "done" : "gone");
 }
 
@@ -382,6 +397,47 @@ std::vector<OwnWindow> LocalPanels::ownWindows() {
     }
     call.finish(std::to_string(windows.size()) + " windows");
     return windows;
+}
+
+void LocalPanels::setContentSize(PanelId panel, Size size) {
+    PlatformCall call(world_, caller_, "panel.setContentSize", {},
+                      {std::to_string(panel), numberText(size.width) + "x" + numberText(size.height)});
+    PanelState* state = find(panel);
+    // A size that is not finite is refused as a bad content is: nothing changes.
+    const bool usable = isUsableSize(size);
+    if (state && usable) {
+        const Rect frame = state->window.frame;  // top-left: its top edge stays
+        world_.setPanelFrame(state->window.id,
+                             Rect{frame.origin, Size{std::max(size.width, state->minContentSize.width),
+                                                     std::max(size.height, state->minContentSize.height)}});
+    }
+    call.finish(!state ? "gone" : usable ? "done" : "badContent");
+}
+
+bool LocalPanels::isMiniaturized(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.isMiniaturized", {}, {std::to_string(panel)});
+    const PanelState* state = find(panel);
+    const bool answer = state && state->miniaturized;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+void LocalPanels::announce(PanelId panel, const std::string& text, AnnouncementPriority priority) {
+    PlatformCall call(world_, caller_, "panel.announce", {},
+                      {std::to_string(panel), quotedText(text), std::string(toString(priority))});
+    const PanelState* state = find(panel);
+    const bool delivered = state && state->visible;
+    world_.noteAnnouncement(World::Announcement{caller_.pid, state ? state->window.id : 0, text, priority, world_.now(),
+                                                delivered});
+    call.finish(delivered ? "done" : "gone");
+}
+
+void LocalPanels::release(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.release", {}, {std::to_string(panel)});
+    PanelState* state = find(panel);
+    if (state) world_.releasePanel(state->window.id);
+    numbers_.erase(panel);
+    call.finish(state ? "done" : "gone");
 }
 
 void LocalPanels::setEventHandler(PanelId panel, PanelEventHandler handler) {

@@ -44,6 +44,10 @@ public:
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
     /// The text field answers the scripted text, else its initial text.
     AlertAnswer runAlert(const AlertDescription& alert) override;
+    /// Answers the World's next scripted path (none, a cancel, when none is
+    /// scripted) after knob `modalSeconds`, as runAlert; journalled with
+    /// every field of the spec.
+    std::optional<std::string> runSavePanel(const SavePanelSpec& spec) override;
     /// Key among this client's panels; a panel ordered out or closed loses
     /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;
@@ -64,6 +68,13 @@ public:
     /// This client's panels, in window-number order.
     std::vector<OwnWindow> ownWindows() override;
     void setCursorRects(PanelId panel, std::vector<CursorRect> rects) override;
+    /// Keeps the top edge; not finite: journalled "badContent", no change.
+    void setContentSize(PanelId panel, Size size) override;
+    bool isMiniaturized(PanelId panel) override;
+    /// Kept by the World (its last ten), journalled "gone" and delivered
+    /// nowhere for a panel gone or hidden.
+    void announce(PanelId panel, const std::string& text, AnnouncementPriority priority) override;
+    void release(PanelId panel) override;
     // LocalPanels+Attributes.cpp.
     /// Journalled with the attribute's name and value.
     void set(PanelId panel, PanelAttribute attribute) override;
@@ -79,7 +90,27 @@ public:
     void setEventHandler(PanelId panel, PanelEventHandler handler) override;
     void setTracking(PanelId panel, std::uint32_t options) override;
 
+    // LocalPanels+StatusItems.cpp: each journalled; an item or menu of
+    // another client is as one that is gone.
+    /// "panel.createStatusItem" `null`: an item without a button, none.
+    std::optional<StatusItemId> createStatusItem() override;
+    void setStatusItemLength(StatusItemId item, std::optional<double> length) override;
+    /// Checked as setContent; journalled with its size, scale and a hash of its patches.
+    PanelContentStatus setStatusItemContent(StatusItemId item, const PanelContent& content) override;
+    void setStatusItemToolTip(StatusItemId item, const std::optional<std::string>& toolTip) override;
+    void setStatusItemAccessibility(StatusItemId item, const StatusItemAccessibility& accessibility) override;
+    /// "panel.statusItemFrame" `null`: none, as for an item without a window.
+    std::optional<Rect> statusItemFrame(StatusItemId item) override;
+    double statusBarThickness() override;
+    void setStatusItemEventHandler(StatusItemId item, PanelEventHandler handler) override;
+    /// Journalled with the items' titles.
+    std::optional<OpenMenuId> showMenu(StatusItemId item, const MenuDescription& menu, MenuEventHandler handler) override;
+    void updateMenu(OpenMenuId menu, const MenuDescription& description) override;
+    void closeMenu(OpenMenuId menu) override;
+
 private:
+    /// The item while it exists and is this client's; nullptr otherwise.
+    StatusItemState* ownItem(StatusItemId item);
     /// Moves the window's alpha to where animation `ramp` stands, and on
     /// to the next frame until its end.
     void stepAlpha(PanelId panel, std::uint64_t ramp);

@@ -181,7 +181,11 @@ public:
             failScenario(memberPath(path, "format"), "only format 1 is known");
 
         Scenario scenario;
-        if (auto* os = member(top, "os")) scenario.state.os = readOS(*os, memberPath(path, "os"));
+        if (auto* os = member(top, "os")) {
+            scenario.state.os = readOS(*os, memberPath(path, "os"));
+            if (auto* build = member(objectAt(*os, memberPath(path, "os")), "build"))
+                scenario.state.osBuild = stringAt(*build, memberPath(memberPath(path, "os"), "build"));
+        }
         if (auto* appearance = member(top, "appearance"))
             scenario.state.appearance = readAppearance(*appearance, memberPath(path, "appearance"));
         if (auto* clock = member(top, "clock")) {
@@ -260,9 +264,10 @@ private:
 
     OSVersion readOS(const JSONValue& json, const std::string& path) {
         const JSONObject& object = objectAt(json, path);
-        onlyKeys(object, path, {"major", "minor"});
+        onlyKeys(object, path, {"major", "minor", "patch", "build"});
         OSVersion os{integerAt<int>(required(object, "major", path), memberPath(path, "major"), 10, 99), 0, 0};
         if (auto* minor = member(object, "minor")) os.minor = integerAt<int>(*minor, memberPath(path, "minor"), 0, 99);
+        if (auto* patch = member(object, "patch")) os.patch = integerAt<int>(*patch, memberPath(path, "patch"), 0, 99);
         return os;
     }
 

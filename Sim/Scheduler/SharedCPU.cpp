@@ -33,10 +33,15 @@ struct HeldDriver {
     int worlds = 0;
     cpu_set_t before;
 };
-std::mutex heldDriversMutex;
+// Never destroyed: a world an exit handler destroys (a static one, or one
+// that a fuzz target keeps) still gives its drivers back through them.
+std::mutex& heldDriversMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::map<pid_t, HeldDriver>& heldDrivers() {
-    static std::map<pid_t, HeldDriver> held;
-    return held;
+    static auto* held = new std::map<pid_t, HeldDriver>;
+    return *held;
 }
 
 }  // namespace
@@ -55,7 +60,7 @@ SharedCPU::SharedCPU() : id_(++lastSharedCPU) {
 }
 
 SharedCPU::~SharedCPU() {
-    const std::lock_guard lock(heldDriversMutex);
+    const std::lock_guard lock(heldDriversMutex());
     auto& held = heldDrivers();
     for (const pid_t thread : drivers_) {
         const auto found = held.find(thread);
@@ -75,7 +80,7 @@ void SharedCPU::holdDriverSlow() {
     heldDriverOf_ = id_;
     if (!cpu_) return;
     const pid_t thread = gettid();
-    const std::lock_guard lock(heldDriversMutex);
+    const std::lock_guard lock(heldDriversMutex());
     if (std::find(drivers_.begin(), drivers_.end(), thread) != drivers_.end()) {
         holdThreadTo(0, *cpu_);
         return;

@@ -1,5 +1,6 @@
 #include "Sim/Screenshot/Screenshot.hpp"
 
+#include "Platform/Panels/Panels.hpp"
 #include "Sim/World/World.hpp"
 
 #include <cairo.h>
@@ -95,6 +96,44 @@ void drawPanelContent(cairo_t* cr, const std::vector<std::uint32_t>& pixels, con
     cairo_restore(cr);
 }
 
+// A titled panel's title bar over the top of its content (the World adds
+// none to its frame): a bar unless it is transparent, the close, miniaturise
+// and zoom buttons where the World places the close button (each coloured
+// when the style has it, grey when not), and the title unless it is hidden.
+void drawTitleBar(cairo_t* cr, World& world, const PanelState& panel, const Rect& b, const std::string& font,
+                  double alpha) {
+    if (!(panel.styleMask & windowStyle::titled)) return;
+    const Rect& frame = panel.window.frame;
+    const double sx = frame.size.width > 0 ? b.size.width / frame.size.width : 1;
+    const double sy = frame.size.height > 0 ? b.size.height / frame.size.height : 1;
+    const double bar = std::min(world.knobs().titleBar, frame.size.height);
+    if (!panel.titlebarTransparent) {
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar * sy);
+        cairo_set_source_rgba(cr, 0.86, 0.86, 0.88, 0.9 * alpha);
+        cairo_fill(cr);
+    }
+    constexpr double inset = 8, diameter = 12, step = 20;
+    const struct {
+        std::uint64_t bit;
+        Colour colour;
+    } buttons[] = {{windowStyle::closable, {1.0, 0.37, 0.34}},
+                   {windowStyle::miniaturizable, {1.0, 0.74, 0.18}},
+                   {windowStyle::resizable, {0.16, 0.79, 0.25}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (frame.size.width < inset + step * static_cast<double>(i) + diameter || frame.size.height < inset + diameter)
+            break;
+        const Colour colour = (panel.styleMask & buttons[i].bit) ? buttons[i].colour : Colour{0.75, 0.75, 0.77};
+        cairo_new_path(cr);
+        cairo_arc(cr, b.origin.x + (inset + step * static_cast<double>(i) + diameter / 2) * sx,
+                  b.origin.y + (inset + diameter / 2) * sy, diameter / 2 * std::min(sx, sy), 0, 2 * 3.14159265358979323846);
+        setColour(cr, colour, alpha);
+        cairo_fill(cr);
+    }
+    if (!panel.titleHidden && !panel.window.title.empty())
+        drawText(cr, font, 13 * std::min(sx, sy), panel.window.title, b.origin.x + 72 * sx, b.origin.y + 6 * sy,
+                 b.size.width - 144 * sx, {0.15, 0.15, 0.17}, alpha, true);
+}
+
 // One window as the screen shows it: an application's as a framed rectangle,
 // a panel's as its content or, without one, its outline and title.
 void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const World::Drawing& drawn,
@@ -113,18 +152,7 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
     const std::vector<std::uint32_t>* pixels = panel ? world.panelPixels(ref.window->id) : nullptr;
     if (pixels) {
         drawPanelContent(cr, *pixels, *panel->content, b, ref.window->frame, alpha);
-        // A closable panel's close button, over its content where the World places it.
-        if (const auto button = world.closeButton(ref.window->id)) {
-            const double sx = ref.window->frame.size.width > 0 ? b.size.width / ref.window->frame.size.width : 1;
-            const double sy = ref.window->frame.size.height > 0 ? b.size.height / ref.window->frame.size.height : 1;
-            const double r = button->size.width / 2;
-            cairo_new_path(cr);
-            cairo_arc(cr, b.origin.x + (button->origin.x - ref.window->frame.origin.x + r) * sx,
-                      b.origin.y + (button->origin.y - ref.window->frame.origin.y + r) * sy, r * std::min(sx, sy), 0,
-                      2 * 3.14159265358979323846);
-            cairo_set_source_rgba(cr, 1.0, 0.37, 0.34, alpha);
-            cairo_fill(cr);
-        }
+        drawTitleBar(cr, world, *panel, b, font, alpha);
         cairo_restore(cr);
         return;
     }
@@ -155,6 +183,102 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
                  alpha);
     }
     cairo_restore(cr);
+}
+
+// The programs' status items in the primary menu bar: each its last content.
+void drawStatusItems(cairo_t* cr, World& world) {
+    for (const auto& [id, item] : world.statusItems()) {
+        const auto frame = world.statusItemFrame(id);
+        const auto* pixels = world.statusItemPixels(id);
+        if (frame && pixels && item.content) drawPanelContent(cr, *pixels, *item.content, *frame, *frame, 1);
+    }
+}
+
+double menuTextWidth(cairo_t* cr, const std::string& font, double size, const std::string& text) {
+    std::unique_ptr<PangoLayout, decltype(&g_object_unref)> layout(pango_cairo_create_layout(cr), g_object_unref);
+    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> description(
+        pango_font_description_from_string(font.c_str()), pango_font_description_free);
+    pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), text.c_str(), -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
+    return width;
+}
+
+// A hosted row's picture, RGBA as images hold it, into Cairo's ARGB words.
+void drawMenuRowPicture(cairo_t* cr, const Image& picture, const Rect& frame) {
+    if (!picture.drawable()) return;
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.pixelWidth, picture.pixelHeight),
+                       cairo_surface_destroy);
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < picture.pixelHeight; ++y)
+        for (int x = 0; x < picture.pixelWidth; ++x) {
+            const std::uint8_t* rgba = picture.pixels->data() + static_cast<std::size_t>(y) * picture.bytesPerRow + x * 4;
+            auto* word = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride + x * 4);
+            *word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
+        }
+    cairo_surface_mark_dirty(surface.get());
+    cairo_save(cr);
+    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    if (picture.size.width > 0 && picture.size.height > 0)
+        cairo_scale(cr, picture.size.width / picture.pixelWidth, picture.size.height / picture.pixelHeight);
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The menu open under a status item: a light rounded panel of its visible
+// rows, check marks, titles, key equivalents at the right, submenu marks,
+// disabled rows greyed, headers small and grey, hosted rows as their pictures.
+void drawOpenMenu(cairo_t* cr, World& world, const std::string& font) {
+    const auto frame = world.openMenuFrame();
+    if (!frame) return;
+    const Rect& f = *frame;
+    constexpr double radius = 6, halfTurn = 3.14159265358979323846;
+    cairo_new_path(cr);
+    cairo_arc(cr, f.maxX() - radius, f.minY() + radius, radius, -halfTurn / 2, 0);
+    cairo_arc(cr, f.maxX() - radius, f.maxY() - radius, radius, 0, halfTurn / 2);
+    cairo_arc(cr, f.minX() + radius, f.maxY() - radius, radius, halfTurn / 2, halfTurn);
+    cairo_arc(cr, f.minX() + radius, f.minY() + radius, radius, halfTurn, 3 * halfTurn / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.96, 0.96, 0.97, 0.98);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    for (const World::MenuRow& row : world.openMenuRows()) {
+        const MenuItemDescription& item = *row.item;
+        const Rect& r = row.frame;
+        if (item.separator) {
+            cairo_rectangle(cr, r.minX() + 10, r.midY() - 0.5, r.size.width - 20, 1);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+            cairo_fill(cr);
+            continue;
+        }
+        if (item.row) {
+            drawMenuRowPicture(cr, item.row->picture, r);
+            continue;
+        }
+        if (item.sectionHeader) {
+            drawText(cr, font, 11, item.title, r.minX() + 12, r.minY() + 5, r.size.width - 24, {0.45, 0.45, 0.48});
+            continue;
+        }
+        const Colour ink = item.enabled ? Colour{0.1, 0.1, 0.1} : Colour{0.62, 0.62, 0.64};
+        if (item.state != MenuItemState::off)
+            drawText(cr, font, 13, item.state == MenuItemState::on ? "\u2713" : "\u2212", r.minX() + 8, r.minY() + 3,
+                     14, ink);
+        const std::string key = World::keyEquivalentText(item);
+        const double keyWidth = key.empty() ? 0 : menuTextWidth(cr, font, 13, key);
+        const double titleRoom = r.size.width - 36 - (keyWidth > 0 ? keyWidth + 16 : 0) - (item.submenu.empty() ? 0 : 16);
+        drawText(cr, font, 13, item.title, r.minX() + 24, r.minY() + 3, titleRoom, ink);
+        if (!key.empty()) drawText(cr, font, 13, key, r.maxX() - 12 - keyWidth, r.minY() + 3, keyWidth + 2, ink);
+        if (!item.submenu.empty()) drawText(cr, font, 11, "\u25B8", r.maxX() - 18, r.minY() + 4, 12, ink);
+    }
 }
 
 Screenshot encoded(cairo_surface_t* surface) {
@@ -246,6 +370,7 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
             drawText(cr, font, std::max(8.0, display->menuBar * 0.45), front.empty() ? "Finder" : front,
                      f.origin.x + 40, f.origin.y + display->menuBar * 0.22, f.size.width / 3, {0.1, 0.1, 0.1});
         }
+        drawStatusItems(cr, world);
     };
     constexpr std::int32_t mainMenuLevel = 24;
     bool menuBarsDrawn = false;
@@ -270,6 +395,8 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
         drawWindow(cr, world, *it, *drawn, font);
     }
     if (!menuBarsDrawn) drawMenuBars();
+    // A menu open under a status item is over everything.
+    drawOpenMenu(cr, world, font);
     cairo_restore(cr);
 
     if (world.state().missionControlOpen) {

@@ -98,6 +98,45 @@ bool LocalWorkspace::openURL(const std::string& url) {
     return answer;
 }
 
+void LocalWorkspace::revealInFileBrowser(std::vector<std::string> paths) {
+    std::vector<JournalValue> arguments;
+    for (const auto& path : paths) arguments.emplace_back(quotedText(path));
+    PlatformCall call(world_, caller_, "workspace.revealInFileBrowser", {}, std::move(arguments));
+    call.finish("done");
+}
+
+std::optional<std::string> LocalWorkspace::pasteboardString() {
+    PlatformCall call(world_, caller_, "workspace.pasteboardString", noFields);
+    std::optional<std::string> answer;
+    if (!call.hit(FaultEffectKind::null)) answer = world_.pasteboard();
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : std::string("none"));
+    return answer;
+}
+
+void LocalWorkspace::clearPasteboard() {
+    PlatformCall call(world_, caller_, "workspace.clearPasteboard", noFields);
+    world_.clearPasteboard();
+    call.finish("cleared");
+}
+
+bool LocalWorkspace::setPasteboardString(const std::string& text) {
+    PlatformCall call(world_, caller_, "workspace.setPasteboardString", {}, {quotedText(text)});
+    const bool answer = !call.hit(FaultEffectKind::refuse);
+    if (answer) {
+        world_.state().pasteboard = text;
+        ++world_.state().pasteboardChangeCount;
+    }
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
+std::int64_t LocalWorkspace::pasteboardChangeCount() {
+    PlatformCall call(world_, caller_, "workspace.pasteboardChangeCount", noFields);
+    const std::int64_t answer = world_.pasteboardChangeCount();
+    if (call.journalled()) call.finish(std::to_string(answer));
+    return answer;
+}
+
 void LocalWorkspace::setActivationPolicy(ActivationPolicy policy) {
     const char* text = policy == ActivationPolicy::regular      ? "regular"
                        : policy == ActivationPolicy::accessory  ? "accessory"

@@ -26,6 +26,13 @@ public:
     /// Quits the application as a user's quit would.
     bool terminate(Pid pid) override;
     bool openURL(const std::string& url) override;
+    /// Journalled with the paths; nothing else.
+    void revealInFileBrowser(std::vector<std::string> paths) override;
+    /// The World's pasteboard (World::pasteboard).
+    std::optional<std::string> pasteboardString() override;
+    void clearPasteboard() override;
+    bool setPasteboardString(const std::string& text) override;
+    std::int64_t pasteboardChangeCount() override;
     /// Changes this client's entry; a value outside the three policies is ignored.
     void setActivationPolicy(ActivationPolicy policy) override;
     WorkspaceSubscription observe(std::string_view name, Observer observer) override;

@@ -69,8 +69,9 @@ struct Knobs {
     KeyRepeat keyRepeat;
     AlphaCurve alphaCurve = AlphaCurve::linear;
     /// windowLevelForKey: level key -> window level. A scenario sets single keys.
+    /// Key 18 is the desktop icons' level: below every normal window, above the desktop picture.
     std::map<std::int32_t, std::int32_t> levels{
-        {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}};
+        {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {18, -2147483603}, {19, 2147483630}};
     /// Seconds a Desktop switch animates before the current Space changes.
     double switchSeconds = 0.3;
     /// Whether the current Space (and 1329) changes when a switch starts rather than when it ends.

@@ -45,4 +45,14 @@ std::optional<std::size_t> World::takeMenuChoice() {
     return std::nullopt;
 }
 
+void World::scriptSavePanelAnswer(std::optional<std::string> path) { savePanelAnswers_.push_back(std::move(path)); }
+
+std::optional<std::string> World::takeSavePanelAnswer() {
+    if (savePanelAnswers_.empty()) return std::nullopt;
+    std::optional<std::string> answer;
+    answer.swap(savePanelAnswers_.front());
+    savePanelAnswers_.pop_front();
+    return answer;
+}
+
 }  // namespace kestrune::sim

@@ -21,10 +21,6 @@ constexpr std::int32_t dockRightKey = 81;
 constexpr std::int32_t dockMissionControlKey = 32;
 constexpr std::int32_t dockAppExposeKey = 33;
 
-// The arrow keys: a Mac keyboard sends them with the function flag, and a
-// Control+arrow posted without it still matches the Dock's Control+Fn+arrow.
-bool carriesFunctionFlag(std::uint16_t keyCode) { return keyCode >= 123 && keyCode <= 126; }
-
 std::optional<std::int64_t> plistInteger(const PlistValue& value) {
     if (const auto* n = value.asInteger()) return *n;
     if (const auto* n = value.asUnsigned(); n && *n <= static_cast<std::uint64_t>(INT64_MAX))
@@ -98,10 +94,9 @@ std::optional<std::int32_t> World::symbolicHotKeyFor(std::uint16_t keyCode, std:
     for (const auto& [id, entry] : symbolicHotKeys()) {
         if (!entry.enabled || entry.value.keyCode == 0xFFFF || entry.value.keyCode != keyCode) continue;
         if ((entry.value.flags & dockChordMask) != (flags & dockChordMask)) continue;
-        // A value that asks for the function flag (as the temporary key 254 does) needs it, but for the arrows.
-        if ((entry.value.flags & modifierFlag::function) && !(flags & modifierFlag::function) &&
-            !carriesFunctionFlag(keyCode))
-            continue;
+        // A value that asks for the function flag (as the temporary key 254 does) needs it; the
+        // arrows carry it by themselves (routeKey), so a Control+arrow posted without it matches.
+        if ((entry.value.flags & modifierFlag::function) && !(flags & modifierFlag::function)) continue;
         return id;
     }
     return std::nullopt;

@@ -64,10 +64,52 @@ void World::deliverEvent(Pid pid, const Event& event) {
             pressCloseButton(*number);
             return;
         }
+    // A press in a window of the program that may become key activates the
+    // program (unless it is a non-activating panel) and makes it key, before
+    // the window hears the press.
+    if ((event.type == cgEventType::leftMouseDown || event.type == cgEventType::rightMouseDown) && number)
+        if (const PanelState* pressed = panel(*number); pressed && !pressed->ignoresMouse && pressed->canBecomeKey) {
+            const Pid owner = pressed->owner;
+            if (!pressed->nonActivating && state_.frontmost != owner) activate(owner);
+            makePanelKey(*number);
+        }
+    // A titled panel's title bar takes its own press and moves the panel by its drags.
+    if (panelTitleDrag(event, number)) return;
+    // The status items and an open menu take their presses first.
+    bool toAllMonitors = false;
+    const std::optional<StatusItemId> pressedItem = pressedStatusItem_;
+    if (routeStatusItemEvent(event, toAllMonitors)) {
+        const MonitorEvent seen{event.type, event.flags, now(), 0, 0, std::nullopt, event.location};
+        // The system's own drag of a menu-bar item: seen by every global monitor.
+        const auto item = pressedStatusItem_ ? pressedStatusItem_ : pressedItem;
+        const Pid itemOwner = item && statusItem(*item) ? statusItem(*item)->owner : 0;
+        for (Pid owner : toAllMonitors ? monitors_.owners() : std::vector<Pid>{}) {
+            Client* client = runningClient(owner);
+            if (!client) continue;
+            for (MonitorId monitor : monitors_.watching(owner, false, event.type))
+                scheduler_.post(client->lane, 0, [this, monitor, seen, owner] {
+                    monitors_.call(monitor, seen);
+                    noteDidUpdate(owner);
+                });
+        }
+        // Other processes' monitors see a press on an item as on any window of another.
+        if (!toAllMonitors && itemOwner != 0)
+            for (Pid owner : monitors_.owners()) {
+                Client* client = runningClient(owner);
+                if (!client || owner == itemOwner) continue;
+                for (MonitorId monitor : monitors_.watching(owner, state_.frontmost == owner, event.type))
+                    scheduler_.post(client->lane, 0, [this, monitor, seen, owner] {
+                        monitors_.call(monitor, seen);
+                        noteDidUpdate(owner);
+                    });
+            }
+        return;
+    }
     const bool toPanel = routePanelEvent(event, number);
     const Pid panelOwner = toPanel && number && state_.panels.count(*number) ? state_.panels.at(*number).owner : 0;
     if (event.type == cgEventType::mouseMoved || event.type == cgEventType::leftMouseDown ||
-        event.type == cgEventType::rightMouseDown || event.type == cgEventType::otherMouseDown) {
+        event.type == cgEventType::rightMouseDown || event.type == cgEventType::otherMouseDown ||
+        event.type == cgEventType::leftMouseUp || event.type == cgEventType::leftMouseDragged) {
         const MonitorEvent seen{event.type, event.flags, now(), number.value_or(0), 0, std::nullopt, event.location};
         for (Pid owner : monitors_.owners()) {
             Client* client = runningClient(owner);

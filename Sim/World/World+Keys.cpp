@@ -38,6 +38,17 @@ constexpr std::array carbonBits{
 
 bool isModifierKey(std::uint16_t code) { return code >= 54 && code <= 63; }
 
+// The keys whose events carry the Function flag by themselves, as the
+// platform's do: the arrows, Home, End, Page Up, Page Down, Forward
+// Delete, Help and F1 to F20.
+constexpr std::array<std::uint16_t, 30> functionFlagKeys{
+    123, 124, 125, 126, 115, 119, 116, 121, 117, 114,
+    122, 120, 99,  118, 96,  97,  98,  100, 101, 109, 103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+
+bool setsFunctionFlag(std::uint16_t code) {
+    return std::find(functionFlagKeys.begin(), functionFlagKeys.end(), code) != functionFlagKeys.end();
+}
+
 std::uint32_t carbonModifiers(std::uint64_t flags) {
     std::uint32_t out = 0;
     for (const CarbonBit& bit : carbonBits)
@@ -106,6 +117,7 @@ void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {
 }
 
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
+    if (setsFunctionFlag(keyCode)) flags |= modifierFlag::function;
     const HotKeyChord chord{keyCode, carbonModifiers(flags)};
     if (down) state_.keyboard.lastKeyDownAt = now();
     if (down) keyDownToMonitors(keyCode, flags);

@@ -96,6 +96,7 @@ std::optional<RunningApp> World::applicationEntry(Pid pid) const {
     out.bundleIdentifier = known->setup.bundle;
     out.localizedName = known->setup.name;
     out.policy = known->setup.policy;
+    out.hidden = hiddenClients_.count(pid) != 0;
     out.terminated = known->status != Client::Status::running;
     out.bundleURL = bundleURLOf(pid);
     return out;
@@ -247,6 +248,7 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
             continue;
         state_.frontmost = ref.app->pid;
         notifyApplication(ref.app->pid, "AXApplicationActivated");
+        frontmostChanged(pid);
         return ref.app->pid;
     }
     // With no other window left, the Finder is in front.
@@ -254,8 +256,10 @@ std::optional<Pid> World::frontmostLeaves(Pid pid) {
         if (app.pid == pid || app.terminated || app.hidden || app.bundle != "com.apple.finder") continue;
         state_.frontmost = app.pid;
         notifyApplication(app.pid, "AXApplicationActivated");
+        frontmostChanged(pid);
         return app.pid;
     }
+    frontmostChanged(pid);
     return std::nullopt;
 }
 
@@ -325,10 +329,14 @@ bool World::activate(Pid pid) {
                    c.setup.policy != ActivationPolicy::prohibited;
         });
         if (!client) return false;
+        // The program's own hide ends when it is brought forward.
+        if (hiddenClients_.count(pid)) unhideClient(pid);
     }
     if (state_.frontmost == pid) return true;
+    const std::optional<Pid> before = state_.frontmost;
     state_.frontmost = pid;
     if (found) notifyApplication(pid, "AXApplicationActivated");
+    frontmostChanged(before);
     post(didActivateApplicationNotification, pid);
     if (found && knobs_.switchOnActivate) switchToActivatedApp(*found);
     return true;
@@ -368,6 +376,9 @@ bool World::setMainWindow(Pid pid, std::optional<WindowNumber> window) {
     return true;
 }
 
-void World::screenParametersChanged() { post(didChangeScreenParametersNotification, std::nullopt); }
+void World::screenParametersChanged() {
+    closeMenuWithoutMenuBar();
+    post(didChangeScreenParametersNotification, std::nullopt);
+}
 
 }  // namespace kestrune::sim

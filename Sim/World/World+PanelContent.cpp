@@ -22,24 +22,25 @@ void wordsInPlaceOfWhole(std::vector<std::uint32_t>& words, std::shared_ptr<cons
 
 }  // namespace
 
+const std::vector<std::uint32_t>& World::keptWords(KeptPanelPixels& kept) {
+    wordsInPlaceOfWhole(kept.words, kept.whole);
+    return kept.words;
+}
+
 const std::vector<std::uint32_t>* World::panelPixels(WindowNumber number) const {
     const auto panel = state_.panels.find(number);
     if (panel == state_.panels.end() || !panel->second.content) return nullptr;
     const auto kept = panelPixels_.find(number);
     if (kept == panelPixels_.end()) return nullptr;
-    wordsInPlaceOfWhole(kept->second.words, kept->second.whole);
-    return &kept->second.words;
+    return &keptWords(kept->second);
 }
 
-void World::keepPanelContent(WindowNumber number, const PanelContent& content) {
-    PanelState* state = panel(number);
-    if (!state) return;
-    const PanelContentInfo info{content.generation, content.pixelWidth, content.pixelHeight, content.scale};
-    KeptPanelPixels& kept = panelPixels_[number];
+void World::keepContentPixels(KeptPanelPixels& kept, const std::optional<PanelContentInfo>& before,
+                              const PanelContent& content) {
     const auto width = static_cast<std::size_t>(content.pixelWidth);
     const auto count = width * static_cast<std::size_t>(content.pixelHeight);
-    const bool resized = !state->content || state->content->pixelWidth != info.pixelWidth ||
-                         state->content->pixelHeight != info.pixelHeight || state->content->scale != info.scale;
+    const bool resized = !before || before->pixelWidth != content.pixelWidth ||
+                         before->pixelHeight != content.pixelHeight || before->scale != content.scale;
     const std::size_t keptCount = kept.whole ? kept.whole->size() / 4 : kept.words.size();
     const auto whole = [&](const PanelContentPatch& patch) {
         return patch.x == 0 && patch.y == 0 && patch.width == content.pixelWidth && patch.height == content.pixelHeight;
@@ -65,8 +66,14 @@ void World::keepPanelContent(WindowNumber number, const PanelContent& content) {
             std::memcpy(target, source + static_cast<std::size_t>(row) * rowWords * 4, rowWords * 4);
         }
     }
+}
+
+void World::keepPanelContent(WindowNumber number, const PanelContent& content) {
+    PanelState* state = panel(number);
+    if (!state) return;
+    keepContentPixels(panelPixels_[number], state->content, content);
     // The presented picture holds frames and alphas, not pixels: nothing to present.
-    state->content = info;
+    state->content = PanelContentInfo{content.generation, content.pixelWidth, content.pixelHeight, content.scale};
 }
 
 double World::backingScaleOf(const Rect& frame) const {

@@ -45,23 +45,56 @@ bool World::pressCloseButton(WindowNumber number) {
 }
 
 void World::closePanel(WindowNumber number) {
-    const PanelState* state = panel(number);
-    if (!state) return;
+    PanelState* state = panel(number);
+    if (!state || closingPanels_.count(number)) return;
     const Pid owner = state->owner;
+    const bool released = state->releasedWhenClosed;
+    const bool wasKey = std::exchange(state->key, false);
     // The will-close notification comes while the panel still stands, from
-    // within the close; the handler is taken first, so a close it makes
-    // itself closes without hearing it again.
+    // within the close; the handler of a released panel is taken first, so
+    // a close it makes itself closes without hearing it again, and a kept
+    // panel's close from within its will-close does nothing more.
     if (const auto handler = panelHandlers_.find(number); handler != panelHandlers_.end()) {
         const PanelEventHandler take = handler->second;
-        setPanelEventHandler(number, nullptr);
+        if (released) setPanelEventHandler(number, nullptr);
+        closingPanels_.insert(number);
         PanelEvent event;
-        event.kind = PanelEvent::Kind::willClose;
         event.timestamp = now();
-        (void)take(event);
-        if (!panel(number)) return;
+        if (wasKey) {
+            event.kind = PanelEvent::Kind::resignedKey;
+            (void)take(event);
+        }
+        if (panel(number)) {
+            event.kind = PanelEvent::Kind::willClose;
+            (void)take(event);
+        }
+        closingPanels_.erase(number);
+        state = panel(number);
+        if (!state) return;
+    }
+    if (!released) {
+        // Ordered out, to be shown again.
+        if (state->visible) {
+            state->visible = false;
+            noteVisibleChange();
+        }
+        noteDidUpdate(owner);
+        return;
     }
     std::erase(state_.zOrder, number);
     setPanelEventHandler(number, nullptr);
+    state_.panels.erase(number);
+    forgetPanelContent(number);
+    noteVisibleChange();
+    noteDidUpdate(owner);
+}
+
+void World::releasePanel(WindowNumber number) {
+    const PanelState* state = panel(number);
+    if (!state) return;
+    const Pid owner = state->owner;
+    setPanelEventHandler(number, nullptr);
+    std::erase(state_.zOrder, number);
     state_.panels.erase(number);
     forgetPanelContent(number);
     noteVisibleChange();

@@ -110,6 +110,7 @@ void World::disconnect(Pid pid, ClientEnding ending) {
             panel = state_.panels.erase(panel);
             pictureStale_ = true;
         }
+        removeStatusItemsOf(pid);
         endConnection(*it);
         // Its regions go with it; its Spaces and the memberships it changed stay.
         std::erase_if(state_.regions, [&](const auto& entry) { return entry.second.owner == pid; });
@@ -170,6 +171,25 @@ bool World::holdsClientDefaults(Pid pid, const std::string& domain) const {
 
 std::string World::describe() const {
     std::string out = sim::describe(state_);
+    for (const auto& [id, item] : statusItems_) {
+        const auto frame = statusItemFrame(id);
+        const auto optionalText = [](const std::optional<std::string>& text) {
+            return text ? quotedText(*text) : std::string("none");
+        };
+        out += "status item " + std::to_string(id) + " pid " + std::to_string(item.owner) + " frame " +
+               (frame ? rectText(*frame) : std::string("none")) + " length " +
+               (item.length ? numberText(*item.length) : std::string("variable")) + " toolTip " +
+               optionalText(item.toolTip) + " label " + optionalText(item.accessibility.label) + " value " +
+               optionalText(item.accessibility.value) + " children " +
+               std::to_string(item.accessibility.children.size()) + "\n";
+    }
+    if (openMenu_) {
+        std::string titles;
+        for (const MenuRow& row : openMenuRows())
+            titles += (titles.empty() ? "" : ", ") +
+                      (row.item->separator ? std::string("-") : quotedText(row.item->row ? row.item->row->title : row.item->title));
+        out += "menu " + std::to_string(openMenu_->id) + " item " + std::to_string(openMenu_->item) + " [" + titles + "]\n";
+    }
     for (const auto& client : clients_) {
         out += "client " + std::to_string(client.setup.pid) + " " + quotedText(client.setup.bundle) + " " +
                quotedText(client.setup.role) + " " + std::string(toString(client.status)) + "\n";

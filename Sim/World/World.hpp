@@ -16,6 +16,7 @@
 #include "Platform/Accessibility/AXError.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Platform/Graphics/EventTaps.hpp"
+#include "Platform/Panels/AnnouncementPriority.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 #include "Sim/Accessibility/ElementTable.hpp"
 #include "Sim/Faults/Faults.hpp"
@@ -27,6 +28,7 @@
 #include "Sim/World/DefaultsChange.hpp"
 #include "Sim/World/Journal.hpp"
 #include "Sim/World/Knobs.hpp"
+#include "Sim/World/StatusItemState.hpp"
 #include "Sim/World/ProgramDefaultsFiles.hpp"
 #include "Sim/World/WorldState.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
@@ -269,6 +271,13 @@ public:
     /// posts "accessibility display options changed", of dark mode the
     /// theme's distributed notification, of the accent "system colors changed".
     void setAppearance(const Appearance& appearance);
+    /// The general pasteboard's plain text; none when it holds none.
+    const std::optional<std::string>& pasteboard() const;
+    /// Clears the pasteboard, then sets its plain text, as another application's copy does.
+    void setPasteboard(const std::string& text);
+    /// Empties the pasteboard; it counts as a change.
+    void clearPasteboard();
+    std::int64_t pasteboardChangeCount() const;
     /// Posts "accessibility display options changed".
     void displayOptionsChanged();
     /// The uptime processes read: the clock, less the time asleep while knob
@@ -427,9 +436,58 @@ public:
     /// False, and nothing, for a panel without a close button showing.
     bool pressCloseButton(WindowNumber panel);
     /// NSWindow.close, on the owner's main lane: its handler, if any, hears
-    /// `willClose` from within the call, and the panel goes from the window
-    /// lists and the screen.
+    /// `willClose` from within the call (`resignedKey` first when it was
+    /// key), and the panel goes from the window lists and the screen; one
+    /// not released when closed is ordered out instead, keeping its handler.
     void closePanel(WindowNumber panel);
+    /// The panel goes as a close takes it, but hears nothing: its program let go of it.
+    void releasePanel(WindowNumber panel);
+
+    // --- The program's titled windows (World+PanelWindows.cpp). Each
+    // change reaches the owner's handler on its main lane, in the order made.
+    /// A panel that may become key becomes its owner's key panel: the one
+    /// key before hears `resignedKey`, then "NSWindowDidBecomeKeyNotification"
+    /// and `becameKey` follow. False for a panel gone, not allowed, or key already.
+    bool makePanelKey(WindowNumber panel);
+    /// A key panel stops being key and hears `resignedKey`; nothing for another.
+    void resignPanelKey(WindowNumber panel);
+    /// The user miniaturises a panel whose style has miniaturizable (it
+    /// leaves the screen, resigning key, and hears `didMiniaturize`), or puts
+    /// a miniaturised one back (`didDeminiaturize`). False otherwise.
+    bool miniaturizePanel(WindowNumber panel);
+    bool deminiaturizePanel(WindowNumber panel);
+    /// The user moves a panel to a top-left corner, or resizes a resizable
+    /// one keeping its top-left corner (at least its minimum content size),
+    /// each as a title-bar drag does: 806, and the move or resize
+    /// notification to its owner. False for a panel gone, a resize of one not
+    /// resizable, or a point or size that is not finite.
+    bool userMovePanel(WindowNumber panel, Point topLeft);
+    bool userResizePanel(WindowNumber panel, Size size);
+    /// A panel's frame (top-left) changes, by its program or its user: 806,
+    /// "NSWindowDidMoveNotification" when its bottom-left origin moved and
+    /// "NSWindowDidResizeNotification" when its size changed. Nothing for
+    /// the same frame or a panel gone.
+    void setPanelFrame(WindowNumber panel, Rect topLeft);
+    /// One accessibility announcement a panel posted; `delivered` false when
+    /// the panel was gone or hidden.
+    struct Announcement {
+        Pid owner = 0;
+        WindowNumber window = 0;
+        std::string text;
+        AnnouncementPriority priority = AnnouncementPriority::medium;
+        double time = 0;
+        bool delivered = true;
+        friend bool operator==(const Announcement&, const Announcement&) = default;
+    };
+    /// The last ten announcements, the oldest first.
+    const std::vector<Announcement>& announcements() const { return announcements_; }
+    void noteAnnouncement(Announcement announcement);
+    /// The program's own hide and unhide (NSApplication.hide): its visible
+    /// panels are ordered out and back, it hears
+    /// "NSApplicationDidHideNotification" or "…DidUnhideNotification", and
+    /// every process the workspace's. False for a pid that is no running client.
+    bool hideClient(Pid client);
+    bool unhideClient(Pid client);
 
     // --- What the program's panels draw (World+PanelContent.cpp).
     /// The pixels a panel last accepted, its content's pixel width × height
@@ -446,6 +504,64 @@ public:
     double backingScaleOf(const Rect& frame) const;
     /// A window number no window has had.
     WindowNumber newWindowNumber();
+
+    // --- The programs' status items (World+StatusItems.cpp). They sit in
+    // the primary display's menu bar (StatusItemState.hpp) and go with their
+    // client; a press on one goes to its owner on the owner's main lane, as
+    // a panel's, unless Command is held (the system's Command-drag, which
+    // every process's global monitors see whatever is frontmost).
+    /// A running client's new item, left of the items made before it.
+    StatusItemId addStatusItem(Pid owner);
+    /// The item while it exists; nullptr for none.
+    StatusItemState* statusItem(StatusItemId id);
+    const std::map<StatusItemId, StatusItemState>& statusItems() const { return statusItems_; }
+    /// Where the item is on screen, top-left; none without a display.
+    std::optional<Rect> statusItemFrame(StatusItemId id) const;
+    /// The primary display's menu-bar height; 0 without a display.
+    double statusBarThickness() const;
+    /// The handler of the item's pointer events, run on its owner's main lane; none: it takes none.
+    void setStatusItemEventHandler(StatusItemId id, PanelEventHandler handler);
+    /// Keeps a content the item's checks passed, as keepPanelContent does for a panel.
+    void keepStatusItemContent(StatusItemId id, const PanelContent& content);
+    /// The pixels the item last accepted; nullptr without content.
+    const std::vector<std::uint32_t>* statusItemPixels(StatusItemId id) const;
+
+    // --- The menu open under a status item (World+Menus.cpp). One at a
+    // time: nothing waits while it is open. It closes when its owner closes
+    // it, when another opens, on a click outside it (which goes no further),
+    // when its item or owner goes, and when a display change leaves the
+    // primary display without a menu bar. Its owner hears "closed" (with the
+    // item chosen, or none) on its main lane.
+    /// None for an item that is not the owner's or has no frame.
+    std::optional<OpenMenuId> showMenu(Pid owner, StatusItemId item, MenuDescription menu, MenuEventHandler handler);
+    /// False for a menu that is not open or not the owner's.
+    bool updateMenu(Pid owner, OpenMenuId id, MenuDescription menu);
+    /// The open menu closes with `chosen` (none: nothing chosen).
+    void closeMenu(OpenMenuId id, std::optional<std::uint64_t> chosen = std::nullopt);
+    const std::optional<OpenMenuState>& openMenu() const { return openMenu_; }
+    /// One row an open menu shows: its item and its frame, top-left global.
+    struct MenuRow {
+        const MenuItemDescription* item = nullptr;
+        Rect frame;
+    };
+    /// The rows of `items` shown while these NSEvent modifier flags are held:
+    /// hidden items left out, an alternate in place of the item before it
+    /// while its extra modifiers are held, stacked from `origin` down.
+    static std::vector<MenuRow> menuRows(const std::vector<MenuItemDescription>& items, std::uint64_t flags,
+                                         Point origin, double width);
+    /// The open menu's frame and rows at the modifiers held now; none while no menu is open.
+    std::optional<Rect> openMenuFrame() const;
+    std::vector<MenuRow> openMenuRows() const;
+    /// What the user's choice of a path of titles (submenus first) did.
+    enum class MenuChoice { chosen, rowPressed, notEnabled, notFound, noMenu };
+    MenuChoice chooseMenuPath(const std::vector<std::string>& titles);
+    /// The items a path of titles opens (the top level for an empty path);
+    /// none when a step names no submenu shown.
+    const std::vector<MenuItemDescription>* openMenuItems(const std::vector<std::string>& titles) const;
+    /// The key equivalent as a menu shows it: ⌃⌥⇧⌘ then the key.
+    static std::string keyEquivalentText(const MenuItemDescription& item);
+    /// The NSEvent modifier flags the user holds now.
+    std::uint64_t heldModifierFlags() const;
 
     // --- Displays plugged in, unplugged and changed (World+DisplayChanges.cpp).
     // Each change posts "screen parameters changed"; a refused one changes
@@ -883,6 +999,11 @@ public:
     std::optional<std::size_t> takeMenuChoice();
     /// The next scripted path; none when the queue is empty or it closes the menu.
     std::optional<std::vector<MenuStep>> takeMenuPath();
+    /// The path a later save panel answers with; none cancels it, as an
+    /// empty queue does.
+    void scriptSavePanelAnswer(std::optional<std::string> path);
+    /// The next scripted answer; none when cancelled or nothing is scripted.
+    std::optional<std::string> takeSavePanelAnswer();
 
     // --- Application icons and bundles (World+Icons.cpp).
     /// The icon of an application or a client with a bundle id, running or
@@ -1047,7 +1168,54 @@ private:
     /// events: its local key-up monitors first (the key-down ones saw it
     /// already); whether a panel took it.
     bool keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
+    /// The frontmost process changed from `before`: its key panels resign,
+    /// and a client made frontmost hears "NSApplicationDidBecomeActiveNotification".
+    void frontmostChanged(std::optional<Pid> before);
+    /// A press in a titled panel's title bar and its drags move the panel
+    /// (World+PanelWindows.cpp); true when the event was the title bar's.
+    bool panelTitleDrag(const Event& event, std::optional<WindowNumber> hit);
+    /// A title-bar drag under way: the panel, where the press was and its top-left frame then.
+    struct PanelDrag {
+        WindowNumber window = 0;
+        Point start;
+        Rect startFrame;
+    };
+    std::optional<PanelDrag> panelDrag_;
+    std::vector<Announcement> announcements_;
+    /// Clients hidden by their own hide, and the panels it ordered out.
+    std::set<Pid> hiddenClients_;
+    /// Panels being closed while kept: a close from their will-close does nothing more.
+    std::set<WindowNumber> closingPanels_;
     std::map<WindowNumber, PanelEventHandler> panelHandlers_;
+    /// The press or move the status items take (World+StatusItems.cpp): true
+    /// when it goes no further (a press on an item, a click that closes the
+    /// menu); a Command press over an item and its drags and release go to
+    /// every global monitor instead (`toAllMonitors`).
+    bool routeStatusItemEvent(const Event& event, bool& toAllMonitors);
+    /// A click while a menu is open (World+Menus.cpp): inside it chooses the
+    /// row under it, outside closes it; always used up.
+    void clickWithMenuOpen(Point point);
+    /// Closes the open menu when the primary display has no menu bar left.
+    void closeMenuWithoutMenuBar();
+    /// A client that went takes its items and its menu with it.
+    void removeStatusItemsOf(Pid owner);
+    std::map<StatusItemId, StatusItemState> statusItems_;
+    std::map<StatusItemId, PanelEventHandler> statusItemHandlers_;
+    StatusItemId lastStatusItem_ = 0;
+    /// The item a press went to, until its release.
+    std::optional<StatusItemId> pressedStatusItem_;
+    /// The item under the pointer as last routed.
+    std::optional<StatusItemId> hoveredStatusItem_;
+    /// A Command press over an item is under way, until its release.
+    bool commandPressOverItem_ = false;
+    /// A press a menu used up: its drags and release go nowhere.
+    bool menuPressUsedUp_ = false;
+    std::optional<OpenMenuState> openMenu_;
+    MenuEventHandler openMenuHandler_;
+    OpenMenuId lastOpenMenu_ = 0;
+    /// Posts a menu event to its owner's main lane.
+    void sendMenuEvent(Pid owner, MenuEventHandler handler, OpenMenuId id, MenuEvent event);
+
     /// The panel a press went to, until its release.
     std::optional<WindowNumber> pressedPanel_;
     /// The panel under the pointer as last routed.
@@ -1180,8 +1348,16 @@ private:
         std::vector<std::uint32_t> words;
     };
     mutable std::map<WindowNumber, KeptPanelPixels> panelPixels_;
+    mutable std::map<StatusItemId, KeptPanelPixels> statusItemPixels_;
+    /// Puts a content's patches over what `kept` holds (`before` the content
+    /// info kept with it): a whole first patch in place of it, a new size cleared first.
+    static void keepContentPixels(KeptPanelPixels& kept, const std::optional<PanelContentInfo>& before,
+                                  const PanelContent& content);
+    /// The kept pixels as words.
+    static const std::vector<std::uint32_t>& keptWords(KeptPanelPixels& kept);
     std::deque<AlertScript> alertAnswers_;
     std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
+    std::deque<std::optional<std::string>> savePanelAnswers_;
     struct OwnWindowEntry {
         LaneId lane = 0;
         std::string name;

@@ -212,6 +212,22 @@ struct PanelState {
     bool takesEvents = false;
     /// Titled and closable: it shows a close button (World::closeButton).
     bool closable = false;
+    /// The style mask it was made with (windowStyle bits): titled, closable,
+    /// miniaturizable, resizable, non-activating, full-size content.
+    std::uint64_t styleMask = 0;
+    /// Its title bar shows no title; its title bar is transparent.
+    bool titleHidden = false;
+    bool titlebarTransparent = false;
+    /// A drag on its background moves it (the program's content decides where).
+    bool movableByBackground = false;
+    /// setContentSize and the user's resize keep it at least this large.
+    Size minContentSize{};
+    /// A close removes it; false: a close orders it out, to be shown again.
+    bool releasedWhenClosed = true;
+    /// In the Dock: not visible until the user puts it back.
+    bool miniaturized = false;
+    /// Ordered out by its process's hide, ordered in again by the unhide.
+    bool hiddenWithApp = false;
     /// The NSAppearance it was made with; empty: it follows the system's.
     std::string appearance;
     /// An alpha animation: the presented alpha goes from `alphaFrom` at
@@ -340,6 +356,9 @@ struct SystemServicesState {
 
 struct WorldState {
     OSVersion os{15, 0, 0};
+    /// The build of that version (ProcessInfo.operatingSystemVersionString);
+    /// the scenario's "os" "build".
+    std::string osBuild = "23F79";
     /// ProcessInfo.hostName; the scenario's "host".
     std::string hostName = "sim-mac";
     ClockState clock;
@@ -412,6 +431,10 @@ struct WorldState {
     SystemServicesState system;
     /// Every URL a client opened through the workspace, in order.
     std::vector<std::string> openedURLs;
+    /// The general pasteboard's plain text; none when it holds none.
+    std::optional<std::string> pasteboard;
+    /// Grows with every clear and write of the pasteboard.
+    std::int64_t pasteboardChangeCount = 0;
 
     friend bool operator==(const WorldState&, const WorldState&) = default;
 };

@@ -43,10 +43,15 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   load F | state [--json]
   open --app BUNDLE [--title T] [--frame x,y,w,h] [--desktop N]
   close WID | set WID title T | set WID attr NAME JSON
-  app launch|quit|hide|unhide BUNDLE
-  press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"
-  click X,Y [--right] [--mods M] [--count N] | drag X,Y X,Y [--mods M]
+  app launch|quit|hide|unhide|activate BUNDLE
+  press CHORD [--hold S]          CHORD: "alt-cmd-right" or "key:CODE:MODS"; "fn-" and "caps-" hold those keys
+  type TEXT
+  window WID close|miniaturize|deminiaturize|move X,Y|resize W,H
+  post-distributed NAME TEXT
+  pasteboard read | pasteboard write TEXT
+  click X,Y [--right] [--mods M] [--count N] | drag X,Y X,Y [--mods M] [--hold S]
   move X,Y [--frames N] | scroll DX,DY [--lines] [--phases] [--momentum] [--mods M]
+  swipe left|right|up [--display UUID]
   list [--json]
   fault set|clear NAME [JSON]
   screenshot OUT.png [--display UUID] [--scale S] [--window WID] | content WID OUT.png
@@ -54,7 +59,11 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   power sleep|wake|lock|unlock|relogin|reboot | mission-control open|close|drag WID SPACE | clock jump SECONDS
   desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION | display add|remove UUID
   appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
-  menu next PATH|none | alert next BUTTON [--text T]
+  menu next PATH|none | menu list [--json] [--mods M] [--path P] | menu choose PATH | menu cancel
+  status-item list [--json] | status-item click [N] [--at X] [--right] [--mods M]
+  trust grant|revoke accessibility|screen-capture BUNDLE
+  alert next BUTTON [--text T]
+  save-panel next PATH|none
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -71,13 +80,28 @@ const std::map<std::string, std::string> verbHelp = {
               "Posts the sleep, wake or screen-lock notifications. relogin and reboot end every process as by a\n"
               "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
               "new login session (reboot: and a new boot session).\n"},
-    {"menu", "usage: kestrune-sim menu next PATH|none\n"
-             "Scripts the answer of the next pop-up menu: the item at PATH, its titles by level joined by \"/\"\n"
-             "(\"Notes — Draft/Return to Desktop\"), or none to close it without a choice.\n"},
+    {"menu", "usage: kestrune-sim menu next PATH|none | menu list [--json] [--mods M] [--path P] | menu choose PATH\n"
+             "       | menu cancel\n"
+             "next scripts the answer of the next pop-up menu: the item at PATH, its titles by level joined by \"/\"\n"
+             "(\"Notes — Draft/Return to Desktop\"; \"\\/\" for a slash in a title), or none to close it without a choice.\n"
+             "list prints the visible items of the menu open under a status item (title, key equivalent, state,\n"
+             "enabled, a submenu's mark) as they show while the modifiers M are held, or of the submenu PATH opens;\n"
+             "choose picks the item at PATH as the user does, cancel closes the menu without a choice. With no\n"
+             "menu open they print \"no menu is open\"; a disabled item, a separator, a header or a submenu item\n"
+             "prints \"menu item not enabled: \" and PATH, the menu staying open.\n"},
+    {"status-item", "usage: kestrune-sim status-item list [--json] | status-item click [N] [--at X] [--right] [--mods M]\n"
+                    "list prints the programs' items in the menu bar (owner, frame, length, tool tip, accessibility\n"
+                    "label, value and children); click is the user's click on the N-th of them (from 1, the first made,\n"
+                    "default 1) at its centre, or X points from its left edge, holding the modifiers M.\n"},
+    {"trust", "usage: kestrune-sim trust grant|revoke accessibility|screen-capture BUNDLE\n"
+              "Grants or revokes a permission of the application BUNDLE, as the user does in System Settings.\n"},
     {"alert", "usage: kestrune-sim alert next BUTTON [--text T]\n"
               "Scripts the answer of the next alert: the button with the title BUTTON, or at the place BUTTON\n"
               "(from 1, the default button first); with --text, T is what the alert's text field then holds.\n"
               "Alerts not scripted end with the default button and the field's text as it was.\n"},
+    {"save-panel", "usage: kestrune-sim save-panel next PATH|none\n"
+                   "Scripts the answer of the next save panel: the file PATH (a relative one from the current\n"
+                   "folder), or none to cancel it. Save panels not scripted are cancelled.\n"},
     {"clock", "usage: kestrune-sim clock jump SECONDS\n"
               "Moves the wall clock by SECONDS (the uptime does not move), as the user setting the date does.\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
@@ -92,7 +116,19 @@ const std::map<std::string, std::string> verbHelp = {
                    "whole appearance as JSON; with nothing given, only prints it. A change of the accessibility\n"
                    "options, of dark mode or of the accent posts its notification to every process.\n"},
     {"press", "usage: kestrune-sim press CHORD [--hold S]\nTypes a chord (\"alt-cmd-right\" or \"key:CODE:MODS\"), or a key\n"
-              "alone (\"h\", \"2\", \"return\", \"esc\"): a letter or digit types into the key panel.\n"},
+              "alone (\"h\", \"2\", \"return\", \"esc\"): a letter or digit types into the key panel. A leading\n"
+              "\"fn-\" or \"caps-\" holds Fn or Caps Lock around it (\"fn-a\", \"caps-cmd-k\").\n"},
+    {"window", "usage: kestrune-sim window WID close|miniaturize|deminiaturize|move X,Y|resize W,H\n"
+               "What the user does to one of the program's windows: presses its close button, miniaturises it\n"
+               "or puts it back, drags it to the top-left corner X,Y, or drags its edge to the size W,H. A\n"
+               "window whose style lacks the control answers status 1 (\"window WID has no close button\",\n"
+               "\"... cannot be miniaturized\", \"... cannot be resized\").\n"},
+    {"pasteboard", "usage: kestrune-sim pasteboard read | pasteboard write TEXT\n"
+                   "Prints the general pasteboard's plain text (nothing, and status 1, when it holds none), or\n"
+                   "puts TEXT there as another application's copy does.\n"},
+    {"post-distributed", "usage: kestrune-sim post-distributed NAME TEXT\n"
+                         "Posts the distributed notification NAME with TEXT as its object to every process\n"
+                         "(the command bridge's \"org.kestrune.Kestrune.command\" among them).\n"},
     {"type", "usage: kestrune-sim type TEXT\nTypes the text as key presses of the current keyboard layout, into the key panel;\n"
              "a text with a character the layout cannot type is refused whole (\"cannot type X\").\n"},
     {"click", "usage: kestrune-sim click X,Y [--right] [--mods M] [--count N]\n"
@@ -388,6 +424,36 @@ void printList(const Json& list) {
                   << window["spaces"].dump() << (window["onScreen"].get<bool>() ? "" : " off-screen") << '\n';
 }
 
+// One line an item: title, key equivalent, state, enabled and a submenu's mark.
+void printMenu(const Json& items) {
+    for (const auto& item : items) {
+        if (item.value("separator", false)) {
+            std::cout << "-\n";
+            continue;
+        }
+        std::cout << item["title"].get<std::string>();
+        if (const auto key = item["keyEquivalent"].get<std::string>(); !key.empty()) std::cout << "\t" << key;
+        if (item["state"] != "off") std::cout << "\tstate " << item["state"].get<std::string>();
+        if (!item["enabled"].get<bool>()) std::cout << "\tdisabled";
+        if (item.value("header", false)) std::cout << "\theader";
+        if (item["submenu"].get<bool>()) std::cout << "\t\u25B8";
+        std::cout << '\n';
+    }
+}
+
+void printStatusItems(const Json& items) {
+    const auto text = [](const Json& value) { return value.is_null() ? std::string("none") : value.dump(); };
+    for (const auto& item : items) {
+        std::cout << "status item " << item["index"] << " owner " << item["owner"] << " frame " << text(item["frame"])
+                  << " length " << (item["length"].is_null() ? std::string("variable") : item["length"].dump())
+                  << " toolTip " << text(item["toolTip"]) << " label " << text(item["label"]) << " value "
+                  << text(item["value"]) << '\n';
+        for (const auto& child : item["children"])
+            std::cout << "  " << child["role"].get<std::string>() << " " << child["label"].dump() << " frame "
+                      << child["frame"].dump() << (child["selected"].get<bool>() ? " selected" : "") << '\n';
+    }
+}
+
 int run(std::vector<std::string> argv) {
     if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
         std::cout << toolHelp;
@@ -420,6 +486,14 @@ int run(std::vector<std::string> argv) {
     if (verb == "swipe") valued.insert("--display");
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
+    if (verb == "menu") {
+        valued.insert({"--mods", "--path"});
+        flags.insert("--json");
+    }
+    if (verb == "status-item") {
+        valued.insert({"--at", "--mods"});
+        flags.insert({"--json", "--right"});
+    }
     if (verb == "appearance") valued.insert({"--reduce-motion", "--reduce-transparency", "--increase-contrast", "--accent"});
     Arguments args = parse(argv, valued, flags);
     std::string socket = args.options.count("--socket") ? args.options["--socket"] : kestrune::remote::simSocketPath();
@@ -520,14 +594,65 @@ int run(std::vector<std::string> argv) {
         }
         status = callDaemon(socket, "sim.clock", Json::array({pos[0], seconds}), result);
     } else if (verb == "menu") {
-        expect(2);
-        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
-        status = callDaemon(socket, "sim.menu", Json::array({pos[0], pos[1]}), result);
+        if (pos.empty()) throw UsageError{"menu: expected next, list, choose or cancel\n" + help->second};
+        if (pos[0] == "list") {
+            expect(1);
+            const Json mods = args.options.count("--mods") ? Json(modifiersOf(args.options["--mods"])) : Json(nullptr);
+            const std::string path = args.options.count("--path") ? args.options["--path"] : "";
+            status = callDaemon(socket, "sim.menuList", Json::array({mods, path}), result);
+            if (status == 0) {
+                if (args.flags.count("--json")) std::cout << result.dump() << '\n';
+                else printMenu(result);
+            }
+            return status;
+        }
+        if (pos[0] == "choose") {
+            expect(2);
+            status = callDaemon(socket, "sim.menuChoose", Json::array({pos[1]}), result);
+        } else if (pos[0] == "cancel") {
+            expect(1);
+            status = callDaemon(socket, "sim.menuCancel", Json::array(), result);
+        } else {
+            expect(2);
+            if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+            status = callDaemon(socket, "sim.menu", Json::array({pos[0], pos[1]}), result);
+        }
+    } else if (verb == "status-item") {
+        if (pos.empty()) throw UsageError{"status-item: expected list or click\n" + help->second};
+        if (pos[0] == "list") {
+            expect(1);
+            status = callDaemon(socket, "sim.statusItems", Json::array(), result);
+            if (status == 0) {
+                if (args.flags.count("--json")) std::cout << result.dump() << '\n';
+                else printStatusItems(result);
+            }
+            return status;
+        }
+        if (pos[0] != "click") throw UsageError{"status-item: unknown action " + pos[0]};
+        if (pos.size() > 2) throw UsageError{"status-item click: expected [N]\n" + help->second};
+        const std::uint64_t index = pos.size() == 2 ? whole(pos[1], "status item", 1024) : 1;
+        if (index < 1) throw UsageError{"status-item click: items are numbered from 1"};
+        const Json at = args.options.count("--at") ? Json(number(args.options["--at"], "--at")) : Json(nullptr);
+        const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
+        status = callDaemon(socket, "sim.statusItemClick",
+                            Json::array({index, at, args.flags.count("--right") > 0, modifiers}), result);
+    } else if (verb == "trust") {
+        expect(3);
+        if (pos[0] != "grant" && pos[0] != "revoke") throw UsageError{"trust: expected grant or revoke, got " + pos[0]};
+        if (pos[1] != "accessibility" && pos[1] != "screen-capture")
+            throw UsageError{"trust: expected accessibility or screen-capture, got " + pos[1]};
+        status = callDaemon(socket, "sim.trust", Json::array({pos[0], pos[1], pos[2]}), result);
     } else if (verb == "alert") {
         expect(2);
         if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
         const Json text = args.options.count("--text") ? Json(args.options["--text"]) : Json(nullptr);
         status = callDaemon(socket, "sim.alert", Json::array({pos[0], pos[1], text}), result);
+    } else if (verb == "save-panel") {
+        expect(2);
+        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+        if (pos[1].empty()) throw UsageError{verb + ": no path given"};
+        const Json path = pos[1] == "none" ? Json(nullptr) : Json(std::filesystem::absolute(pos[1]).string());
+        status = callDaemon(socket, "sim.savePanel", Json::array({pos[0], path}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {
@@ -553,13 +678,55 @@ int run(std::vector<std::string> argv) {
         status = callDaemon(socket, "sim.display", Json::array({pos[0], pos[1]}), result);
     } else if (verb == "press") {
         expect(1);
-        auto [key, modifiers] = chordOf(pos[0]);
+        // Fn and Caps Lock have no Carbon bit: held as their keys around the press.
+        std::string chordText = pos[0];
+        Json held = Json::array();
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& [prefix, code] : {std::pair{"fn-", 63}, std::pair{"caps-", 57}})
+                if (chordText.rfind(prefix, 0) == 0 && chordText.size() > std::string(prefix).size()) {
+                    chordText.erase(0, std::string(prefix).size());
+                    held.push_back(code);
+                    more = true;
+                }
+        }
+        auto [key, modifiers] = chordOf(chordText);
         double hold = 0;
         if (args.options.count("--hold")) {
             hold = number(args.options["--hold"], "--hold");
             if (hold < 0 || hold > 3600) throw UsageError{"--hold: expected 0 to 3600 seconds"};
         }
-        status = callDaemon(socket, "sim.press", Json::array({key, modifiers, hold}), result);
+        status = callDaemon(socket, "sim.press", Json::array({key, modifiers, hold, held}), result);
+    } else if (verb == "window") {
+        if (pos.size() < 2) throw UsageError{"window: expected WID and a verb\n" + help->second};
+        const auto number = whole(pos[0], "window number", largestWindowNumber);
+        const std::string& action = pos[1];
+        Json x = nullptr, y = nullptr;
+        if (action == "move" || action == "resize") {
+            expect(3);
+            const kestrune::Point value = pointOf(pos[2], action);
+            x = value.x;
+            y = value.y;
+        } else if (action == "close" || action == "miniaturize" || action == "deminiaturize") {
+            expect(2);
+        } else {
+            throw UsageError{"window: unknown action " + action};
+        }
+        status = callDaemon(socket, "sim.window", Json::array({number, action, x, y}), result);
+    } else if (verb == "pasteboard") {
+        if (pos.size() == 1 && pos[0] == "read") {
+            status = callDaemon(socket, "sim.pasteboard", Json::array({nullptr}), result);
+            if (status != 0) return status;
+            if (result.is_null()) return 1;
+            std::cout << result.get<std::string>() << '\n';
+            return 0;
+        }
+        if (pos.size() != 2 || pos[0] != "write")
+            throw UsageError{"pasteboard: expected read or write TEXT\n" + help->second};
+        status = callDaemon(socket, "sim.pasteboard", Json::array({pos[1]}), result);
+    } else if (verb == "post-distributed") {
+        expect(2);
+        status = callDaemon(socket, "sim.postDistributed", Json::array({pos[0], pos[1]}), result);
     } else if (verb == "type") {
         expect(1);
         status = callDaemon(socket, "sim.type", Json::array({pos[0]}), result);

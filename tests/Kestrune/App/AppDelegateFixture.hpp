@@ -77,8 +77,6 @@ public:
     DelegateProgram(DelegateProgram& sibling, std::vector<std::string> arguments)
         : DelegateProgram(sibling.world, std::move(arguments)) {}
     ~DelegateProgram() {
-        // The warning's watch holds the delegate until it gives up.
-        if (delegate && delegate->stuckWindowsWarning) world.advance(61);
         // Only the work due now: a started program's timers would otherwise
         // run their virtual seconds out before the World fell idle.
         host->mainQueue().async([&] { tearDown(); });
@@ -133,10 +131,8 @@ private:
         application = std::make_unique<RecordingApplication>(host->mainQueue());
     }
     void tearDown() {
-        if (delegate) {
-            if (delegate->controlServer().engine()) delegate->controlServer().stop();
-            delegate->windowManager->collaborators = {};
-        }
+        // As the end of the process lets it go.
+        if (delegate) delegate->applicationWillExit();
         delegate.reset();
         if (context && context->crashWatcherPipeFD >= 0) ::close(context->crashWatcherPipeFD);
         context.reset();

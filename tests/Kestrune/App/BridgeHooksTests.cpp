@@ -321,6 +321,26 @@ TEST(BridgeHooks, TheSelectVerbTakesADisplayAWindowAndAnIntent) {
                                               "bridge select ABC wid=8 intent=Toggle\n"}));
 }
 
+// "backdrop." hands all that follows its full stop to the backdrop hook,
+// logging the verb line; nothing after it (or no full stop) is no form of it.
+TEST(BridgeHooks, TheBackdropFormHandsItsRestToTheHook) {
+    BridgeProgram program;
+    const std::string name = CommandBridge::notificationName();
+    std::vector<std::string> calls;
+    program.now([&](AppDelegate& d) {
+        d.bridge->onBackdrop = [&](const std::string& where) { calls.push_back(where); };
+        d.bridge->start(true, program.context->host().workspace(), program.context->logger(), {});
+        for (const char* command : {"backdrop.front", "backdrop.behind", "backdrop.", "backdrop.x:y", "backdrop", "Backdrop.front"})
+            program.context->host().workspace().postDistributed(name, std::string(command));
+    });
+    program.world.advance(0.1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"front", "behind", "", "x:y"}));
+    std::vector<std::string> said;
+    for (const std::string& line : program.logLines("INFO  bridge ")) said.push_back(line.substr(line.find("bridge ")));
+    EXPECT_EQ(said, (std::vector<std::string>{"bridge backdrop.front\n", "bridge backdrop.behind\n", "bridge backdrop.\n",
+                                              "bridge backdrop.x:y\n"}));
+}
+
 // The simulated override names no window: the rule is written and nothing is switched.
 TEST(BridgeHooks, TheSimulatedOverrideWritesTheRuleOnly) {
     BridgeProgram program;

@@ -1,6 +1,9 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
 
 #include <gtest/gtest.h>
@@ -111,15 +114,111 @@ TEST(ChromeWiring, LaunchFillsEverySlotAndRunsTheRecoveryProbeAndMeterInOrder) {
         manager.desktops.isSendingWindow = true;
         EXPECT_FALSE(delegate.limelightController->canRefreshAfterAnchorLoss()) << "a window being sent";
         manager.desktops.isSendingWindow = false;
+        // An overview swipe's phase reaches the plates: each began or ended one starts their watch again.
+        const std::int64_t swipes = manager.missionControl.overviewPlateSwipeGeneration;
         delegate.limelightController->onOverviewSwipePhase(8);
+        EXPECT_EQ(manager.missionControl.overviewPlateSwipeGeneration, swipes + 1);
         delegate.limelightController->tearDownFloatScrims();
         delegate.limelightController->onActiveChanged(true);
         return true;
     });
-    const auto steps = program.stepTexts();
-    for (const char* step :
-         {"WindowManager.overviewSwipePhase 8"})
-        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+}
+
+/// One phase of the user's three-finger dock swipe at the pointer: motion 1
+/// across the Desktops (negative progress toward the next on macOS 27), 2 up.
+void userDockSwipe(sim::World& world, std::int64_t motion, std::int64_t phase, double progress) {
+    Event event;
+    event.location = world.state().pointer;
+    event.integerFields[eventField::gestureEventType] = 30;
+    event.integerFields[eventField::gestureHIDType] = 23;
+    event.integerFields[eventField::gestureSwipeMotion] = motion;
+    event.integerFields[eventField::gesturePhase] = phase;
+    event.doubleFields[eventField::gestureSwipeProgress] = progress;
+    world.postEvent(0, EventTapLocation::hid, event);
+}
+
+// The limelight's tap hands the swipe to the desktop transition: the hosts
+// slide from the swipe's start, and while the fingers stay down the
+// transition is not taken as landed, even with the Desktops back at rest.
+TEST(ChromeWiring, ADockSwipeBeginsTheTransitionAndHoldsItUntilTheFingersLift) {
+    ChromeProgram program;
+    program.world.state().pointer = Point{800, 500};
+    program.world.advance(1.0);
+    const auto held = [&] {
+        return program.onLane([&] { return program.delegate->windowManager->desktopTransition().gestureHeld.size(); });
+    };
+    userDockSwipe(program.world, 1, 1, 0);
+    program.world.advance(0.02);
+    EXPECT_TRUE(program.logged("desktop transition began display=HHHHHHHH")) << "at the swipe's start";
+    EXPECT_TRUE(program.logged(" via=gesture"));
+    EXPECT_EQ(held(), 1u);
+    userDockSwipe(program.world, 1, 2, -0.3);
+    program.world.advance(0.2);
+    userDockSwipe(program.world, 1, 2, -0.0001);
+    program.world.advance(0.6);
+    EXPECT_FALSE(program.logged("desktop transition ended")) << "held at rest, not landed";
+    userDockSwipe(program.world, 1, 8, -0.0001);
+    EXPECT_EQ(held(), 0u);
+    program.world.advance(1.0);
+    EXPECT_TRUE(program.logged("desktop transition ended display=HHHHHHHH"));
+}
+
+// A vertical swipe suspends the transitions at once; ended without Mission
+// Control, they come back.
+TEST(ChromeWiring, AMissionControlSwipeSuspendsTheTransitionsUntilItEnds) {
+    ChromeProgram program;
+    program.world.state().pointer = Point{800, 500};
+    const auto suspended = [&] {
+        return program.onLane([&] { return program.delegate->windowManager->desktopTransition().suspended; });
+    };
+    ASSERT_FALSE(suspended());
+    userDockSwipe(program.world, 2, 1, 0);
+    program.world.advance(0.02);
+    EXPECT_TRUE(suspended());
+    userDockSwipe(program.world, 2, 8, 0);
+    program.world.advance(0.5);
+    EXPECT_FALSE(suspended()) << "the overview recovery 0.3 s after the end";
+}
+
+// The same swipe puts the pending plates up over the hosted windows, when
+// the screen may be captured.
+TEST(ChromeWiring, AnOverviewSwipePutsThePendingPlatesUp) {
+    std::string scenario = tileHostingScenario;
+    const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
+    scenario.replace(scenario.find(trust), trust.size(), trust + R"(, "screenCapture": ["org.kestrune.Kestrune"])");
+    DelegateProgram program({"kestrune"}, "", scenario);
+    program.create();
+    program.finishLaunching();
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5));
+    program.world.advance(1.0);
+    program.world.state().pointer = Point{800, 500};
+    userDockSwipe(program.world, 2, 1, 0);
+    program.world.advance(0.02);
+    EXPECT_TRUE(program.onLane(
+        [&] { return program.delegate->windowManager->reactiveMissionControlCurtain().pendingSpace.has_value(); }));
+}
+
+// A transition's start hides the minimap's Desktop preview card, on every display.
+TEST(ChromeWiring, ATransitionsStartHidesTheMinimapsDesktopCard) {
+    ChromeProgram program;
+    program.world.state().pointer = Point{800, 500};
+    program.world.advance(1.0);
+    // The card of a pill hovered on the display.
+    const auto cardUp = [&] {
+        return program.onLane([&] { return program.delegate->minimap->previewController.anchor.has_value(); });
+    };
+    program.onLane([&] {
+        MinimapPreviewController& card = program.delegate->minimap->previewController;
+        card.owningUUID = "HHHHHHHH-7777";
+        card.anchor = MinimapPreviewController::Anchor{};
+        card.anchor->uuid = "HHHHHHHH-7777";
+        return true;
+    });
+    ASSERT_TRUE(cardUp());
+    userDockSwipe(program.world, 1, 1, 0);
+    program.world.advance(0.02);
+    ASSERT_TRUE(program.logged("desktop transition began"));
+    EXPECT_FALSE(cardUp());
 }
 
 TEST(ChromeWiring, WithoutTheBridgeTheMeterStopsAndNothingListens) {

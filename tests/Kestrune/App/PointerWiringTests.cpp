@@ -127,16 +127,98 @@ TEST(PointerWiring, EdgeWarpDebugIsAUserDefaultAndTheHUDSwitchReachesIt) {
               std::vector<std::string>{"GhostKeysController.setShowShortcutKeys true"});
 }
 
-TEST(PointerWiring, ChordCallbacksActOnlyForThePointersDisplayAndItsCurrentSpace) {
+/// A launched and started program of macOS 27: "notes.md" (11), "todo.md"
+/// (12) and "photo" (21) tiled on Desktop 1 of the one display, the pointer
+/// at its middle.
+class LaunchedPointerProgram : public DelegateProgram {
+public:
+    explicit LaunchedPointerProgram(const std::string& config = "") : DelegateProgram({"kestrune"}, config) {
+        create();
+        finishLaunching();
+        world.advanceUntil([&] { return delegate->windowManager->startup.started; }, 5);
+        world.advance(1.0);
+        world.state().pointer = Point{800, 500};
+    }
+    std::shared_ptr<Canvas> canvas() {
+        return onLane([&] {
+            const auto current = delegate->windowManager->currentCanvas(display);
+            return current ? current->first : nullptr;
+        });
+    }
+    std::vector<WindowNumber> strip() {
+        std::vector<WindowNumber> out;
+        if (const auto shown = canvas())
+            for (const auto& window : shown->tiledWindows()) out.push_back(window->windowID);
+        return out;
+    }
+    std::optional<WindowNumber> focused() {
+        const auto shown = canvas();
+        const auto window = shown ? shown->focusedWindow() : nullptr;
+        return window ? std::optional(window->windowID) : std::nullopt;
+    }
+    /// The strip's first column takes the focus.
+    void focusFirst() {
+        now([](AppDelegate& d) { (void)d.windowManager->focusWindowAtIndex(1); });
+        world.advance(0.5);
+    }
+    /// One wheel notch with the chord held: one step toward the strip's end.
+    void chordSwipe() {
+        world.holdModifiers(256 | 2048);
+        world.scroll(-3, 0, false);
+        world.holdModifiers(0);
+        world.advance(0.5);
+    }
+};
+
+TEST(PointerWiring, AChordSwipeMovesTheFocusOneColumnOnlyOnTheDesktopUnderThePointer) {
+    LaunchedPointerProgram program;
+    const auto strip = program.strip();
+    ASSERT_GE(strip.size(), 3u);
+    program.focusFirst();
+    ASSERT_EQ(program.focused(), strip[0]);
+    program.chordSwipe();
+    EXPECT_EQ(program.focused(), strip[1]);
+
+    // The callback passes on only the steps of the Desktop shown under the pointer.
+    const SpaceId current = program.canvas()->key.spaceID;
+    for (const SpaceKey& key : {SpaceKey{"OTHER-DISPLAY", current}, SpaceKey{display, current + 100}}) {
+        SCOPED_TRACE(key.displayUUID + " " + std::to_string(key.spaceID));
+        program.now([&](AppDelegate& d) { d.chordScroll->onStep(1, true, key); });
+        program.world.advance(0.5);
+        EXPECT_EQ(program.focused(), strip[1]);
+    }
+}
+
+TEST(PointerWiring, AChordSwipeMovesNothingWhileATabIsDraggedOutOrTheZoomOverviewIsOpen) {
+    const struct {
+        const char* holding;
+        std::function<void(WindowManager&, const SpaceKey&)> hold;
+        std::function<void(WindowManager&)> release;
+    } cases[] = {
+        {"a tab dragged out",
+         [](WindowManager& wm, const SpaceKey& key) { wm.tileHosting.tabDrag = TabDragHold(501, {key}); },
+         [](WindowManager& wm) { wm.tileHosting.tabDrag.reset(); }},
+        {"the zoom overview", [](WindowManager& wm, const SpaceKey& key) { wm.zoom.emplace().key = key; },
+         [](WindowManager& wm) { wm.zoom.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holding);
+        LaunchedPointerProgram program;
+        const auto strip = program.strip();
+        ASSERT_GE(strip.size(), 2u);
+        program.focusFirst();
+        const SpaceKey key = program.canvas()->key;
+        program.now([&](AppDelegate& d) { c.hold(*d.windowManager, key); });
+        program.chordSwipe();
+        program.now([&](AppDelegate& d) { c.release(*d.windowManager); });
+        EXPECT_EQ(program.focused(), strip[0]);
+    }
+}
+
+TEST(PointerWiring, ChordZoomCallbacksActOnlyForTheCurrentSpace) {
     PointerProgram program;
     const SpaceId current = program.currentSpace();
     ASSERT_NE(current, 0u);
-    const auto step = [&](const std::string& uuid, SpaceId space) {
-        return program.stepsOf([&](AppDelegate& d) { d.chordScroll->onStep(-2, true, SpaceKey{uuid, space}); });
-    };
-    EXPECT_EQ(step(display, current), std::vector<std::string>{"chordScrollStep -2 horizontal"});
-    EXPECT_TRUE(step("OTHER-DISPLAY", current).empty()) << "not the display under the pointer";
-    EXPECT_TRUE(step(display, current + 100).empty()) << "a Space no longer current";
 
     // A zoom-out that reaches the manager leaves its gesture line (taken or refused).
     const auto zoom = [&](SpaceId space) {
@@ -150,19 +232,45 @@ TEST(PointerWiring, ChordCallbacksActOnlyForThePointersDisplayAndItsCurrentSpace
     EXPECT_EQ(zoom(current), 1u);
     // With the switcher up, its previous application and window go along, and
     // a gesture the zoom did not take leaves the switcher key.
-    auto switcher = std::make_shared<SwitcherController>();
+    auto switcher = SwitcherController::make(nullptr);
     switcher->visible = true;
-    switcher->previousApp = 501;
-    switcher->previousWindow = 11;
+    switcher->previousApp = RunningApp{.pid = 501};
+    switcher->previousWindowID = 11;
     program.now([&](AppDelegate& d) { d.windowManager->collaborators.switcher = switcher; });
     EXPECT_EQ(zoom(current), 1u);
     EXPECT_EQ(switcher->panelRaises, 1);
 }
 
+// With edge warp sharing the edge, edge scroll asks whether the strip has
+// room left: it scrolls while it has, toward either end.
+TEST(PointerWiring, EdgeScrollScrollsTheStripAtTheEdgeWarpSharesWhileItHasRoom) {
+    LaunchedPointerProgram program("[mouse.edge-warp]\nenabled = true\n[mouse.edge-scroll]\nenabled = true\n");
+    program.focusFirst();
+    const auto offset = [&] {
+        const auto shown = program.canvas();
+        return program.onLane([&] { return shown->scrollOffset(); });
+    };
+    const auto room = [&](bool towardEnd) {
+        return program.onLane([&] { return program.delegate->windowManager->canScrollCanvas(display, towardEnd); });
+    };
+    ASSERT_TRUE(room(true)) << "the strip is wider than the display";
+    const double start = offset();
+    program.world.moveMouse(Point{1599, 500});
+    program.world.advance(0.3);
+    program.world.moveMouse(Point{800, 500});
+    const double scrolled = offset();
+    EXPECT_GT(scrolled, start);
+    program.world.moveMouse(Point{0, 500});
+    program.world.advance(0.1);
+    program.world.moveMouse(Point{800, 500});
+    EXPECT_LT(offset(), scrolled) << "back toward the start";
+}
+
 TEST(PointerWiring, EdgeScrollCallbacksReachTheManagerAndEdgeWarp) {
     PointerProgram program;
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { (void)d.edgeScroll().canScrollToward(display, true); }),
-              std::vector<std::string>{std::string("canScrollToward ") + display + " end"});
+    bool room = true;
+    EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { room = d.edgeScroll().canScrollToward(display, true); }).empty());
+    EXPECT_FALSE(room) << "no strip shown";
     // With one display nothing crosses.
     bool crossed = true;
     EXPECT_TRUE(program.stepsOf([&](AppDelegate& d) { crossed = d.edgeScroll().onCrossAtEnd(1, true); }).empty());
@@ -270,14 +378,13 @@ TEST(SwitcherWiring, SlotsReachTheirOperationWithTheirFixedArguments) {
         std::vector<std::string> steps;
     } cases[] = {
         {"suggest a name, forced", [](AppDelegate& d) { d.minimapSlots.onSuggestName(42); }, {"requestAutoName 42 true"}},
-        {"switcher snooze", [](AppDelegate& d) { d.switcherSlots.onSnoozeWindow({4}); },
+        {"switcher snooze", [](AppDelegate& d) { d.switcher->onSnoozeWindow(4); },
          {"WindowManager.snoozeSelectedWindow 4"}},
         {"minimap snooze", [](AppDelegate& d) { d.minimapSlots.onSnoozeWindow({4}); },
          {"WindowManager.snoozeSelectedWindow 4"}},
-        {"groups changed", [](AppDelegate& d) { d.windowManager->collaborators.onGroupsChanged(); },
-         {"SwitcherController.groupsChanged"}},
-        {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); },
-         {"SwitcherModel.clearSelection"}},
+        // The switcher itself acts: a hidden one is not rebuilt, an empty selection not cleared.
+        {"groups changed", [](AppDelegate& d) { d.windowManager->collaborators.onGroupsChanged(); }, {}},
+        {"overlay clear", [](AppDelegate& d) { d.windowManager->collaborators.switcherOverlayClear(); }, {}},
         {"return all", [](AppDelegate& d) { d.minimapSlots.onReturnAllFromScratchpad(); }, {}},
     };
     SwitcherProgram program;
@@ -295,25 +402,30 @@ TEST(SwitcherWiring, StripLaneAndGroupSlotsReachTheirOperationAndAnswerNeutrally
         std::function<void(AppDelegate&)> act;
         std::vector<std::string> steps;
     } cases[] = {
-        {"strip menu, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripMenu(5)); }, {}},
+        {"strip menu, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcher->stripMenu(5)); }, {}},
         {"strip order, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.stripOrder(5)); }, {}},
-        {"strip centering, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.stripCentering(5)); },
+        {"strip centering, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcher->stripCentering(5)); },
          {}},
-        {"window group, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.windowGroup(6)); }, {}},
-        {"canvas lanes, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.canvasLanes({shown, 3}).empty()); },
+        {"window group, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcher->windowGroup(6)); }, {}},
+        {"canvas lanes, no strips", [&](AppDelegate& d) { EXPECT_TRUE(d.switcher->canvasLanes({shown, 3}).empty()); },
          {}},
         {"preview lane rows, no strips", [&](AppDelegate& d) {
-             EXPECT_TRUE(d.switcherSlots.previewLaneRows(std::vector<SwitcherWindow>(2), {shown, 3}).empty());
+             EXPECT_TRUE(d.switcher->previewLaneRows(std::vector<SwitcherWindow>(2), {shown, 3}).empty());
          }, {}},
-        {"group presentation, no groups", [](AppDelegate& d) { EXPECT_TRUE(d.switcherSlots.groupPresentation().empty()); },
+        {"group presentation, no groups", [](AppDelegate& d) { EXPECT_TRUE(d.switcher->groupPresentation().empty()); },
          {}},
-        {"group location, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcherSlots.groupLocation(8)); }, {}},
+        {"group location, no such window", [](AppDelegate& d) { EXPECT_FALSE(d.switcher->groupLocation(8)); }, {}},
         {"strip height, no strips", [&](AppDelegate& d) {
              const auto height = d.minimapSlots.stripHeight(5);
              EXPECT_TRUE(!height || height->empty());
          }, {}},
-        {"can edit lane height", [&](AppDelegate& d) { EXPECT_FALSE(d.minimapSlots.canEditLaneHeight({shown, 3})); },
-         {"WindowManager.canEditLaneHeight " + shown + " 3"}},
+        {"can edit lane height: a desktop the manager holds a canvas for", [&](AppDelegate& d) {
+             const SpaceKey held{shown, 3};
+             EXPECT_FALSE(d.minimapSlots.canEditLaneHeight(held));
+             d.windowManager->model.canvases[held] = std::make_shared<Canvas>(held);
+             EXPECT_TRUE(d.minimapSlots.canEditLaneHeight(held));
+             d.windowManager->model.canvases.erase(held);
+         }, {}},
         {"lane action, no such desktop",
          [&](AppDelegate& d) { d.minimapSlots.onLaneAction({shown, 3}, lane.raw, MinimapLaneAction::rename("x")); }, {}},
         {"drag targets: every display", [&](AppDelegate& d) {
@@ -343,9 +455,9 @@ TEST(SwitcherWiring, BatchSlotsReachTheManagerWithTheAnchor) {
         std::function<void(AppDelegate&)> act;
         const char* line;
     } cases[] = {
-        {"switcher float", [](AppDelegate& d) { d.switcherSlots.onToggleFloat(3); }, "batch float: wid=3 not on any canvas"},
+        {"switcher float", [](AppDelegate& d) { d.switcher->onToggleFloat(3); }, "batch float: wid=3 not on any canvas"},
         {"minimap float", [](AppDelegate& d) { d.minimapSlots.onToggleFloat(4); }, "batch float: wid=4 not on any canvas"},
-        {"switcher send", [](AppDelegate& d) { d.switcherSlots.onSend(5, -1); }, "batch send\u2192display delta=-1: 1 windows"},
+        {"switcher send", [](AppDelegate& d) { d.switcher->onSend(5, -1); }, "batch send\u2192display delta=-1: 1 windows"},
         {"minimap send", [](AppDelegate& d) { d.minimapSlots.onSend(6, 1); }, "batch send\u2192display delta=1: 1 windows"},
         {"to a display", [](AppDelegate& d) { d.minimapSlots.onSendToDisplay(7, display); },
          "batch send\u2192display HHHHHHHH: 1 windows"},
@@ -356,13 +468,13 @@ TEST(SwitcherWiring, BatchSlotsReachTheManagerWithTheAnchor) {
         EXPECT_TRUE(program.logged(c.line));
     }
     program.now([](AppDelegate& d) {
-        EXPECT_FALSE(d.switcherSlots.sendSplitsGroup({3, 4}));
+        EXPECT_FALSE(d.switcher->sendSplitsGroup({3, 4}));
         EXPECT_FALSE(d.minimapSlots.sendRefused(3));
-        EXPECT_FALSE(d.switcherSlots.onSendToDesktopBatch({}, 9, {})) << "nothing to drop";
-        EXPECT_FALSE(d.switcherSlots.canGroupSelectedVerticalSplit(1));
+        EXPECT_FALSE(d.switcher->onSendToDesktopBatch({}, 9, {})) << "nothing to drop";
+        EXPECT_FALSE(d.switcher->canGroupSelectedVerticalSplit(1));
         EXPECT_FALSE(d.minimapSlots.canGroupSelectedVerticalSplit(display, 1));
         d.minimapSlots.onGroupSelectedVerticalSplit(display, 1);
-        d.switcherSlots.onGroupSelectedVerticalSplit(1);
+        d.switcher->onGroupSelectedVerticalSplit(1);
         d.minimapSlots.onSendToDesktop(3, 9);
         d.minimapSlots.onSendToDisplayDesktop(3, 9, display, true);
     });
@@ -374,7 +486,7 @@ TEST(SwitcherWiring, WindowMenuSlotsReachTheManager) {
     SwitcherProgram program;
     program.addCanvas({5});
     program.now([](AppDelegate& d) {
-        d.switcherSlots.onOverride(
+        d.switcher->onOverride(
             {0, "com.example.app", "Example", "Mail", RuleLevel::window, RuleOverride::Dimension::float_, true});
         EXPECT_EQ(d.minimapSlots.ruleState("com.example.app", "Mail"), (WindowRuleState{false, false, true, false}));
         d.minimapSlots.onTileToFloat(display, 3);
@@ -402,9 +514,9 @@ TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {
     SwitcherProgram program;
     const auto canvas = program.addCanvas({5, 6});
     program.now([&](AppDelegate& d) {
-        EXPECT_EQ(d.switcherSlots.canvasOrder(canvas->key), (std::vector<WindowNumber>{5, 6}));
-        EXPECT_EQ(d.switcherSlots.canvasHome(6), canvas->key);
-        EXPECT_TRUE(d.switcherSlots.canvasFloats(canvas->key).empty());
+        EXPECT_EQ(d.switcher->canvasOrder(canvas->key), (std::vector<WindowNumber>{5, 6}));
+        EXPECT_EQ(d.switcher->canvasHome(6), canvas->key);
+        EXPECT_TRUE(d.switcher->canvasFloats(canvas->key).empty());
         d.wireDragCommands();
         d.bridge->onAxisOverride(display, std::string("v"));
     });
@@ -417,7 +529,9 @@ TEST(SwitcherWiring, AModalHidesTheSwitcherWithoutRestoringFocusThenUnhostsFloat
         d.switcher->visible = true;
         d.windowManager->floats.floatHostState.confirmed = {11};
     });
-    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }).empty());
+    // Hiding tells the manager the switcher closed, as every hide does.
+    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }),
+              (std::vector<std::string>{"WindowManager.raiseHeldNeighborAfterSwitcher"}));
     EXPECT_TRUE(program.delegate->windowManager->floats.floatHostState.empty()) << "the floats are un-hosted";
     EXPECT_FALSE(program.delegate->switcher->visible);
     EXPECT_EQ(program.delegate->switcher->lastHideRestoredFocus, std::optional(false));
@@ -484,7 +598,7 @@ TEST(SwitcherWiring, OwnWindowsAreOnlyRaisedAndGroupLocksFollowTheSelection) {
     // first, else the canvas's; a window outside it acts alone.
     const auto title = [&](WindowNumber window) {
         std::optional<std::string> out;
-        program.now([&](AppDelegate& d) { out = d.switcherSlots.groupMenuActions.state(window).lockTitle; });
+        program.now([&](AppDelegate& d) { out = d.switcher->groupMenuActions.state(window).lockTitle; });
         return out;
     };
     EXPECT_EQ(title(11), "Lock as Group") << "the canvas's selection";
@@ -493,22 +607,22 @@ TEST(SwitcherWiring, OwnWindowsAreOnlyRaisedAndGroupLocksFollowTheSelection) {
         StripSelection mirrored;
         mirrored.toggle(12);
         mirrored.toggle(13);
-        d.switcherSlots.onSelectionChanged(mirrored);
+        d.switcher->onSelectionChanged(mirrored);
     });
     EXPECT_EQ(title(13), "Lock as Group");
     EXPECT_EQ(title(11), std::nullopt);
-    program.now([](AppDelegate& d) { d.switcherSlots.onSelectionChanged(std::nullopt); });
+    program.now([](AppDelegate& d) { d.switcher->onSelectionChanged(std::nullopt); });
     EXPECT_EQ(title(11), "Lock as Group");
     EXPECT_EQ(title(99), std::nullopt) << "a window no canvas holds";
     program.now([](AppDelegate& d) {
-        EXPECT_EQ(d.switcherSlots.selectionSeed().ids(), (std::vector<std::uint32_t>{11, 12}));
+        EXPECT_EQ(d.switcher->selectionSeed().ids(), (std::vector<std::uint32_t>{11, 12}));
     });
 }
 
-TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally) {
+TEST(SwitcherWiring, WithTheDelegateGoneACommitFailsAndSlotsAnswerNeutrally) {
     SwitcherProgram program;
-    SwitcherSlots slots;
-    program.now([&](AppDelegate& d) { slots = d.switcherSlots; });
+    SwitcherCallbacks slots;
+    program.now([&](AppDelegate& d) { slots = *d.switcher; });
     std::optional<SwitcherSelectionResult> result;
     program.onLane([&] {
         program.delegate->windowManager->collaborators = {};
@@ -516,14 +630,14 @@ TEST(SwitcherWiring, WithTheDelegateGoneACommitCompletesAndSlotsAnswerNeutrally)
         slots.onCommitExact(SwitcherTarget{}, [&](SwitcherSelectionResult r) { result = r; });
         EXPECT_FALSE(slots.canSendToScratchpad(3));
         EXPECT_EQ(slots.blockOrder({1, 2}, {2}, 1), (std::vector<WindowNumber>{1, 2}));
-        EXPECT_FALSE(slots.closableWindowCount(display, 1).has_value());
+        EXPECT_EQ(slots.closableWindowCount(display, 1), 0);
         EXPECT_EQ(slots.laneDropAdmission(display, 1, 1, LaneLayout::NewLaneBelow{}, 0), LaneDropAdmission::refused);
         EXPECT_FALSE(slots.onLaneDrop(display, 1, 1, LaneLayout::NewLaneBelow{}, 0));
         EXPECT_TRUE(slots.previewLaneRows(std::vector<SwitcherWindow>(1), {display, 1}).empty());
         EXPECT_FALSE(slots.groupLocation(1).has_value());
         return true;
     });
-    EXPECT_EQ(result, std::optional(SwitcherSelectionResult::selected));
+    EXPECT_EQ(result, std::optional(SwitcherSelectionResult::failed)) << "nobody is left to focus it";
 }
 
 // ---- Quick jump and key bindings.
@@ -544,11 +658,11 @@ TEST(QuickJumpWiring, TheSwitcherReservesItsJumpChordsButNeverTabOrTheFloatSwitc
     EXPECT_FALSE(reserved.contains(plainS)) << "the float switcher";
     EXPECT_TRUE(reserved.contains(shiftD));
 
-    program.now([](AppDelegate& d) { d.switcherSlots.onInputOwnershipChanged(true); });
+    program.now([](AppDelegate& d) { d.switcher->onInputOwnershipChanged(true); });
     EXPECT_EQ(program.delegate->hotkeys->switcherReserved, reserved);
     EXPECT_TRUE(program.delegate->hotkeys->effectiveReserved().contains(plainA));
     EXPECT_TRUE(program.delegate->windowManager->quickJump().switcherOwnsInput());
-    program.now([](AppDelegate& d) { d.switcherSlots.onInputOwnershipChanged(false); });
+    program.now([](AppDelegate& d) { d.switcher->onInputOwnershipChanged(false); });
     EXPECT_TRUE(program.delegate->hotkeys->switcherReserved.empty());
     EXPECT_FALSE(program.delegate->windowManager->quickJump().switcherOwnsInput());
 }
@@ -557,17 +671,20 @@ TEST(QuickJumpWiring, ABindingChangeRefreshesEveryoneAndOccupiedNeedsTheSameModi
     PointerProgram program;
     program.now([](AppDelegate& d) { d.wireQuickJump(); });
     const KeyChord cmdD{2, KeyModifiers::commandBit};
+    std::uint64_t keyEquivalentRefreshes = 0;
     const auto steps = program.stepsOf([&](AppDelegate& d) {
+        const std::uint64_t before = d.menuBar().keyEquivalentRefreshes();
         d.keybindings->setChords({cmdD}, CommandIdentity(CommandIdentity::Kind::scrollLeft));
+        keyEquivalentRefreshes = d.menuBar().keyEquivalentRefreshes() - before;
     });
-    for (const char* step : {"refreshQuickJumpLabels", "MenuBarController.refreshCommandShortcuts",
-                             "ChordDragController.publishState"})
+    for (const char* step : {"refreshQuickJumpLabels", "ChordDragController.publishState"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+    EXPECT_EQ(keyEquivalentRefreshes, 1u) << "the status menu's key equivalents";
     program.now([&](AppDelegate& d) {
         QuickJumpController& jump = d.windowManager->quickJump();
         EXPECT_TRUE(jump.occupied(cmdD));
         EXPECT_FALSE(jump.occupied(KeyChord{2, KeyModifiers::commandBit | KeyModifiers::shiftBit}));
-        EXPECT_TRUE(d.switcherSlots.jumpOccupied(cmdD));
+        EXPECT_TRUE(d.switcher->jumpOccupied(cmdD));
         // The shortcut-keys HUD names the same chord only.
         EXPECT_EQ(d.commandTitle(cmdD), CommandIdentity(CommandIdentity::Kind::scrollLeft).displayTitle());
         EXPECT_EQ(d.commandTitle(KeyChord{2, KeyModifiers::optionBit}), std::nullopt);
@@ -702,9 +819,8 @@ TEST(MenuBarWiring, ControlWithADigitOrArrowNotesADesktopSwitchIntent) {
         EXPECT_EQ(steps, c.intent ? std::vector<std::string>{intent} : std::vector<std::string>{});
     }
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.limelightDesktopGesture(1, 2); }),
-              (std::vector<std::string>{intent, "DesktopTransition.handleGesture 1 2"}));
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.limelightDesktopGesture(1, 3); }),
-              std::vector<std::string>{"DesktopTransition.handleGesture 1 3"});
+              std::vector<std::string>{intent});
+    EXPECT_TRUE(program.stepsOf([](AppDelegate& d) { d.limelightDesktopGesture(1, 3); }).empty());
 }
 
 TEST(MenuBarWiring, PreviewsStayOffUnlessTheFileTurnsThemOn) {

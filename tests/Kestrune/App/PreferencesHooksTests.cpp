@@ -1,7 +1,9 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
+#include "tests/Kestrune/Diagnostics/ZipReading.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -155,6 +157,10 @@ TEST(PreferencesHooks, TheFrameMeterNeedsTheBridgeSwitch) {
 
 TEST(PreferencesHooks, TheExportAddsTheManagersStateAndTheLaunchRequirements) {
     PreferencesProgram program;
+    program.world.knobs().modalSeconds = 0;
+    const std::string first = program.root + "/first.zip", second = program.root + "/second.zip";
+    program.world.scriptSavePanelAnswer(first);
+    program.world.scriptSavePanelAnswer(second);
     program.with([](AppDelegate& d) {
         d.launchRequirements->summary = "accessibility granted";
         d.preferences().hooks.exportDiagnostics();
@@ -164,11 +170,18 @@ TEST(PreferencesHooks, TheExportAddsTheManagersStateAndTheLaunchRequirements) {
         d.windowManager->startup.started = false;
         return true;
     });
-    const auto& exports = program.delegate->diagnostics.exports;
-    ASSERT_EQ(exports.size(), 2u);
-    EXPECT_EQ(exports[0], (std::vector<std::string>{"Window manager started: no",
-                                                    "Launch requirements: accessibility granted"}));
-    EXPECT_EQ(exports[1][0], "Window manager started: yes");
+    // The two lines follow the screen lines of each archive's report.
+    const auto reportOf = [](const std::string& path) {
+        const auto entries = zip_reading::zipEntries(zip_reading::fileBytes(path));
+        return entries && !entries->empty() ? zip_reading::textLines(entries->front().second) : std::vector<std::string>{};
+    };
+    const auto followsTheScreens = [](const std::vector<std::string>& lines, const std::vector<std::string>& extra) {
+        auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("Window manager"); });
+        return at != lines.begin() && lines.end() - at >= 2 && (at - 1)->starts_with("  - ") &&
+               std::vector<std::string>(at, at + 2) == extra;
+    };
+    EXPECT_TRUE(followsTheScreens(reportOf(first), {"Window manager started: no", "Launch requirements: accessibility granted"}));
+    EXPECT_TRUE(followsTheScreens(reportOf(second), {"Window manager started: yes", "Launch requirements: accessibility granted"}));
 }
 
 TEST(PreferencesHooks, RecordingAShortcutReleasesTheHotKeysAndRestoresThem) {
@@ -241,19 +254,27 @@ TEST(PreferencesHooks, ThePreferencesEntryFollowsTheWindowAndRaisesOnlyThatWindo
 
 TEST(PreferencesHooks, AWindowChangeRefreshesTheSwitcherOfAStartedManager) {
     PreferencesProgram program;
-    auto switcher = std::make_shared<SwitcherController>();
+    std::shared_ptr<SwitcherController> switcher;
     program.with([&](AppDelegate& d) {
+        switcher = SwitcherController::make(&d.windowManager->context());
+        const auto captures = [&] {
+            const auto lines = d.windowManager->context().logger().tailSnapshot();
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("switcher snapshot: monitors=") != std::string::npos;
+            });
+        };
+        const auto before = captures();
         d.windowManager->collaborators.switcher = switcher;
         d.windowManager->startup.started = true;
         switcher->visible = true;
-        switcher->dragging = true;
+        switcher->model.setDraggingWindow(4);
         d.preferencesWindowChanged();
         EXPECT_TRUE(switcher->refreshPending) << "waits for the drag";
-        EXPECT_EQ(switcher->snapshotRefreshes, 0);
-        switcher->dragging = false;
+        EXPECT_EQ(captures() - before, 0);
+        switcher->model.setDraggingWindow(std::nullopt);
         d.preferencesWindowChanged();
         EXPECT_FALSE(switcher->refreshPending);
-        EXPECT_EQ(switcher->snapshotRefreshes, 1);
+        EXPECT_EQ(captures() - before, 1);
         switcher->visible = false;
         switcher->refreshPending = true;
         d.preferencesWindowChanged();

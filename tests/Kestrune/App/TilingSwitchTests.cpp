@@ -92,18 +92,24 @@ std::vector<bool> pointerSuspension(AppDelegate& delegate) {
 
 TEST(TilingSwitch, ActsOnlyOnAStartedManagerAndOnlyForARealChange) {
     TilingProgram program;
-    program.setTiling(false);
+    std::uint64_t headerRefreshes = 0;
+    // Header refreshes asked by the switch alone, the poll's left out.
+    const auto switchTiling = [&](std::vector<bool> settings) {
+        program.now([&](AppDelegate& delegate) {
+            const std::uint64_t before = delegate.menuBar().headerRefreshes();
+            for (bool enabled : settings) delegate.setTilingEnabled(enabled);
+            headerRefreshes += delegate.menuBar().headerRefreshes() - before;
+        });
+    };
+    switchTiling({false});
     EXPECT_FALSE(program.manager().tileHosting.tilingPaused) << "not started yet";
     program.start();
-    program.setTiling(true);
+    switchTiling({true});
     EXPECT_FALSE(program.logged("tiling: on")) << "on while on";
-    program.setTiling(false);
-    program.setTiling(false);
+    switchTiling({false, false});
     EXPECT_TRUE(program.manager().tileHosting.tilingPaused);
     EXPECT_EQ(program.logLines("tiling: off").size(), 1u) << "off twice";
-    const auto steps = program.stepTexts();
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "MenuBarController.refreshStatusItem"), 1)
-        << "only the real change reached the controllers";
+    EXPECT_EQ(headerRefreshes, 1u) << "only the real change reached the controllers";
 }
 
 TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
@@ -121,13 +127,18 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
             return true;
         };
     });
-    program.setTiling(false);
+    std::uint64_t headerRefreshes = 0;
+    program.now([&](AppDelegate& delegate) {
+        const std::uint64_t before = delegate.menuBar().headerRefreshes();
+        delegate.setTilingEnabled(false);
+        headerRefreshes = delegate.menuBar().headerRefreshes() - before;
+    });
+    EXPECT_EQ(headerRefreshes, 1u) << "the status item shows the pause";
 
     const std::vector<std::string> order{"handBackForExit true",
                                          "ChordDragController.cancelDrag",
                                          "ChordDragController.publishState suspended",
-                                         "refreshQuickJumpLabels",
-                                         "MenuBarController.refreshStatusItem"};
+                                         "refreshQuickJumpLabels"};
     const auto steps = program.stepsFrom(first);
     auto at = steps.begin();
     for (const std::string& step : order) {
@@ -164,7 +175,13 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
     // Each configuration's remembered intensity is scheduled, or dropped, once.
     const std::uint64_t limelightBefore = program.limelight->rememberToken;
     const std::size_t borderBefore = program.border->cornerRadii.interruptions;
-    program.setTiling(true);
+    std::uint64_t headerRefreshes = 0;
+    program.now([&](AppDelegate& delegate) {
+        const std::uint64_t before = delegate.menuBar().headerRefreshes();
+        delegate.setTilingEnabled(true);
+        headerRefreshes = delegate.menuBar().headerRefreshes() - before;
+    });
+    EXPECT_EQ(headerRefreshes, 1u);
     EXPECT_TRUE(program.logged("INFO  tiling: on"));
     program.now([&](AppDelegate& delegate) {
         EXPECT_FALSE(delegate.windowManager->tileHosting.tilingPaused);
@@ -176,8 +193,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
-    for (const char* step : {"ChordDragController.publishState",
-                             "JQX246PhysicalOverviewTap.start", "MenuBarController.refreshStatusItem"})
+    for (const char* step : {"ChordDragController.publishState", "JQX246PhysicalOverviewTap.start"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
     EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);
@@ -221,7 +237,7 @@ TEST(TilingSwitch, TheCanvasSwitcherHoldsThePointerControllersOnlyWhileTilingRun
     // Shown while running: the three are suspended, hot keys and edge warp untouched.
     program.now([&](AppDelegate& delegate) {
         program.switcher->visible = true;
-        program.switcher->presentation = SwitcherPresentation::canvas;
+        program.switcher->model.setPresentation(SwitcherPresentation::canvas);
         delegate.setPointerControllersSuspended(true);
         EXPECT_EQ(pointerSuspension(delegate), (std::vector<bool>{true, true, true}));
         EXPECT_FALSE(delegate.hotkeys->isSuspended);
@@ -247,7 +263,7 @@ TEST(TilingSwitch, TheCanvasSwitcherHoldsThePointerControllersOnlyWhileTilingRun
     // A card switcher does not hold them when tiling comes back on.
     program.now([&](AppDelegate&) {
         program.switcher->visible = true;
-        program.switcher->presentation = SwitcherPresentation::card;
+        program.switcher->model.setPresentation(SwitcherPresentation::card);
     });
     program.setTiling(true);
     program.now([&](AppDelegate& delegate) {

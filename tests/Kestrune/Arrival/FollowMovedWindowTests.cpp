@@ -123,5 +123,39 @@ TEST(FollowMovedWindow, WaitsWithItsEntryWhileSendingOrWhenTheUserWentElsewhere)
     }
 }
 
+// The strip's first window was sent to another Desktop to be followed there
+// and left the strip, which nothing laid out since. Its note expires
+// unconfirmed in a pass that lays out nothing itself: the strip is laid out
+// again, the next window taking the place the sent one left.
+TEST(FollowMovedWindow, ANoteThatExpiresUnconfirmedLaysOutTheStripTheWindowLeft) {
+    StripProgram program{gaps};
+    // Made first: a Desktop added later would have layout recovery send the window back.
+    const SpaceId elsewhere = program.world.addDesktop(0);
+    ASSERT_NE(elsewhere, 0u);
+    program.refresh();
+    const auto ids = program.strip();
+    ASSERT_EQ(ids.size(), 3u);
+    const WindowNumber sent = ids[0];
+    const WindowNumber next = ids[1];
+    const Rect left = program.world.window(sent).window->frame;
+    const Rect before = program.world.window(next).window->frame;
+    ASSERT_NE(left, before);
+    program.withCanvas([&](WindowManager& wm, std::shared_ptr<Canvas>& canvas, DisplayInfo&) {
+        canvas->removeWindow(sent);
+        const double now = wm.context().host().processInfo().uptime();
+        wm.model.moveArrivals[sent] = ModelState::MoveArrival{now - 601, SpaceKey{stripDisplayUUID, elsewhere}};
+        return true;
+    });
+    ASSERT_TRUE(program.world.moveWindowToManagedSpace(sent, elsewhere));
+    program.withCanvas([&](WindowManager& wm, std::shared_ptr<Canvas>& canvas, DisplayInfo& display) {
+        wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
+        return true;
+    });
+    program.world.runUntilIdle();
+    EXPECT_FALSE(program.withCanvas(
+        [&](WindowManager& wm, std::shared_ptr<Canvas>&, DisplayInfo&) { return wm.model.moveArrivals.count(sent) > 0; }));
+    EXPECT_EQ(program.world.window(next).window->frame.origin, left.origin);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -34,7 +34,7 @@ TEST(FocusAfterClose, ClosingAnUnfocusedWindowChangesNoFocus) {
 TEST(FocusAfterClose, WithTheSwitcherOpenTheFollowIsHeld) {
     ClosingProgram program;
     program.now([](WindowManager& wm) {
-        wm.collaborators.switcher = std::make_shared<SwitcherController>();
+        wm.collaborators.switcher = SwitcherController::make(nullptr);
         wm.collaborators.switcher->visible = true;
     });
     focusIndex(program, 0);

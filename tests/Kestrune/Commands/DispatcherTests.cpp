@@ -251,7 +251,7 @@ TEST(Dispatcher, SwitcherRowsAnswerTrueWithOrWithoutTheSwitcher) {
     CommandsProgram program;
     for (K kind : {K::toggleSwitcher, K::openJump, K::toggleInfiniteCanvas}) EXPECT_TRUE(program.perform(kind));
     program.run([](WindowManager& wm) {
-        wm.collaborators.switcher = std::make_shared<SwitcherController>();
+        wm.collaborators.switcher = SwitcherController::make(nullptr);
         return true;
     });
     for (K kind : {K::toggleSwitcher, K::cycleSwitcherPrev, K::openJump, K::toggleInfiniteCanvas})

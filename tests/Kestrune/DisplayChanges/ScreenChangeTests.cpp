@@ -1,5 +1,7 @@
 #include "tests/Kestrune/Startup/StartupFixture.hpp"
 
+#include "Kestrune/Motion/ScrollCadenceTicker.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +123,23 @@ TEST(ScreenChanges, SleepFreezesTheSessionCheckpointAndWakingRenewsIt) {
         ASSERT_EQ(refreshes.size(), 1u) << "both wakes ask for one refresh";
         EXPECT_NEAR(refreshes.front() - woke, 0.15, 1e-6);
     }
+}
+
+// The ticker of a resize session stops with a display change, as the scroll cadence's does.
+TEST(ScreenChanges, ADisplayChangeStopsTheResizeRefreshTicker) {
+    Started started;
+    auto& program = started.program;
+    program.run([](WindowManager& wm) {
+        ProcessContext& context = wm.context();
+        wm.drag.resizeRefresh = std::make_unique<ScrollCadenceTicker>(context.host().displayLink(),
+                                                                       context.host().mainQueue(), [] {});
+        wm.drag.resizeRefresh->start(1);
+        return true;
+    });
+    ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.drag.resizeRefresh->isRunning(); }));
+    ASSERT_TRUE(program.world.removeDisplay(2));
+    program.world.advance(0);
+    EXPECT_FALSE(program.run([](WindowManager& wm) { return wm.drag.resizeRefresh->isRunning(); }));
 }
 
 TEST(ScreenChanges, ADisplayChangeLeavesTheOverviewBeforeReKeyingAndForgetsAcceptedSizes) {

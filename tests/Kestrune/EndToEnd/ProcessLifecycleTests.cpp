@@ -679,6 +679,65 @@ TEST_F(ProcessLifecycle, TilingOffHandsEveryWindowBackAndRecoverAnswersWhatStays
     reap(faulted);
 }
 
+// A quit that keeps every container (the developer switch) confirms nothing:
+// the program still ends, with every thread it ran stopped before what they
+// read, and its watcher starts a recovery instance. That one cannot hand the
+// hosted windows back either (no process can read which Spaces a window is
+// on), and shows the stuck-windows card until it is ended.
+TEST_F(ProcessLifecycle, AQuitThatKeepsTheContainersEndsAndItsRecoveryShowsTheStuckWindowsCard) {
+    const pid_t app = startApp("logs", {{"KESTRUNE_FAIL_EXIT_RELEASE", "1"}});
+    const std::set<std::uint64_t> hosted = awaitSettled("logs");
+    ASSERT_FALSE(hosted.empty());
+    const auto watcher = watcherPid(logOf("logs"));
+    ASSERT_TRUE(watcher);
+    // The windows in host Spaces as the quit begins: each stays there.
+    std::set<std::uint64_t> kept;
+    {
+        const Json list = listed();
+        const auto spaces = hostSpacesOf(list, true);
+        for (const Json& window : list["windows"])
+            for (const Json& space : window["spaces"])
+                if (spaces.count(space.get<std::uint64_t>())) kept.insert(window.value("id", 0ull));
+    }
+    ASSERT_TRUE(std::includes(kept.begin(), kept.end(), hosted.begin(), hosted.end()));
+    const auto fault = daemon_->tool({"fault", "set", "bridge.performSync",
+                                      R"({"match": {"class": "SLSBridgedCopySpacesForWindowsOperation"}, "effect": "null"})"});
+    ASSERT_EQ(fault.status, 0) << fault.err;
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app, 10), "status 0") << logOf("logs");
+    const std::string abnormal = "[   watch] INFO crash-watcher: Kestrune pid " + std::to_string(app) +
+                                 " exited abnormally \u2014 launching recover-only\n";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(abnormal) != std::string::npos; })) << logOf("logs");
+    const std::string quit = logOf("logs").substr(0, logOf("logs").find(abnormal));
+    EXPECT_NE(quit.find("WARN  exit: container release FAILED for "), std::string::npos) << quit;
+    EXPECT_EQ(quit.find("termination: hand-back unconfirmed"), std::string::npos) << quit;
+    // Once the watcher has gone, the recovery instance is ours.
+    EXPECT_EQ(reap(*watcher), "status 0");
+    std::optional<pid_t> recovery;
+    for (pid_t pid : livingChildren())
+        if (pid != daemonPid()) recovery = pid;
+    ASSERT_TRUE(recovery) << logOf("logs");
+
+    // Its clean-up retries for 50 s before it gives up.
+    const std::string showing = " window(s) still hosted \u2014 showing warning (stuck check ";
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find(showing) != std::string::npos; }, 90)) << logOf("logs");
+    EXPECT_NE(logOf("logs").find("INFO  recover-only: " + std::to_string(kept.size()) + showing), std::string::npos)
+        << logOf("logs");
+    // The card: the one panel on screen, 420 points wide, with a row for each
+    // of at most 5 windows and a line for the rest.
+    const std::size_t rows = std::min<std::size_t>(kept.size(), 5) + (kept.size() > 5 ? 1 : 0);
+    const Json shown = listed();
+    std::vector<Json> cards;
+    for (const Json& window : shown["windows"])
+        if (window.value("owner", "") == "panel" && window.value("visible", false)) cards.push_back(window);
+    ASSERT_EQ(cards.size(), 1u) << shown.dump();
+    EXPECT_EQ(cards.front()["frame"][2], 420) << cards.front().dump();
+    EXPECT_EQ(cards.front()["frame"][3], 150 + 20 * static_cast<int>(rows)) << cards.front().dump();
+    EXPECT_EQ(::waitpid(*recovery, nullptr, WNOHANG), 0) << "the card stays until it is ended";
+    ASSERT_EQ(::kill(*recovery, SIGTERM), 0);
+    EXPECT_EQ(reap(*recovery, 5), "status 1");
+}
+
 // A recovery instance still waiting for a destruction to be confirmed ends
 // with status 1 on SIGTERM, at once.
 TEST_F(ProcessLifecycle, ASigtermToAWaitingRecoveryInstanceEndsItWith1) {
@@ -778,6 +837,51 @@ TEST_F(ProcessLifecycle, LaunchRecoveryResetsTheWindowsAStoredLedgerOfThisSessio
         EXPECT_EQ(reap(app), "status 0");
         reapOthers({app}, 3.0);
     }
+}
+
+// The limelight on, dimming by brightness: a dimmed window that closes is
+// forgotten with its removal, and the stored ledger lets go of it.
+TEST_F(ProcessLifecycle, ADimmedWindowThatClosesLeavesTheStoredBrightnessLedger) {
+    ASSERT_NO_FATAL_FAILURE(serve(unhostedScenario()));
+    FILE* config = std::fopen((dir() + "/config.toml").c_str(), "w");
+    ASSERT_TRUE(config);
+    std::fputs("[limelight]\nintensity = 0.5\n", config);
+    std::fclose(config);
+    const auto recorded = [&] {
+        std::set<std::uint64_t> out;
+        const auto read = daemon_->tool({"defaults", "read", "org.kestrune.Kestrune", "limelightBrightnessRecoveryV2"});
+        const Json value = Json::parse(read.out, nullptr, false);
+        if (!value.is_object() || !value.contains("$data")) return out;
+        const auto bytes = decodeBase64(value["$data"].get<std::string>());
+        if (!bytes) return out;
+        const Json payload = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
+        if (payload.is_object() && payload.contains("recorded"))
+            for (const Json& window : payload["recorded"]) out.insert(window.get<std::uint64_t>());
+        return out;
+    };
+    const pid_t app = startApp("logs");
+    // The limelight dims once the focus moves.
+    ASSERT_TRUE(waitFor([&] { return kestrune({"window", "focus-right"}) == 0; }, 30)) << logOf("logs");
+    // One of the first display's tiles that is not focused: the editor's or the terminal's.
+    std::uint64_t dimmed = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = recorded();
+        for (const std::uint64_t window : {102u, 101u, 301u})
+            if (now.count(window)) {
+                dimmed = window;
+                return true;
+            }
+        return false;
+    }, 30)) << logOf("logs");
+    const std::string wid = std::to_string(dimmed);
+    ASSERT_EQ(daemon_->tool({"close", wid}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return logOf("logs").find("remove wid=" + wid + " ") != std::string::npos; }, 10))
+        << logOf("logs");
+    EXPECT_TRUE(waitFor([&] { return recorded().count(dimmed) == 0; }, 5)) << wid << " still recorded";
+    EXPECT_FALSE(recorded().empty()) << "the other dimmed windows stay recorded";
+    ASSERT_EQ(::kill(app, SIGTERM), 0);
+    EXPECT_EQ(reap(app), "status 0");
+    reapOthers({app}, 3.0);
 }
 
 /// The strips of display 1's current Desktop as `kestrune canvas list` gives

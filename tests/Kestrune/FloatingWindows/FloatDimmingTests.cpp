@@ -185,6 +185,40 @@ TEST(FloatDimming, TwoPassesCloseTogetherChangeNothingUnlessTheLimelightAsks) {
     EXPECT_TRUE(program.scrimmed().empty()) << "forced by the limelight";
 }
 
+// While the snooze picker shows, the poll takes the scrims down and a change
+// of the limelight puts none back; after it closes the limelight's pass does.
+TEST(FloatDimming, NoScrimWhileTheSnoozePickerShows) {
+    DimFloatProgram program;
+    program.pass();
+    ASSERT_EQ(program.scrimmed(), (FloatIds{21}));
+    program.run([](WindowManager& wm) {
+        wm.snoozeSelectedWindow(11);
+        wm.floatPollTick();
+        wm.floats.floatPollWork->cancel();
+        return true;
+    });
+    EXPECT_TRUE(program.scrimmed().empty());
+    program.run([](WindowManager& wm) {
+        wm.refreshFloatDim();
+        return true;
+    });
+    EXPECT_TRUE(program.scrimmed().empty());
+    // The picker activated the program and brought its windows forward: the
+    // viewer is made frontmost again and 21 raised over the sheet.
+    program.run([](WindowManager& wm) {
+        wm.closeSnoozePicker();
+        return true;
+    });
+    program.world.activate(502);
+    program.world.setFocusedWindow(502, std::nullopt);
+    program.run([&](WindowManager& wm) {
+        wm.context().axClient().raise(program.canvas->windows[2]->element);
+        wm.refreshFloatDim();
+        return true;
+    });
+    EXPECT_EQ(program.scrimmed(), (FloatIds{21}));
+}
+
 TEST(FloatDimming, MissionControlOrdersScrimsOutWithoutTakingThemOffTheHost) {
     DimFloatProgram program;
     program.sync();

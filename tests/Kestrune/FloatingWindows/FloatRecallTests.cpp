@@ -95,7 +95,7 @@ TEST(FloatRecall, NoSessionOrNoFloatAnswersFalse) {
 
 TEST(FloatRecall, TheFloatSwitcherStepsThroughTheDesktopsFloatsWhileItShowsThem) {
     RecallProgram program;
-    const auto switcher = std::make_shared<SwitcherController>();
+    const auto switcher = SwitcherController::make(nullptr);
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.cycleFloatSwitcher(1); })) << "no switcher";
     program.run([&](WindowManager& wm) { return (wm.collaborators.switcher = switcher) != nullptr; });
     const auto cycle = [&](CommandIdentity::Kind kind) {

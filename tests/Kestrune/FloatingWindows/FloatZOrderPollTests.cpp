@@ -2,6 +2,7 @@
 #include "tests/Kestrune/Snooze/PlantedSnooze.hpp"
 
 #include "Kestrune/FloatingWindows/FloatZOrderPoll.hpp"
+#include "Kestrune/Snooze/WindowSnoozePicker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,27 @@ TEST(FloatZOrderPoll, FloatsThatAreNotRaised) {
         program.raisePass();
         EXPECT_EQ(program.calls("ax.performAction", first).size(), 0u) << c.what;
     }
+}
+
+// The snooze picker stands over the strip: while its window shows a tick
+// raises nothing; once it closes the float is raised again.
+TEST(FloatZOrderPoll, NoFloatIsRaisedWhileTheSnoozePickerShows) {
+    PollProgram program;
+    ASSERT_TRUE(program.run([](WindowManager& wm) {
+        wm.snoozeSelectedWindow(11);
+        return wm.snoozePicker && wm.snoozePicker->windowVisible();
+    }));
+    program.raiseTile(12);
+    const std::size_t first = program.journalSize();
+    program.tick();
+    EXPECT_EQ(program.calls("ax.performAction", first).size(), 0u);
+    EXPECT_TRUE(program.inFront(12, 21));
+    program.run([](WindowManager& wm) {
+        wm.closeSnoozePicker();
+        return true;
+    });
+    program.tick();
+    EXPECT_TRUE(program.inFront(21, 12));
 }
 
 TEST(FloatZOrderPoll, ARaiseThatTimesOutBacksItsProcessOff) {

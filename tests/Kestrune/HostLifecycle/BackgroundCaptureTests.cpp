@@ -1,6 +1,7 @@
 #include "tests/Kestrune/TileHosting/HostedStripFixture.hpp"
 #include "tests/Kestrune/Motion/TransitionHold.hpp"
 
+#include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,39 @@ TEST(EmptyClipPinDecision, EachOfTheTenConditionsRefusesThePin) {
         });
         EXPECT_FALSE(answer) << what;
     }
+}
+
+// The system focus leaves a hosted window parked outside the clip for a
+// floating one: its container, which kept no pin while it had the focus, is
+// pinned again.
+TEST(EmptyClipPinDecision, FocusLeavingAParkedWindowPinsItsContainerAgain) {
+    std::string scenario = hostedStripScenario;
+    const std::string last = R"("frame": [160, 120, 700, 600], "spaces": [1] })";
+    const std::string palette =
+        R"(, { "id": 15, "element": 5, "title": "palette", "frame": [300, 300, 400, 300], "spaces": [1] })";
+    scenario.replace(scenario.find(last), last.size(), last + palette);
+    CaptureProgram program(scenario);
+    const TileHost parked = *program.host(14);
+    ASSERT_FALSE(parked.presented.intersects(parked.clip)) << "14 is out of view";
+    program.run([&](WindowManager& wm) {
+        for (auto& w : wm.model.canvases.at(SpaceKey{hostDisplay, 1})->windows)
+            if (w->windowID == 15) w->setFloating(true);
+        // Its pin was let go while it had the system focus.
+        SpaceMover& mover = wm.context().spaceMover();
+        EXPECT_TRUE(mover.withRegistry(
+            [&](TileTransforms& registry) { return mover.unpinEmptyClip(parked.space, registry, true); }));
+        wm.focus.lastObservedSystemFocus = FocusWindowIdentity{14, 501};
+        wm.desktops.lastArrivalSpace[hostDisplay] = 1;
+        return true;
+    });
+    const std::string pinned = "tileHost: empty clip pinned space=" + std::to_string(parked.space);
+    const std::size_t before = program.loggedCount(pinned);
+    program.world.setFocusedWindow(501, 15);
+    program.run([](WindowManager& wm) {
+        (void)wm.handleFocusChanged(false);
+        return true;
+    });
+    EXPECT_EQ(program.loggedCount(pinned), before + 1);
 }
 
 // A hosted pass asks about drags once, at its first pin check, and lets the

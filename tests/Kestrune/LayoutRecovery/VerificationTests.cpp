@@ -457,5 +457,34 @@ TEST(LayoutRecoveryVerify, ADesktopMadeAfterARemovalIsNotTheRemovedOne) {
     }
 }
 
+
+// Display A's Desktop 1 has no uuid: its record is kept under "AAAA:uuidless",
+// the key every uuid-less Desktop of A would share. 12 is moved to Desktop 4
+// while the session sleeps; a record of Desktop 1 brings it back, one of a
+// uuid-less Desktop that stood at the same place under another id does not.
+TEST(LayoutRecoveryVerify, AUuidlessRecordBringsWindowsBackOnlyToTheDesktopWithItsPlaceAndId) {
+    std::string scenario = recoveryScenario;
+    const std::string named = R"("id": 1, "uuid": "D1")";
+    scenario.replace(scenario.find(named), named.size(), R"("id": 1, "uuid": "")");
+    for (const bool sameID : {true, false}) {
+        SCOPED_TRACE(sameID ? "recorded with Desktop 1's id" : "recorded under another id");
+        SleptProgram program({}, scenario);
+        const std::string key = "AAAA:uuidless";
+        ASSERT_TRUE(program.checkpoint().frozen.contains(key));
+        if (!sameID)
+            program.run([&](WindowManager& wm) {
+                wm.sessionLayout().checkpoint.canvases.at(key).desktop.id = 7;
+                return true;
+            });
+        ASSERT_TRUE(program.world.moveWindowToManagedSpace(12, 4));
+        for (int pass = 0; pass < 3; ++pass) {
+            program.verify();
+            program.world.advance(1.0);
+        }
+        EXPECT_EQ(program.world.window(12).window->spaces, std::vector<SpaceId>{sameID ? 1u : 4u});
+        EXPECT_EQ(program.checkpoint().frozen.contains(key), !sameID);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

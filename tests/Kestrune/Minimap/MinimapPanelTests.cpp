@@ -104,7 +104,7 @@ TEST(MinimapPanel, EachDisplaysBarSitsAtTheBottomCentreOfItsScreenAndShows) {
     EXPECT_NE(made[0].find("panel.create(\"\", 0,0 600x104, 3, alpha=1 nonActivating=true opaque=false shadow=true "
                            "floating=true keyOnlyIfNeeded=true hidesOnDeactivate=false movableByBackground=false "
                            "collection=329 appearance=\"NSAppearanceNameDarkAqua\" ignoresMouse=false "
-                           "acceptsMouseMoved=true)"),
+                           "acceptsMouseMoved=true styleMask=128)"),
               std::string::npos)
         << made[0];
 }

@@ -10,16 +10,26 @@ void selectDesktop(MinimapProgram& program, std::int64_t number) {
     });
 }
 
-TEST(MinimapDesktopSwitch, APillSwitchesThroughTheBridgedOperation) {
+TEST(MinimapDesktopSwitch, APillSwitchesThroughTheBridgedOperationAndTakesTheCardDown) {
     MinimapProgram program;
+    // The card of the hovered pill is up.
+    program.run([](WindowManager& wm) {
+        MinimapPreviewController& card = wm.collaborators.minimap->previewController;
+        card.owningUUID = minimapDisplay;
+        card.anchor = MinimapPreviewController::Anchor{};
+        card.anchor->uuid = minimapDisplay;
+        return true;
+    });
     const std::int64_t generation = program.contentGeneration();
     selectDesktop(program, 2);
     program.world.advance(1);
     EXPECT_TRUE(program.logged("minimap: switch display 1A2B3C4D → desktop #2 (space 77)"));
     EXPECT_EQ(program.current(), 77u);
     EXPECT_TRUE(program.keyDowns().empty());
-    for (const char* step : {"noteDesktopSwitch 1A2B3C4D-5555 77", "hideMinimapPreviews"})
-        EXPECT_TRUE(program.stepped(step)) << step;
+    EXPECT_TRUE(program.stepped("noteDesktopSwitch 1A2B3C4D-5555 77"));
+    EXPECT_FALSE(program.run([](WindowManager& wm) {
+        return wm.collaborators.minimap->previewController.anchor.has_value();
+    })) << "the card is down";
     EXPECT_GT(program.contentGeneration(), generation) << "the content refresh";
     EXPECT_TRUE(program.woken());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,61 @@ TEST(MinimapKeptFrame, EveryStepOfAHeightResizeAndTileDragRedrawsAsAWholeDraw) {
     // The eased shifts come to rest, drawn as they end.
     s.now += 1;
     EXPECT_TRUE(frame.redrawMatchesWhole());
+}
+
+// A whole redraw (a new surface, another shape of tree) draws what paints as
+// it did from the host's kept pictures: the backdrop, the dimmed lanes'
+// tiles, the wide lane cards, over the same pixels or others. After each
+// change, the panel's frame drawn whole again and a new surface drawn whole
+// must both be a fresh draw's that keeps nothing, byte for byte.
+TEST(MinimapKeptFrame, AWholeRedrawFromKeptPicturesDrawsAsAFreshDraw) {
+    MinimapLaneScene s;
+    // Six windows a lane: tiles small enough to be kept whole.
+    s.model.editState([](MinimapState& state) {
+        state.items.clear();
+        WindowNumber next = 1;
+        for (auto& lane : state.lanes) {
+            lane.items.clear();
+            for (int i = 0; i < 6; ++i) lane.items.push_back(boardItem(next++, 96.0 * i, 96));
+            state.items.insert(state.items.end(), lane.items.begin(), lane.items.end());
+        }
+    });
+    s.rebuild();
+    const auto kept = KeptFrame::fresh(s.size, 2);
+    const auto drawWhole = [&](ViewSurface& surface) {
+        surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}}, [&](cairo_t* cr) { s.host.draw(cr); });
+    };
+    const auto edit = [&](auto change) {
+        return [&s, change] { s.model.editState([&](MinimapState& state) { change(state); }); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing changed", [] {}},
+        {"nothing changed again", [] {}},
+        {"a dimmed lane's window focused", edit([](MinimapState& state) { state.lanes[1].items[0].isFocused = true; })},
+        {"another lane active", edit([](MinimapState& state) {
+             state.lanes[0].isActive = false;
+             state.lanes[2].isActive = true;
+         })},
+        {"the first lane shorter, those below moved up", edit([](MinimapState& state) { state.lanes[0].rowHeight = 36; })},
+        {"the tiles moved by a fraction of a pixel", edit([](MinimapState& state) { state.contentOrigin = 0.3; })},
+        {"back to whole pixels", edit([](MinimapState& state) { state.contentOrigin = 0; })},
+        {"the panel on another display", edit([](MinimapState& state) { state.isActiveDisplay = false; })},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        s.rebuild();
+        drawWhole(*kept);
+        const auto drawnAnew = KeptFrame::fresh(s.size, 2);
+        drawWhole(*drawnAnew);
+        const auto reference = KeptFrame::fresh(s.size, 2);
+        s.host.render(*reference);
+        EXPECT_TRUE(KeptFrame::samePixels(*kept, *reference));
+        EXPECT_TRUE(KeptFrame::samePixels(*drawnAnew, *reference));
+    }
 }
 
 }  // namespace

@@ -108,5 +108,69 @@ TEST(MinimapKeptTile, AHoveredEdgeSpansItsTilesNewHeightAsOnABoardBuiltAfresh) {
     EXPECT_EQ(after, drawnAt2x(fresh));
 }
 
+/// Three windows on one strip, the third out of view.
+struct MinimapStripScene : MinimapViewScene {
+    MinimapStripScene() {
+        size = {600, 120};
+        model.editState([](MinimapState& st) {
+            st.items = {boardItem(1, 0, 100), boardItem(2, 100, 100), boardItem(3, 200, 100)};
+            st.contentExtent = 300;
+            st.viewportWidth = 200;
+            st.lanes = {boardLane("a", st.items, 50, true)};
+        });
+        rebuild();
+    }
+};
+
+std::vector<std::uint32_t> drawnAt2x(MinimapStripScene& s) {
+    s.now += 10;
+    ViewSurface surface(s.size, 2);
+    s.host.render(surface);
+    return surface.pixels();
+}
+
+// The single strip's tiles are kept the same way while nothing is dragged or
+// resized: a tile whose inputs change (or that only moves) must draw as a
+// strip that never built it before, and a drag builds every tile afresh.
+TEST(MinimapKeptTile, AStripTileWhoseInputsChangeDrawsAsAStripBuiltAfresh) {
+    struct Change {
+        std::string name;
+        std::function<void(MinimapStripScene&)> apply;
+    };
+    const auto state = [](std::function<void(MinimapState&)> edit) {
+        return [edit](MinimapStripScene& s) { s.model.editState(edit); };
+    };
+    const std::vector<Change> changes = {
+        {"a title", state([](MinimapState& st) { changeKeptItem(st, 2, [](MinimapItem& i) { i.title = "Renamed"; }); })},
+        {"the focus", state([](MinimapState& st) { changeKeptItem(st, 2, [](MinimapItem& i) { i.isFocused = true; }); })},
+        {"a jump label", state([](MinimapState& st) { st.jumpLabels[1] = "K"; })},
+        {"the selection", [](MinimapStripScene& s) { s.model.setSelectedIDs({3}); }},
+        {"scrolled, the first tile out of view", state([](MinimapState& st) { st.scrollOffset = 100; })},
+        {"a floating window", state([](MinimapState& st) { changeKeptItem(st, 1, [](MinimapItem& i) { i.isFloating = true; }); })},
+        // Every tile moves: kept whole, placed anew.
+        {"the content moved", state([](MinimapState& st) { st.contentOrigin = 30; })},
+        {"a tile resized", [](MinimapStripScene& s) { s.view->resizeChanged(false, 1, s.model.state().items[1], 30, 0.3); }},
+        {"a tile dragged", [](MinimapStripScene& s) {
+             s.view->tileDragChanged(ViewDragValue{{10, 25}, {70, 25}, {60, 0}}, std::nullopt, s.model.state().items[0], 0,
+                                     true, Size{576, 50}, 1.92);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        MinimapStripScene s;
+        const auto before = drawnAt2x(s);
+        change.apply(s);
+        s.rebuild();
+        const auto after = drawnAt2x(s);
+        EXPECT_NE(after, before) << "the change shows";
+
+        MinimapStripScene fresh;
+        forgetKeptTiles(fresh);
+        change.apply(fresh);
+        fresh.rebuild();
+        EXPECT_EQ(after, drawnAt2x(fresh));
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -227,5 +227,40 @@ TEST(MinimapGroupOutlines, TilesNamesAndControls) {
     EXPECT_EQ(split, std::vector<WindowGroups::Boundary>{boundary});
 }
 
+// The strip area draws the outline around the run of grouped tiles and the
+// link between them; a click on the link splits the group there.
+TEST(MinimapGroupOutlines, TheBoardDrawsThemOverTheGroupedTilesAndTheLinkSplits) {
+    MinimapTileDragScene s;
+    s.rebuild();
+    EXPECT_FALSE(s.find("minimap-group-chrome")) << "no group, no outline";
+    s.model.editState([](MinimapState& st) {
+        for (auto* items : {&st.lanes[0].items, &st.items}) {
+            (*items)[0].groupID = "G";
+            (*items)[1].groupID = "G";
+            (*items)[1].columnID = 7;
+            (*items)[0].nextGroupColumnID = 7;
+            for (int i : {0, 1}) (*items)[i].groupLocation = WindowGroups::Location{"D", 100, std::nullopt};
+        }
+    });
+    s.rebuild();
+    // Around the first two tiles and not the third.
+    const Rect outline = s.node("minimap-group-outline-0").frame;
+    for (const WindowNumber grouped : {1u, 2u})
+        EXPECT_TRUE(outline.intersects(s.node(MinimapView::tileID(grouped)).frame)) << grouped;
+    EXPECT_FALSE(outline.contains(s.centre(MinimapView::tileID(3))));
+    std::vector<WindowGroups::Boundary> split;
+    s.model.groupMenuActions = [&split]() -> std::optional<WindowGroupMenuActions> {
+        WindowGroupMenuActions actions;
+        actions.onSplit = [&split](const WindowGroups::Boundary& b) { split.push_back(b); };
+        return actions;
+    };
+    const Point link = s.centre("minimap-group-link-1-2");
+    s.send(PanelPointerEvent::Kind::leftDown, link);
+    s.send(PanelPointerEvent::Kind::leftUp, link);
+    ASSERT_EQ(split.size(), 1u);
+    EXPECT_EQ(split[0].left, 1u);
+    EXPECT_EQ(split[0].right, 2u);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -240,7 +240,11 @@ TEST(MinimapTile, DragLooksFollowTheZoneAndLiftTheCarriedTiles) {
     EXPECT_EQ(s.tile(1).zIndex, 2);
     EXPECT_EQ(s.tile(2).zIndex, 1);
     EXPECT_EQ(s.tile(3).zIndex, 0);
-    EXPECT_EQ(s.node(MinimapView::boardID).children.back().node->id, MinimapView::tileID(1)) << "drawn on top";
+    // Group outlines lie over every tile; among the tiles the lifted one is last.
+    std::string lastTile;
+    for (const auto& child : s.node(MinimapView::boardID).children)
+        if (child.node->id.starts_with("minimap-tile-")) lastTile = child.node->id;
+    EXPECT_EQ(lastTile, MinimapView::tileID(1)) << "drawn on top";
 }
 
 TEST(MinimapTile, AClickSelectsByTheModifiersHeldAtThePress) {

@@ -51,7 +51,8 @@ TEST(HUDPanel, TheStandardConstructionIsOffScreenAndNeverKey) {
     EXPECT_EQ(create.arguments[3],
               sim::JournalValue("alpha=1 nonActivating=true opaque=false shadow=true floating=true keyOnlyIfNeeded=true "
                                 "hidesOnDeactivate=false movableByBackground=false collection=337 "
-                                "appearance=\"NSAppearanceNameDarkAqua\" ignoresMouse=false acceptsMouseMoved=false"));
+                                "appearance=\"NSAppearanceNameDarkAqua\" ignoresMouse=false acceptsMouseMoved=false "
+                                "styleMask=128"));
     const auto& state = scene.state(panel->id());
     EXPECT_FALSE(state.visible);
     EXPECT_FALSE(state.canBecomeKey);

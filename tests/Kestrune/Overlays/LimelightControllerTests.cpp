@@ -267,8 +267,10 @@ TEST(LimelightController, FocusLostClearsAfterTheCheckOnlyWhenStillNothingIsFocu
         p.set("limelight.intensity", JSONValue(0.5));
         p.refresh();
         p.focus(501, std::nullopt);
+        const std::size_t reported = p.appearances;
         p.refresh();
         EXPECT_FALSE(p.dark().empty()) << "the dim stays meanwhile";
+        EXPECT_EQ(p.appearances, reported + 1) << "the refresh that waits for the check still reports";
         if (!stillNone) p.focus(501, 7);
         p.mac.world.advance(0.39);
         EXPECT_FALSE(p.dark().empty());
@@ -292,20 +294,21 @@ TEST(LimelightController, DeferredRefreshesRunOnceAfterTheLastRequest) {
             l.transitionInFlight = transition;
             l.suppressedUntilQuiet = true;
             l.scheduleRefresh();
-            l.refresh(Hint{}, false);  // deferred: nothing changes
+            l.refresh(Hint{}, false);  // deferred: nothing changes on screen, and it reports
             return true;
         });
+        EXPECT_EQ(p.appearances, before + 1) << delay;
         p.mac.world.advance(0.1);
         p.now([](LimelightController& l) {
             l.scheduleRefresh();
             return true;
         });
         p.mac.world.advance(delay - 0.01);
-        EXPECT_EQ(p.appearances, before) << delay;
+        EXPECT_EQ(p.appearances, before + 1) << delay;
         p.mac.world.advance(0.02);
-        EXPECT_EQ(p.appearances, before + 1) << delay;
+        EXPECT_EQ(p.appearances, before + 2) << delay;
         p.mac.world.advance(3);
-        EXPECT_EQ(p.appearances, before + 1) << delay;
+        EXPECT_EQ(p.appearances, before + 2) << delay;
     }
 
     // A quiet wait ends once a focused window exists; Mission Control's close refreshes.

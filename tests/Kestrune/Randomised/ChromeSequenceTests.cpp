@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
@@ -34,7 +35,7 @@
 // the refusal fault holds may stay dark, recorded. At a seed's end, the fault
 // cleared, restoring leaves every window at 0 and the ledger empty.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -81,17 +82,7 @@ constexpr const char* chromeStepNames[] = {"focusMove", "click",          "inten
                                            "border",    "missionControl", "wait"};
 static_assert(std::size(chromeStepNames) == static_cast<std::size_t>(ChromeStepKind::count));
 
-struct ChromeStep {
-    ChromeStepKind kind = ChromeStepKind::wait;
-    std::uint32_t a = 0;
-};
-
-std::string describeChromeSteps(const std::vector<ChromeStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << chromeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using ChromeStep = SequenceStep<ChromeStepKind>;
 
 class ChromeRun {
 public:
@@ -327,42 +318,29 @@ std::vector<ChromeStep> chromeSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runChromeSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = chromeSteps(seed, count);
-    ChromeRun run;
-    ASSERT_TRUE(run.started()) << "seed " << seed << ": the program did not start with the limelight on";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        const std::string problem = run.check();
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeChromeSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() >= 20) {
-        EXPECT_TRUE(run.sawDark || run.sawDimPanel) << "seed " << seed << ": nothing was ever dimmed";
-        EXPECT_TRUE(run.sawRing) << "seed " << seed << ": no ring ever showed";
-    }
-    const std::string ending = run.finish();
-    EXPECT_TRUE(ending.empty()) << "seed " << seed << ": " << ending << "\nsteps: "
-                                << describeChromeSteps(steps, steps.size());
-}
-
-TEST(ChromeSequence, DimsAndTheRingStayWhereTheFocusIsAndNothingStaysDarkUnrecorded) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
+const RandomisedSequence<ChromeRun, ChromeStepKind> chromeSequence{
+    .kinds = chromeStepNames,
+    .generate = chromeSteps,
     // Seeds 2, 4 and 10 click the window that already has the focus, the ring
     // and the spotlight. The click raises it and the rest of its application
     // in front of its ring and its dim panel, and reports no focus change: the
     // ring is ordered only when hidden, the panel only when its spotlight
     // changes, so both stay behind the raised windows (seed 2 meets the panel
     // first). They run by KESTRUNE_RANDOM_SEED.
-    for (std::uint64_t seed : {1u, 3u, 5u}) runChromeSeed(seed, 30);
-}
+    .seeds = {1, 3, 5},
+    .steps = 30,
+    .ready = [](ChromeRun& run) {
+        return run.started() ? std::string() : std::string("the program did not start with the limelight on");
+    },
+    .finish = [](ChromeRun& run) { return run.finish(); },
+    .covered =
+        [](ChromeRun& run, const std::string& label) {
+            EXPECT_TRUE(run.sawDark || run.sawDimPanel) << label << ": nothing was ever dimmed";
+            EXPECT_TRUE(run.sawRing) << label << ": no ring ever showed";
+        },
+};
+
+TEST(ChromeSequence, DimsAndTheRingStayWhereTheFocusIsAndNothingStaysDarkUnrecorded) { playSequence(chromeSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Randomised/FloatAboveStrip.hpp"
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -28,7 +29,7 @@
 // host or in its fallback; and once a slow tick has run with no float
 // anywhere and no shield, no float-host container is left.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -49,18 +50,7 @@ constexpr const char* floatStepNames[] = {"openFloatOnly", "openFloatRule", "ope
                                           "hostFault",     "frames"};
 static_assert(std::size(floatStepNames) == static_cast<std::size_t>(FloatStepKind::count));
 
-struct FloatStep {
-    FloatStepKind kind = FloatStepKind::frames;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeFloatSteps(const std::vector<FloatStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << floatStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using FloatStep = SequenceStep<FloatStepKind>;
 
 bool isHostedSeed(std::uint64_t seed) { return seed % 3 != 0; }
 
@@ -295,32 +285,25 @@ std::vector<FloatStep> floatSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runFloatSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = floatSteps(seed, count);
-    FloatRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeFloatSteps(steps, i);
-            return;
-        }
-    }
-    if (run.missionControlOpen) run.setMissionControl(false);
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.loggedCount("float-rule wid=") + run.program.loggedCount("float-only wid="), 0u)
-        << "seed " << seed << ": a float was adopted";
-}
+const RandomisedSequence<FloatRun, FloatStepKind> floatSequence{
+    .kinds = floatStepNames,
+    .generate = floatSteps,
+    .seeds = {1, 2, 3},
+    .steps = 30,
+    .checkFirst = true,
+    .finish =
+        [](FloatRun& run) {
+            if (run.missionControlOpen) run.setMissionControl(false);
+            return std::string();
+        },
+    .covered =
+        [](FloatRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount("float-rule wid=") + run.program.loggedCount("float-only wid="), 0u)
+                << label << ": a float was adopted";
+        },
+};
 
-TEST(FloatSequence, FloatsStayAboveTheStripAndTheFloatHostGoesWithTheLastFloat) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runFloatSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runFloatSeed(seed, 30);
-}
+TEST(FloatSequence, FloatsStayAboveTheStripAndTheFloatHostGoesWithTheLastFloat) { playSequence(floatSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
@@ -26,12 +27,8 @@
 // window lost (a window in full screen keeps its slot); a managed window on a
 // current canvas is suspended exactly while it is in full screen; while
 // tiling is off no window outside full screen sits in a container; recovery
-// answers success. A failure prints its seed and the shortest failing
-// sequence found by dropping steps one at a time.
-//
-// KESTRUNE_FULLSCREEN_SEED runs that one seed (plain and hosted) with
-// KESTRUNE_FULLSCREEN_STEPS steps; KESTRUNE_FULLSCREEN_REPLAY replays the
-// steps it holds, as a failure prints them, on the scenario of that seed.
+// answers success. The sequences play on the harness of this folder
+// (SequenceHarness.hpp); one seed asked for runs plain and hosted.
 
 namespace kestrune {
 namespace {
@@ -59,18 +56,7 @@ constexpr const char* fullscreenEventNames[] = {"enterFullScreen", "leaveFullScr
                                                 "wait"};
 static_assert(std::size(fullscreenEventNames) == static_cast<std::size_t>(FullscreenEvent::count));
 
-struct FullscreenStep {
-    FullscreenEvent kind = FullscreenEvent::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeFullscreenSteps(const std::vector<FullscreenStep>& steps) {
-    std::ostringstream out;
-    for (const FullscreenStep& s : steps)
-        out << fullscreenEventNames[static_cast<int>(s.kind)] << "(" << s.a << "," << s.b << ") ";
-    return out.str();
-}
+using FullscreenStep = SequenceStep<FullscreenEvent>;
 
 // How long a managed window may outlive its World window before it counts as lost.
 constexpr double fullscreenRetentionGrace = 15;
@@ -332,81 +318,23 @@ std::vector<FullscreenStep> fullscreenSteps(std::uint64_t seed, std::size_t coun
     return steps;
 }
 
-// Steps as `describeFullscreenSteps` writes them, e.g. a failure's shortest sequence.
-std::vector<FullscreenStep> readFullscreenSteps(std::string_view text) {
-    std::vector<FullscreenStep> steps;
-    std::istringstream in{std::string(text)};
-    std::string token;
-    while (in >> token) {
-        const auto open = token.find('(');
-        const auto kind =
-            std::find(std::begin(fullscreenEventNames), std::end(fullscreenEventNames), token.substr(0, open));
-        if (open == std::string::npos || kind == std::end(fullscreenEventNames)) continue;
-        FullscreenStep step{static_cast<FullscreenEvent>(kind - std::begin(fullscreenEventNames))};
-        std::istringstream numbers(token.substr(open + 1));
-        char comma = 0;
-        numbers >> step.a >> comma >> step.b;
-        steps.push_back(step);
-    }
-    return steps;
+// The hosted World runs ten times slower: fewer steps keep the run short.
+RandomisedSequence<FullscreenRun, FullscreenEvent> fullscreenSequence(bool hosted) {
+    return {
+        .kinds = fullscreenEventNames,
+        .generate = fullscreenSteps,
+        .seeds = hosted ? std::vector<std::uint64_t>{1, 2} : std::vector<std::uint64_t>{1, 2, 3},
+        .steps = hosted ? 30u : 60u,
+        .seedSteps = 200,
+        .start =
+            [hosted](std::uint64_t seed) {
+                return std::make_unique<FullscreenRun>(hosted ? randomisedHostedScenario(seed)
+                                                              : std::string(randomisedScenario));
+            },
+    };
 }
 
-/// The index of the first step after which a check fails, with its text.
-std::optional<std::pair<std::size_t, std::string>> firstFullscreenFailure(const std::vector<FullscreenStep>& steps,
-                                                                          std::string_view scenario) {
-    FullscreenRun run(scenario);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) return std::pair{i, problem};
-    }
-    return std::nullopt;
-}
-
-// Drops steps one at a time, the failing one kept last, while the sequence
-// still fails, within a budget of wall time.
-void runFullscreenSteps(const std::vector<FullscreenStep>& steps, const std::string& name, std::string_view scenario) {
-    const auto failure = firstFullscreenFailure(steps, scenario);
-    if (!failure) return;
-    std::vector<FullscreenStep> shortest(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (std::size_t i = 0; i + 1 < shortest.size() && std::chrono::steady_clock::now() < deadline;) {
-        auto shorter = shortest;
-        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-        if (auto again = firstFullscreenFailure(shorter, scenario)) {
-            shorter.resize(again->first + 1);
-            shortest = std::move(shorter);
-        } else {
-            ++i;
-        }
-    }
-    const auto last = firstFullscreenFailure(shortest, scenario);
-    ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
-                  << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
-                  << "): " << describeFullscreenSteps(shortest);
-}
-
-void runFullscreenSeeds(bool hosted) {
-    if (const char* replay = std::getenv("KESTRUNE_FULLSCREEN_REPLAY")) {
-        const char* seed = std::getenv("KESTRUNE_FULLSCREEN_SEED");
-        const std::uint64_t number = seed ? std::strtoull(seed, nullptr, 10) : 1;
-        runFullscreenSteps(readFullscreenSteps(replay), "replay",
-                           hosted ? randomisedHostedScenario(number) : std::string(randomisedScenario));
-        return;
-    }
-    // The hosted World runs ten times slower: fewer steps keep the run short.
-    std::vector<std::uint64_t> seeds = hosted ? std::vector<std::uint64_t>{1, 2} : std::vector<std::uint64_t>{1, 2, 3};
-    std::size_t count = hosted ? 30 : 60;
-    if (const char* seed = std::getenv("KESTRUNE_FULLSCREEN_SEED")) {
-        seeds = {std::strtoull(seed, nullptr, 10)};
-        const char* steps = std::getenv("KESTRUNE_FULLSCREEN_STEPS");
-        count = steps ? std::strtoull(steps, nullptr, 10) : 200;
-    }
-    for (const std::uint64_t seed : seeds)
-        runFullscreenSteps(fullscreenSteps(seed, count), (hosted ? "hosted seed " : "seed ") + std::to_string(seed),
-                           hosted ? randomisedHostedScenario(seed) : std::string(randomisedScenario));
-}
-
-TEST(FullscreenSequence, FullScreenTilingAndRecoveryLoseNoWindow) { runFullscreenSeeds(false); }
+TEST(FullscreenSequence, FullScreenTilingAndRecoveryLoseNoWindow) { playSequence(fullscreenSequence(false)); }
 
 // The same on macOS 27, the strip hosted.
 TEST(FullscreenSequence, HostedFullScreenTilingAndRecoveryLoseNoWindow) {
@@ -415,7 +343,7 @@ TEST(FullscreenSequence, HostedFullScreenTilingAndRecoveryLoseNoWindow) {
         ASSERT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
             << "the strip is hosted";
     }
-    runFullscreenSeeds(true);
+    playSequence(fullscreenSequence(true));
 }
 
 // The shortest sequences the seeds found, each once a failure.
@@ -438,7 +366,8 @@ TEST(FullscreenSequence, ShortSequencesLoseNoWindow) {
          "command(1806844964,3710474161) open(1242031446,2896051895) enterFullScreen(2627444748,4052859402) "
          "leaveFullScreen(1595029777,618521594)"},
     };
-    for (const auto& c : cases) runFullscreenSteps(readFullscreenSteps(c.steps), c.label, randomisedScenario);
+    const auto plain = fullscreenSequence(false);
+    for (const auto& c : cases) playSequenceText(plain, c.steps, c.label);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Motion/DesktopTransition.hpp"
@@ -26,9 +27,8 @@
 // transition driver polls for its whole life), until no refresh is pending
 // and no glide, transition or switch hold runs; then every container stands
 // at minus its host's resting offset and every host of a Desktop that is not
-// current is hidden. A failure prints its seed and the steps up to it.
-//
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// current is hidden. The sequence plays on the harness of this folder
+// (SequenceHarness.hpp), which prints a failure and reads its variables.
 
 namespace kestrune {
 namespace {
@@ -59,18 +59,7 @@ enum class GlideStepKind : std::uint8_t { navigate, swipe, switchDesktop, open, 
 constexpr const char* glideStepNames[] = {"navigate", "swipe", "switchDesktop", "open", "close", "wait"};
 static_assert(std::size(glideStepNames) == static_cast<std::size_t>(GlideStepKind::count));
 
-struct GlideStep {
-    GlideStepKind kind = GlideStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeGlideSteps(const std::vector<GlideStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << glideStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
-    return out.str();
-}
+using GlideStep = SequenceStep<GlideStepKind>;
 
 class GlideRun {
 public:
@@ -81,7 +70,7 @@ public:
             wm.context().configStore().set("scrolling.navigation-animation", JSONValue("glide"));
             return true;
         });
-        quiet();
+        program.motionQuiet();
     }
 
     RandomisedProgram program{glideSequenceScenario};
@@ -100,14 +89,14 @@ public:
             const double toward = s.a % 2 ? -1 : 1;
             const std::uint32_t glideAt = s.b % 3;
             if (glideAt == 1) navigate(s.a / 2);
-            swipe(1, 0);
+            program.dockSwipe(1, 0);
             for (int i = 1; i <= 3; ++i) {
                 world.advance(frame * 3);
-                swipe(2, toward * 0.2 * i);
+                program.dockSwipe(2, toward * 0.2 * i);
                 if (glideAt == 2 && i == 2) navigate(s.a / 2);
             }
             world.advance(frame * 2);
-            swipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
+            program.dockSwipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
             break;
         }
         case GlideStepKind::switchDesktop: {
@@ -148,50 +137,13 @@ public:
         program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
     }
 
-    /// One phase of a horizontal dock swipe over the display, as the World and
-    /// the navigation tap see it.
-    void swipe(std::int64_t phase, double progress) {
-        Event event;
-        event.location = Point{720, 450};
-        event.integerFields[eventField::gestureEventType] = 30;
-        event.integerFields[eventField::gestureHIDType] = 23;
-        event.integerFields[eventField::gestureSwipeMotion] = 1;
-        event.integerFields[eventField::gesturePhase] = phase;
-        event.doubleFields[eventField::gestureSwipeProgress] = progress;
-        program.world.postEvent(program.host->pid(), EventTapLocation::hid, event);
-        program.run([&](WindowManager& wm) {
-            wm.desktopTransition().handleDesktopGesture(DesktopTransition::horizontalSwipe, phase);
-            return true;
-        });
-    }
-
-    /// Runs the World frame by frame, at most `limit` seconds, until no
-    /// refresh is pending and nothing moves hosts; false when it never is.
-    bool quiet(double limit = 6) {
-        const auto still = [&] {
-            return program.run([](WindowManager& wm) {
-                if (wm.refreshing.refreshWork || wm.context().hostGlide().isActive() ||
-                    !wm.tileSpaceSwitches().empty())
-                    return false;
-                for (const auto& [uuid, driver] : wm.desktopTransition().drivers)
-                    if (wm.desktopTransition().isRunning(uuid)) return false;
-                return true;
-            });
-        };
-        // A refresh the step asked for may start a glide a little later.
-        for (double waited = 0; waited < limit; waited += 0.1) {
-            program.world.advance(0.1);
-            if (still()) {
-                program.world.advance(0.3);
-                if (still()) return true;
-            }
-        }
-        return false;
-    }
+    /// The Desktops the display showed at the checks.
+    std::set<SpaceId> shown;
 
     /// The first broken promise, described; empty when all hold.
     std::string check() {
-        if (!quiet()) return "a glide, transition or switch hold still runs after 6 s";
+        if (!program.motionQuiet()) return "a glide, transition or switch hold still runs after 6 s";
+        shown.insert(program.world.state().displays.front().current);
         return program.run([&](WindowManager& wm) -> std::string {
             SpaceMover& mover = wm.context().spaceMover();
             for (const auto& [wid, host] : wm.model.tileHosts.all()) {
@@ -242,37 +194,28 @@ std::vector<GlideStep> glideSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runGlideSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = glideSteps(seed, count);
-    GlideRun run;
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    ASSERT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); })) << "the strip is hosted";
-    std::set<SpaceId> shown;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeGlideSteps(steps, i);
-            return;
-        }
-        shown.insert(run.program.world.state().displays.front().current);
-    }
+const RandomisedSequence<GlideRun, GlideStepKind> glideSequence{
+    .kinds = glideStepNames,
+    .generate = glideSteps,
+    .seeds = {1, 2},
+    .steps = 30,
+    .checkFirst = true,
+    .ready = [](GlideRun& run) {
+        return run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); })
+                   ? std::string()
+                   : std::string("the strip is not hosted");
+    },
     // The sequence did what it is for: glides, transitions, both Desktops shown.
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.run([](WindowManager& wm) { return wm.context().hostGlide().commits(); }), 0u)
-        << "seed " << seed;
-    EXPECT_GT(run.program.loggedCount("desktop transition began"), 0u) << "seed " << seed;
-    EXPECT_EQ(shown.size(), 2u) << "seed " << seed;
-}
+    .covered =
+        [](GlideRun& run, const std::string& label) {
+            EXPECT_GT(run.program.run([](WindowManager& wm) { return wm.context().hostGlide().commits(); }), 0u)
+                << label;
+            EXPECT_GT(run.program.loggedCount("desktop transition began"), 0u) << label;
+            EXPECT_EQ(run.shown.size(), 2u) << label;
+        },
+};
 
-TEST(GlideSequence, GlidesAndSwipesLeaveEveryContainerAtRestAndOtherDesktopsHidden) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runGlideSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u}) runGlideSeed(seed, 30);
-}
+TEST(GlideSequence, GlidesAndSwipesLeaveEveryContainerAtRestAndOtherDesktopsHidden) { playSequence(glideSequence); }
 
 }  // namespace
 }  // namespace kestrune

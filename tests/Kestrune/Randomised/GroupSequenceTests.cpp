@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -31,8 +32,7 @@
 // windows and its anchor is one of them; each live group's columns are side
 // by side in one strip of one canvas; a step that is not a group edit leaves
 // each group's members in the same order; no window lost or managed twice.
-//
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -94,30 +94,32 @@ constexpr const char* groupStepCommands[] = {"moveWindowLeft", "moveWindowRight"
                                              "toggleFloat",    "arrangeSelectedEvenly", "retile", "toggleFullWidth",
                                              "stackLeft",      "unstack",         "moveWindowLaneDown", "focusLaneUp"};
 
-struct GroupStep {
-    GroupStepKind kind = GroupStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
+using GroupStep = SequenceStep<GroupStepKind>;
 
 bool editsGroups(GroupStepKind kind) {
     return kind == GroupStepKind::lock || kind == GroupStepKind::remove || kind == GroupStepKind::ungroup ||
            kind == GroupStepKind::split;
 }
 
-std::string describeGroupSteps(const std::vector<GroupStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i) {
-        out << groupStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ")";
-        if (steps[i].kind == GroupStepKind::command)
-            out << "=" << groupStepCommands[steps[i].a % std::size(groupStepCommands)];
-        out << " ";
-    }
-    return out.str();
-}
-
 /// Each group's members in strip order, over every canvas.
 using GroupOrders = std::map<GroupID, std::vector<WindowNumber>>;
+
+/// A group's members still in the order they had, among those in it before and after.
+std::string orderProblem(const GroupOrders& before, const GroupOrders& after) {
+    for (const auto& [group, members] : after) {
+        const auto was = before.find(group);
+        if (was == before.end()) continue;
+        const std::set<WindowNumber> now(members.begin(), members.end());
+        const std::set<WindowNumber> then(was->second.begin(), was->second.end());
+        std::vector<WindowNumber> kept, had;
+        for (WindowNumber id : members)
+            if (then.contains(id)) kept.push_back(id);
+        for (WindowNumber id : was->second)
+            if (now.contains(id)) had.push_back(id);
+        if (kept != had) return "group " + group.raw + " members reordered";
+    }
+    return {};
+}
 
 class GroupRun {
 public:
@@ -156,8 +158,13 @@ public:
         return windows[(roll / 9) % windows.size()];
     }
 
+    /// Each group's members before the last step, unless it edited groups.
+    std::optional<GroupOrders> ordersBefore;
+
     void apply(const GroupStep& s) {
         auto& world = program.world;
+        ordersBefore.reset();
+        if (!editsGroups(s.kind)) ordersBefore = groupOrders();
         const std::size_t locksBefore = program.logLines("group: locked ").size();
         switch (s.kind) {
             case GroupStepKind::select: {
@@ -216,7 +223,7 @@ public:
                     const bool stale = s.a % 5 == 0;
                     const std::uint32_t left = stale ? *member->second.nextColumn : member->second.column;
                     const std::uint32_t right = stale ? member->second.column : *member->second.nextColumn;
-                    d.switcherSlots.groupMenuActions.onSplit({member->second.group, left, right, *at});
+                    d.switcher->groupMenuActions.onSplit({member->second.group, left, right, *at});
                     return true;
                 });
                 break;
@@ -278,6 +285,12 @@ public:
     }
 
     std::string check() {
+        std::string problem = layoutProblem();
+        if (problem.empty() && ordersBefore) problem = orderProblem(*ordersBefore, groupOrders());
+        return problem;
+    }
+
+    std::string layoutProblem() {
         auto& world = program.world;
         return lane([&](AppDelegate& d) -> std::string {
             WindowManager& wm = *d.windowManager;
@@ -322,23 +335,6 @@ public:
     }
 };
 
-/// A group's members still in the order they had, among those in it before and after.
-std::string orderProblem(const GroupOrders& before, const GroupOrders& after) {
-    for (const auto& [group, members] : after) {
-        const auto was = before.find(group);
-        if (was == before.end()) continue;
-        const std::set<WindowNumber> now(members.begin(), members.end());
-        const std::set<WindowNumber> then(was->second.begin(), was->second.end());
-        std::vector<WindowNumber> kept, had;
-        for (WindowNumber id : members)
-            if (then.contains(id)) kept.push_back(id);
-        for (WindowNumber id : was->second)
-            if (now.contains(id)) had.push_back(id);
-        if (kept != had) return "group " + group.raw + " members reordered";
-    }
-    return {};
-}
-
 std::vector<GroupStep> groupSteps(std::uint64_t seed, std::size_t count) {
     std::mt19937_64 rng(seed);
     std::vector<GroupStep> steps;
@@ -362,33 +358,22 @@ std::vector<GroupStep> groupSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runGroupSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = groupSteps(seed, count);
-    GroupRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const GroupOrders before = run.groupOrders();
-        run.apply(steps[i]);
-        std::string problem = run.check();
-        if (problem.empty() && !editsGroups(steps[i].kind)) problem = orderProblem(before, run.groupOrders());
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeGroupSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 40) return;
-    EXPECT_GT(run.locks, 0u) << "seed " << seed << ": a lock made a group";
-}
+const RandomisedSequence<GroupRun, GroupStepKind> groupSequence{
+    .kinds = groupStepNames,
+    .generate = groupSteps,
+    .seeds = {1, 2, 3},
+    .steps = 50,
+    .seedSteps = 80,
+    .checkFirst = true,
+    .covered =
+        [](GroupRun& run, const std::string& label) { EXPECT_GT(run.locks, 0u) << label << ": a lock made a group"; },
+    .coveredFrom = 40,
+    .note = [](const GroupStep& step) -> std::string {
+        return step.kind == GroupStepKind::command ? groupStepCommands[step.a % std::size(groupStepCommands)] : "";
+    },
+};
 
-TEST(GroupSequence, GroupsMoveAsOneAndSelectionsHoldOnlyTheirCanvasWindows) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runGroupSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 80);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runGroupSeed(seed, 50);
-}
+TEST(GroupSequence, GroupsMoveAsOneAndSelectionsHoldOnlyTheirCanvasWindows) { playSequence(groupSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
@@ -32,8 +33,7 @@
 // pass clears the plans), so the scrolled-out plan is given here as the
 // layout would give it, and the tile placement does the rest.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
-// KESTRUNE_RANDOM_TRACE prints each step and the log lines it wrote.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -54,22 +54,7 @@ struct HiddenTrigger {
 constexpr HiddenTrigger hiddenTriggers[] = {
     {"space-change", 1.0}, {"activate", 0.5}, {"display-change", 1.5}, {"mission-control-close", 0.8}};
 
-struct HiddenStep {
-    HiddenStepKind kind = HiddenStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeHiddenSteps(const std::vector<HiddenStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i) {
-        out << hiddenStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ")";
-        if (steps[i].kind == HiddenStepKind::command)
-            out << "=" << hiddenStepCommands[steps[i].a % std::size(hiddenStepCommands)];
-        out << " ";
-    }
-    return out.str();
-}
+using HiddenStep = SequenceStep<HiddenStepKind>;
 
 constexpr const char* hideSpacesClass = "SLSBridgedHideSpacesOperation";
 
@@ -293,44 +278,27 @@ std::vector<HiddenStep> hiddenSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runHiddenSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = hiddenSteps(seed, count);
-    HiddenStackRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    const bool trace = std::getenv("KESTRUNE_RANDOM_TRACE") != nullptr;
-    std::string lastTraced;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (trace) std::cerr << "== step " << i << " " << describeHiddenSteps({steps[i]}, 0) << std::endl;
-        run.apply(steps[i]);
-        if (trace) {
-            const auto lines = run.program.context->logger().tailSnapshot();
-            std::size_t at = 0;
-            for (std::size_t back = lines.size(); back > 0 && !lastTraced.empty(); --back)
-                if (lines[back - 1] == lastTraced) {
-                    at = back;
-                    break;
-                }
-            for (; at < lines.size(); ++at) std::cerr << lines[at];
-            if (!lines.empty()) lastTraced = lines.back();
-        }
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeHiddenSteps(steps, i);
-            return;
-        }
-    }
-    if (trace) std::cerr << "hidden children made " << run.hiddenMade << ", released " << run.releasedWindows.size() << "\n";
-    if (steps.size() < 40) return;
-    EXPECT_GT(run.hiddenMade, 0u) << "seed " << seed << ": the placement hid a scrolled-out child";
-}
+const RandomisedSequence<HiddenStackRun, HiddenStepKind> hiddenStackSequence{
+    .kinds = hiddenStepNames,
+    .generate = hiddenSteps,
+    .seeds = {1, 2, 3, 4},
+    .steps = 60,
+    .checkFirst = true,
+    .covered =
+        [](HiddenStackRun& run, const std::string& label) {
+            if (std::getenv("KESTRUNE_RANDOM_TRACE"))
+                std::cerr << "hidden children made " << run.hiddenMade << ", released " << run.releasedWindows.size()
+                          << "\n";
+            EXPECT_GT(run.hiddenMade, 0u) << label << ": the placement hid a scrolled-out child";
+        },
+    .coveredFrom = 40,
+    .note = [](const HiddenStep& step) -> std::string {
+        return step.kind == HiddenStepKind::command ? hiddenStepCommands[step.a % std::size(hiddenStepCommands)] : "";
+    },
+};
 
 TEST(HiddenStackSequence, NoHiddenStackChildStaysOnScreenAndAReleasedOneIsAnOrdinaryWindow) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runHiddenSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) runHiddenSeed(seed, 60);
+    playSequence(hiddenStackSequence);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Canvas/Canvas.hpp"
@@ -29,8 +30,8 @@
 // the Desktop it was sent to; a Desktop released as verified in the step holds
 // its windows in the order the checkpoint recorded when it froze.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
-// KESTRUNE_RANDOM_TRACE prints a line a step, KESTRUNE_RANDOM_LOG the log of a failure.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp);
+// KESTRUNE_RANDOM_TRACE also prints what each step froze and released.
 
 namespace kestrune {
 namespace {
@@ -64,17 +65,7 @@ static_assert(std::size(recoveryStepNames) == static_cast<std::size_t>(RecoveryS
 
 constexpr WindowNumber recoveryCandidates[] = {101, 102, 103, 104, 201, 202, 203};
 
-struct RecoveryStep {
-    RecoveryStepKind kind = RecoveryStepKind::wait;
-    std::uint32_t a = 0;
-};
-
-std::string describeRecoverySteps(const std::vector<RecoveryStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << recoveryStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using RecoveryStep = SequenceStep<RecoveryStepKind>;
 
 class RecoveryRun {
 public:
@@ -148,6 +139,12 @@ public:
             return out;
         });
         settleRecovery();
+        if (std::getenv("KESTRUNE_RANDOM_TRACE"))
+            std::cerr << recoveryStepNames[static_cast<int>(s.kind)] << ": " << frozenOrder.size()
+                      << " frozen, user sent " << (userSent ? std::to_string(userSent->first) : "none") << ", "
+                      << program.loggedCount("checkpoint-released") << " released, "
+                      << program.loggedCount("checkpoint-frozen") << " frozen lines, "
+                      << program.loggedCount("reason=move-") << " sends\n";
     }
 
     /// The user sends a shown window of hers to another Desktop of its display.
@@ -329,43 +326,21 @@ std::vector<RecoveryStep> recoverySteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runRecoverySeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = recoverySteps(seed, count);
-    RecoveryRun run;
-    if (const auto problem = run.check(); !problem.empty()) {
-        ADD_FAILURE() << "seed " << seed << ": " << problem << " before the first step";
-        return;
-    }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (std::getenv("KESTRUNE_RANDOM_TRACE"))
-            std::cerr << recoveryStepNames[static_cast<int>(steps[i].kind)] << ": " << run.frozenOrder.size()
-                      << " frozen, user sent " << (run.userSent ? std::to_string(run.userSent->first) : "none") << ", "
-                      << run.program.loggedCount("checkpoint-released") << " released, "
-                      << run.program.loggedCount("checkpoint-frozen") << " frozen lines, "
-                      << run.program.loggedCount("reason=move-") << " sends\n";
-        const auto problem = run.check();
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeRecoverySteps(steps, i);
-            if (std::getenv("KESTRUNE_RANDOM_LOG"))
-                for (const auto& line : run.log()) std::cerr << line << '\n';
-            return;
-        }
-    }
-    if (steps.size() < 12) return;
-    EXPECT_GT(run.program.loggedCount("layout-recovery checkpoint-released"), 0u)
-        << "seed " << seed << ": a Desktop was released";
-}
+const RandomisedSequence<RecoveryRun, RecoveryStepKind> recoverySequence{
+    .kinds = recoveryStepNames,
+    .generate = recoverySteps,
+    .seeds = {1, 2, 3},
+    .steps = 24,
+    .checkFirst = true,
+    .covered =
+        [](RecoveryRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount("layout-recovery checkpoint-released"), 0u)
+                << label << ": a Desktop was released";
+        },
+    .coveredFrom = 12,
+};
 
-TEST(LayoutRecoverySequence, FrozenDesktopsComeBackInOrderWithinTheirBackoffs) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runRecoverySeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runRecoverySeed(seed, 24);
-}
+TEST(LayoutRecoverySequence, FrozenDesktopsComeBackInOrderWithinTheirBackoffs) { playSequence(recoverySequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
@@ -33,7 +34,7 @@
 // left parked is the scrub's to leave); every canvas's scroll offset finite;
 // no window of a shown Desktop lost.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -92,22 +93,7 @@ static_assert(std::size(actionStepNames) == static_cast<std::size_t>(ActionStepK
 constexpr const char* actionStepCommands[] = {"toggleFloat", "minimize",   "moveWindowLeft", "moveWindowRight",
                                               "focusLeft",   "focusRight", "growWidth",      "retile"};
 
-struct ActionStep {
-    ActionStepKind kind = ActionStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeActionSteps(const std::vector<ActionStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i) {
-        out << actionStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ")";
-        if (steps[i].kind == ActionStepKind::command)
-            out << "=" << actionStepCommands[steps[i].a % std::size(actionStepCommands)];
-        out << " ";
-    }
-    return out.str();
-}
+using ActionStep = SequenceStep<ActionStepKind>;
 
 class ActionRun {
 public:
@@ -320,30 +306,24 @@ std::vector<ActionStep> actionSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runActionSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = actionSteps(seed, count);
-    ActionRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (const std::string problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeActionSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 30) return;
-    EXPECT_GT(run.scrubs, 0u) << "seed " << seed << ": a scrub moved the strip";
-}
+const RandomisedSequence<ActionRun, ActionStepKind> actionSequence{
+    .kinds = actionStepNames,
+    .generate = actionSteps,
+    .seeds = {1, 2, 3},
+    .steps = 40,
+    .seedSteps = 80,
+    .checkFirst = true,
+    .covered =
+        [](ActionRun& run, const std::string& label) {
+            EXPECT_GT(run.scrubs, 0u) << label << ": a scrub moved the strip";
+        },
+    .coveredFrom = 30,
+    .note = [](const ActionStep& step) -> std::string {
+        return step.kind == ActionStepKind::command ? actionStepCommands[step.a % std::size(actionStepCommands)] : "";
+    },
+};
 
-TEST(MinimapActionSequence, ScrubsAndMinimapActionsKeepTheLayoutWhole) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runActionSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 80);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runActionSeed(seed, 40);
-}
+TEST(MinimapActionSequence, ScrubsAndMinimapActionsKeepTheLayoutWhole) { playSequence(actionSequence); }
 
 }  // namespace
 }  // namespace kestrune

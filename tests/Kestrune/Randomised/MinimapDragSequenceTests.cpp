@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapHostingView.hpp"
@@ -30,7 +31,7 @@
 // mouse is up; and the view's drag state at rest (no dragged tile, lane drop,
 // band, strip or strip-height drag, the zone `reorder`, no band height).
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -70,18 +71,7 @@ enum class TileDragKind : std::uint8_t { reorder, otherStrip, newStrip, anywhere
 constexpr const char* tileDragNames[] = {"reorder", "otherStrip", "newStrip", "anywhere", "open", "close", "desktop"};
 static_assert(std::size(tileDragNames) == static_cast<std::size_t>(TileDragKind::count));
 
-struct TileDragStep {
-    TileDragKind kind = TileDragKind::reorder;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeTileDrags(const std::vector<TileDragStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << tileDragNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
-    return out.str();
-}
+using TileDragStep = SequenceStep<TileDragKind>;
 
 /// A tile of the shown board: its window, its strip and its face in global top-left points.
 struct ShownTile {
@@ -274,28 +264,21 @@ std::vector<TileDragStep> tileDragSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runTileDragSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = tileDragSteps(seed, count);
-    TileDragRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (const std::string problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeTileDrags(steps, i);
-            return;
-        }
-    }
-    EXPECT_GT(run.dragged, 0u) << "seed " << seed << ": a drag began on a shown tile";
-}
+const RandomisedSequence<TileDragRun, TileDragKind> tileDragSequence{
+    .kinds = tileDragNames,
+    .generate = tileDragSteps,
+    .seeds = {1, 2},
+    .steps = 15,
+    .checkFirst = true,
+    .covered =
+        [](TileDragRun& run, const std::string& label) {
+            EXPECT_GT(run.dragged, 0u) << label << ": a drag began on a shown tile";
+        },
+    .coveredFrom = 0,
+};
 
 TEST(MinimapDragSequence, RandomTileDragsThroughThePanelKeepTheLayoutWholeAndTheViewAtRest) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runTileDragSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u}) runTileDragSeed(seed, 15);
+    playSequence(tileDragSequence);
 }
 
 }  // namespace

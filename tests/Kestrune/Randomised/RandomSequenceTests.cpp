@@ -1,5 +1,6 @@
 #include "tests/Kestrune/Randomised/FloatAboveStrip.hpp"
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 #include "tests/Kestrune/Randomised/StoredCheckpointReading.hpp"
 #include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
@@ -11,6 +12,7 @@
 #include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
+#include "Kestrune/Pointer/EdgeScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
@@ -46,17 +48,17 @@
 // removed, displays plugged, unplugged and turned, windows minimised and
 // restored, applications hidden and unhidden, window rules changed while
 // windows are managed, the accessory-window setting switched, windows their
-// applications leave out of "AXWindows", scrolls through the chord-scroll tap
-// among them) against a started
+// applications leave out of "AXWindows", scrolls and swipes through the
+// chord-scroll tap (now and then with a tab dragged out or the zoom overview
+// open), swipes across the Desktops held and lifted or cancelled, edge scroll
+// at a display's edge, sends followed to another Desktop whose arrival is
+// never confirmed until their note expires, among them) against a started
 // manager on the simulated Mac. After every step the World runs until no
 // refresh is pending, then: no layout violation; no window lost or managed
 // twice; every shown tiled window sits where it was placed and every other one
-// is parked. A failure prints its seed and the shortest failing sequence found
-// by dropping steps one at a time and replaying.
-//
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
-// KESTRUNE_RANDOM_REPLAY replays a sequence a failure printed, saved to a file,
-// and shortens it further when it still fails.
+// is parked. The sequences play on the harness of this folder
+// (SequenceHarness.hpp), which prints a failure with its shortest failing
+// sequence and replays one saved to a file.
 
 namespace kestrune {
 namespace {
@@ -151,6 +153,10 @@ enum class StepKind : std::uint8_t {
     selectionEdit,
     // Some of the minimap clicks become one (see randomSteps).
     batchAction,
+    // Half of the Desktop switches become one (see randomSteps).
+    desktopSwipe,
+    // A quarter of the self-moves become one (see randomSteps).
+    noteExpiry,
     count
 };
 
@@ -162,22 +168,11 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "tilingOffAndOn", "click", "stealFocus", "openElsewhere", "switchDesktop", "wait",
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
-                                     "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction"};
+                                     "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
+                                     "desktopSwipe", "noteExpiry"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
-struct RandomStep {
-    StepKind kind = StepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-    std::uint32_t c = 0;
-};
-
-std::string describe(const std::vector<RandomStep>& steps) {
-    std::ostringstream out;
-    for (const RandomStep& s : steps)
-        out << stepNames[static_cast<int>(s.kind)] << "(" << s.a << "," << s.b << "," << s.c << ") ";
-    return out.str();
-}
+using RandomStep = SequenceStep<StepKind>;
 
 constexpr CommandOrigin origins[] = {CommandOrigin::hotkey, CommandOrigin::menu, CommandOrigin::bridge,
                                      CommandOrigin::cli, CommandOrigin::programmatic};
@@ -220,6 +215,8 @@ public:
     std::shared_ptr<ChordScrollController> chordScroll;
     // Edge warp with the manager's gate, its settings on only during an edgeWarp step.
     std::shared_ptr<EdgeWarpController> edgeWarpController;
+    // Edge scroll, sharing the edges with edge warp, on only during some edgeWarp steps.
+    std::unique_ptr<EdgeScrollController> edgeScrollController;
     /// What the last crash and recovery left wrong; empty when nothing.
     std::string recoveryProblem;
     /// A window a window action switched that is left a tile flagged parked; empty when none.
@@ -262,6 +259,24 @@ public:
         chordScroll = makeChordScroll();
         edgeWarpController = program.run(
             [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
+        edgeScrollController = program.run([this](WindowManager& wm) {
+            auto scroll = std::make_unique<EdgeScrollController>(wm.context(), *program.settings, wm.warpGate());
+            std::weak_ptr<WindowManager> weak = program.manager;
+            scroll->onScroll = [weak](const std::string& display, double delta) {
+                if (auto manager = weak.lock()) manager->scrollCanvasBy(display, delta);
+            };
+            scroll->canScrollToward = [weak](const std::string& display, bool towardEnd) {
+                auto manager = weak.lock();
+                return manager && manager->canScrollCanvas(display, towardEnd);
+            };
+            scroll->onCrossAtEnd = [this](DisplayId display, bool forward) {
+                return edgeWarpController && edgeWarpController->crossAtEnd(display, forward);
+            };
+            scroll->onEnabledChanged = [this] {
+                if (edgeWarpController) edgeWarpController->pushSnapshot();
+            };
+            return scroll;
+        });
     }
     /// The display's minimap model, through whose callbacks its actions go; none before its first state.
     MinimapModel* minimapModel(const std::string& uuid) {
@@ -274,6 +289,7 @@ public:
         program.run([this](WindowManager& wm) {
             wm.collaborators.onChordInputDisplaysChanged = nullptr;
             chordScroll.reset();
+            edgeScrollController.reset();
             edgeWarpController.reset();
             minimap.reset();
             return true;
@@ -292,7 +308,7 @@ public:
             const auto pointer = DisplayInfo::underPointer(context.displayModel());
             if (!pointer || pointer->uuid != key.displayUUID) return;
             if (context.skyLight().managedDisplayCurrentSpace(key.displayUUID) != key.spaceID) return;
-            manager->chordScrollStep(steps, horizontal);
+            manager->performChordScrollSteps(steps, horizontal);
         };
         chord->onZoom = [weak](const std::string& sample, const SpaceKey& key, double amount, Point point) {
             auto manager = weak.lock();
@@ -342,7 +358,13 @@ public:
         return out;
     }
 
+    /// A step, then (hosted runs) the current stacks handed to the chrome.
     void apply(const RandomStep& s) {
+        applyStep(s);
+        if (stackChrome) feedStackChrome();
+    }
+
+    void applyStep(const RandomStep& s) {
         auto& world = program.world;
         const auto windows = liveWindows();
         const auto apps = runningApps();
@@ -833,6 +855,19 @@ public:
             });
             constexpr std::uint32_t commandOption = 256 | 2048, shift = 512;
             constexpr std::uint32_t chords[] = {commandOption, commandOption | shift, 0};
+            // Now and then while a tab is dragged out with the button held,
+            // or with the zoom overview open: the swipe moves nothing then.
+            const std::uint32_t during = (s.a >> 8) % 6;
+            const auto zoomToggle = [&] {
+                program.run([](WindowManager& wm) {
+                    return wm.performCommand(CommandIdentity(CommandIdentity::Kind::toggleZoomOverview),
+                                             CommandOrigin::hotkey);
+                });
+                world.advance(0.3);
+            };
+            if (during == 0) applyStep(RandomStep{StepKind::tearOff, s.a, s.b, s.c});
+            const bool zoomed = during == 1 && program.run([](WindowManager& wm) { return !wm.zoom; });
+            if (zoomed) zoomToggle();
             world.holdModifiers(chords[s.a % std::size(chords)]);
             const double amount = static_cast<double>(s.b % 601) - 300;
             const bool horizontal = s.c % 3 == 0;
@@ -848,6 +883,52 @@ public:
                 world.scroll(v / 2, h / 2, true, 0, 1);
             }
             world.holdModifiers(0);
+            if (zoomed && program.run([](WindowManager& wm) { return wm.zoom.has_value(); })) zoomToggle();
+            break;
+        }
+        case StepKind::noteExpiry: {
+            // A window the program sends to the Desktop beside it, to be
+            // followed there, that its application takes straight back: the
+            // arrival is never confirmed, and the send's note lives its 600 s
+            // out (aged here rather than waited for) before a pass forgets it.
+            using Sent = std::optional<std::pair<WindowNumber, SpaceId>>;
+            const Sent sent = program.run([&](WindowManager& wm) -> Sent {
+                const auto target = wm.commandTarget();
+                if (!target) return std::nullopt;
+                const std::pair<WindowNumber, SpaceId> from{target->window->windowID, target->canvas->key.spaceID};
+                const CommandIdentity send =
+                    s.a % 2 ? CommandIdentity::sendNextSpace(true) : CommandIdentity::sendPrevSpace(true);
+                if (!wm.performCommand(send, CommandOrigin::hotkey)) return std::nullopt;
+                return from;
+            });
+            if (!sent) break;
+            (void)world.moveWindowToManagedSpace(sent->first, sent->second);
+            world.advance(0.1 * (s.b % 10));
+            program.run([](WindowManager& wm) {
+                for (auto& [wid, arrival] : wm.model.moveArrivals)
+                    if (arrival.followTarget) arrival.at -= 601;
+                return true;
+            });
+            break;
+        }
+        case StepKind::desktopSwipe: {
+            // The user's three-finger swipe across the Desktops of a display:
+            // toward the next or the previous, moved and held a while part-way
+            // (now and then back at rest), then lifted or cancelled.
+            const auto& displays = world.state().displays;
+            const Rect under = displays[s.c % displays.size()].frame;
+            const Point at{under.midX(), under.midY()};
+            world.state().pointer = at;
+            const double toward = s.a % 2 ? -1 : 1;
+            program.dockSwipe(1, 0, at);
+            const std::uint32_t moves = 1 + s.b % 4;
+            for (std::uint32_t i = 1; i <= moves; ++i) {
+                world.advance(0.02 + 0.05 * ((s.b >> (2 * i)) % 4));
+                const bool atRest = (s.b >> 12) % 3 == 0 && i == moves;
+                program.dockSwipe(2, toward * (atRest ? 0.0001 : 0.15 * i), at);
+            }
+            world.advance(0.05 * ((s.a >> 4) % 20));
+            program.dockSwipe((s.a >> 9) % 3 == 0 ? 8 : 4, toward * 0.6, at);
             break;
         }
         case StepKind::missionControl:
@@ -1258,9 +1339,16 @@ public:
     /// source display only for the ring's next one, where the warp lands it.
     void edgeWarp(const RandomStep& s) {
         auto& world = program.world;
-        if (world.state().displays.size() < 2) apply(RandomStep{StepKind::plugDisplay, s.a, s.b, s.c});
+        if (world.state().displays.size() < 2) applyStep(RandomStep{StepKind::plugDisplay, s.a, s.b, s.c});
         if (world.state().displays.size() < 2) return;
         setEdgeWarp(true);
+        // Half the time edge scroll shares the edges: the strip scrolls to its end before the pointer crosses.
+        const bool scrolling = (s.c >> 31) != 0;
+        if (scrolling) {
+            // Its scroll moves the canvas's focus without raising, as a chord pan does.
+            scrolledAwayFrom = world.keyWindow();
+            setEdgeScroll(true);
+        }
         for (std::uint32_t push = 0; push <= s.a % 3 && warpProblem.empty(); ++push) {
             const auto& displays = world.state().displays;
             const auto byX = [](const auto& a, const auto& b) { return a.frame.origin.x < b.frame.origin.x; };
@@ -1294,7 +1382,15 @@ public:
             // Past the bounce guard before the next push.
             world.advance(EdgeWarpEngine::bounceSeconds);
         }
+        if (scrolling) setEdgeScroll(false);
         setEdgeWarp(false);
+    }
+    void setEdgeScroll(bool on) {
+        program.run([&](WindowManager& wm) {
+            wm.context().configStore().set("mouse.edge-scroll.enabled", JSONValue(on));
+            edgeScrollController->applyEnabled();
+            return true;
+        });
     }
     void setEdgeWarp(bool on) {
         program.run([&](WindowManager& wm) {
@@ -2582,6 +2678,10 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::chordDrag;
         if (steps.back().kind == StepKind::chordDrag && steps.back().b % 4 == 1) steps.back().kind = StepKind::edgeResize;
         if (kind == StepKind::selfMove && steps.back().b % 2 == 1) steps.back().kind = StepKind::appTitleDrag;
+        if (kind == StepKind::selfMove && steps.back().b % 4 == 2) steps.back().kind = StepKind::noteExpiry;
+        // Half of the Desktop switches are the user's swipe across the Desktops.
+        if (kind == StepKind::switchDesktop && (steps.back().c >> 13) % 2 == 0)
+            steps.back().kind = StepKind::desktopSwipe;
         // A quarter of the tiling switches are a crash, its recovery and a fresh start.
         if (kind == StepKind::tilingOffAndOn && steps.back().b % 4 == 3) steps.back().kind = StepKind::crashAndRecover;
         // And another quarter an orderly quit and a fresh start.
@@ -2606,146 +2706,42 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
     return steps;
 }
 
-/// The index of the first step after which a check fails, with its text.
-std::optional<std::pair<std::size_t, std::string>> firstFailure(const std::vector<RandomStep>& steps,
-                                                                std::string_view scenario,
-                                                                bool containerChecks = false) {
-    Run run(scenario, containerChecks);
-    const auto start = std::chrono::steady_clock::now();
-    // KESTRUNE_RANDOM_TRACE prints each step and the log lines it wrote.
-    std::string lastTraced;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        // A long run says how far it got, so one stopped by a time-out still tells.
-        if (steps.size() >= 10'000 && i % 2'500 == 0 && i > 0)
-            std::cerr << "step " << i << " of " << steps.size() << " after "
-                      << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
-                      << " s" << std::endl;
-        if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
-            std::cerr << "== step " << i << " " << describe({steps[i]});
-            if (steps[i].kind == StepKind::command)
-                std::cerr << CommandIdentity::all()[steps[i].a % CommandIdentity::all().size()].id();
-            std::cerr << std::endl;
-        }
-        run.apply(steps[i]);
-        if (run.stackChrome) run.feedStackChrome();
-        if (std::getenv("KESTRUNE_RANDOM_TRACE")) {
-            const auto lines = run.program.context->logger().tailSnapshot();
-            // The tail drops its oldest lines once full: go on after the last line printed.
-            std::size_t at = 0;
-            if (!lastTraced.empty())
-                for (std::size_t back = lines.size(); back > 0; --back)
-                    if (lines[back - 1] == lastTraced) {
-                        at = back;
-                        break;
-                    }
-            for (; at < lines.size(); ++at) std::cerr << lines[at] << "\n";
-            if (!lines.empty()) lastTraced = lines.back();
-        }
-        if (auto problem = run.check(); !problem.empty()) {
-            // KESTRUNE_RANDOM_LOG prints the program's log of a failing run.
-            if (std::getenv("KESTRUNE_RANDOM_LOG"))
-                for (const auto& line : run.program.context->logger().tailSnapshot()) std::cerr << line << "\n";
-            // KESTRUNE_RANDOM_JOURNAL prints the simulated Mac's journal of it.
-            if (std::getenv("KESTRUNE_RANDOM_JOURNAL")) std::cerr << run.program.world.journal().text();
-            return std::pair{i, problem};
-        }
-    }
-    return std::nullopt;
+// The sequences: commands and window events on the plain scenario, or on the
+// hosted one of the seed with hosting faults among the waits, where `check`
+// may also hold the containers to their promises (`Run::hostedProblem`).
+RandomisedSequence<Run, StepKind> randomSequence(bool hosted = false, bool containerChecks = false) {
+    return {
+        .kinds = stepNames,
+        .generate = [hosted](std::uint64_t seed, std::size_t count) { return randomSteps(seed, count, hosted); },
+        .seeds = hosted ? std::vector<std::uint64_t>{1, 2} : std::vector<std::uint64_t>{1, 2, 3},
+        .steps = hosted ? 120u : 150u,
+        .seedSteps = 300,
+        .start =
+            [hosted, containerChecks](std::uint64_t seed) {
+                return std::make_unique<Run>(hosted ? randomisedHostedScenario(seed) : std::string(randomisedScenario),
+                                             containerChecks);
+            },
+        .note = [](const RandomStep& step) -> std::string {
+            return step.kind == StepKind::command ? CommandIdentity::all()[step.a % CommandIdentity::all().size()].id()
+                                                  : "";
+        },
+    };
 }
 
-// Drops runs of steps, halving their length down to single steps, while the
-// sequence still fails. Each try replays from the start, so a long failing
-// prefix gets a budget of wall time and may come back only partly shrunk.
-std::vector<RandomStep> shrink(std::vector<RandomStep> steps, std::string_view scenario, std::chrono::seconds budget,
-                         bool containerChecks) {
-    const auto deadline = std::chrono::steady_clock::now() + budget;
-    for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);; chunk /= 2) {
-        for (std::size_t i = 0; i + 1 < steps.size();) {
-            if (std::chrono::steady_clock::now() > deadline) return steps;
-            // The failing step itself stays last.
-            const std::size_t end = std::min(i + chunk, steps.size() - 1);
-            auto shorter = steps;
-            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i),
-                          shorter.begin() + static_cast<std::ptrdiff_t>(end));
-            if (auto failure = firstFailure(shorter, scenario, containerChecks)) {
-                shorter.resize(failure->first + 1);
-                steps = std::move(shorter);
-            } else {
-                i = end;
-            }
-        }
-        if (chunk == 1) return steps;
-    }
+/// Plays steps written as a failure prints them on a run of its own.
+void playRandomText(class Run& run, std::string_view text) {
+    for (const RandomStep& step : readSequence(randomSequence(), text)) run.apply(step);
 }
 
-// Runs the steps; on a failure, reports it with the shortest failing sequence
-// found within KESTRUNE_RANDOM_SHRINK_SECONDS (300 by default).
-void runSteps(const std::vector<RandomStep>& steps, const std::string& name, std::string_view scenario = randomisedScenario,
-              bool containerChecks = false) {
-    const auto failure = firstFailure(steps, scenario, containerChecks);
-    if (!failure) return;
-    // Said at once: shrinking a long run can take as long again.
-    std::cerr << name << ": " << failure->second << " after step " << failure->first << "\n";
-    std::vector<RandomStep> failing(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(failure->first + 1));
-    const char* budget = std::getenv("KESTRUNE_RANDOM_SHRINK_SECONDS");
-    const auto shortest =
-        shrink(failing, scenario, std::chrono::seconds(budget ? std::strtoll(budget, nullptr, 10) : 300),
-               containerChecks);
-    // Unshrunk, the failure is the one already seen: no need to replay it.
-    const auto last = shortest.size() == failing.size() ? std::optional(*failure)
-                                                        : firstFailure(shortest, scenario, containerChecks);
-    ADD_FAILURE() << name << ": " << failure->second << " after step " << failure->first << " of " << steps.size()
-                  << "\nshortest failing sequence (" << (last ? last->second : std::string("no longer fails"))
-                  << "): " << describe(shortest);
-}
-
-void runSeed(std::uint64_t seed, std::size_t count, std::string_view scenario = randomisedScenario,
-             bool containerChecks = false) {
-    runSteps(randomSteps(seed, count, scenario != randomisedScenario), "seed " + std::to_string(seed), scenario,
-             containerChecks);
-}
-
-// Steps as `describe` writes them, e.g. a failure's shortened sequence saved to a file.
-std::vector<RandomStep> readSteps(std::istream& in) {
-    std::vector<RandomStep> steps;
-    std::string token;
-    while (in >> token) {
-        const auto open = token.find('(');
-        const auto kind = std::find(std::begin(stepNames), std::end(stepNames), token.substr(0, open));
-        if (open == std::string::npos || kind == std::end(stepNames)) continue;
-        RandomStep step{static_cast<StepKind>(kind - std::begin(stepNames))};
-        std::istringstream numbers(token.substr(open + 1));
-        char comma = 0;
-        numbers >> step.a >> comma >> step.b >> comma >> step.c;
-        steps.push_back(step);
-    }
-    return steps;
-}
-
-TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) {
-    // KESTRUNE_RANDOM_REPLAY names a file of steps to replay instead.
-    if (const char* replay = std::getenv("KESTRUNE_RANDOM_REPLAY")) {
-        std::ifstream in(replay);
-        const auto steps = readSteps(in);
-        ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
-        runSteps(steps, replay);
-        return;
-    }
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 300);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runSeed(seed, 150);
-}
+TEST(RandomSequence, CommandsAndWindowEventsKeepTheLayoutSound) { playSequence(randomSequence()); }
 
 // Displays plugged in and out again leave their Desktops on the primary one,
 // named as a Mac names them: its reading stays certain, so the windows there
 // are not held from the layout for the rest of the session.
 TEST(RandomSequence, DesktopsOfUnpluggedDisplaysLeaveThePrimaryCertain) {
-    std::istringstream in("plugDisplay(0,0,0) plugDisplay(0,1,0) unplugDisplay(0,0,0) unplugDisplay(0,0,0)");
     class Run run(randomisedScenario);
-    for (const RandomStep& step : readSteps(in)) {
+    const char* steps = "plugDisplay(0,0,0) plugDisplay(0,1,0) unplugDisplay(0,0,0) unplugDisplay(0,0,0)";
+    for (const RandomStep& step : readSequence(randomSequence(), steps)) {
         run.apply(step);
         ASSERT_EQ(run.check(), "");
     }
@@ -2765,8 +2761,9 @@ TEST(RandomSequence, DesktopsOfUnpluggedDisplaysLeaveThePrimaryCertain) {
 // Taken inside the raise's echo window, that report is the raise's own by
 // design; the next step starts past it, and the stolen focus is followed.
 TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
-    std::istringstream in("hide(0,0,0) tearOff(0,1,0) openElsewhere(0,21,1) reincarnate(1,3,0) stealFocus(3,1,0)");
-    runSteps(readSteps(in), "focus stolen after a late raise");
+    playSequenceText(randomSequence(),
+                     "hide(0,0,0) tearOff(0,1,0) openElsewhere(0,21,1) reincarnate(1,3,0) stealFocus(3,1,0)",
+                     "focus stolen after a late raise");
 }
 
 // The terminal's "logs" is on Desktop 2, not shown, from before the start, so
@@ -2775,8 +2772,7 @@ TEST(RandomSequence, FocusStolenAfterALateRaiseIsFollowed) {
 // the program: it is not lost until a pass over that Desktop, which adopts it.
 TEST(RandomSequence, AWindowNeverWatchedThatItsApplicationMovesOntoAShownDesktopIsAdoptedByTheNextPass) {
     class Run run(randomisedScenario);
-    std::istringstream in("plugDisplay(0,0,0)");
-    for (const RandomStep& step : readSteps(in)) run.apply(step);
+    playRandomText(run, "plugDisplay(0,0,0)");
     ASSERT_EQ(run.check(), "");
     const auto watched = [&] {
         return run.program.run([](WindowManager& wm) { return wm.observers().observedWindows().count(202) != 0; });
@@ -2808,12 +2804,10 @@ TEST(RandomSequence, AWindowNeverWatchedThatItsApplicationMovesOntoAShownDesktop
 // dropped instead of sending it back to Desktop 1.
 TEST(RandomSequence, AWindowDraggedInMissionControlStaysOnItsDesktopThroughAFreeze) {
     class Run run(randomisedScenario);
-    std::istringstream in("missionControl(0,0,1)");
-    for (const RandomStep& step : readSteps(in)) run.apply(step);
+    playRandomText(run, "missionControl(0,0,1)");
     ASSERT_EQ(run.program.world.window(101).window->spaces, std::vector<SpaceId>{2});
     ASSERT_EQ(run.check(), "");
-    std::istringstream add("addDesktop(0,0,0)");
-    for (const RandomStep& step : readSteps(add)) run.apply(step);
+    playRandomText(run, "addDesktop(0,0,0)");
     run.program.world.advance(3);
     run.program.settle();
     EXPECT_EQ(run.program.world.window(101).window->spaces, std::vector<SpaceId>{2});
@@ -2824,31 +2818,31 @@ TEST(RandomSequence, AWindowDraggedInMissionControlStaysOnItsDesktopThroughAFree
 // moment; an application activated meanwhile has its report read again once
 // that hold is over, and the strip's focus follows it then.
 TEST(RandomSequence, ApplicationActivatedWhileARestoredStripHoldsItsFocusIsFollowed) {
-    std::istringstream in("hide(3404982144,366125865,513705819) orderlyQuit(2302199937,2335200729,2176857276) "
-                          "addDesktop(579808258,1554847390,1511369192) activate(3579713052,2010092530,84559556)");
-    runSteps(readSteps(in), "application activated while a restored strip holds its focus");
+    const char* steps = "hide(3404982144,366125865,513705819) orderlyQuit(2302199937,2335200729,2176857276) "
+                        "addDesktop(579808258,1554847390,1511369192) activate(3579713052,2010092530,84559556)";
+    playSequenceText(randomSequence(), steps, "application activated while a restored strip holds its focus");
 }
 
 // A minimised window chosen in the switcher is raised and focused at once, but
 // its application takes it out of the Dock only a moment later: no focus report
 // follows its return, and the strip's focus must still move to it.
 TEST(RandomSequence, MinimisedWindowChosenInTheSwitcherTakesTheStripFocus) {
-    std::istringstream in("quit(755018834,2956844409,290159225) tearOff(1954762216,3674037036,3141059032) "
-                          "close(3270826885,584812828,2687450145) tearOff(997524882,260023971,3245522414) "
-                          "minimize(4273449751,1677705662,2479922142) switcherChoice(978190066,933072407,3444013553)");
-    runSteps(readSteps(in), "minimised window chosen in the switcher");
+    const char* steps = "quit(755018834,2956844409,290159225) tearOff(1954762216,3674037036,3141059032) "
+                        "close(3270826885,584812828,2687450145) tearOff(997524882,260023971,3245522414) "
+                        "minimize(4273449751,1677705662,2479922142) switcherChoice(978190066,933072407,3444013553)";
+    playSequenceText(randomSequence(), steps, "minimised window chosen in the switcher");
 }
 
 // A choice in the switcher of a window whose application is hidden: no
 // element is found for it, so the application is only activated and shows its
 // own focused window. That report is no echo of a raise; the strip follows it.
 TEST(RandomSequence, HiddenApplicationActivatedByTheSwitcherKeepsTheStripFocusOnItsWindow) {
-    std::istringstream in("quit(755018834,2956844409,290159225) addDesktop(1759936793,1903302722,3700581832) "
-                          "launch(4173887518,3714560856,3173766205) tearOff(1954762216,3674037036,3141059032) "
-                          "tearOff(997524882,260023971,3245522414) minimize(4273449751,1677705662,2479922142) "
-                          "quit(1716233339,1491799326,3893515542) command(3636784667,1388982068,2634233635) "
-                          "hide(916770694,4293281478,1797469190) switcherChoice(978190066,933072407,3444013553)");
-    runSteps(readSteps(in), "hidden application activated by the switcher");
+    const char* steps = "quit(755018834,2956844409,290159225) addDesktop(1759936793,1903302722,3700581832) "
+                        "launch(4173887518,3714560856,3173766205) tearOff(1954762216,3674037036,3141059032) "
+                        "tearOff(997524882,260023971,3245522414) minimize(4273449751,1677705662,2479922142) "
+                        "quit(1716233339,1491799326,3893515542) command(3636784667,1388982068,2634233635) "
+                        "hide(916770694,4293281478,1797469190) switcherChoice(978190066,933072407,3444013553)";
+    playSequenceText(randomSequence(), steps, "hidden application activated by the switcher");
 }
 
 // A check made while a send of the program's still holds its lock finds the
@@ -2863,29 +2857,6 @@ TEST(RandomSequence, AWindowStillBeingSentIsCheckedOnceTheSendLetsGo) {
         const auto canvas = wm.model.canvases.find(SpaceKey{"DDDDDDDD-7777", 1});
         return canvas != wm.model.canvases.end() && canvas->second->containsWindow(202);
     }));
-}
-
-// The randomised scenario on macOS 27, where the windows of the strip are
-// hosted; for even seeds "AXWindows" lists windows in hidden containers too.
-std::string hostedScenario(std::uint64_t seed) { return randomisedHostedScenario(seed); }
-
-void runHostedSeeds(bool containerChecks) {
-    // KESTRUNE_RANDOM_REPLAY names a file of steps to replay on the hosted scenario of KESTRUNE_RANDOM_SEED (1 when unset).
-    if (const char* replay = std::getenv("KESTRUNE_RANDOM_REPLAY")) {
-        std::ifstream in(replay);
-        const auto steps = readSteps(in);
-        ASSERT_FALSE(steps.empty()) << "no steps in " << replay;
-        const char* seed = std::getenv("KESTRUNE_RANDOM_SEED");
-        runSteps(steps, replay, hostedScenario(seed ? std::strtoull(seed, nullptr, 10) : 1), containerChecks);
-        return;
-    }
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        const std::uint64_t number = std::strtoull(seed, nullptr, 10);
-        runSeed(number, steps ? std::strtoull(steps, nullptr, 10) : 300, hostedScenario(number), containerChecks);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u}) runSeed(seed, 120, hostedScenario(seed), containerChecks);
 }
 
 // The shortest sequences found by the hosted seeds, each once a failure.
@@ -2939,33 +2910,32 @@ TEST(RandomSequence, HostedShortSequencesKeepTheLayoutSound) {
         {1, "minimize(0,0,0) command(3245764694,358298520,1832573233) command(746664935,2907832921,264051744) "
             "restore(0,0,0)"},
     };
-    for (const auto& c : cases) {
-        std::istringstream in(c.steps);
-        runSteps(readSteps(in), "seed " + std::to_string(c.seed) + " sequence", hostedScenario(c.seed), c.containers);
-    }
+    for (const auto& c : cases)
+        playSequenceText(randomSequence(true, c.containers), c.steps, "seed " + std::to_string(c.seed) + " sequence",
+                         c.seed);
 }
 
 // The same sequences with the strip hosted.
 TEST(RandomSequence, HostedWindowsKeepTheLayoutSound) {
     {
-        class Run run(hostedScenario(1));
+        class Run run(randomisedHostedScenario(1));
         EXPECT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); }))
             << "the strip is hosted";
     }
-    runHostedSeeds(false);
+    playSequence(randomSequence(true));
 }
 
 // The hosted sequences, holding the containers to their promises after every
 // step too. Seeds 3 to 7 hold as well at the same step count (run one with
 // KESTRUNE_RANDOM_SEED).
-TEST(RandomSequence, HostedContainersHoldTheirOwnWindows) { runHostedSeeds(true); }
+TEST(RandomSequence, HostedContainersHoldTheirOwnWindows) { playSequence(randomSequence(true, true)); }
 
 // The switcher's drop into a new strip scrolls to that strip without raising,
 // so the Mac's focus stays on the window the view left. A command then takes
 // that window as its target, and the canvas focus with it, in a strip out of
 // view; refused, it moves nothing, as the scroll it follows moved no focus.
 TEST(RandomSequence, ACommandAfterTheSwitchersDropTakesTheKeyWindowInAStripOutOfView) {
-    class Run run(hostedScenario(1), true);
+    class Run run(randomisedHostedScenario(1), true);
     const auto key = run.program.world.keyWindow();
     ASSERT_TRUE(key);
     ASSERT_TRUE(run.program.run([&](WindowManager& wm) {
@@ -3004,7 +2974,7 @@ TEST(RandomSequence, ACommandAfterTheSwitchersDropTakesTheKeyWindowInAStripOutOf
 // its exit hands the focus back and lays the Desktop out again, with the
 // focused strip in view.
 TEST(RandomSequence, AReorderUnderTheZoomOverviewShowsTheFocusedStripOnceTheOverviewCloses) {
-    class Run run(hostedScenario(1), true);
+    class Run run(randomisedHostedScenario(1), true);
     const WindowNumber key = run.program.world.keyWindow().value_or(0);
     // Two windows the strip does not focus go to a strip of their own below it.
     const auto made = run.program.run([&](WindowManager& wm) -> std::optional<std::pair<std::string, std::size_t>> {

@@ -9,10 +9,14 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/Motion/DesktopTransition.hpp"
+#include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "Platform/Graphics/SyntheticEvent.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +110,51 @@ public:
             return true;
         };
         return world.advanceUntil(quiet, limit);
+    }
+    /// One phase of a horizontal dock swipe at `at`, as the World and the
+    /// navigation tap see it; what the delegate's gesture hook does with it
+    /// (this program has no limelight to carry it) follows: the intent noted
+    /// for layout recovery, the phase handed to the desktop transition.
+    void dockSwipe(std::int64_t phase, double progress, Point at = Point{720, 450}) {
+        Event event;
+        event.location = at;
+        event.integerFields[eventField::gestureEventType] = 30;
+        event.integerFields[eventField::gestureHIDType] = 23;
+        event.integerFields[eventField::gestureSwipeMotion] = 1;
+        event.integerFields[eventField::gesturePhase] = phase;
+        event.doubleFields[eventField::gestureSwipeProgress] = progress;
+        world.postEvent(host->pid(), EventTapLocation::hid, event);
+        run([&](WindowManager& wm) {
+            if (phase == 1 || phase == 2)
+                if (const auto display = DisplayInfo::underPointer(wm.context().displayModel()))
+                    wm.noteRecoveryUserNavigation(display->uuid);
+            wm.desktopTransition().handleDesktopGesture(DesktopTransition::horizontalSwipe, phase);
+            return true;
+        });
+    }
+    /// Runs the World by bounded amounts, at most `limit` seconds, until no
+    /// refresh is pending and no glide, transition or switch hold runs (an
+    /// idle transition driver polls for its whole life); false when it never is.
+    bool motionQuiet(double limit = 6) {
+        const auto still = [&] {
+            return run([](WindowManager& wm) {
+                if (wm.refreshing.refreshWork || wm.context().hostGlide().isActive() ||
+                    !wm.tileSpaceSwitches().empty())
+                    return false;
+                for (const auto& [uuid, driver] : wm.desktopTransition().drivers)
+                    if (wm.desktopTransition().isRunning(uuid)) return false;
+                return true;
+            });
+        };
+        // A refresh the step asked for may start a glide a little later.
+        for (double waited = 0; waited < limit; waited += 0.1) {
+            world.advance(0.1);
+            if (still()) {
+                world.advance(0.3);
+                if (still()) return true;
+            }
+        }
+        return false;
     }
     std::vector<LayoutInvariant::Violation> violations() {
         return run([](WindowManager& wm) { return wm.layoutViolations(); });

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
@@ -26,7 +27,7 @@
 // quit release no shelf container is left; a shown shelf is on one connected
 // display, and it is hidden while Mission Control is open.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -40,17 +41,7 @@ constexpr const char* shelfStepNames[] = {"send",   "returnOne", "returnAll", "t
                                           "minimize", "frames",  "activate",  "missionControl", "swipe"};
 static_assert(std::size(shelfStepNames) == static_cast<std::size_t>(ShelfStepKind::count));
 
-struct ShelfStep {
-    ShelfStepKind kind = ShelfStepKind::frames;
-    std::uint32_t a = 0;
-};
-
-std::string describeShelfSteps(const std::vector<ShelfStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << shelfStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using ShelfStep = SequenceStep<ShelfStepKind>;
 
 class ShelfRun {
 public:
@@ -162,6 +153,7 @@ public:
         released = program.run([](WindowManager& wm) { return wm.releaseScratchpadForQuit(); });
     }
 
+    std::string check() { return check(false); }
     /// The first broken promise, described; empty when all hold.
     std::string check(bool afterQuit) {
         return program.run([&](WindowManager& wm) -> std::string {
@@ -241,34 +233,25 @@ std::vector<ShelfStep> shelfSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runShelfSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = shelfSteps(seed, count);
-    ShelfRun run(seed);
-    ASSERT_EQ(run.check(false), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(false); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeShelfSteps(steps, i);
-            return;
-        }
-    }
-    run.quit();
-    if (auto problem = run.check(true); !problem.empty())
-        ADD_FAILURE() << "seed " << seed << ": " << problem << " after the quit\nsteps: "
-                      << describeShelfSteps(steps, steps.size());
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.loggedCount("scratchpad: +wid="), 0u) << "seed " << seed << ": a window was sent";
-}
+const RandomisedSequence<ShelfRun, ShelfStepKind> shelfSequence{
+    .kinds = shelfStepNames,
+    .generate = shelfSteps,
+    .seeds = {1, 2, 3},
+    .steps = 30,
+    .checkFirst = true,
+    .finish =
+        [](ShelfRun& run) {
+            run.quit();
+            const std::string problem = run.check(true);
+            return problem.empty() ? problem : problem + " after the quit";
+        },
+    .covered =
+        [](ShelfRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount("scratchpad: +wid="), 0u) << label << ": a window was sent";
+        },
+};
 
-TEST(ScratchpadSequence, MembersStayInTheirOwnContainersAndTheQuitLeavesNone) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runShelfSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runShelfSeed(seed, 30);
-}
+TEST(ScratchpadSequence, MembersStayInTheirOwnContainersAndTheQuitLeavesNone) { playSequence(shelfSequence); }
 
 }  // namespace
 }  // namespace kestrune

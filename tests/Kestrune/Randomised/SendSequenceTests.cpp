@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/CommandBridge.hpp"
@@ -35,7 +36,7 @@
 // is free the program holds no mouse button and has caused no stray
 // keystroke.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
+// The sequence plays on the harness of this folder (SequenceHarness.hpp);
 // KESTRUNE_SEND_TRACE prints the program's log at a seed's end.
 
 namespace kestrune {
@@ -95,17 +96,7 @@ constexpr const char* sendStepNames[] = {"focus",     "command",       "desktopS
                                          "wait",      "dropMove",      "classMissing"};
 static_assert(std::size(sendStepNames) == static_cast<std::size_t>(SendStepKind::count));
 
-struct SendStep {
-    SendStepKind kind = SendStepKind::wait;
-    std::uint32_t a = 0;
-};
-
-std::string describeSendSteps(const std::vector<SendStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << sendStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using SendStep = SequenceStep<SendStepKind>;
 
 class SendRun {
 public:
@@ -358,37 +349,28 @@ std::vector<SendStep> sendSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runSendSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = sendSteps(seed, count);
-    SendRun run(seed);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (const auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeSendSteps(steps, i);
-            return;
-        }
-    }
+const RandomisedSequence<SendRun, SendStepKind> sendSequence{
+    .kinds = sendStepNames,
+    .generate = sendSteps,
+    .seeds = {1, 2, 3, 4},
+    .steps = 25,
     // The last send lands and the lock comes free.
-    run.watch(3.0);
-    if (const auto problem = run.check(); !problem.empty())
-        ADD_FAILURE() << "seed " << seed << ": " << problem << " at the end\nsteps: "
-                      << describeSendSteps(steps, steps.size());
-    if (std::getenv("KESTRUNE_SEND_TRACE"))
-        for (const auto& line : run.program.logLines("")) std::cerr << line << "\n";
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.logLines("(bridged").size() + run.program.logLines(" grab @").size(), 0u)
-        << "seed " << seed << ": a window was moved";
-}
+    .finish =
+        [](SendRun& run) {
+            run.watch(3.0);
+            const std::string problem = run.check();
+            if (std::getenv("KESTRUNE_SEND_TRACE"))
+                for (const auto& line : run.program.logLines("")) std::cerr << line << "\n";
+            return problem;
+        },
+    .covered =
+        [](SendRun& run, const std::string& label) {
+            EXPECT_GT(run.program.logLines("(bridged").size() + run.program.logLines(" grab @").size(), 0u)
+                << label << ": a window was moved";
+        },
+};
 
-TEST(SendSequence, TheLockComesFreeAndNoWindowIsLostHeldTwiceOrLeftClicked) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runSendSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) runSendSeed(seed, 25);
-}
+TEST(SendSequence, TheLockComesFreeAndNoWindowIsLostHeldTwiceOrLeftClicked) { playSequence(sendSequence); }
 
 }  // namespace
 }  // namespace kestrune

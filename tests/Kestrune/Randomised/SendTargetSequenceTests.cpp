@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 
@@ -19,7 +20,7 @@
 // passing. The invariant: a bridged send names its target by the number the
 // Desktop has at that moment, and the window lands there.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -32,20 +33,7 @@ static_assert(std::size(targetStepNames) == static_cast<std::size_t>(TargetStepK
 constexpr WindowNumber targetWindows[] = {101, 102, 103, 201};
 constexpr DisplayId pluggedDisplay = 2;
 
-struct TargetStep {
-    TargetStepKind kind = TargetStepKind::wait;
-    std::uint32_t a = 0;
-    /// Whether a Desktop change is made inside Mission Control.
-    bool overview = false;
-};
-
-std::string describeTargetSteps(const std::vector<TargetStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << targetStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << (steps[i].overview ? ",mc" : "")
-            << ") ";
-    return out.str();
-}
+using TargetStep = SequenceStep<TargetStepKind>;
 
 class TargetRun {
 public:
@@ -62,11 +50,16 @@ public:
         return out;
     }
 
+    /// What the last step got wrong; empty when nothing.
+    std::string problem;
+    void apply(const TargetStep& s) { problem = play(s); }
+    std::string check() const { return problem; }
+
     /// Empty, or what went wrong.
-    std::string apply(const TargetStep& s) {
+    std::string play(const TargetStep& s) {
         sim::World& world = program.world;
         const auto change = [&](const std::function<void()>& body) {
-            if (!s.overview) return body();
+            if (s.b == 0) return body();
             world.exposeAwake();
             world.advance(0.3);
             body();
@@ -155,29 +148,18 @@ std::vector<TargetStep> targetSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runTargetSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = targetSteps(seed, count);
-    TargetRun run;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string problem = run.apply(steps[i]);
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeTargetSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.loggedCount(" (bridged) follow=false wid="), 0u) << "seed " << seed << ": a window was sent";
-}
+const RandomisedSequence<TargetRun, TargetStepKind> targetSequence{
+    .kinds = targetStepNames,
+    .generate = targetSteps,
+    .seeds = {1, 2, 3},
+    .steps = 30,
+    .covered =
+        [](TargetRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount(" (bridged) follow=false wid="), 0u) << label << ": a window was sent";
+        },
+};
 
-TEST(SendTargetSequence, ABridgedSendNamesAndReachesTheDesktopAsItIsNow) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runTargetSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runTargetSeed(seed, 30);
-}
+TEST(SendTargetSequence, ABridgedSendNamesAndReachesTheDesktopAsItIsNow) { playSequence(targetSequence); }
 
 }  // namespace
 }  // namespace kestrune

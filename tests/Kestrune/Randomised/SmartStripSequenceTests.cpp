@@ -1,4 +1,5 @@
 #include "tests/Kestrune/SmartStrips/SmartStripsFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 // unless the user moved it; while config.toml cannot be read, every
 // membership of a window still managed survives.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -33,17 +34,7 @@ constexpr const char* smartStepNames[] = {"open", "close", "editTables", "breakF
                                           "wait"};
 static_assert(std::size(smartStepNames) == static_cast<std::size_t>(SmartStepKind::count));
 
-struct SmartStep {
-    SmartStepKind kind = SmartStepKind::wait;
-    std::uint32_t a = 0;
-};
-
-std::string describeSmartSteps(const std::vector<SmartStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << smartStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using SmartStep = SequenceStep<SmartStepKind>;
 
 /// S1 and S2 and routes A and B, each there when its bit of `bits` is set.
 std::string smartTables(std::uint32_t bits) {
@@ -194,30 +185,18 @@ std::vector<SmartStep> smartSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runSmartSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = smartSteps(seed, count);
-    SmartRun run;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        const auto problem = run.check();
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeSmartSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 20) return;
-    EXPECT_FALSE(run.program.logLines("smart-strips: wid=").empty()) << "seed " << seed << ": nothing was routed";
-}
+const RandomisedSequence<SmartRun, SmartStepKind> smartSequence{
+    .kinds = smartStepNames,
+    .generate = smartSteps,
+    .seeds = {1, 2, 3},
+    .steps = 30,
+    .covered =
+        [](SmartRun& run, const std::string& label) {
+            EXPECT_FALSE(run.program.logLines("smart-strips: wid=").empty()) << label << ": nothing was routed";
+        },
+};
 
-TEST(SmartStripSequence, MembersStayManagedSeatedAndKeptWhileTheTablesCannotBeRead) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runSmartSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runSmartSeed(seed, 30);
-}
+TEST(SmartStripSequence, MembersStayManagedSeatedAndKeptWhileTheTablesCannotBeRead) { playSequence(smartSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 
@@ -21,7 +22,7 @@
 // a check no record outlives its window; no record's restore is written twice;
 // a window the user un-minimised keeps its scheduled record until it is due.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -35,17 +36,7 @@ constexpr WindowNumber candidates[] = {101, 102, 103, 201};
 /// Past the applications' delay before a minimise or restore takes effect.
 constexpr double minimizeLanding = 0.3;
 
-struct SnoozeStep {
-    SnoozeStepKind kind = SnoozeStepKind::wait;
-    std::uint32_t a = 0;
-};
-
-std::string describeSnoozeSteps(const std::vector<SnoozeStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << snoozeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using SnoozeStep = SequenceStep<SnoozeStepKind>;
 
 class SnoozeRun {
 public:
@@ -62,7 +53,11 @@ public:
     /// The scheduled record of each window the user un-minimised: its id and deadline.
     std::map<WindowNumber, std::pair<UUID, double>> userRestored;
 
+    /// The last step's kind: a snooze's own cycle is not yet due.
+    SnoozeStepKind lastKind = SnoozeStepKind::wait;
+
     void apply(const SnoozeStep& s) {
+        lastKind = s.kind;
         const WindowNumber wid = candidates[s.a % std::size(candidates)];
         switch (s.kind) {
             case SnoozeStepKind::snooze: {
@@ -108,6 +103,12 @@ public:
     }
 
     std::string check() {
+        std::string problem = recordsProblem();
+        if (problem.empty() && lastKind != SnoozeStepKind::snooze) problem = checkAfterCycle();
+        return problem;
+    }
+
+    std::string recordsProblem() {
         return program.run([&](WindowManager& wm) -> std::string {
             const double now = WindowSnoozeController::seconds(wm.context().host().processInfo().wallClock());
             for (const auto& record : wm.snoozes().records()) {
@@ -170,31 +171,18 @@ std::vector<SnoozeStep> snoozeSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runSnoozeSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = snoozeSteps(seed, count);
-    SnoozeRun run(seed);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        auto problem = run.check();
-        if (problem.empty() && steps[i].kind != SnoozeStepKind::snooze) problem = run.checkAfterCycle();
-        if (!problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeSnoozeSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.loggedCount("snooze scheduled: wid="), 0u) << "seed " << seed << ": a window was snoozed";
-}
+const RandomisedSequence<SnoozeRun, SnoozeStepKind> snoozeSequence{
+    .kinds = snoozeStepNames,
+    .generate = snoozeSteps,
+    .seeds = {1, 2, 3, 4, 5},
+    .steps = 40,
+    .covered =
+        [](SnoozeRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount("snooze scheduled: wid="), 0u) << label << ": a window was snoozed";
+        },
+};
 
-TEST(SnoozeSequence, SnoozedWindowsStayMinimisedAndRecordsEndWithTheirWindows) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runSnoozeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) runSnoozeSeed(seed, 40);
-}
+TEST(SnoozeSequence, SnoozedWindowsStayMinimisedAndRecordsEndWithTheirWindows) { playSequence(snoozeSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 #include "tests/Kestrune/StackChrome/StackChromeItems.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -25,9 +26,8 @@
 // engine asking the chrome for riders as the application delegate wires it.
 // After each step, once no refresh is pending and the glide engine is idle,
 // one follower frame leaves nothing riding or following, and healing finds
-// nothing to mend. A failure prints its seed and the steps up to it.
-//
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// nothing to mend. The sequence plays on the harness of this folder
+// (SequenceHarness.hpp), which prints a failure and reads its variables.
 
 namespace kestrune {
 namespace {
@@ -55,18 +55,7 @@ enum class StackChromeStepKind : std::uint8_t { navigate, swipe, switchDesktop, 
 constexpr const char* stackChromeStepNames[] = {"navigate", "swipe", "switchDesktop", "open", "close", "wait"};
 static_assert(std::size(stackChromeStepNames) == static_cast<std::size_t>(StackChromeStepKind::count));
 
-struct StackChromeStep {
-    StackChromeStepKind kind = StackChromeStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeStackChromeSteps(const std::vector<StackChromeStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << stackChromeStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ") ";
-    return out.str();
-}
+using StackChromeStep = SequenceStep<StackChromeStepKind>;
 
 /// The test's item source: the focused window's column, where its host now
 /// presents it, as an overflowing stack that glides with the host's container.
@@ -100,7 +89,7 @@ public:
             };
             return true;
         });
-        quiet();
+        program.motionQuiet();
     }
 
     RandomisedProgram program{chromeSequenceScenario};
@@ -120,14 +109,14 @@ public:
             break;
         case StackChromeStepKind::swipe: {
             const double toward = s.a % 2 ? -1 : 1;
-            swipe(1, 0);
+            program.dockSwipe(1, 0);
             for (int i = 1; i <= 3; ++i) {
                 world.advance(frame * 3);
-                swipe(2, toward * 0.2 * i);
+                program.dockSwipe(2, toward * 0.2 * i);
                 if (s.b % 3 == 1 && i == 2) navigate(s.a / 2);
             }
             world.advance(frame * 2);
-            swipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
+            program.dockSwipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
             break;
         }
         case StackChromeStepKind::switchDesktop: {
@@ -165,47 +154,9 @@ public:
         program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
     }
 
-    void swipe(std::int64_t phase, double progress) {
-        Event event;
-        event.location = Point{720, 450};
-        event.integerFields[eventField::gestureEventType] = 30;
-        event.integerFields[eventField::gestureHIDType] = 23;
-        event.integerFields[eventField::gestureSwipeMotion] = 1;
-        event.integerFields[eventField::gesturePhase] = phase;
-        event.doubleFields[eventField::gestureSwipeProgress] = progress;
-        program.world.postEvent(program.host->pid(), EventTapLocation::hid, event);
-        program.run([&](WindowManager& wm) {
-            wm.desktopTransition().handleDesktopGesture(DesktopTransition::horizontalSwipe, phase);
-            return true;
-        });
-    }
-
-    /// Runs the World by bounded amounts until no refresh is pending and no
-    /// glide, transition or switch hold runs; false when it never is.
-    bool quiet(double limit = 6) {
-        const auto still = [&] {
-            return program.run([](WindowManager& wm) {
-                if (wm.refreshing.refreshWork || wm.context().hostGlide().isActive() ||
-                    !wm.tileSpaceSwitches().empty())
-                    return false;
-                for (const auto& [uuid, driver] : wm.desktopTransition().drivers)
-                    if (wm.desktopTransition().isRunning(uuid)) return false;
-                return true;
-            });
-        };
-        for (double waited = 0; waited < limit; waited += 0.1) {
-            program.world.advance(0.1);
-            if (still()) {
-                program.world.advance(0.3);
-                if (still()) return true;
-            }
-        }
-        return false;
-    }
-
     /// The first broken promise, described; empty when all hold.
     std::string check() {
-        if (!quiet()) return "a glide, transition or switch hold still runs after 6 s";
+        if (!program.motionQuiet()) return "a glide, transition or switch hold still runs after 6 s";
         return program.run([&](WindowManager& wm) -> std::string {
             StackBackdropController& chrome = wm.stackBackdrops();
             entriesSeen += chrome.entries.size();
@@ -234,31 +185,22 @@ std::vector<StackChromeStep> stackChromeSteps(std::uint64_t seed, std::size_t co
     return steps;
 }
 
-void runStackChromeSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = stackChromeSteps(seed, count);
-    ChromeGlideRun run;
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeStackChromeSteps(steps, i);
-            return;
-        }
-    }
+const RandomisedSequence<ChromeGlideRun, StackChromeStepKind> stackChromeSequence{
+    .kinds = stackChromeStepNames,
+    .generate = stackChromeSteps,
+    .seeds = {1, 2},
+    .steps = 24,
+    .checkFirst = true,
     // The sequence did what it is for: the chrome was there and rode glides.
-    EXPECT_GT(run.entriesSeen, 0u) << "seed " << seed;
-    EXPECT_GT(run.ridersMade, 0u) << "seed " << seed;
-}
+    .covered =
+        [](ChromeGlideRun& run, const std::string& label) {
+            EXPECT_GT(run.entriesSeen, 0u) << label;
+            EXPECT_GT(run.ridersMade, 0u) << label;
+        },
+    .coveredFrom = 0,
+};
 
-TEST(StackChromeSequence, AfterEveryGlideTheChromeRestsAndHealsToNothing) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runStackChromeSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u}) runStackChromeSeed(seed, 24);
-}
+TEST(StackChromeSequence, AfterEveryGlideTheChromeRestsAndHealsToNothing) { playSequence(stackChromeSequence); }
 
 }  // namespace
 }  // namespace kestrune

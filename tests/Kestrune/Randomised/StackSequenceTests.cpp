@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -25,8 +26,7 @@
 // in one strip and making one column, each with the same stack id; no stack
 // of one member; no window lost or managed twice.
 //
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps;
-// KESTRUNE_RANDOM_TRACE prints each step and the log lines it wrote.
+// The sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -46,22 +46,7 @@ constexpr const char* stackStepCommands[] = {
 
 constexpr CommandOrigin stackStepOrigins[] = {CommandOrigin::hotkey, CommandOrigin::cli, CommandOrigin::menu};
 
-struct StackStep {
-    StackStepKind kind = StackStepKind::wait;
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-
-std::string describeStackSteps(const std::vector<StackStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i) {
-        out << stackStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << "," << steps[i].b << ")";
-        if (steps[i].kind == StackStepKind::command)
-            out << "=" << stackStepCommands[steps[i].a % std::size(stackStepCommands)];
-        out << " ";
-    }
-    return out.str();
-}
+using StackStep = SequenceStep<StackStepKind>;
 
 class StackRun {
 public:
@@ -275,45 +260,23 @@ std::vector<StackStep> stackSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runStackSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = stackSteps(seed, count);
-    StackRun run(seed);
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    const bool trace = std::getenv("KESTRUNE_RANDOM_TRACE") != nullptr;
-    std::string lastTraced;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (trace) std::cerr << "== step " << i << " " << describeStackSteps({steps[i]}, 0) << std::endl;
-        run.apply(steps[i]);
-        if (trace) {
-            // The tail drops its oldest lines once full: go on after the last line printed.
-            const auto lines = run.program.context->logger().tailSnapshot();
-            std::size_t at = 0;
-            for (std::size_t back = lines.size(); back > 0 && !lastTraced.empty(); --back)
-                if (lines[back - 1] == lastTraced) {
-                    at = back;
-                    break;
-                }
-            for (; at < lines.size(); ++at) std::cerr << lines[at];
-            if (!lines.empty()) lastTraced = lines.back();
-        }
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeStackSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 40) return;
-    EXPECT_GT(run.commandStacks + run.dropStacks, 0u) << "seed " << seed << ": a command or a drop stacked a window";
-}
+const RandomisedSequence<StackRun, StackStepKind> stackSequence{
+    .kinds = stackStepNames,
+    .generate = stackSteps,
+    .seeds = {1, 2, 3},
+    .steps = 50,
+    .checkFirst = true,
+    .covered =
+        [](StackRun& run, const std::string& label) {
+            EXPECT_GT(run.commandStacks + run.dropStacks, 0u) << label << ": a command or a drop stacked a window";
+        },
+    .coveredFrom = 40,
+    .note = [](const StackStep& step) -> std::string {
+        return step.kind == StackStepKind::command ? stackStepCommands[step.a % std::size(stackStepCommands)] : "";
+    },
+};
 
-TEST(StackSequence, StacksStayWholeColumnsOfOneStripAndNoWindowIsLost) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runStackSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runStackSeed(seed, 50);
-}
+TEST(StackSequence, StacksStayWholeColumnsOfOneStripAndNoWindowIsLost) { playSequence(stackSequence); }
 
 }  // namespace
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
@@ -22,10 +23,8 @@
 // steps and gestures, arrows, Return, Escape, jumps, pans and hovers. After
 // every step: with no overview open no tile host's container is scaled and no
 // overlay Space exists but a kept one; while one is open every saved
-// container shows the last applied layout; no window is managed twice. A
-// failure prints its seed and the steps up to it.
-//
-// KESTRUNE_RANDOM_SEED runs that one seed, with KESTRUNE_RANDOM_STEPS steps.
+// container shows the last applied layout; no window is managed twice. The
+// sequence plays on the harness of this folder (SequenceHarness.hpp).
 
 namespace kestrune {
 namespace {
@@ -67,17 +66,7 @@ constexpr const char* zoomStepNames[] = {"toggle", "click", "frames", "switchDes
                                          "gesture", "key",    "jump",   "pan",           "hover"};
 static_assert(std::size(zoomStepNames) == static_cast<std::size_t>(ZoomStepKind::count));
 
-struct ZoomStep {
-    ZoomStepKind kind = ZoomStepKind::frames;
-    std::uint32_t a = 0;
-};
-
-std::string describeZoomSteps(const std::vector<ZoomStep>& steps, std::size_t through) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i <= through && i < steps.size(); ++i)
-        out << zoomStepNames[static_cast<int>(steps[i].kind)] << "(" << steps[i].a << ") ";
-    return out.str();
-}
+using ZoomStep = SequenceStep<ZoomStepKind>;
 
 bool scaled(const AffineTransform& t) {
     return std::abs(t.a - 1) > 1e-9 || std::abs(t.d - 1) > 1e-9 || std::abs(t.b) > 1e-9 || std::abs(t.c) > 1e-9;
@@ -256,31 +245,24 @@ std::vector<ZoomStep> zoomSteps(std::uint64_t seed, std::size_t count) {
     return steps;
 }
 
-void runZoomSeed(std::uint64_t seed, std::size_t count) {
-    const auto steps = zoomSteps(seed, count);
-    ZoomRun run;
-    ASSERT_EQ(run.check(), "") << "seed " << seed << " before any step";
-    ASSERT_TRUE(run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); })) << "the strip is hosted";
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        run.apply(steps[i]);
-        if (auto problem = run.check(); !problem.empty()) {
-            ADD_FAILURE() << "seed " << seed << ": " << problem << " after step " << i << " of " << steps.size()
-                          << "\nsteps: " << describeZoomSteps(steps, i);
-            return;
-        }
-    }
-    if (steps.size() < 20) return;
-    EXPECT_GT(run.program.loggedCount("zoom: enter scale="), 0u) << "seed " << seed << ": the overview opened";
-}
+const RandomisedSequence<ZoomRun, ZoomStepKind> zoomSequence{
+    .kinds = zoomStepNames,
+    .generate = zoomSteps,
+    .seeds = {1, 2, 3},
+    .steps = 30,
+    .checkFirst = true,
+    .ready = [](ZoomRun& run) {
+        return run.program.run([](WindowManager& wm) { return !wm.model.tileHosts.empty(); })
+                   ? std::string()
+                   : std::string("the strip is not hosted");
+    },
+    .covered =
+        [](ZoomRun& run, const std::string& label) {
+            EXPECT_GT(run.program.loggedCount("zoom: enter scale="), 0u) << label << ": the overview opened";
+        },
+};
 
-TEST(ZoomSequence, TheOverviewScalesOnlyWhileOpenAndPutsEveryContainerBack) {
-    if (const char* seed = std::getenv("KESTRUNE_RANDOM_SEED")) {
-        const char* steps = std::getenv("KESTRUNE_RANDOM_STEPS");
-        runZoomSeed(std::strtoull(seed, nullptr, 10), steps ? std::strtoull(steps, nullptr, 10) : 60);
-        return;
-    }
-    for (std::uint64_t seed : {1u, 2u, 3u}) runZoomSeed(seed, 30);
-}
+TEST(ZoomSequence, TheOverviewScalesOnlyWhileOpenAndPutsEveryContainerBack) { playSequence(zoomSequence); }
 
 }  // namespace
 }  // namespace kestrune

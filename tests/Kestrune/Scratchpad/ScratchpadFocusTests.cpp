@@ -184,6 +184,25 @@ TEST(ScratchpadFocus, AFloatPollTickWithNothingNewWritesNoLevel) {
     EXPECT_EQ(program.bridged("SLSBridgedSpaceSetAbsoluteLevelOperation", first), 0u);
 }
 
+// The float poll orders the shown shelf's floats with its own reads: the
+// focused member in front, the other one level below.
+TEST(ScratchpadFocus, TheFloatPollOrdersTheShownShelfsFloats) {
+    ScratchpadProgram program;
+    program.addMember(12, 500, true);
+    program.addMember(13, 500, true);
+    ASSERT_TRUE(program.show());
+    program.settle();
+    program.world.setFocusedWindow(501, 12);
+    program.world.activate(501);
+    program.world.advance(0.1);
+    program.run([](WindowManager& wm) {
+        wm.floatPollTick();
+        EXPECT_EQ(wm.scratchpad().lastFocused, std::optional<WindowNumber>(12));
+        EXPECT_EQ(wm.scratchpad().levels.count(13), 1u);
+        return true;
+    });
+}
+
 TEST(ScratchpadFocus, AnUndoneSwitchReactivatesThroughTheProgram) {
     ScratchpadProgram program;
     program.addMember(11, 600);

@@ -59,6 +59,38 @@ TEST(ScratchpadRouting, ScrollingStopsAtTheEndUnlessAFloatingWindowHoldsFocus) {
     EXPECT_EQ(focusedIndex(floating), 0);
 }
 
+// A chord swipe of three steps over the shown shelf: three single steps
+// along its strip, the first that moves nothing ending the rest; none reaches
+// the Desktop's strip under it.
+TEST(ScratchpadRouting, AChordSwipeStepsAlongTheShownShelfOneStepAtATime) {
+    ScratchpadProgram program;
+    program.addMember(11, 400);
+    program.addMember(12, 400);
+    program.addMember(13, 400);
+    program.onDesktopCanvas(21, "photo");
+    showFocused(program, 11);
+    program.world.state().pointer = Point{720, 450};
+    const auto desktopFocus = [&] {
+        return program.run([](WindowManager& wm) {
+            const auto current = wm.currentCanvas(padDisplay);
+            return current ? current->first->focusedIndex : -1;
+        });
+    };
+    const std::int64_t before = desktopFocus();
+    program.run([](WindowManager& wm) {
+        wm.performChordScrollSteps(2, true);
+        return true;
+    });
+    EXPECT_EQ(focusedIndex(program), 2);
+    program.run([](WindowManager& wm) {
+        wm.performChordScrollSteps(-3, std::nullopt);
+        return true;
+    });
+    EXPECT_EQ(focusedIndex(program), 0) << "stopped at the shelf's start";
+    EXPECT_EQ(desktopFocus(), before);
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.scratchpad().visible(); }));
+}
+
 TEST(ScratchpadRouting, MovingSkipsFloatingAndMinimisedNeighbours) {
     ScratchpadProgram program;
     program.addMember(11, 400);

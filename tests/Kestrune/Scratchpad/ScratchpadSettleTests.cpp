@@ -65,6 +65,28 @@ TEST(ScratchpadSettle, AnActivationOfAHiddenMemberShowsTheShelfOnceFocusSettles)
     EXPECT_FALSE(program.now([](WindowManager& wm) { return wm.scratchpad().pendingFocus.has_value(); }));
 }
 
+// A Desktop switch by hot key on the hidden shelf's display: the member
+// macOS then activates, as it gives the arrived Desktop its focus, belongs to
+// the switch and does not bring the shelf back.
+TEST(ScratchpadSettle, AMemberActivatedRightAfterOurDesktopSwitchLeavesTheShelfHidden) {
+    ScratchpadProgram program;
+    program.addMember(11, 600);
+    viewerInFront(program);
+    program.world.state().pointer = Point{720, 450};
+    ASSERT_TRUE(program.now([](WindowManager& wm) {
+        wm.startup.started = true;
+        return wm.performCommand(CommandIdentity(CommandIdentity::Kind::nextSpace), CommandOrigin::hotkey);
+    }));
+    program.world.advance(0.1);
+    const auto navigated = program.now([](WindowManager& wm) { return wm.scratchpad().hiddenNavigation; });
+    ASSERT_TRUE(navigated) << "the switch is recorded for the shelf";
+    EXPECT_EQ(navigated->spaceID, 2u);
+    activate(program, 501, 11);
+    program.world.advance(0.6);
+    EXPECT_FALSE(visible(program));
+    EXPECT_FALSE(program.logged("scratchpad: shown by activation"));
+}
+
 TEST(ScratchpadSettle, ABouncedActivationShowsNothingAndInputStillLetsAFocusedMemberShow) {
     {
         ScratchpadProgram program;

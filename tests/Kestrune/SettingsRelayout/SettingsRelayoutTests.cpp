@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -178,17 +179,24 @@ TEST(Relayout, AnOpenSwitcherIsRefreshedUnlessACardIsBeingDragged) {
     } rows[] = {{true, false, false, 1}, {true, true, true, 0}, {false, true, false, 0}};
     RelayoutProgram program;
     for (const auto& row : rows) {
-        const auto switcher = program.run([&](WindowManager& wm) {
-            auto made = std::make_shared<SwitcherController>();
+        const auto [switcher, refreshes] = program.run([&](WindowManager& wm) {
+            const auto captures = [&] {
+                const auto lines = wm.context().logger().tailSnapshot();
+                return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                    return line.find("switcher snapshot: monitors=") != std::string::npos;
+                });
+            };
+            const auto before = captures();
+            auto made = SwitcherController::make(&wm.context());
             made->visible = row.visible;
-            made->dragging = row.dragging;
+            if (row.dragging) made->model.setDraggingWindow(11);
             made->refreshPending = !row.pending;
             wm.collaborators.switcher = made;
             wm.relayoutAllCanvases();
-            return made;
+            return std::pair(made, captures() - before);
         });
         EXPECT_EQ(switcher->refreshPending, row.pending) << row.visible << row.dragging;
-        EXPECT_EQ(switcher->snapshotRefreshes, row.refreshes) << row.visible << row.dragging;
+        EXPECT_EQ(refreshes, row.refreshes) << row.visible << row.dragging;
     }
 }
 

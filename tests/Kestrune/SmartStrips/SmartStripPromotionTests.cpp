@@ -58,6 +58,10 @@ TEST(SmartPromotion, RefusalsComeInOrderAndChangeNothing) {
         {"Labs off wins over a blank name", smartConfig(), [](SmartProgram& p) { p.setLabs(false); }, 21, "  ",
          std::nullopt, StripEditError::smartStripsOff},
         {"a blank name", smartConfig(), none, 21, " \n ", std::nullopt, StripEditError::emptyName},
+        {"a name of no-break spaces", smartConfig(), none, 21, "\u00A0\u00A0", std::nullopt, StripEditError::emptyName},
+        {"a name of an ideographic space", smartConfig(), none, 21, "\u3000", std::nullopt, StripEditError::emptyName},
+        {"a name of an em space and a line separator", smartConfig(), none, 21, "\u2003\u2028", std::nullopt,
+         StripEditError::emptyName},
         {"a window found nowhere", smartConfig(), none, 99, "Work", std::nullopt, StripEditError::notInStrip},
         {"strips unavailable", smartConfig(), onManager([](WindowManager& wm) { wm.tileHosting.tilingPaused = true; }),
          21, "Work", std::nullopt, StripEditError::stripsUnavailable},
@@ -130,7 +134,7 @@ TEST(SmartPromotion, TheStripBecomesASmartStripInPlace) {
     // The board is read at once: the next reconcile pass replays and drops it.
     LaneBoardRecord board;
     const PromotionResult promoted = program.now([&](WindowManager& wm) {
-        auto result = wm.promoteStrip(21, "  Mail  ", std::nullopt);
+        auto result = wm.promoteStrip(21, " \u00A0Mail\u3000\n", std::nullopt);
         board = wm.refreshing.pendingLaneBoards.at(promotionDesktop);
         return result;
     });

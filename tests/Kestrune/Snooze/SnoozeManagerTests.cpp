@@ -281,6 +281,23 @@ TEST(SnoozeManager, aSnoozedWindowLeavesItsStripComesBackQuietlyAndIsForgottenOn
     EXPECT_TRUE(p.logged("snooze selected: id=" + back[0].id.uuidString() + " wid=11"));
 }
 
+// With tiling off the window events are left alone, but a snoozed window
+// closed meanwhile still ends its record at once.
+TEST(SnoozeManager, aSnoozedWindowClosedWhileTilingIsOffEndsItsRecordAtOnce) {
+    StartupProgram p;
+    p.startNow();
+    p.world.advance(2);
+    p.world.state().pointer = Point{800, 500};
+    const auto snoozed = at(p, [&](WindowManager& wm) { return wm.snoozeWindow(11, secondsNow(p) + 600); });
+    ASSERT_TRUE(snoozed) << snoozed.error().message;
+    p.world.advance(2);
+    ASSERT_EQ(records(p).size(), 1u);
+    p.now([](WindowManager& wm) { wm.tileHosting.tilingPaused = true; });
+    p.world.closeWindow(11);
+    p.world.advance(0.2);
+    EXPECT_TRUE(records(p).empty());
+}
+
 TEST(SnoozeManager, aSnoozeOutlivesAQuitAndEndsWithTheLoginSession) {
     StartupProgram p;
     p.startNow();

@@ -1,5 +1,7 @@
 #include "tests/Kestrune/Startup/StartupFixture.hpp"
 
+#include "Kestrune/Minimap/MinimapController.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,27 @@ TEST(Startup, TrustAlreadyGrantedStartsAtOnceWithTheStartLineAndTheSpacesLine) {
     ASSERT_FALSE(program.stepsStarting("refresh ").empty());
     EXPECT_EQ(program.stepsStarting("refresh ").front().rfind("refresh tilesNew=true syncsFocus=true", 0), 0u)
         << program.stepsStarting("refresh ").front();
+}
+
+// The start's last step applies always-show: a minimap closed for the
+// session earlier is shown again.
+TEST(Startup, TheStartAppliesTheMinimapsAlwaysShow) {
+    StartupProgram program(
+        true, "[minimap]\nalways-show = true\nwake-on-external-focus = false\nwake-on-navigation = false\n");
+    program.run([&](WindowManager& wm) {
+        auto minimap = std::make_shared<MinimapController>(wm.context());
+        minimap->update(MinimapState{}, startupDisplayB);
+        minimap->closeForSession(startupDisplayB);
+        wm.collaborators.minimap = minimap;
+        return true;
+    });
+    ASSERT_TRUE(program.run([](WindowManager& wm) {
+        return wm.collaborators.minimap->slots().at(startupDisplayB)->sessionClosed;
+    }));
+    program.startNow();
+    EXPECT_FALSE(program.run([](WindowManager& wm) {
+        return wm.collaborators.minimap->slots().at(startupDisplayB)->sessionClosed;
+    }));
 }
 
 TEST(Startup, StartSeedsTheDesktopsShowingAndTheObservedFocus) {

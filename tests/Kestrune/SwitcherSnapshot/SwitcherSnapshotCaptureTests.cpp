@@ -1,6 +1,7 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,33 @@ TEST(SwitcherSnapshotCapture, AFullScreenDesktopWithUnknownMembersKeepsItsRememb
     EXPECT_TRUE(program.context->switcherFullScreenWindowCache().empty());
 }
 
+
+TEST(SwitcherSnapshotCapture, AWindowTwoFullScreenDesktopsRememberIsListedOnce) {
+    std::string text = fullScreenCurrent();
+    const std::string from = R"("desktops": [1, 2, 3])";
+    text.replace(text.find(from), from.size(), R"("desktops": [1, 2, 3, {"id": 8, "type": "fullScreen"}])");
+    SnapshotProgram program(text);
+    ASSERT_EQ(program.capture(program.inputs()).monitors[0].desktops[1].windows.size(), 1u);
+    // Both desktops remember the live window, and neither pass nor server lists it now.
+    auto& cache = program.context->switcherFullScreenWindowCache();
+    cache[8] = cache[9];
+    program.addFault(axFault("ax.copyAttribute", {{"app", "504"}, {"attribute", "AXTitle"}}, "error:-25204"));
+    program.addFault(axFault("graphics.windowListEntry", {{"window", "41"}, {"key", "kCGWindowLayer"}}, "missing"));
+    SwitcherSnapshot::Inputs in = program.inputs();
+    in.fullscreenDestinations = [](const DisplayInfo& display) {
+        RunningApp safari;
+        safari.pid = 504;
+        const SpaceId space = display.uuid.starts_with("BBBB") ? 9 : 8;
+        return std::vector<NativeFullscreenDestination>{{space, {}, {safari}, false, false}};
+    };
+    const SwitcherSnapshot snapshot = program.capture(in);
+    const auto order = SwitcherSnapshot::windowOrder(snapshot);
+    EXPECT_EQ(std::count(order.begin(), order.end(), 41u), 1) << SwitcherSnapshot::dump(snapshot);
+    const auto& first = snapshot.monitors[0].desktops[1];
+    EXPECT_EQ(first.spaceID, 9u);
+    ASSERT_EQ(first.windows.size(), 1u);
+    EXPECT_EQ(first.windows[0].windowID, 41u);
+}
 
 }  // namespace
 }  // namespace kestrune

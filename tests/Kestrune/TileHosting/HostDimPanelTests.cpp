@@ -75,6 +75,12 @@ TEST(HostDimPanel, ANewPanelJoinsTheContainerJustAboveTheWindowAtItsFrameAndTint
     ASSERT_NE(at + 1, order.end());
     EXPECT_EQ(*(at + 1), 11u) << "just above the window";
 
+    // Asked again with nothing moved (every limelight refresh asks): nothing is written.
+    const std::size_t again = program.journalSize();
+    program.update();
+    EXPECT_TRUE(program.calls("panel.setFrame", again).empty());
+    EXPECT_TRUE(program.calls("panel.setAlpha", again).empty());
+
     // A moved native frame moves the panel only.
     program.edit([](WindowManager&, TileHost& h) { h.native = h.native.offsetBy(30, 0); });
     const std::size_t moved = program.journalSize();
@@ -130,6 +136,20 @@ TEST(HostDimPanel, APanelGoesWhenNotWantedAndComesBackOnScreen) {
             EXPECT_NE(program.dim(), number) << "a new panel";
         }
     }
+}
+
+// A released window leaves its container: its panel goes off the screen with it.
+TEST(HostDimPanel, AReleaseOrdersThePanelOut) {
+    DimProgram program;
+    program.update();
+    const auto number = program.dim();
+    ASSERT_TRUE(number);
+    ASSERT_TRUE(program.panel(*number)->visible);
+    ASSERT_TRUE(program.run([](WindowManager& wm) { return wm.releaseTileHost(11); }));
+    EXPECT_FALSE(program.dim());
+    const auto after = program.panel(*number);
+    EXPECT_TRUE(!after || !after->visible);
+    EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.tileHosting.dimPanels.empty(); }));
 }
 
 TEST(HostDimPanel, ADeferringSwitchHoldChangesNothing) {

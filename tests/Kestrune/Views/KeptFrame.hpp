@@ -2,8 +2,8 @@
 
 // A view's frame kept between draws as a panel's content host keeps it:
 // after each change only what the host's damage names is drawn again onto
-// it, and the result must be the pixels of a fresh whole draw, byte for
-// byte.
+// it, and the result must be the pixels of a fresh whole draw (one that
+// keeps and reads no pictures), byte for byte.
 
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -42,8 +42,8 @@ struct KeptFrame {
         return surface;
     }
     void drawAll(ViewSurface& surface) const {
-        ViewHost& drawer = wholeFrom ? *wholeFrom : host;
-        surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}}, [&](cairo_t* cr) { drawer.draw(cr); });
+        const ViewHost& drawer = wholeFrom ? *wholeFrom : host;
+        drawer.render(surface);
     }
 
     /// The damage since the last call drawn onto the kept frame, against a whole draw now.
@@ -62,20 +62,25 @@ struct KeptFrame {
         if (!region.empty()) kept->redraw(region, [&](cairo_t* cr) { host.draw(cr); });
         const auto whole = fresh(size, scale);
         drawAll(*whole);
-        const auto got = kept->pixels();
-        const auto expected = whole->pixels();
+        return samePixels(*kept, *whole);
+    }
+
+    /// Every pixel of `got` is the one of `expected` (two surfaces of one size).
+    static ::testing::AssertionResult samePixels(const ViewSurface& got, const ViewSurface& expected) {
+        const auto a = got.pixels();
+        const auto b = expected.pixels();
         std::size_t differing = 0;
-        std::size_t first = got.size();
-        for (std::size_t i = 0; i < got.size(); ++i)
-            if (got[i] != expected[i]) {
-                if (first == got.size()) first = i;
+        std::size_t first = a.size();
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) {
+                if (first == a.size()) first = i;
                 ++differing;
             }
         if (differing == 0) return ::testing::AssertionSuccess();
-        const auto width = static_cast<std::size_t>(kept->pixelWidth());
+        const auto width = static_cast<std::size_t>(got.pixelWidth());
         std::ostringstream out;
         out << differing << " pixels differ, the first at (" << first % width << ", " << first / width << ") px: "
-            << std::hex << got[first] << " against " << expected[first];
+            << std::hex << a[first] << " against " << b[first];
         return ::testing::AssertionFailure() << out.str();
     }
 };

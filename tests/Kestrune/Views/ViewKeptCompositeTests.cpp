@@ -316,5 +316,74 @@ TEST(ViewKeptComposite, ACardInAKeptSubtreeIsDrawnAgainWhenTheSubtreeOrItsPlaceI
     }
 }
 
+struct ChipLook {
+    Point at{20, 10};
+    ViewColor band{0.2, 0.5, 0.9, 0.6};
+    std::string caption = "Window";
+    ViewColor inherited{1, 1, 1, 1};
+};
+
+/// A small opaque chip (a fill, a border and a caption) over a panel with a
+/// band, placed by a stack that gives it its text colour.
+ViewNode chipScene(const ChipLook& look) {
+    ViewNode root = panelRoot();
+    root.children.push_back(fillBox("band", {5, 62, 230, 50}, look.band, 8));
+    ViewNode chip = fillBox("chip", {0, 0, 60, 24}, ViewColor{1, 1, 1, 0.3}, 6);
+    chip.kind = ViewNode::Kind::zstack;
+    chip.backgrounds.front().stroke = ViewColor{1, 1, 1, 0.8};
+    chip.backgrounds.front().strokeWidth = 1;
+    ViewNode caption;
+    caption.kind = ViewNode::Kind::text;
+    caption.id = "chip-caption";
+    caption.text = ViewText{{TextRun{look.caption, 11, FontWeight::regular, 0}}, std::nullopt};
+    chip.children.push_back(std::move(caption));
+    ViewNode mover;
+    mover.kind = ViewNode::Kind::zstack;
+    mover.id = "chip-mover";
+    mover.placedAt = Rect{look.at.x, look.at.y, 60, 24};
+    mover.foreground = look.inherited;
+    mover.children.push_back(std::move(chip));
+    root.children.push_back(std::move(mover));
+    return root;
+}
+
+// In a redraw of every pixel a small subtree drawn at full opacity is copied
+// in from what it made where it paints the same over the same pixels at the
+// same pixel phase: each step changes one input of that (the pixels under
+// it, its caption, its pixel phase, the colour it inherits), and the panel's
+// frame drawn whole again must be a fresh draw's that keeps nothing.
+TEST(ViewKeptComposite, ASmallSubtreeInAWholeRedrawIsCopiedOnlyWhereItPaintsTheSameOverTheSamePixels) {
+    const TextSystem text;
+    ChipLook look;
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return chipScene(look); });
+    host.rebuild();
+    const auto kept = KeptFrame::fresh({240, 120}, 2);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"drawn first", [] {}},
+        {"drawn again unchanged", [] {}},
+        {"moved by whole points", [&] { look.at = {40, 14}; }},
+        {"moved onto the band", [&] { look.at = {40, 70}; }},
+        {"the band's colour changed under it", [&] { look.band = ViewColor{0.9, 0.3, 0.2, 0.6}; }},
+        {"its caption changed", [&] { look.caption = "Mail"; }},
+        {"moved by a fraction of a pixel", [&] { look.at = {40.25, 70}; }},
+        {"moved at that phase", [&] { look.at = {50.25, 70}; }},
+        {"its text colour from above", [&] { look.inherited = ViewColor{1, 0.8, 0.2, 1}; }},
+        {"back off the band", [&] { look.at = {40, 14}; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        host.rebuild();
+        kept->redraw({{0, 0, kept->pixelWidth(), kept->pixelHeight()}}, [&](cairo_t* cr) { host.draw(cr); });
+        const auto fresh = KeptFrame::fresh({240, 120}, 2);
+        host.render(*fresh);
+        EXPECT_TRUE(KeptFrame::samePixels(*kept, *fresh));
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -207,7 +207,7 @@ TEST(DesktopSummary, TheHeadlineIsTheFirstNonEmptyLineTrimmed) {
 
 TEST(SwitcherQueries, AnswerFromTheCanvasesAndTileHostsAndNothingOnceTheManagerIsGone) {
     ManagerProgram program;
-    auto switcher = std::make_shared<SwitcherController>();
+    auto switcher = SwitcherController::make(nullptr);
     program.place(11, 1, displayA);
     program.run([&](WindowManager& wm) {
         wm.collaborators.switcher = switcher;

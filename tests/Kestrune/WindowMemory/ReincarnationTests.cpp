@@ -20,6 +20,24 @@ sim::WindowState* simWindow(RecordingProgram& program, WindowNumber id) {
     return nullptr;
 }
 
+// Under the Mission Control probe only its fixture windows are matched: a
+// fixture window back under another fixture number keeps its slot.
+TEST(Reincarnation, UnderTheMissionControlProbeItsFixtureWindowsAreMatched) {
+    std::string scenario = managerScenario;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"id\": 11,", "\"id\": 46001,"},
+                                   {"\"id\": 12,", "\"id\": 46002,"}})
+        scenario.replace(scenario.find(from), from.size(), to);
+    RecordingProgram program(
+        "", {{"KESTRUNE_JQX246_MC_PROBE", "1"}, {"KESTRUNE_JQX246_FIXTURE_IDS", "46001,46002,46003,46004"}}, scenario);
+    program.refresh();
+    ASSERT_EQ(program.strip(displayA), (Ids{46001, 46002}));
+    const auto before = managed(program, 46001);
+    ASSERT_TRUE(program.world.reincarnate(46001, 46003));
+    program.refresh();
+    EXPECT_EQ(program.strip(displayA), (Ids{46003, 46002}));
+    EXPECT_EQ(managed(program, 46003), before);
+}
+
 // Window 11 comes back as 99, moved sideways by `shift` of its width: 90 %
 // of each frame still overlapping is the same window, 85 % is not.
 TEST(Reincarnation, AWindowBackUnderANewNumberKeepsItsRecordAndSlotOnlyWhenItOverlapsEnough) {

@@ -30,6 +30,7 @@ TEST(SnoozeTime, ReadsDurations) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"20m", "+1200"},
         {"  20M \n", "+1200"},
+        {"\u00A020m\u3000\u2028", "+1200"},
         {"2h30m", "+9000"},
         {"2h 30m", "+9000"},
         {"2h30", "+9000"},

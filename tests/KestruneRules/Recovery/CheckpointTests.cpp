@@ -147,8 +147,13 @@ TEST(Checkpoint, MatchesSavedDesktopsToLiveOnes) {
          {desktop("D1", "Old", 0, 1)}, {desktop("D1", "", 0, 9)}, {}},
         {"two saved at the same place", {desktop("D1", "P", 0, 1), desktop("D1", "Q", 0, 2)},
          {desktop("D1", "R", 0, 9)}, {}},
-        {"empty uuid matches on the same display only",
-         {desktop("D1", "", 0, 1)}, {desktop("D2", "", 0, 8), desktop("D1", "", 4, 9)}, {{"D1:uuidless", 9}}},
+        {"empty uuid matches on the same display only, at its place with its id",
+         {desktop("D1", "", 4, 9)}, {desktop("D2", "", 4, 9), desktop("D1", "", 4, 9)}, {{"D1:uuidless", 9}}},
+        // The uuid-less Desktops of a display share the key: another one may stand here now.
+        {"empty uuid at its place under another id", {desktop("D1", "", 1, 5)}, {desktop("D1", "", 1, 9)}, {}},
+        {"empty uuid with its id at another place", {desktop("D1", "", 1, 5)}, {desktop("D1", "", 0, 5)}, {}},
+        {"empty uuid beside another uuid-less one",
+         {desktop("D1", "", 1, 5)}, {desktop("D1", "", 0, 4), desktop("D1", "", 1, 5)}, {{"D1:uuidless", 5}}},
         {"Main never maps", {desktop("Main", "U", 0, 1), desktop("Main", "Old", 1, 2)},
          {desktop("Main", "U", 0, 9), desktop("Main", "New", 1, 8)}, {}},
     };

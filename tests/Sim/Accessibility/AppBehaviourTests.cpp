@@ -417,7 +417,8 @@ TEST_F(AppBehaviours, AScriptOpensWindowsAndTypesChords) {
     EXPECT_EQ(keys, (std::vector<std::string>{std::to_string(hotKeyEventKind::pressed) + " @2.000000",
                                               std::to_string(hotKeyEventKind::released) + " @2.000000"}));
     ASSERT_EQ(world->strayKeystrokes().size(), 2u) << "the bare arrow went to the focused application";
-    EXPECT_EQ(world->strayKeystrokes()[0], (World::Keystroke{501, rightArrow, 0, true, false}));
+    // An arrow carries the Function flag by itself, as the platform's do.
+    EXPECT_EQ(world->strayKeystrokes()[0], (World::Keystroke{501, rightArrow, modifierFlag::function, true, false}));
     EXPECT_EQ(world->state().keyboard.flags, 0u) << "no modifier left held";
 }
 

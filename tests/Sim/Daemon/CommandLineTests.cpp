@@ -509,15 +509,45 @@ TEST(SimCommandLine, BadInputGetsOneLineNamingItAndItsStatus) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << joined << run.err;
         EXPECT_EQ(run.err.find("kestrune-sim: "), 0u) << joined << run.err;
     }
-    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "press", "click", "drag", "scroll",
-                             "list", "fault", "screenshot", "content"}) {
+    // Each verb describes itself, and the one-page help lists every verb.
+    const auto page = runTool({"help"}, daemon.directory());
+    EXPECT_EQ(page.status, 0);
+    for (const char* verb : {"serve", "load", "state", "open", "close", "set", "app", "power", "menu", "status-item",
+                             "trust", "alert", "save-panel", "clock", "desktop", "display", "appearance", "press", "window",
+                             "post-distributed", "pasteboard", "type", "click", "drag", "move", "scroll", "swipe",
+                             "mission-control",
+                             "list", "fault", "screenshot", "content", "defaults"}) {
         auto help = daemon.tool({verb, "--help"});
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_NE(help.out.find(std::string("kestrune-sim ") + verb), std::string::npos) << verb;
+        const std::string listed = std::string(verb) + " ";
+        EXPECT_TRUE(page.out.find("\n  " + listed) != std::string::npos || page.out.find("| " + listed) != std::string::npos)
+            << verb << " is not in the help:\n" << page.out;
     }
     EXPECT_EQ(runTool({"--help"}, daemon.directory()).status, 0);
     // Nothing answers on this socket.
     EXPECT_EQ(runTool({"list", "--socket", daemon.directory() + "/none.sock"}, daemon.directory()).status, 1);
+}
+
+// The pasteboard is written and read from the command line and by a program
+// over the daemon alike.
+TEST(SimCommandLine, ThePasteboardIsSharedByTheToolAndPrograms) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    EXPECT_EQ(daemon.tool({"pasteboard", "read"}).status, 1) << "nothing on it";
+    EXPECT_EQ(daemon.tool({"pasteboard", "write", "Caf\u00e9 menu"}).status, 0);
+    RemoteClient program(daemon.socket(), "org.kestrune.Test", "app");
+    ASSERT_TRUE(program.host) << program.error;
+    Workspace& workspace = program.host->workspace();
+    EXPECT_EQ(workspace.pasteboardString(), "Caf\u00e9 menu");
+    const std::int64_t count = workspace.pasteboardChangeCount();
+    workspace.clearPasteboard();
+    EXPECT_TRUE(workspace.setPasteboardString("mail"));
+    EXPECT_EQ(workspace.pasteboardChangeCount(), count + 2);
+    const auto read = daemon.tool({"pasteboard", "read"});
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out, "mail\n");
+    EXPECT_EQ(daemon.tool({"pasteboard", "copy"}).status, 2);
 }
 
 // A process's panel: the list gives its level, alpha, visibility and

@@ -241,6 +241,38 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     side.waitUntil([&] { return panelHeard->count() >= 3; });
     for (const auto& line : panelHeard->take()) t.push_back("closable " + line);
 
+    // A titled window kept on close: its content size, the user's
+    // miniaturise and close, an announcement and its release.
+    auto keptHeard = std::make_shared<Heard>();
+    PanelOptions keptOptions = options;
+    keptOptions.closable = keptOptions.miniaturizable = keptOptions.resizable = true;
+    keptOptions.minContentSize = {100, 40};
+    keptOptions.releasedWhenClosed = false;
+    const PanelId keptWindow = panels.create(keptOptions);
+    panels.orderFront(keptWindow);
+    panels.setEventHandler(keptWindow, [keptHeard](const PanelEvent& event) {
+        if (event.kind == PanelEvent::Kind::willClose) keptHeard->add("will close");
+        if (event.kind == PanelEvent::Kind::didMiniaturize) keptHeard->add("miniaturized");
+        if (event.kind == PanelEvent::Kind::didDeminiaturize) keptHeard->add("back from the Dock");
+        return true;
+    });
+    panels.setContentSize(keptWindow, {50, 10});
+    const Rect keptFrame = panels.frame(keptWindow);
+    t.push_back("kept size " + std::to_string(keptFrame.width()) + "x" + std::to_string(keptFrame.height()));
+    const WindowNumber keptNumber = panels.windowNumber(keptWindow);
+    for (const char* verb : {"miniaturize", "deminiaturize", "close"}) {
+        const std::size_t before = keptHeard->count();
+        side.command("sim.window", Json::array({keptNumber, verb, nullptr, nullptr}));
+        side.waitUntil([&] { return keptHeard->count() > before; });
+        if (std::string(verb) == "miniaturize") t.push_back("kept miniaturized " + std::to_string(panels.isMiniaturized(keptWindow)));
+    }
+    t.push_back("kept after its close " + std::to_string(panels.windowNumber(keptWindow) == keptNumber) + " visible " +
+                std::to_string(panels.isVisible(keptWindow)));
+    panels.announce(keptWindow, "hello", AnnouncementPriority::high);
+    panels.release(keptWindow);
+    t.push_back("kept released " + std::to_string(panels.windowNumber(keptWindow) == 0));
+    for (const auto& line : keptHeard->take()) t.push_back("kept " + line);
+
     // The user setting the clock reaches the process's default centre.
     auto clockHeard = std::make_shared<Heard>();
     const auto clockToken = host.notificationCenter().addObserver("NSSystemClockDidChangeNotification",

@@ -38,12 +38,12 @@ struct PanelClose : WindowServerTest {
 
 TEST_F(PanelClose, AClickOnTheCloseButtonSendsWillCloseAndThePanelGoesAClickBesideItIsAPress) {
     ASSERT_EQ(world.closeButton(number), (std::optional<Rect>{Rect{108, 308, 12, 12}}));
-    world.click({130, 330}, false, 0, 1);  // beside the button: the content's press
-    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::leftDown, Kind::leftUp}));
+    world.click({130, 330}, false, 0, 1);  // beside the button: the content's press, which makes it key
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::becameKey, Kind::leftDown, Kind::leftUp}));
     EXPECT_TRUE(panels.isVisible(panel));
 
     world.click({114, 314}, false, 0, 1);
-    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::willClose})) << "the press never reaches the content";
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::resignedKey, Kind::willClose})) << "the press never reaches the content";
     EXPECT_EQ(panels.windowNumber(panel), 0u);
     EXPECT_FALSE(world.panel(number));
     EXPECT_FALSE(world.closeButton(number));
@@ -67,7 +67,7 @@ TEST_F(PanelClose, APanelNotClosableOrNotShownHasNoButton) {
     EXPECT_FALSE(world.closeButton(plainNumber));
     EXPECT_FALSE(world.pressCloseButton(plainNumber));
     world.click({114, 314}, false, 0, 1);  // the plain panel lies in front: its content takes the press
-    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::leftDown, Kind::leftUp}));
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::becameKey, Kind::leftDown, Kind::leftUp}));
     EXPECT_TRUE(panels.isVisible(plain));
 
     panels.orderOut(panel);

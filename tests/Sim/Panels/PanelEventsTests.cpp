@@ -14,6 +14,8 @@ struct PanelEvents : WindowServerTest {
     std::vector<PanelEvent> heard;
 
     PanelEvents() {
+        // The pointer's routing alone: a press never makes this panel key.
+        panels.setCanBecomeKey(panel, false);
         panels.orderFront(panel);
         panels.setEventHandler(panel, [this](const PanelEvent& event) {
             heard.push_back(event);

@@ -104,7 +104,8 @@ TEST(Scenario, TheSmallestScenarioHasTheDefaults) {
     EXPECT_EQ(scenario->knobs.untrustedCode, -25211);
     EXPECT_EQ(scenario->knobs.messagingTimeout, 6.0);
     EXPECT_EQ(scenario->knobs.levels,
-              (std::map<std::int32_t, std::int32_t>{{3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {19, 2147483630}}));
+              (std::map<std::int32_t, std::int32_t>{
+                  {3, -20}, {10, 8}, {14, 2147483631}, {16, 200}, {18, -2147483603}, {19, 2147483630}}));
 }
 
 TEST(Scenario, TheAppearanceIsANameOrTheWholeObject) {

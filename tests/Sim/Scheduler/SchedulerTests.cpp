@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
@@ -515,6 +516,23 @@ TEST(SchedulerSharedCPU, LanesShareTheDriversCPUWhichGetsBackItsOwnAfterTheLastS
     CPU_ZERO(&after);
     ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
     EXPECT_TRUE(CPU_EQUAL(&before, &after));
+}
+
+// A scheduler that an exit handler destroys after the statics made since it
+// (a fuzz target's World is one) still gives its driver back: the record of
+// held drivers is never destroyed. The child runs this test alone, in a
+// process of its own, so nothing has made that record before the scheduler.
+TEST(SchedulerSharedCPU, ASchedulerAnExitHandlerDestroysStillGivesItsDriverBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static Scheduler scheduler;
+            const LaneId lane = scheduler.addLane("lane");
+            scheduler.post(lane, 0, [] {});
+            scheduler.advance(0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -205,6 +205,27 @@ TEST(Workspace, AnOpenedURLIsRecordedUnlessRefused) {
     EXPECT_EQ(world.state().openedURLs, (std::vector<std::string>{"file:///home/config.toml"}));
 }
 
+TEST(Workspace, ThePasteboardHoldsPlainTextAndCountsEveryChange) {
+    const std::string faults = R"(, "faults": [
+        {"on": "workspace.pasteboardString", "effect": "null", "times": 1},
+        {"on": "workspace.setPasteboardString", "effect": "refuse:silent", "times": 1}])";
+    World world(scenarioOf(twoDisplaysText(R"({"edge": "bottom", "size": 64})", faults)));
+    LocalHost host(world);
+    Workspace& workspace = host.workspace();
+    EXPECT_EQ(workspace.pasteboardString(), std::nullopt) << "a failed read";
+    EXPECT_EQ(workspace.pasteboardString(), std::nullopt) << "nothing on it";
+    EXPECT_EQ(workspace.pasteboardChangeCount(), 0);
+    world.setPasteboard("from another app");
+    EXPECT_EQ(workspace.pasteboardString(), "from another app");
+    const std::int64_t before = workspace.pasteboardChangeCount();
+    workspace.clearPasteboard();
+    EXPECT_EQ(workspace.pasteboardString(), std::nullopt);
+    EXPECT_FALSE(workspace.setPasteboardString("refused"));
+    EXPECT_TRUE(workspace.setPasteboardString("mail"));
+    EXPECT_EQ(world.pasteboard(), "mail");
+    EXPECT_EQ(workspace.pasteboardChangeCount(), before + 2) << "the clear and the write";
+}
+
 TEST(Workspace, AScreenNumberFaultLeavesTheMatchingScreenWithoutItsNumber) {
     const std::string faults = R"(, "faults": [
         {"on": "workspace.screenNumber", "match": {"display": 2}, "effect": "missing", "times": 1}])";

@@ -1,0 +1,83 @@
+#include "Kestrune/Switcher/SwitcherModel.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Store/Settings.hpp"
+#include "KestruneRules/Switcher/SwitcherSearch.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+// The ranking step: the query turned into the items the cursor visits, the
+// matches highlighted, and the cursor placed by a selection policy.
+
+namespace kestrune {
+namespace {
+
+bool switcherRankBlank(UChar32 scalar) { return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR; }
+
+// Without space separators and tabs at either end; line breaks stay.
+std::string_view switcherRankTrimmed(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t start = 0;
+    while (start < length) {
+        std::int32_t next = start;
+        UChar32 scalar = 0;
+        U8_NEXT(bytes, next, length, scalar);
+        if (!switcherRankBlank(scalar)) break;
+        start = next;
+    }
+    std::int32_t end = length;
+    while (end > start) {
+        std::int32_t previous = end;
+        UChar32 scalar = 0;
+        U8_PREV(bytes, start, previous, scalar);
+        if (!switcherRankBlank(scalar)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+}  // namespace
+
+void SwitcherModel::rank(SwitcherSelection::Policy policy) {
+    const std::string_view query =
+        mode_ == SwitcherJump::Mode::jump ? std::string_view() : switcherRankTrimmed(query_);
+    const std::optional<SwitcherItemID> prior = selectedID_;
+    std::vector<SwitcherItemID> items;
+    items.reserve(targets.size() + (query.empty() ? 0 : desktopTargets.size()));
+    for (const SwitcherTarget& target : targets) items.push_back(SwitcherItemID::window(target.window.windowID));
+    if (query.empty()) {
+        setHighlighted({});
+        setMatchCount(0);
+        navigable = std::move(items);
+    } else {
+        for (const SwitcherDesktopTarget& desktop : desktopTargets) items.push_back(SwitcherItemID::desktop(desktop.spaceID));
+        auto mode = SwitcherSearch::Mode::fuzzy;
+        std::string locale = "en_US";
+        if (context_) {
+            mode = Settings(context_->sharedConfigStore(), context_->host().defaults().userDefaults().standard())
+                       .switcherSearchMode();
+            locale = context_->host().processInfo().locale();
+        }
+        const auto fields = [&](std::int64_t i) { return searchFields(items[static_cast<std::size_t>(i)]); };
+        const std::vector<std::int64_t> ranked =
+            SwitcherSearch::ranked(query, mode, static_cast<std::int64_t>(items.size()), fields, locale);
+        navigable.clear();
+        navigable.reserve(ranked.size());
+        for (std::int64_t i : ranked) navigable.push_back(items[static_cast<std::size_t>(i)]);
+        setHighlighted(std::set<SwitcherItemID>(navigable.begin(), navigable.end()));
+        setMatchCount(static_cast<std::int64_t>(navigable.size()));
+    }
+    const auto index = SwitcherSelection::index(navigable, prior, policy,
+                                                [this](const SwitcherItemID& item) { return isOnCurrentDesktop(item); });
+    if (!index) {
+        selIndex = 0;
+        setSelectedID(std::nullopt);
+        return;
+    }
+    selIndex = *index;
+    setSelectedID(navigable[static_cast<std::size_t>(*index)]);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,134 @@
+#include "Kestrune/Views/ViewFocusChain.hpp"
+
+#include "Kestrune/Views/ViewPushButton.hpp"
+
+#include <functional>
+
+namespace kestrune {
+
+namespace {
+
+/// The first node in tree order that `take` accepts, among those the user
+/// can reach: what is disabled, shows nothing or lets clicks through is
+/// passed over with all it holds.
+const PlacedNode* firstLive(const PlacedNode& placed, const std::function<bool(const ViewNode&)>& take) {
+    if (!placed.node) return nullptr;
+    const ViewNode& node = *placed.node;
+    if (node.disabled || node.opacity <= 0 || !node.allowsHitTesting) return nullptr;
+    if (take(node)) return &placed;
+    for (const auto& child : placed.children)
+        if (const auto* found = firstLive(child, take)) return found;
+    return nullptr;
+}
+
+bool isControl(const ViewNode& node) {
+    return node.onTap || node.onTapAt || node.drag || node.popUpMenu || node.focusable;
+}
+
+}  // namespace
+
+ViewFocusChain::ViewFocusChain(ViewHost& view, MainQueue* queue) : view_(view), queue_(queue) {}
+
+const PlacedNode* ViewFocusChain::focusableNode(const std::string& id) const {
+    return firstLive(view_.tree(), [&](const ViewNode& node) { return node.focusable && node.id == id; });
+}
+
+bool ViewFocusChain::focus(const std::optional<std::string>& id) {
+    if (id == focused_) return !id || focusableNode(*id);
+    if (id && !focusableNode(*id)) return false;
+    const auto lost = std::exchange(focused_, id);
+    // The handlers are copies: telling a control may rebuild the tree that holds them.
+    if (lost)
+        if (const auto* before = focusableNode(*lost); before && before->node->focusable->onFocusChange) {
+            auto tell = before->node->focusable->onFocusChange;
+            tell(false);
+        }
+    if (id)
+        if (const auto* after = focusableNode(*id); after && after->node->focusable->onFocusChange) {
+            auto tell = after->node->focusable->onFocusChange;
+            tell(true);
+        }
+    return true;
+}
+
+void ViewFocusChain::focusLater(std::optional<std::string> id) {
+    if (!queue_) {
+        focus(id);
+        return;
+    }
+    queue_->async([weak = std::weak_ptr<ViewFocusChain*>(self_), id = std::move(id)] {
+        if (const auto self = weak.lock()) (*self)->focus(id);
+    });
+}
+
+void ViewFocusChain::follow() {
+    if (focused_ && !focusableNode(*focused_)) focused_.reset();
+    // The owner's binding: a control built focused that the chain does not focus yet takes it.
+    const auto* wanted = firstLive(view_.tree(), [&](const ViewNode& node) {
+        return node.focusable && node.focusable->focused && node.id != focused_.value_or("") && !node.id.empty();
+    });
+    if (!wanted) return;
+    const std::string id = wanted->node->id;
+    const auto lost = std::exchange(focused_, id);
+    if (lost)
+        if (const auto* before = focusableNode(*lost); before && before->node->focusable->onFocusChange) {
+            auto tell = before->node->focusable->onFocusChange;
+            tell(false);
+        }
+}
+
+bool ViewFocusChain::pressButton(ViewKeyRole role) {
+    const auto* button = firstLive(view_.tree(), [&](const ViewNode& node) { return node.keyRole == role && node.onTap; });
+    if (!button) return false;
+    auto press = button->node->onTap;
+    press();
+    view_.rebuild();
+    follow();
+    return true;
+}
+
+bool ViewFocusChain::handleKey(const PanelEvent& given) {
+    PanelEvent event = given;
+    event.modifierFlags &= keptFlags;
+    using Kind = PanelEvent::Kind;
+    if (event.kind != Kind::keyDown && event.kind != Kind::keyUp && event.kind != Kind::keyEquivalent &&
+        event.kind != Kind::cancelOperation)
+        return false;
+    if (focused_)
+        if (const auto* control = focusableNode(*focused_); control && control->node->focusable->onKey) {
+            auto onKey = control->node->focusable->onKey;
+            if (onKey(event)) {
+                view_.rebuild();
+                follow();
+                return true;
+            }
+        }
+    if (event.kind == Kind::cancelOperation) return pressButton(ViewKeyRole::cancelAction);
+    // The buttons answer a bare Return or Escape; a chord with Command, Control or Option is no press of theirs.
+    if (event.kind != Kind::keyDown) return false;
+    if (event.modifierFlags & (modifierFlag::command | modifierFlag::control | modifierFlag::option)) return false;
+    switch (ViewPushButton::keyOf(event)) {
+        case ViewPushButton::Key::returnKey: return pressButton(ViewKeyRole::defaultAction);
+        case ViewPushButton::Key::escape: return pressButton(ViewKeyRole::cancelAction);
+        case ViewPushButton::Key::none: return false;
+    }
+    return false;
+}
+
+void ViewFocusChain::pressed(Point location) {
+    const auto path = view_.hitNodes(location);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const ViewNode& node = *(*it)->node;
+        if (node.focusable && !node.id.empty()) {
+            focus(node.id);
+            return;
+        }
+        // Another control takes the focus from the field that had it.
+        if (isControl(node)) {
+            if (focused_) focus(std::nullopt);
+            return;
+        }
+    }
+}
+
+}  // namespace kestrune

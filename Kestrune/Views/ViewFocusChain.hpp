@@ -1,0 +1,63 @@
+#pragma once
+
+// A window's keyboard focus: which of its focusable controls (a text
+// field, a recorder) is the first responder, and where its key events go.
+// A key goes first to the focused control, then, when that did not take
+// it, Return (or keypad Enter) to the default button and Escape (or a
+// cancel operation, Command-period) to the cancel button, the order the
+// snooze picker keeps for its one field. Flag bits other than Shift,
+// Control, Option, Command, Function and Caps Lock are dropped, the key kept.
+//
+// Focus moves by the program (`focus`, also on the next main-queue turn),
+// by the owner's focus binding as a build shows it, and by clicks: a click
+// on a focusable control focuses it, a click on another control takes the
+// focus away (the control that had it hears it lost). One per window; main thread.
+
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
+#include "Platform/Queue/MainQueue.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kestrune {
+
+class ViewFocusChain {
+public:
+    /// The flags a key keeps on its way to the controls.
+    static constexpr std::uint64_t keptFlags = modifierFlag::shift | modifierFlag::control | modifierFlag::option |
+                                               modifierFlag::command | modifierFlag::function | modifierFlag::capsLock;
+
+    ViewFocusChain(ViewHost& view, MainQueue* queue = nullptr);
+
+    /// The focused control's id; none when nothing has focus.
+    const std::optional<std::string>& focused() const { return focused_; }
+    /// Gives focus to the focusable control of this id (none: takes it
+    /// away), telling the control that lost it and the one that gained it;
+    /// false when no enabled focusable control has the id.
+    bool focus(const std::optional<std::string>& id);
+    /// The same on the next main-queue turn (a control built this turn is
+    /// in the tree by then).
+    void focusLater(std::optional<std::string> id);
+    /// After each rebuild: a control the owner's binding now shows focused
+    /// takes the focus; a focused control that left the tree or was disabled loses it.
+    void follow();
+    /// A key event of the window; true when a control or button took it.
+    bool handleKey(const PanelEvent& event);
+    /// A press at a point of the tree, before the tree hears it.
+    void pressed(Point location);
+
+private:
+    /// The focusable node of this id, enabled and shown; nullptr for none.
+    const PlacedNode* focusableNode(const std::string& id) const;
+    /// Runs the tap of the first enabled button with the role; false without one.
+    bool pressButton(ViewKeyRole role);
+
+    ViewHost& view_;
+    MainQueue* queue_;
+    std::optional<std::string> focused_;
+    std::shared_ptr<ViewFocusChain*> self_ = std::make_shared<ViewFocusChain*>(this);
+};
+
+}  // namespace kestrune

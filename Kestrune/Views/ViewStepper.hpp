@@ -1,0 +1,35 @@
+#pragma once
+
+// A stepper: two arrows (as ViewDatePicker draws its own) that move the
+// bound value by `step` within a closed range. A click never goes past a
+// bound: it lands on the bound, and the arrow pointing past it is
+// disabled there. An integer setting binds through `integer`.
+
+#include "Kestrune/Views/ViewBinding.hpp"
+#include "Kestrune/Views/ViewEnvironment.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrune {
+
+struct ViewStepper {
+    std::string id = {};
+    ViewBinding<double> value = {};
+    double minimum = 0;
+    double maximum = 100;
+    double step = 1;
+    bool enabled = true;
+    std::string accessibilityLabel = {};
+    /// Read by assistive software; empty: the value as a number.
+    std::string accessibilityValue = {};
+
+    /// The value one step up (+1) or down (−1) from `from`, within the range.
+    double stepped(double from, int direction) const;
+    /// A binding of whole numbers, seen as doubles (exact up to 2^53).
+    static ViewBinding<double> integer(ViewBinding<std::int64_t> binding);
+    ViewNode node(const ViewEnvironment& environment) const;
+};
+
+}  // namespace kestrune

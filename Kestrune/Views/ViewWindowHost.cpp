@@ -1,0 +1,196 @@
+#include "Kestrune/Views/ViewWindowHost.hpp"
+
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Views/PanelPointerEvent.hpp"
+#include "Kestrune/Views/PanelScrollEvent.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
+#include "Platform/Workspace/WorkspaceNotifications.hpp"
+
+namespace kestrune {
+
+namespace {
+
+PanelId makeWindow(ProcessContext& context, PanelOptions options, std::optional<bool> forcedDark) {
+    if (forcedDark) options.appearance = *forcedDark ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua";
+    return context.host().panels().create(options);
+}
+
+ViewEnvironment windowEnvironment(ProcessContext& context, std::optional<bool> forcedDark) {
+    ViewEnvironment environment = ViewEnvironment::read(context.host());
+    if (forcedDark) environment.dark = *forcedDark;
+    return environment;
+}
+
+}  // namespace
+
+ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Build build, std::optional<bool> forcedDark)
+    : context_(context),
+      build_(std::move(build)),
+      forcedDark_(forcedDark),
+      environment_(windowEnvironment(context, forcedDark)),
+      panel_(makeWindow(context, options, forcedDark)),
+      view_(context.textSystem(), [&queue = context.host().mainQueue()] { return queue.now(); }),
+      content_(context.viewCommits(), context.logger(), panel_, [this](cairo_t* cr) { view_.draw(cr); }),
+      focus_(view_, &context.host().mainQueue()) {
+    movableByBackground_ = options.movableByBackground;
+    Host& host = context.host();
+    content_.setAnimating([this] { return view_.isAnimating(); });
+    content_.setDamage([this] { return view_.takeDamage(); });
+    view_.toScreen = [this](Point local) {
+        const Rect frame = context_.host().panels().frame(panel_);
+        return Point{frame.origin.x + local.x, frame.maxY() - local.y};
+    };
+    view_.subscribe = [&workspace = host.workspace()](const std::string& name, std::function<void()> action) {
+        return std::static_pointer_cast<void>(std::make_shared<WorkspaceSubscription>(
+            workspace.observe(name, [action = std::move(action)](const WorkspaceNotification&) { action(); })));
+    };
+    Panels& panels = host.panels();
+    panels.setTracking(panel_, trackingOptions);
+    std::weak_ptr<ViewWindowHost*> weak = self_;
+    panels.setEventHandler(panel_, [weak](const PanelEvent& event) {
+        const auto self = weak.lock();
+        return self && (*self)->handle(event);
+    });
+    // The display options are read again when they change; the window's own appearance stays.
+    displayOptions_ = host.workspace().observe(accessibilityDisplayOptionsDidChangeNotification,
+                                               [weak](const WorkspaceNotification&) {
+                                                   const auto self = weak.lock();
+                                                   if (!self) return;
+                                                   ViewWindowHost& window = **self;
+                                                   window.environment_ = windowEnvironment(window.context_, window.forcedDark_);
+                                                   window.rebuild();
+                                               });
+    const WindowNumber number = panels.windowNumber(panel_);
+    resized_ = host.workspace().observe(windowDidResizeNotification, [weak, number](const WorkspaceNotification& note) {
+        if (note.window != number) return;
+        if (const auto self = weak.lock()) (*self)->layOutAcrossWindow();
+    });
+    layOutAcrossWindow();
+}
+
+ViewWindowHost::~ViewWindowHost() {
+    Panels& panels = context_.host().panels();
+    panels.setEventHandler(panel_, {});
+    panels.close(panel_);
+}
+
+WindowNumber ViewWindowHost::windowNumber() const { return context_.host().panels().windowNumber(panel_); }
+
+void ViewWindowHost::layOutAcrossWindow() {
+    const Size size = context_.host().panels().frame(panel_).size;
+    if (size == laidOutSize_) return;
+    laidOutSize_ = size;
+    // The root fills the window: across its width, and down its height unless it fixes its own.
+    view_.setRoot(
+        [this, height = size.height] {
+            ViewNode root = build_(environment_);
+            if (!root.fixedHeight) root.fixedHeight = height;
+            return root;
+        },
+        size.width);
+    focus_.follow();
+    content_.invalidate();
+}
+
+void ViewWindowHost::setEnvironment(ViewEnvironment environment) {
+    environment_ = std::move(environment);
+    rebuild();
+}
+
+void ViewWindowHost::rebuild() {
+    view_.rebuild();
+    focus_.follow();
+    content_.invalidateChanged();
+}
+
+Size ViewWindowHost::fitToContent(Size proposal) {
+    const Size fitted = ViewLayout::fittedSize(build_(environment_), proposal, context_.textSystem());
+    context_.host().panels().setContentSize(panel_, fitted);
+    layOutAcrossWindow();
+    return fitted;
+}
+
+bool ViewWindowHost::tellController(const PanelEvent& event) {
+    const std::weak_ptr<ViewWindowHost*> alive = self_;
+    if (onWindowEvent) {
+        auto tell = onWindowEvent;
+        tell(event);
+    }
+    return !alive.expired();
+}
+
+void ViewWindowHost::showMenu(const ViewMenu& menu, Point screen) {
+    if (menu.items.empty()) return;
+    const std::weak_ptr<ViewWindowHost*> alive = self_;
+    if (const auto chosen = context_.host().panels().popUpMenuPath(menu.description(), screen)) menu.runChoice(*chosen);
+    if (alive.expired()) return;
+    rebuild();
+}
+
+bool ViewWindowHost::handle(const PanelEvent& event) {
+    using Kind = PanelEvent::Kind;
+    switch (event.kind) {
+        case Kind::keyDown:
+        case Kind::keyUp:
+        case Kind::keyEquivalent:
+        case Kind::cancelOperation: {
+            const std::weak_ptr<ViewWindowHost*> alive = self_;
+            if (focus_.handleKey(event)) {
+                if (!alive.expired()) content_.invalidateChanged();
+                return true;
+            }
+            // A key no control took is the controller's (a shortcut of its own, or nothing).
+            tellController(event);
+            return false;
+        }
+        case Kind::scrollWheel: {
+            const double height = context_.host().panels().frame(panel_).height();
+            const PanelScrollEvent scroll{{event.location.x, height - event.location.y}, event.scrollingDeltaX,
+                                          event.scrollingDeltaY, event.hasPreciseScrollingDeltas};
+            const bool took = view_.scroll(scroll);
+            content_.invalidateChanged();
+            return took;
+        }
+        default: break;
+    }
+    const auto pointer = viewPointerEvent(event, context_.host().panels().frame(panel_).height());
+    if (!pointer) {
+        tellController(event);
+        return true;
+    }
+    // The window's background: a press where no control lies drags the window.
+    if (movableByBackground_) {
+        Panels& panels = context_.host().panels();
+        if (pointer->kind == PanelPointerEvent::Kind::leftDown) {
+            backgroundDrag_.reset();
+            bool onControl = false;
+            for (const PlacedNode* hit : view_.hitNodes(pointer->location)) {
+                const ViewNode& node = *hit->node;
+                onControl = onControl || node.onTap || node.onTapAt || node.drag || node.popUpMenu || node.focusable ||
+                            node.onDoubleTap || node.contextMenu || node.dragsWindow;
+            }
+            if (!onControl) backgroundDrag_ = BackgroundDrag{event.screenLocation, panels.frame(panel_).origin};
+        } else if (backgroundDrag_ && pointer->kind == PanelPointerEvent::Kind::leftDragged) {
+            const Rect frame = panels.frame(panel_);
+            panels.setFrame(panel_,
+                            Rect{backgroundDrag_->origin.x + event.screenLocation.x - backgroundDrag_->start.x,
+                                 backgroundDrag_->origin.y + event.screenLocation.y - backgroundDrag_->start.y,
+                                 frame.width(), frame.height()},
+                            true);
+            return true;
+        } else if (backgroundDrag_ && pointer->kind == PanelPointerEvent::Kind::leftUp) {
+            backgroundDrag_.reset();
+        }
+    }
+    const std::weak_ptr<ViewWindowHost*> alive = self_;
+    if (pointer->kind == PanelPointerEvent::Kind::leftDown) focus_.pressed(pointer->location);
+    if (alive.expired()) return true;
+    const auto menu = view_.handle(*pointer);
+    if (alive.expired()) return true;
+    focus_.follow();
+    content_.invalidateChanged();
+    if (menu) showMenu(*menu, event.screenLocation);
+    return true;
+}
+
+}  // namespace kestrune
