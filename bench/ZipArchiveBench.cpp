@@ -54,7 +54,7 @@ void BM_ArchiveLog(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ZipArchive::archive(entries, benchMoment));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * entries[0].data.size()));
 }
-BENCHMARK(BM_ArchiveLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(zip_archive_bench::BM_ArchiveLog)->Unit(benchmark::kMillisecond);
 
 void BM_CopyLog(benchmark::State& state) {
     const std::string text = logText(4 * mebibyte, 1);
@@ -64,17 +64,18 @@ void BM_CopyLog(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_CopyLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(zip_archive_bench::BM_CopyLog)->Unit(benchmark::kMillisecond);
 
 // Four logs of Arg/4 MiB each: 4 MiB and 40 MiB in all.
 void BM_ArchiveLogs(benchmark::State& state) {
     const auto total = static_cast<std::size_t>(state.range(0)) * mebibyte;
     std::vector<ZipArchive::Entry> entries;
-    for (unsigned i = 0; i < 4; ++i) entries.push_back({"logs/" + std::to_string(i) + ".log", logText(total / 4, i + 1)});
+    for (unsigned i = 0; i < 4; ++i)
+        entries.push_back({"logs/" + std::to_string(i) + ".log", logText(total / 4, i + 1)});
     for (auto _ : state) benchmark::DoNotOptimize(ZipArchive::archive(entries, benchMoment));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
-BENCHMARK(BM_ArchiveLogs)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(zip_archive_bench::BM_ArchiveLogs)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // A process of the program on an in-process simulated Mac, its session log and
 // its three archives 4 MiB each in a folder of its own.
@@ -144,7 +145,7 @@ void BM_CollectAndArchive(benchmark::State& state) {
         bench.world.runUntilIdle();
     }
 }
-BENCHMARK(BM_CollectAndArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zip_archive_bench::BM_CollectAndArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same entries, collected once, archived again each round.
 void BM_ArchiveCollected(benchmark::State& state) {
@@ -155,6 +156,6 @@ void BM_ArchiveCollected(benchmark::State& state) {
     bench.world.runUntilIdle();
     for (auto _ : state) benchmark::DoNotOptimize(ZipArchive::archive(entries, moment.local));
 }
-BENCHMARK(BM_ArchiveCollected)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zip_archive_bench::BM_ArchiveCollected)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace zip_archive_bench

@@ -115,8 +115,12 @@ DiagnosticsExport::Moment DiagnosticsExport::now() {
     const auto asUTC = std::chrono::sys_days(wall.date) + std::chrono::hours(wall.hour) +
                        std::chrono::minutes(wall.minute) + std::chrono::seconds(wall.second);
     Moment moment;
-    moment.local = ZipDate{static_cast<int>(wall.date.year()), static_cast<int>(static_cast<unsigned>(wall.date.month())),
-                           static_cast<int>(static_cast<unsigned>(wall.date.day())), wall.hour, wall.minute, wall.second};
+    moment.local = ZipDate{static_cast<int>(wall.date.year()),
+                           static_cast<int>(static_cast<unsigned>(wall.date.month())),
+                           static_cast<int>(static_cast<unsigned>(wall.date.day())),
+                           wall.hour,
+                           wall.minute,
+                           wall.second};
     moment.offsetSeconds = (asUTC - instant).count();
     return moment;
 }
@@ -128,7 +132,8 @@ std::string DiagnosticsExport::reportTime(const Moment& at) {
     if (at.offsetSeconds == 0) return text + "Z";
     const std::int64_t magnitude = at.offsetSeconds < 0 ? -at.offsetSeconds : at.offsetSeconds;
     text += at.offsetSeconds < 0 ? "-" : "+";
-    text += zeroPadded(static_cast<int>(magnitude / 3600), 2) + ":" + zeroPadded(static_cast<int>(magnitude / 60 % 60), 2);
+    text += zeroPadded(static_cast<int>(magnitude / 3600), 2) + ":" +
+            zeroPadded(static_cast<int>(magnitude / 60 % 60), 2);
     if (magnitude % 60 != 0) text += ":" + zeroPadded(static_cast<int>(magnitude % 60), 2);
     return text;
 }
@@ -145,8 +150,8 @@ std::vector<std::string> DiagnosticsExport::systemLines(const Moment& at) {
     const MainBundle bundle = process.bundle();
     std::vector<std::string> lines{
         "Kestrune diagnostics, " + reportTime(at),
-        "Kestrune: " + infoText(bundle, "CFBundleShortVersionString") + " (build " + infoText(bundle, "CFBundleVersion") +
-            ")",
+        "Kestrune: " + infoText(bundle, "CFBundleShortVersionString") + " (build " +
+            infoText(bundle, "CFBundleVersion") + ")",
         "macOS: " + process.operatingSystemVersionString(),
         "App path: " + bundle.bundlePath,
         executableLocationSummary(process),
@@ -237,7 +242,8 @@ void DiagnosticsExport::present(const std::vector<std::string>& extraLines) {
         return;
     }
     logger.log(LogLevel::error, "diagnostics: export to " + path + " failed: " + failure);
-    host.panels().runAlert(AlertDescription{AlertStyle::warning, "Couldn't export diagnostics", failure, {"OK"}, std::nullopt});
+    host.panels().runAlert(
+        AlertDescription{AlertStyle::warning, "Couldn't export diagnostics", failure, {"OK"}, std::nullopt});
 }
 
 }  // namespace kestrune

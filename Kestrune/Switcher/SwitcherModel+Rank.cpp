@@ -2,47 +2,17 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Store/Settings.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 #include "KestruneRules/Switcher/SwitcherSearch.hpp"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 // The ranking step: the query turned into the items the cursor visits, the
 // matches highlighted, and the cursor placed by a selection policy.
 
 namespace kestrune {
-namespace {
-
-bool switcherRankBlank(UChar32 scalar) { return scalar == '\t' || u_charType(scalar) == U_SPACE_SEPARATOR; }
-
-// Without space separators and tabs at either end; line breaks stay.
-std::string_view switcherRankTrimmed(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t start = 0;
-    while (start < length) {
-        std::int32_t next = start;
-        UChar32 scalar = 0;
-        U8_NEXT(bytes, next, length, scalar);
-        if (!switcherRankBlank(scalar)) break;
-        start = next;
-    }
-    std::int32_t end = length;
-    while (end > start) {
-        std::int32_t previous = end;
-        UChar32 scalar = 0;
-        U8_PREV(bytes, start, previous, scalar);
-        if (!switcherRankBlank(scalar)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
-}  // namespace
 
 void SwitcherModel::rank(SwitcherSelection::Policy policy) {
     const std::string_view query =
-        mode_ == SwitcherJump::Mode::jump ? std::string_view() : switcherRankTrimmed(query_);
+        mode_ == SwitcherJump::Mode::jump ? std::string_view() : WhiteSpace::trimmedSpaces(query_);
     const std::optional<SwitcherItemID> prior = selectedID_;
     std::vector<SwitcherItemID> items;
     items.reserve(targets.size() + (query.empty() ? 0 : desktopTargets.size()));

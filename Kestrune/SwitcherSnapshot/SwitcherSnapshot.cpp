@@ -1,5 +1,7 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 
+#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -31,13 +33,6 @@ std::string snapshotUtf8(const std::u32string& text) {
     return out;
 }
 
-std::string snapshotTrimmed(const std::string& text) {
-    constexpr const char* blanks = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 std::string tokens(const std::vector<SwitcherWindow>& windows) {
     std::string out;
     for (const SwitcherWindow& window : windows) {
@@ -50,13 +45,7 @@ std::string tokens(const std::vector<SwitcherWindow>& windows) {
 }  // namespace
 
 std::string SwitcherSnapshot::fullScreenLabel(const SwitcherDesktop& desktop) {
-    if (!desktop.isFullscreen) {
-        if (desktop.customName) {
-            std::string name = snapshotTrimmed(*desktop.customName);
-            if (!name.empty()) return name;
-        }
-        return "Desktop " + std::to_string(desktop.index);
-    }
+    if (!desktop.isFullscreen) return DesktopLabel::full(desktop.customName, desktop.index);
     std::vector<std::u32string> names;
     for (const SwitcherWindow& window : desktop.windows) names.push_back(composed(window.appName));
     std::stable_sort(names.begin(), names.end());

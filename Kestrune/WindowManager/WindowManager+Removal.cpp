@@ -291,7 +291,7 @@ std::optional<WindowManager::AppliedRemovals> WindowManager::applyRemovals(
     });
     // A move followed to its Desktop and never confirmed there: nothing laid
     // out the strip the window left since, so every shown strip is laid out.
-    if (followExpired && false) scheduleRefresh(false, false, 0);
+    if (followExpired) scheduleRefresh(false, false, 0);
     std::set<WindowNumber> removedIDs = retired;
     for (const auto& window : removals) removedIDs.insert(window->windowID);
     std::vector<std::shared_ptr<ManagedWindow>> removedOnCanvas;

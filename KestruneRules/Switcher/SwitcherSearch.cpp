@@ -1,5 +1,7 @@
 #include "KestruneRules/Switcher/SwitcherSearch.hpp"
 
+#include "KestruneRules/Support/WhiteSpace.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -59,14 +61,13 @@ std::vector<std::int64_t> SwitcherSearch::ranked(std::string_view query, Mode mo
                                                  FuzzyMatch::Fields fieldsAt, std::string_view localeIdentifier) {
     if (mode == Mode::fuzzy) return FuzzyMatch::ranked(query, count, fieldsAt);
     const std::int64_t total = std::max<std::int64_t>(count, 0);
-    const auto first = query.find_first_not_of(" \t");
+    const std::string_view trimmed = WhiteSpace::trimmedSpaces(query);
     std::vector<std::int64_t> indices;
-    if (first == std::string_view::npos) {
+    if (trimmed.empty()) {
         indices.resize(static_cast<std::size_t>(total));
         std::iota(indices.begin(), indices.end(), std::int64_t{0});
         return indices;
     }
-    const std::string_view trimmed = query.substr(first, query.find_last_not_of(" \t") - first + 1);
     const bool turkic = exactTurkic(localeIdentifier);
     const bool plainQuery = exactPlainASCII(trimmed, turkic);
     const std::string lowerQuery = plainQuery ? exactLowerASCII(trimmed) : std::string();

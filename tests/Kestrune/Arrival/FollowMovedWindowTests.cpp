@@ -140,13 +140,15 @@ TEST(FollowMovedWindow, ANoteThatExpiresUnconfirmedLaysOutTheStripTheWindowLeft)
     const Rect left = program.world.window(sent).window->frame;
     const Rect before = program.world.window(next).window->frame;
     ASSERT_NE(left, before);
+    ASSERT_TRUE(program.world.moveWindowToManagedSpace(sent, elsewhere));
+    program.world.runUntilIdle();
     program.withCanvas([&](WindowManager& wm, std::shared_ptr<Canvas>& canvas, DisplayInfo&) {
         canvas->removeWindow(sent);
         const double now = wm.context().host().processInfo().uptime();
         wm.model.moveArrivals[sent] = ModelState::MoveArrival{now - 601, SpaceKey{stripDisplayUUID, elsewhere}};
         return true;
     });
-    ASSERT_TRUE(program.world.moveWindowToManagedSpace(sent, elsewhere));
+    ASSERT_EQ(program.world.window(next).window->frame, before);
     program.withCanvas([&](WindowManager& wm, std::shared_ptr<Canvas>& canvas, DisplayInfo& display) {
         wm.reconcile(canvas, display, nullptr, nullptr, nullptr, std::nullopt);
         return true;

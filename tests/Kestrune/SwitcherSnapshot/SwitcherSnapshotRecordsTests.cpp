@@ -48,6 +48,8 @@ TEST(SwitcherSnapshotLabel, OrdinaryDesktopsUseTheirNameElseTheirNumberAndFullSc
         {"a name is trimmed", desktop(2, 3), "  Work \n", "Work"},
         {"no name", desktop(2, 3), std::nullopt, "Desktop 3"},
         {"a name of blanks only", desktop(2, 3), " \t ", "Desktop 3"},
+        {"no-break and ideographic spaces are blanks too", desktop(2, 3), "\u00A0Work\u3000", "Work"},
+        {"a name of Unicode blanks only", desktop(2, 3), "\u2003\u2028", "Desktop 3"},
         {"apps once each, sorted",
          desktop(7, 0, {window("Safari", 1), window("Notes", 2), window("Safari", 3)}, true), std::nullopt,
          "Full Screen — Notes + Safari"},

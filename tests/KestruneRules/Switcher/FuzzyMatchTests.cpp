@@ -114,6 +114,9 @@ TEST(SwitcherSearch, ExactModeFiltersByCaseFoldedContainmentInOrder) {
     EXPECT_EQ(exact("  mail "), (Indices{1, 2}));
     EXPECT_EQ(exact("\tMaIl\t"), (Indices{1, 2}));
     EXPECT_EQ(exact("   "), (Indices{0, 1, 2, 3}));
+    EXPECT_EQ(exact("\u00A0mail\u3000"), (Indices{1, 2}));
+    EXPECT_EQ(exact("\u2003\t"), (Indices{0, 1, 2, 3}));
+    EXPECT_EQ(exact("\nmail"), Indices{}) << "line breaks stay";
     EXPECT_EQ(exact("ma l"), Indices{});
     // Only the outer spaces and tabs go.
     EXPECT_EQ(exact(" my "), (Indices{2}));
