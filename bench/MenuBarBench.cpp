@@ -13,9 +13,16 @@
 // badge square from the cache at most a hundredth of a measurement; the
 // button's picture in glyph mode with its badge drawn at 2× within a
 // sixteenth of a 120 Hz frame (0.5 ms), beside desktop_pills_bench::RenderPillsAt2x/4.
+//
+// The strip view: its layout for 3 displays of 16 Desktops at most 5 times
+// one of 3 of 4; a pointer move inside the hovered token at most a tenth of
+// one layout; the strip of 3 × 4 Desktops with icons drawn at 2× within a
+// quarter of a 120 Hz frame (2.1 ms). The desktop preview card built and laid
+// out for 10 windows at most 5 times for 1.
 
 #include "bench/ManagerBenchProcess.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/MenuBarDesktopPreview/MenuBarPreviewCard.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
@@ -204,6 +211,106 @@ void BM_RenderButtonBadgedAt2x(benchmark::State& state) {
     }
 }
 
+/// 3 groups of `desktops` tokens, the first current, each with 4 icons.
+std::vector<std::vector<MenuBarStrip::Token>> stripGroups(int desktops) {
+    std::vector<std::vector<MenuBarStrip::Token>> groups;
+    for (int d = 0; d < displayCount; ++d) {
+        std::vector<MenuBarStrip::Token> group;
+        for (int s = 0; s < desktops; ++s) {
+            MenuBarStrip::Token token;
+            token.displayUUID = benchUUID(d);
+            token.index = s + 1;
+            token.label = std::to_string(d * desktops + s + 1);
+            token.count = 4;
+            token.emphasis = s == 0 ? MenuBarStrip::Emphasis::current : MenuBarStrip::Emphasis::occupied;
+            token.spaceID = static_cast<std::uint64_t>(d * 100 + s + 1);
+            AppIconSlots icons;
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                AppIconWindow window;
+                window.id = static_cast<std::uint32_t>(d * 10000 + s * 10 + i + 1);
+                window.appKey = window.appName = "App " + std::to_string(i);
+                window.columnID = window.id;
+                icons.windows[window.id] = window;
+                AppIconSlot slot;
+                slot.representative = window;
+                slot.members = {window.id};
+                icons.slots.push_back(std::move(slot));
+            }
+            token.slots = std::move(icons);
+            group.push_back(std::move(token));
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void BM_StripLayout(benchmark::State& state) {
+    StatusScene scene;
+    MenuBarStripView::IconSettings icons;
+    icons.showOn = AppIconsShowOnToken::all;
+    MenuBarStripView& strip = scene.controller->stripView;
+    strip.update(stripGroups(static_cast<int>(state.range(0))), icons);
+    for (auto _ : state) benchmark::DoNotOptimize(strip.layout());
+}
+
+void BM_StripHoverMoveInside(benchmark::State& state) {
+    StatusScene scene;
+    MenuBarStripView& strip = scene.controller->stripView;
+    strip.hidden = false;
+    strip.update(stripGroups(4), {});
+    PanelEvent move;
+    move.kind = PanelEvent::Kind::moved;
+    move.location = Point{strip.slots[1].chip.midX(), 11};
+    strip.mouseMoved(move);
+    for (auto _ : state) {
+        move.location.x += 0.0;
+        strip.mouseMoved(move);
+    }
+}
+
+void BM_RenderStripAt2x(benchmark::State& state) {
+    StatusScene scene;
+    MenuBarStripView::IconSettings icons;
+    icons.showOn = AppIconsShowOnToken::all;
+    MenuBarStripView& strip = scene.controller->stripView;
+    strip.hidden = false;
+    strip.update(stripGroups(4), icons);
+    ViewSurface surface(strip.frame.size, 2);
+    const std::vector<ViewSurface::PixelRect> whole{{0, 0, surface.pixelWidth(), surface.pixelHeight()}};
+    for (auto _ : state) {
+        surface.redraw(whole, [&](cairo_t* cr) {
+            CairoGraphicsContext context(cr, strip.frame.size.height, scene.text);
+            strip.draw(context);
+        });
+        benchmark::DoNotOptimize(surface.cairo());
+    }
+}
+
+void BM_PreviewCardBuild(benchmark::State& state) {
+    const TextSystem text;
+    MenuBarPreviewCardHost host(text, [] { return 0.0; });
+    MenuBarPreviewCard card;
+    card.data.number = 3;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        MinimapPreviewWindow window;
+        window.id = static_cast<WindowNumber>(i + 1);
+        window.title = "Window " + std::to_string(i);
+        window.appName = "App";
+        window.width = 800;
+        window.height = 600;
+        window.lane = i % 2;
+        card.data.windows.push_back(window);
+    }
+    for (auto _ : state) {
+        host.setCard(card);
+        benchmark::DoNotOptimize(host.fittingSize());
+    }
+}
+
+BENCHMARK(menu_bar_bench::BM_StripLayout)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_StripHoverMoveInside)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_RenderStripAt2x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_PreviewCardBuild)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_HeaderPollUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_HeaderPresentation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_UpdateSegmentsUnchanged)->Unit(benchmark::kMicrosecond);

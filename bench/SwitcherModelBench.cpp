@@ -6,6 +6,10 @@
 // desktops of two displays.
 // - /500/4 against /50/4: within 12x;
 // - /500/16 against /500/4 (the same windows over more desktops): within 5x.
+// BM_ReorderWindow/N: a selected block of three dropped before the first
+// window of one desktop of N windows (of an N-window snapshot), with the
+// target rebuild and the cursor-keeping rank; BM_SendWindow/N: the same block
+// sent to another desktop. Each /500 against /50: within 12x.
 
 #include "Kestrune/Switcher/SwitcherController.hpp"
 
@@ -120,5 +124,70 @@ void BM_RebuildFromSnapshot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildFromSnapshot)->Args({50, 4})->Args({500, 4})->Args({500, 16});
+
+// One desktop holding every window but the last, which the second desktop holds.
+SwitcherSnapshot dropSnapshot(std::int64_t windows) {
+    SwitcherMonitor monitor;
+    monitor.index = 1;
+    monitor.display.uuid = "MAIN";
+    for (const SpaceId space : {SpaceId{1}, SpaceId{2}}) {
+        SwitcherDesktop desktop;
+        desktop.spaceID = space;
+        desktop.index = static_cast<std::int64_t>(space);
+        desktop.isCurrent = space == 1;
+        monitor.desktops.push_back(std::move(desktop));
+    }
+    for (std::int64_t i = 0; i < windows; ++i) {
+        SwitcherWindow window;
+        window.windowID = static_cast<WindowNumber>(i + 1);
+        window.app.pid = static_cast<Pid>(500 + i % 12);
+        window.appName = "App " + std::to_string(i % 12);
+        window.title = "Window " + std::to_string(i);
+        monitor.desktops[i + 1 < windows ? 0u : 1u].windows.push_back(std::move(window));
+    }
+    SwitcherSnapshot snapshot;
+    snapshot.monitors.push_back(std::move(monitor));
+    return snapshot;
+}
+
+// The last three windows of the first desktop, selected, with the cursor on one of them.
+void selectDropBlock(SwitcherModel& model, std::int64_t windows) {
+    const auto last = static_cast<WindowNumber>(windows - 1);
+    model.replaceSelection({last - 2, last - 1, last});
+    model.moveCursor(last - 1);
+}
+
+void BM_ReorderWindow(benchmark::State& state) {
+    const SwitcherSnapshot snapshot = dropSnapshot(state.range(0));
+    const auto last = static_cast<WindowNumber>(state.range(0) - 1);
+    SwitcherModel model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.loadSnapshot(snapshot);
+        selectDropBlock(model, state.range(0));
+        state.ResumeTiming();
+        model.reorderWindow(last, "MAIN", 1, WindowNumber{1});
+        benchmark::DoNotOptimize(model.navigable.data());
+    }
+}
+BENCHMARK(BM_ReorderWindow)->Arg(50)->Arg(500);
+
+void BM_SendWindow(benchmark::State& state) {
+    const SwitcherSnapshot snapshot = dropSnapshot(state.range(0));
+    const auto last = static_cast<WindowNumber>(state.range(0) - 1);
+    SwitcherModel model;
+    model.onSendToDesktopBatch = [](const SwitcherModel::WindowIDs&, SpaceId, const SwitcherModel::WindowIDs&) {
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.loadSnapshot(snapshot);
+        selectDropBlock(model, state.range(0));
+        state.ResumeTiming();
+        model.sendWindow(last, 2, std::nullopt);
+        benchmark::DoNotOptimize(model.navigable.data());
+    }
+}
+BENCHMARK(BM_SendWindow)->Arg(50)->Arg(500);
 
 }  // namespace switcher_model_bench

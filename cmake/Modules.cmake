@@ -158,6 +158,8 @@ function(kestrune_add_tests)
       add_executable(${exe} EXCLUDE_FROM_ALL ${sources} ${PROJECT_SOURCE_DIR}/tests/TestPaths.cpp)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The loader names the functions of a sampled stack only from exported symbols.
+    set_target_properties(${exe} PROPERTIES ENABLE_EXPORTS ON)
     set(link "")
     if(TARGET ${module})
       list(APPEND link ${module})

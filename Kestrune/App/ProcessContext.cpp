@@ -40,6 +40,14 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
     : host_(host),
       logger_(std::make_unique<Logger>(loggerOptions(host, options))),
       sessionLog_(*options.sessionLog),
+      navTrace_(benchSwitches_,
+                NavTraceServices{[&info = host.processInfo()] {
+                                     return static_cast<std::uint64_t>(std::max(0.0, info.uptime()) * 1e9);
+                                 },
+                                 [&queue = host.mainQueue()] { return queue.isCurrent(); },
+                                 [this](std::function<void()> work) { postNavTraceLine(std::move(work)); },
+                                 [this](const std::string& line) { logger_->log(LogLevel::info, line); },
+                                 logger_->devLogEnabled()}),
       operationLabels_(benchSwitches_, host.mainQueue()),
       benchLatency_(benchSwitches_, host.mainQueue(), host.processInfo(), *logger_),
       stackTrace_(host.processInfo(), host.sync(), "KESTRUNE_STACK_TRACE") {
@@ -57,6 +65,16 @@ ProcessContext::ProcessContext(Host& host, ProcessContextOptions options)
         host.bridge(), host.windowServer(), *axPrivate_, *skyLight_, host.sync(), info, *logger_, benchLatency_,
         TimedCallServices{benchSwitches_, navTrace_, operationLabels_, info, host.mainQueue()}, host.graphics(),
         host.executors(), host.defaults(), host.mainQueue()});
+}
+
+void ProcessContext::postNavTraceLine(std::function<void()> work) {
+    // Made on the first line, so a process that never traces starts no thread.
+    std::call_once(navTraceQueueOnce_, [this] {
+        const std::string bundle =
+            host_.workspace().currentApplication().bundleIdentifier.value_or("org.kestrune.Kestrune");
+        navTraceQueue_ = host_.executors().spawnThread(bundle + ".navtrace", 0);
+    });
+    navTraceQueue_->post(std::move(work));
 }
 
 FocusRaiseWorker& ProcessContext::focusRaiseWorker() {

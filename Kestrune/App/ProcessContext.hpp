@@ -215,6 +215,8 @@ public:
     BrightnessLedgerStore* brightnessLedgerStoreIfMade() const { return brightnessLedgerStoreMade_.load(); }
 
 private:
+    void postNavTraceLine(std::function<void()> work);
+
     Host& host_;
     std::unique_ptr<Logger> logger_;
     SessionLogSettings sessionLog_;
@@ -259,6 +261,10 @@ private:
     /// After the commits: its content host goes first.
     std::shared_ptr<ActionNotePanel> actionNotePanel_;
     std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
+    // The navigation trace's ".navtrace" queue, made on its first line; goes
+    // before the trace and the logger its lines use.
+    std::once_flag navTraceQueueOnce_;
+    std::unique_ptr<RunLoopThread> navTraceQueue_;
     // Last, so it goes first: its crash guard is given up while everything it reads lives.
     std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;
 };

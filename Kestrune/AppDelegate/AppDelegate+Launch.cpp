@@ -159,6 +159,7 @@ void AppDelegate::wireOverlays() {
     noteStep("wireOverlays");
     windowManager->collaborators.limelight = limelightController;
     windowManager->collaborators.border = border;
+    border->cornerRadii.observers = &windowManager->observers();
     std::weak_ptr<WindowManager> weakManager = windowManager;
     border->suppressesMoveEcho = [weakManager](WindowNumber window) {
         const auto manager = weakManager.lock();

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
+#include "Kestrune/Switcher/KeyablePanel.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "KestruneRules/JSON/JSONValue.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
@@ -78,7 +79,10 @@ void AppDelegate::wirePointerControllers() {
         // The switcher stays the key window while the gesture passes it by.
         Workspace& workspace = self->context_.host().workspace();
         workspace.activate(workspace.currentApplication().pid, pointerActivation);
-        switcher->makeActivePanelKeyAndFront();
+        if (const auto panel = switcher->activePanel()) {
+            panel->panels().makeKey(panel->id());
+            panel->panels().orderFront(panel->id());
+        }
     };
 }
 

@@ -42,8 +42,8 @@ void AppDelegate::wireSwitcher() {
         };
     }
 
-    switcher->onClosed = [weak](bool) {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.raiseHeldNeighborAfterSwitcher");
+    switcher->onClosed = [weak](bool restoreFailed) {
+        if (auto self = weak.lock()) self->windowManager->switcherClosed(restoreFailed);
     };
     slots.onCanvasChanged = [weak](bool shown) {
         if (auto self = weak.lock()) self->setPointerControllersSuspended(shown);

@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessArguments.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Shell/AppIconCache.hpp"
+#include "Kestrune/Shell/AppIconWindowMenu.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 namespace kestrune {
@@ -119,7 +121,18 @@ MenuBarController& AppDelegate::menuBar() {
         ApplicationProcess& application = application_;
         menuBar_ = std::make_shared<MenuBarController>(context_.host(), context_.viewCommits(), context_.logger(),
                                                        context_.textSystem(), [&application] { application.terminate(); });
-        menuBar_->preview.onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        menuBar_->preview.attach(context_);
+        menuBar_->currentIconSettings = [this] {
+            return settings ? MenuBarStripView::IconSettings::current(*settings) : MenuBarStripView::IconSettings{};
+        };
+        ProcessContext& context = context_;
+        menuBar_->stripView.appIcon = [&context](const AppIconWindow& window, bool mono) {
+            return context.appIconCache().icon(window, mono);
+        };
+        menuBar_->stripView.popUpWindowMenu = [&context](const std::vector<AppIconWindow>& windows,
+                                                         std::function<void(std::uint32_t)> select, Point location) {
+            AppIconWindowMenu::popUp(context, windows, std::move(select), location);
+        };
     }
     return *menuBar_;
 }

@@ -17,6 +17,11 @@ void BenchLatency::arm(std::string label, double at) {
     pending_.store(true, std::memory_order_release);
 }
 
+void BenchLatency::armIfIdle(std::string label) {
+    if (!switches_.isOn(BenchSwitch::benchlog) || pending()) return;
+    arm(std::move(label), processInfo_.uptime());
+}
+
 void BenchLatency::complete() {
     if (!pending()) return;
     if (offMainOnly() && mainQueue_.isCurrent()) return;

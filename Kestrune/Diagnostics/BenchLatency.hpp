@@ -31,6 +31,9 @@ public:
     /// With "benchlog" on: replaces whatever is armed by (label, at), `at` in
     /// seconds of system uptime. Nothing otherwise.
     void arm(std::string label, double at);
+    /// With "benchlog" on and nothing pending: arms (label, now), so a run of
+    /// zoom notches measures from the first.
+    void armIfIdle(std::string label);
     /// Takes the armed measurement, if any, and logs its elapsed time on the
     /// main queue. Called after every space transform written, on any thread.
     void complete();

@@ -19,8 +19,12 @@ namespace kestrune {
 
 class MainThreadOperationLabels {
 public:
-    MainThreadOperationLabels(const BenchSwitches& switches, const MainQueue& mainQueue)
+    MainThreadOperationLabels(const BenchSwitches& switches, MainQueue& mainQueue)
         : switches_(switches), mainQueue_(mainQueue) {}
+    /// Removes the display-cycle observers, if installed. Main thread.
+    ~MainThreadOperationLabels();
+    MainThreadOperationLabels(const MainThreadOperationLabels&) = delete;
+    MainThreadOperationLabels& operator=(const MainThreadOperationLabels&) = delete;
 
     /// Appends the label when "benchlog" is on and the caller is on the main
     /// thread; whether it did. Pop after the work only when this said true.
@@ -32,11 +36,21 @@ public:
     /// The labels, innermost last.
     std::vector<std::string> snapshot() const;
 
+    /// Brackets the main loop's turn before it waits, where its own views are
+    /// laid out, drawn and committed, with "ui:display": pushed by an observer
+    /// at order 0, popped by one just after the views' commit point. Once, on
+    /// the main thread.
+    void installDisplayCycleLabels();
+    /// The "ui:display" labels pushed by the display cycle and not yet popped.
+    int displayCycleDepth() const;
+
 private:
     const BenchSwitches& switches_;
-    const MainQueue& mainQueue_;
+    MainQueue& mainQueue_;
     mutable std::mutex mutex_;
     std::vector<std::string> labels_;
+    int displayCycleDepth_ = 0;
+    std::vector<ObserverId> displayCycleObservers_;
 };
 
 /// A label for the length of a scope: pushed on entry, popped on every way

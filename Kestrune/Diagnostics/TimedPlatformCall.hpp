@@ -1,9 +1,9 @@
 #pragma once
 
-// The one way a named Accessibility or window-server call is made: timed
-// into the navigation trace while "navtrace" is on; else, with "benchlog" on
-// and on the main thread, under the label "ax:" or "ws:" plus its name, so a
-// stall report names the call in flight; else bare. Without a switch it costs
+// The one way a named Accessibility or window-server call is made: with
+// "benchlog" on and on the main thread, under the label "ax:" or "ws:" plus its
+// name, so a stall report names the call in flight; with "navtrace" on, timed
+// into the navigation trace; both when both are on. Without a switch it costs
 // two flag tests.
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
@@ -32,17 +32,17 @@ template <class Call>
 std::invoke_result_t<Call&> timedPlatformCall(const TimedCallServices& services, NavTrace::Kind kind,
                                               std::string_view label, Call&& call) {
     const BenchSwitches& switches = services.benchSwitches;
-    if (switches.isOn(BenchSwitch::navtrace)) [[unlikely]] {
-        const double start = services.processInfo.uptime();
-        auto result = call();
-        services.navTrace.record(label, kind, services.mainQueue.isCurrent(),
-                                 services.processInfo.uptime() - start);
-        return result;
-    }
-    if (switches.isOn(BenchSwitch::benchlog)) [[unlikely]] {
+    const bool traced = switches.isOn(BenchSwitch::navtrace);
+    const bool labelled = switches.isOn(BenchSwitch::benchlog);
+    if (traced || labelled) [[unlikely]] {
         const bool pushed =
+            labelled && services.operationLabels.taking() &&
             services.operationLabels.push(std::string(kind == NavTrace::Kind::ws ? "ws:" : "ax:").append(label));
+        const double start = traced ? services.processInfo.uptime() : 0;
         auto result = call();
+        if (traced)
+            services.navTrace.record(label, kind, services.mainQueue.isCurrent(),
+                                     services.processInfo.uptime() - start);
         if (pushed) services.operationLabels.pop();
         return result;
     }

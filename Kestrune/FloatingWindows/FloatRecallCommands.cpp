@@ -101,7 +101,7 @@ bool FloatRecallCommands::cycleSwitcher(std::int64_t step) {
         for (const auto& window : FloatRecallCommands(*manager).candidates(*held)) ids.insert(window->windowID);
         return ids;
     };
-    switcher->cycleFloats(step, std::move(scope));
+    switcher->showFloats(std::move(scope), step);
     return true;
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double headerPollSeconds = 2.0;
 constexpr double liveRefreshSeconds = 0.5;
-constexpr double stripWidthLimit = 640;
 constexpr double pausedStripAlpha = 0.45;
 /// Left down, left up and left dragged.
 constexpr std::uint64_t commandClickMask =
@@ -32,7 +31,7 @@ std::shared_ptr<const DrawnImage> badgeSymbol(const std::string& name) {
 
 MenuBarController::MenuBarController(Host& host, ViewCommits& commits, Logger& logger, const TextSystem& text,
                                      std::function<void()> terminate)
-    : host_(host), text_(text), terminate_(std::move(terminate)) {
+    : stripView(host, text), host_(host), text_(text), terminate_(std::move(terminate)) {
     // A variable-length item of the system status bar; no button when the platform gives none.
     if (const auto item = host_.panels().createStatusItem())
         button_ = std::make_unique<StatusBarButton>(host_, commits, logger, text_, *item);
@@ -138,7 +137,7 @@ void MenuBarController::buildMenu() {
 void MenuBarController::update(std::vector<MenuBarStrip::Segment> segments) {
     StatusBarButton* button = button_.get();
     if (!button) return;
-    const auto icons = MenuBarStripView::IconSettings::current();
+    const auto icons = currentIconSettings ? currentIconSettings() : MenuBarStripView::IconSettings{};
     // The tokens and the summary follow from the segments alone: the same
     // segments rendered under the same header give the same groups and label.
     if (lastRenderedGroups_ && segments == lastSegments_ && icons == stripView.iconSettings) {
@@ -333,7 +332,7 @@ void MenuBarController::previewClosed() {
     if (!stripView.previewSpaceID) return;
     stripView.previewSpaceID.reset();
     if (stripView.iconSettings.showOn != AppIconsShowOnToken::hover) return;
-    stripView.onWidthChange(std::min(stripView.layout(), stripWidthLimit));
+    stripView.onWidthChange(std::min(stripView.layout().width, MenuBarStripView::maxWidth));
     stripView.rebuildAccessibility();
     stripView.setNeedsDisplay();
 }

@@ -18,10 +18,10 @@
 
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/MenuBar/MenuBarDesktopPreviewData.hpp"
-#include "Kestrune/MenuBar/MenuBarPreviewController.hpp"
-#include "Kestrune/MenuBar/MenuBarStripView.hpp"
+#include "Kestrune/MenuBarDesktopPreview/MenuBarPreviewController.hpp"
 #include "Kestrune/MenuBar/MenuBox.hpp"
 #include "Kestrune/MenuBar/StatusBarButton.hpp"
+#include "Kestrune/MenuBarStripView/MenuBarStripView.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
 #include "Kestrune/Views/GraphicsContext.hpp"
 #include "Kestrune/Views/Menu.hpp"
@@ -112,6 +112,9 @@ public:
     std::function<void(SpaceId, WindowNumber)> onSelectAppIconWindow;
     std::function<void(SpaceId, WindowNumber)> onJumpToWindow;
     std::function<void()> onStripHover;
+    /// The strip's icon settings as they are now (MenuBarStripView::IconSettings::current);
+    /// without it, their fallbacks.
+    std::function<MenuBarStripView::IconSettings()> currentIconSettings;
 
     // --- Set by the owner.
     /// Read once by installStatusItem.

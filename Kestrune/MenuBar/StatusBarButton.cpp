@@ -1,6 +1,6 @@
 #include "Kestrune/MenuBar/StatusBarButton.hpp"
 
-#include "Kestrune/MenuBar/MenuBarStripView.hpp"
+#include "Kestrune/MenuBarStripView/MenuBarStripView.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <algorithm>

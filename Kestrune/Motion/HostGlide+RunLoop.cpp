@@ -59,10 +59,7 @@ void HostGlide::logCompletion(const Pacing& pacing, const TickStats& stats, bool
                   stats.worstTickMs, stats.worstGapMs);
     logger.log(LogLevel::info, line);
     BenchSwitches& switches = context_.benchSwitches();
-    if (switches.isOn(BenchSwitch::navtrace)) {
-        const auto end = static_cast<std::uint64_t>(std::max(0.0, uptime()) * 1e9);
-        if (auto record = context_.navTrace().closeGlide(end, stats.ticks)) logger.log(LogLevel::info, *record);
-    }
+    if (switches.isOn(BenchSwitch::navtrace)) context_.navTrace().endGlide(stats.ticks);
     if (!switches.isOn(BenchSwitch::benchlog)) return;
     const double intervalMs = pacing.interval * 1000;
     const auto late = std::count_if(stats.gapsMs.begin(), stats.gapsMs.end(),

@@ -14,8 +14,6 @@ namespace {
 // Halves away from zero, onto the display's pixel grid.
 double snapToPixels(double value, double scale) { return std::round(value * scale) / scale; }
 
-std::uint64_t uptimeNanos(double uptime) { return static_cast<std::uint64_t>(std::max(0.0, uptime) * 1e9); }
-
 }  // namespace
 
 bool HostGlide::step(const Pacing& pacing, TickStats& stats, double at, double frame) {
@@ -150,11 +148,11 @@ bool HostGlide::step(const Pacing& pacing, TickStats& stats, double at, double f
             if (alive.lock()) reportLandings(landed);
         });
 
-    const bool navtrace = switches.isOn(BenchSwitch::navtrace);
-    if (carriesFirstWrite && navtrace) context_.navTrace().stampFirstWrite(uptimeNanos(uptime()));
-    if (navtrace)
-        context_.navTrace().recordGlideTick(static_cast<int>(writes.size()), w1 - w0, lockWait, frame,
-                                            uptimeNanos(uptime()));
+    if (switches.isOn(BenchSwitch::navtrace)) {
+        NavTrace& trace = context_.navTrace();
+        if (carriesFirstWrite) trace.markFirstWrite();
+        trace.noteTick(static_cast<int>(writes.size()), w1 - w0, lockWait, frame);
+    }
 
     stats.ticks += 1;
     const double writeMs = (w1 - w0) * 1000;

@@ -54,9 +54,9 @@ Task<> SnapshotScrollController::storeThumbnail(Image image, WindowNumber window
         manager = owner();
         const bool cancelled = co_await task::isCancelled();
         if (cancelled || !manager || !scaled || !*scaled || !manager->previewsEnabled()) co_return;
-        manager->thumbnailCache().store(**scaled, windowID, host.processInfo().uptime());
+        manager->thumbnailCache().store(**scaled, windowID);
     } else {
-        manager->thumbnailCache().store(image, windowID, host.processInfo().uptime());
+        manager->thumbnailCache().store(image, windowID);
     }
 }
 

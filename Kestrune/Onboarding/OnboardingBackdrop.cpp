@@ -7,6 +7,8 @@
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
+#include <algorithm>
+
 namespace kestrune {
 
 namespace {
@@ -164,22 +166,26 @@ void OnboardingBackdrop::hide() {
     Panels& panels = context_.host().panels();
     if (context_.host().workspace().appearance().reduceMotion) {
         for (const PanelId panel : fading) panels.setAlpha(panel, 0);
-        retire();
+        retire(fading);
         return;
     }
-    // One group: the last window's end retires them all.
+    // One group: the last window's end retires them all, and only them (a
+    // later hide's windows finish their own fade).
     auto remaining = std::make_shared<std::size_t>(fading.size());
     for (const PanelId panel : fading)
-        panels.animateAlpha(panel, 0, fadeSeconds, [weak = weak_from_this(), remaining] {
+        panels.animateAlpha(panel, 0, fadeSeconds, [weak = weak_from_this(), remaining, fading] {
             if (--*remaining != 0) return;
-            if (const auto self = weak.lock()) self->retire();
+            if (const auto self = weak.lock()) self->retire(fading);
         });
 }
 
-void OnboardingBackdrop::retire() {
+void OnboardingBackdrop::retire(const std::vector<PanelId>& group) {
     Panels& panels = context_.host().panels();
-    for (const auto& window : retiring_) panels.orderOut(window->panel());
-    retiring_.clear();
+    std::erase_if(retiring_, [&](const std::unique_ptr<BackdropWindow>& window) {
+        if (std::find(group.begin(), group.end(), window->panel()) == group.end()) return false;
+        panels.orderOut(window->panel());
+        return true;
+    });
 }
 
 void OnboardingBackdrop::makeWindows() {

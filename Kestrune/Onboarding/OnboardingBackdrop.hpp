@@ -87,7 +87,8 @@ private:
     void observeScreens();
     void rebuild();
     void reorder();
-    void retire();
+    /// Orders out and lets go of the retiring windows of one hide.
+    void retire(const std::vector<PanelId>& group);
     /// The remembered card, when it is there and visible.
     std::optional<WindowNumber> shownCard();
     void note(const std::string& text) const;

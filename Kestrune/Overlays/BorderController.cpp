@@ -56,7 +56,8 @@ bool borderEnoughOverlap(const DisplayInfo& display, const Rect& frame) {
 }  // namespace
 
 BorderController::BorderController(ProcessContext& context)
-    : context_(context),
+    : cornerRadii(context),
+      context_(context),
       store_(context.configStore()),
       settings_(std::make_unique<Settings>(context.sharedConfigStore(),
                                            context.host().defaults().userDefaults().standard())) {

@@ -91,7 +91,7 @@ bool ChordScrollEngine::handleScroll(const Event& event) {
     const double dominant = ChordScroll::dominantAxis(h, v);
 
     if (s.zoom && held == s.zoomModifiers) {
-        if (!latency_.pending()) latency_.arm("zoomNotch", processInfo_.uptime());
+        latency_.armIfIdle("zoomNotch");
         const double k = precise ? 0.005 : 0.22314355131420976;
         const double amount = -(dominant * s.direction) * k;
         if (amount != 0 && onZoom) {

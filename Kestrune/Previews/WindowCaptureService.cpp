@@ -2,6 +2,7 @@
 
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "KestruneControl/Log/Logger.hpp"
+#include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Queue/ReplyAwaiter.hpp"
 
 #include <algorithm>
@@ -10,21 +11,30 @@
 
 namespace kestrune {
 
-WindowCaptureOptions WindowCaptureService::options(const ShareableWindow& window, int width, bool single) {
+namespace {
+
+constexpr double captureLargestHeight = 16384;
+
+}  // namespace
+
+WindowCaptureOptions WindowCaptureService::options(const ShareableWindow& window, int width, bool ignoringShadows) {
     WindowCaptureOptions options;
     options.width = std::max(1, width);
-    const double aspect = window.frame.size.width / window.frame.size.height;
+    const double w = window.frame.size.width, h = window.frame.size.height;
+    // A frame without a usable aspect is captured as a square.
+    const bool usable = std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
+    const double aspect = usable ? std::max(w / h, 0.0001) : 1;
     const double height = std::round(options.width / aspect);
-    options.height = std::isfinite(height) && height >= 1 ? static_cast<int>(std::min(height, 16384.0)) : 1;
+    options.height = static_cast<int>(std::clamp(height, 1.0, captureLargestHeight));
     options.showsCursor = false;
-    options.ignoreShadowsSingleWindow = single;
-    options.ignoreGlobalClipSingleWindow = single;
+    options.ignoreShadowsSingleWindow = ignoringShadows;
+    options.ignoreGlobalClipSingleWindow = ignoringShadows;
     return options;
 }
 
-Task<std::optional<Image>> WindowCaptureService::captureImage(ShareableWindow window, int width, bool single) {
+Task<std::optional<Image>> WindowCaptureService::captureImage(ShareableWindow window, int width, bool ignoringShadows) {
     if (switches_.value(BenchSwitch::captures) == false) co_return std::nullopt;
-    const WindowCaptureOptions config = options(window, width, single);
+    const WindowCaptureOptions config = options(window, width, ignoringShadows);
     ScreenCapture& capture = capture_;
     MainQueue& queue = queue_;
     // Named types only in the coroutine's frame: a lambda's would have no linkage.
@@ -32,10 +42,34 @@ Task<std::optional<Image>> WindowCaptureService::captureImage(ShareableWindow wi
         [&capture, &queue, id = window.windowID, config](std::function<void(Result<Image, CaptureError>)> done) {
             capture.captureWindow(id, config, queue, std::move(done));
         };
-    auto answer = co_await task::reply<Result<Image, CaptureError>>(std::move(ask));
+    auto answer = co_await task::reply<Result<Image, CaptureError>>(limited(queue, std::move(ask)));
     if (answer && answer->ok()) co_return std::move(answer->value());
     logger_.log(LogLevel::info, "PREVIEWS capture miss wid=" + std::to_string(window.windowID) + " single=nil");
     co_return std::nullopt;
+}
+
+Task<std::optional<WindowCaptureService::ShareableWindows>> WindowCaptureService::shareableWindows() {
+    if (switches_.value(BenchSwitch::captures) == false || !graphics_.preflightScreenCaptureAccess())
+        co_return std::nullopt;
+    ScreenCapture& capture = capture_;
+    MainQueue& queue = queue_;
+    std::function<void(std::function<void(Result<ShareableContent, CaptureError>)>)> ask =
+        [&capture, &queue](std::function<void(Result<ShareableContent, CaptureError>)> done) {
+            capture.shareableContent(false, false, queue, std::move(done));
+        };
+    auto answer = co_await task::reply<Result<ShareableContent, CaptureError>>(limited(queue, std::move(ask)));
+    if (!answer || !answer->ok()) co_return std::nullopt;
+    ShareableWindows windows;
+    for (const ShareableWindow& window : answer->value().windows) windows.insert_or_assign(window.windowID, window);
+    co_return windows;
+}
+
+Task<std::optional<Image>> WindowCaptureService::captureWindow(WindowNumber id, int width, bool ignoringShadows) {
+    const auto windows = co_await shareableWindows();
+    if (!windows) co_return std::nullopt;
+    const auto found = windows->find(id);
+    if (found == windows->end()) co_return std::nullopt;
+    co_return co_await captureImage(found->second, width, ignoringShadows);
 }
 
 }  // namespace kestrune

@@ -1,11 +1,13 @@
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
 
+#include "Platform/Process/ProcessInfo.hpp"
+
 #include <algorithm>
 
 namespace kestrune {
 
-void WindowThumbnailCache::store(const Image& image, WindowNumber windowID, double now) {
-    entries.insert_or_assign(windowID, Entry{image, CacheEntryMeta{now}});
+void WindowThumbnailCache::store(const Image& image, WindowNumber windowID) {
+    entries.insert_or_assign(windowID, Entry{image, CacheEntryMeta{clock_.uptime()}});
     ++captureCount;
     ThumbnailCachePolicy::touch(order, windowID);
     for (WindowNumber evicted : ThumbnailCachePolicy::lruEvict(order, capacity)) entries.erase(evicted);
@@ -14,6 +16,15 @@ void WindowThumbnailCache::store(const Image& image, WindowNumber windowID, doub
 void WindowThumbnailCache::remove(WindowNumber windowID) {
     entries.erase(windowID);
     if (auto at = std::find(order.begin(), order.end(), windowID); at != order.end()) order.erase(at);
+}
+
+WindowThumbnailCache::Lookup WindowThumbnailCache::lookup(WindowNumber windowID, bool onSpace) {
+    const auto found = entries.find(windowID);
+    if (found == entries.end()) return {};
+    const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, clock_.uptime(), onSpace,
+                                                                freshOnSpace, freshOffSpace, freshOffSpace);
+    ThumbnailCachePolicy::touch(order, windowID);
+    return {found->second.image, freshness != Freshness::current};
 }
 
 void WindowThumbnailCache::clear() {

@@ -1,7 +1,10 @@
 #pragma once
 
 // A bounded cache of window thumbnails, least recently used first: at most 64
-// pictures, the least recently used window forgotten first. Main thread.
+// pictures, the least recently used window forgotten first, each stamped
+// with the uptime it was stored at, so a lookup tells whether it is stale
+// (older than 15 s on the current Desktop of its display, 30 s elsewhere).
+// Main thread.
 
 #include "KestruneRules/Switcher/ThumbnailCachePolicy.hpp"
 #include "Platform/Host/Identifiers.hpp"
@@ -9,19 +12,33 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kestrune {
 
+class ProcessInfo;
+
 class WindowThumbnailCache {
 public:
     static constexpr int capacity = 64;
+    static constexpr double freshOnSpace = 15;
+    static constexpr double freshOffSpace = 30;
 
     struct Entry {
         Image image;
         CacheEntryMeta meta;
         friend bool operator==(const Entry&, const Entry&) = default;
     };
+    struct Lookup {
+        std::optional<Image> image;
+        /// Never true without an image.
+        bool stale = false;
+        friend bool operator==(const Lookup&, const Lookup&) = default;
+    };
+
+    /// Pictures are stamped with the process's uptime.
+    explicit WindowThumbnailCache(ProcessInfo& clock) : clock_(clock) {}
 
     std::map<WindowNumber, Entry> entries;
     /// Window ids, least recently used first; exactly the keys of `entries`.
@@ -29,13 +46,19 @@ public:
     /// Pictures stored since launch, evicted and removed ones included.
     std::int64_t captureCount = 0;
 
-    /// Stores or replaces the window's picture, taken at uptime `now`, and
-    /// forgets the least recently used windows beyond the capacity.
-    void store(const Image& image, WindowNumber windowID, double now);
+    /// Stores or replaces the window's picture, stamped now, and forgets the
+    /// least recently used windows beyond the capacity.
+    void store(const Image& image, WindowNumber windowID);
     /// Forgets the window's picture.
     void remove(WindowNumber windowID);
+    /// The window's picture and whether it is stale; `onSpace`: the window is
+    /// on the current Desktop of its display. A found picture counts as used.
+    Lookup lookup(WindowNumber windowID, bool onSpace);
     /// Forgets every picture.
     void clear();
+
+private:
+    ProcessInfo& clock_;
 };
 
 }  // namespace kestrune

@@ -75,16 +75,6 @@ void SwitcherController::commitDesktop(const SwitcherDesktopTarget& target) {
 
 void SwitcherController::cancel() { hide(true, true); }
 
-void SwitcherController::hide(bool restoreFocus, bool notify) {
-    if (!visible) return;
-    visible = false;
-    floatScope = nullptr;
-    lastHideRestoredFocus = restoreFocus;
-    if (notify && onClosed) onClosed(restoreFocus && !previousApp);
-    previousApp = std::nullopt;
-    previousWindowID = std::nullopt;
-}
-
 void SwitcherController::refreshGroupPresentation() {
     model.setGroupPresentation(groupPresentation ? groupPresentation()
                                                  : std::map<WindowNumber, WindowGroups::Member>{});

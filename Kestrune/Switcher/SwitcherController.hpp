@@ -6,12 +6,14 @@
 // manager. The rebuild of the model from a fresh snapshot is
 // SwitcherController+Rebuild; the closures `make` installs on the model,
 // which forward the views' requests and refresh after them, are
-// SwitcherController (its core ones) and +Wiring. Made by `make`, held by a
-// shared pointer: the closures it hands out hold it weakly. Main thread.
+// SwitcherController (its core ones) and +Wiring. Showing and hiding are
+// +Show, its panels +Panels, the commands' entry routines +Entry, the local
+// event monitor +Monitor and the hover preview +Preview. Made by `make`, held
+// by a shared pointer: the closures it hands out hold it weakly. Main thread.
 //
-// Showing, hiding and the panels come with the switcher's panels; until then
-// `show`, `step` and `toggleInfiniteCanvas` do nothing and `hide` only
-// forgets that it was shown.
+// Jump-label typing and the canvas board come later: until then jump mode
+// only switches the model's mode, a cancel from it closes the switcher, and
+// `toggleInfiniteCanvas` does nothing.
 
 #include "Kestrune/QuickJumpController/QuickJumpKeyboard.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
@@ -20,8 +22,10 @@
 #include "Kestrune/Switcher/SwitcherPresentation.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
+#include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -36,8 +40,10 @@
 
 namespace kestrune {
 
+class FirstMouseHostingView;
 class KeyablePanel;
 class ProcessContext;
+class SwitcherView;
 class WindowPreviewPopoverController;
 
 class SwitcherController : public SwitcherCallbacks, public std::enable_shared_from_this<SwitcherController> {
@@ -106,9 +112,9 @@ public:
     /// A keeping rebuild, unless hidden (then it only forgets a waiting
     /// refresh) or a drag is in progress (then it waits for its end).
     void followUpRefresh();
-    /// The pointer rests on a window card (true) or left it; the hover
-    /// preview comes with the panels.
-    void windowHoverChanged(const SwitcherWindow& /*window*/, bool /*hovering*/) {}
+    /// The pointer rests on a window card (true) or left it: the hover
+    /// preview, where the card's display shows its minimap (+Preview).
+    void windowHoverChanged(const SwitcherWindow& window, bool hovering);
 
     // Quick jump over a shown switcher's windows.
     /// Whether the captured target still stands for the same live window in
@@ -130,34 +136,53 @@ public:
     /// overlaps most (a later one only when strictly more); none without monitors.
     static std::optional<std::size_t> monitorIndex(const Rect& frame, const SwitcherSnapshot& snapshot);
 
-    // What the commands ask of it; nothing shows until the panels exist.
-    /// Times its active panel was made key and ordered front.
-    int panelRaises = 0;
-    void makeActivePanelKeyAndFront() { ++panelRaises; }
-    /// Shows the switcher, or moves its selection by `direction`.
-    void step(std::int64_t /*direction*/) {}
-    /// Jump mode is the first flag, the board of all Desktops the last.
-    void show(bool, bool, bool) {}
-    /// Steps of the selection through the float-scoped list since it opened;
-    /// the panel's list comes with the panels.
-    std::int64_t floatSelection = 0;
-    /// Opens the switcher on `scope`, re-opens an unscoped open one on it, or
-    /// moves the selection of a scoped one (forward for a step of 0 or more).
-    void cycleFloats(std::int64_t step, std::function<std::set<WindowNumber>()> scope) {
-        if (visible && floatScope) {
-            floatSelection += step >= 0 ? 1 : -1;
-            return;
-        }
-        floatScope = std::move(scope);
-        floatSelection = 0;
-        visible = true;
-    }
-    void toggleInfiniteCanvas() {}
-    /// Closes the panel; without `restoreFocus` the previous application is
-    /// not handed focus back; with `notify`, `onClosed` hears of it.
+    // Showing and hiding (SwitcherController+Show).
+    /// Opens the switcher on the display under the pointer (with the
+    /// setting, on every display), in jump mode or not; `keepScope`: the
+    /// float scope just set stays; `canvas`: the board of all Desktops.
+    /// While shown it only changes the mode.
+    void show(bool jump, bool keepScope, bool canvas);
+    /// Closes the panels; with `restoreFocus` the application and window it
+    /// took focus from get it back; with `notify`, `onClosed` hears of it.
+    /// While hidden it only clears the drags, the selection and the monitor.
     void hide(bool restoreFocus, bool notify);
-    /// Whether the last `hide` handed focus back.
-    std::optional<bool> lastHideRestoredFocus;
+    /// The key panel, else the pointer display's, else the first by display
+    /// UUID; none without panels.
+    std::shared_ptr<KeyablePanel> activePanel() const;
+
+    // The commands' entry routines (+Entry); a direction of 0 or more is forward.
+    /// Shows the switcher, or moves its cursor; a float switcher shown is re-shown whole.
+    void toggleOrCycle(std::int64_t direction);
+    /// Shows the switcher on `scope`, re-shows an unscoped one on it, or moves a scoped one's cursor.
+    void showFloats(std::function<std::set<WindowNumber>()> scope, std::int64_t direction);
+    /// Hides and shows again on `scope` (none: unscoped), keeping the focus to hand back.
+    void reshow(std::function<std::set<WindowNumber>()> scope, bool jump, bool canvas);
+
+    // The panels (+Panels).
+    /// One panel for each display, framed to its screen; the others ordered out and dropped.
+    void syncPanels(const std::vector<DisplayInfo>& displays);
+    std::shared_ptr<KeyablePanel> makePanel(const std::string& displayUUID);
+
+    /// The local event monitor's handler while shown (+Monitor): the event
+    /// to go on with, none to swallow it.
+    std::optional<MonitorEvent> handleLocalEvent(const MonitorEvent& event);
+
+    // Jump-label mode; its labels and keys come later.
+    /// Sets the mode unless a desktop name is edited, clearing the hovered id, the prefix and the status.
+    void resetJump(SwitcherJump::Mode mode);
+    void buildJumpMap(const std::string& /*displayUUID*/, std::optional<SpaceId> /*space*/) {}
+    /// Whether a key event was a jump key; none is yet.
+    bool handleJumpKey(const PanelEvent& /*event*/) { return false; }
+    void jumpKeyReleased(std::uint16_t /*keyCode*/) {}
+    void commitJump(WindowNumber /*window*/) {}
+    /// Closes the switcher as a cancel does.
+    void cancelJump();
+
+    // The canvas presentation; its board and toggle come later.
+    /// Opens the camera on the display's board.
+    void beginCanvas(const DisplayInfo& display);
+    bool handleBoardEvent(const PanelEvent& /*event*/, const std::shared_ptr<KeyablePanel>& /*panel*/) { return false; }
+    void toggleInfiniteCanvas() {}
 
     /// None when made without one.
     ProcessContext* context() const { return context_; }
@@ -171,8 +196,18 @@ private:
     void commitDesktop(const SwitcherDesktopTarget& target);
     void cancel();
     void editRules();
+    /// The display under the pointer, else the first.
+    std::optional<DisplayInfo> activeDisplay(const std::vector<DisplayInfo>& displays) const;
+    /// Maximum width and height and the full-height switch, from the configuration.
+    void readCardSettings(const DisplayInfo& display);
 
     ProcessContext* context_;
+    /// What each panel shows, by display UUID; dropped with its panel.
+    struct PanelViews {
+        std::shared_ptr<FirstMouseHostingView> hosting;
+        std::shared_ptr<SwitcherView> root;
+    };
+    std::map<std::string, PanelViews> panelViews_;
 };
 
 }  // namespace kestrune

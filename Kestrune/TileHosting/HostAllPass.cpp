@@ -327,6 +327,11 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
             state.tileBackoffWake.erase(wake);
         }
     }
+    if (NavTrace& trace = context.navTrace(); trace.enabled()) {
+        int hosts = 0;
+        for (const auto& [window, host] : manager_.model.tileHosts.all()) hosts += host.key == canvas.key ? 1 : 0;
+        trace.commit(hosts);
+    }
 }
 
 void HostAllPass::nativePath(Canvas& canvas, const DisplayInfo& display, const std::vector<DisplayInfo>& allDisplays,

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kestrune {
 
@@ -102,6 +103,50 @@ void CairoGraphicsContext::drawImage(const DrawnImage& image, const Rect& rect, 
     cairo_restore(cr_);
 }
 
+// Our RGBA bytes are premultiplied; Cairo's ARGB32 words lie in memory as
+// B, G, R, A, so red and blue trade places in a copy (an icon is small).
+void CairoGraphicsContext::drawBitmap(const Image& image, const Rect& rect, double alpha) {
+    if (!image.pixels || image.pixelWidth <= 0 || image.pixelHeight <= 0 || rect.size.width <= 0 ||
+        rect.size.height <= 0)
+        return;
+    const auto rows = static_cast<std::size_t>(image.pixelHeight);
+    const auto width = static_cast<std::size_t>(image.pixelWidth);
+    const auto stride = static_cast<std::size_t>(image.bytesPerRow);
+    if (stride < width * 4 || image.pixels->size() < stride * rows) return;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth, image.pixelHeight);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* out = cairo_image_surface_get_data(surface);
+    const auto outStride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    const std::uint8_t* in = image.pixels->data();
+    for (std::size_t y = 0; y < rows; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t* from = in + y * stride + x * 4;
+            unsigned char* to = out + y * outStride + x * 4;
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    cairo_surface_mark_dirty(surface);
+    cairo_save(cr_);
+    // The rows run from the top: drawn with the axis turned back.
+    cairo_translate(cr_, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_scale(cr_, rect.size.width / image.pixelWidth, -rect.size.height / image.pixelHeight);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BEST);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, image.pixelWidth, image.pixelHeight);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+}
+
 void RecordingGraphicsContext::translate(double x, double y) {
     Entry entry = Entry::of(Entry::Kind::translate);
     entry.point = Point{x, y};
@@ -161,6 +206,14 @@ void RecordingGraphicsContext::drawImage(const DrawnImage& image, const Rect& re
     entry.colour = tint;
     entry.image = image.accessibilityDescription;
     entry.isTemplate = image.isTemplate;
+    add(std::move(entry));
+}
+
+void RecordingGraphicsContext::drawBitmap(const Image& image, const Rect& rect, double alpha) {
+    Entry entry = Entry::of(Entry::Kind::bitmap);
+    entry.rect = rect;
+    entry.value = alpha;
+    entry.image = std::to_string(image.pixelWidth) + "\u00D7" + std::to_string(image.pixelHeight);
     add(std::move(entry));
 }
 

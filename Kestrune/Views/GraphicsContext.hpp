@@ -11,6 +11,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Workspace/Image.hpp"
 
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     /// through what it draws (the menu bar's tinting).
     virtual void drawImage(const DrawnImage& image, const Rect& rect, double alpha = 1,
                            const std::optional<ViewColor>& tint = std::nullopt) = 0;
+    /// NSImage.draw(in:operation:fraction:) of a bitmap: its pixels scaled
+    /// into `rect`, smoothed, source-over at `alpha`; nothing without pixels.
+    virtual void drawBitmap(const Image& image, const Rect& rect, double alpha = 1) = 0;
 
 private:
     const TextSystem& text_;
@@ -76,6 +80,7 @@ public:
     void drawText(const ViewText& text, Point origin, const ViewColor& colour) override;
     void drawImage(const DrawnImage& image, const Rect& rect, double alpha = 1,
                    const std::optional<ViewColor>& tint = std::nullopt) override;
+    void drawBitmap(const Image& image, const Rect& rect, double alpha = 1) override;
 
 private:
     cairo_t* cr_;
@@ -88,7 +93,7 @@ class RecordingGraphicsContext final : public GraphicsContext {
 public:
     struct Entry {
         enum class Kind { save, restore, translate, scale, beginLayer, endLayer, fillRect, fillRoundedRect,
-                          strokeRoundedRect, text, image };
+                          strokeRoundedRect, text, image, bitmap };
         Kind kind = Kind::save;
         Rect rect;
         /// A translation or scale (x, y), a text's origin.
@@ -97,7 +102,8 @@ public:
         double value = 0;
         std::optional<ViewColor> colour;
         std::optional<ViewText> text;
-        /// An image's accessibility description, and whether it is a template.
+        /// An image's accessibility description, and whether it is a template;
+        /// a bitmap's size in pixels as "W×H".
         std::string image;
         bool isTemplate = false;
         friend bool operator==(const Entry&, const Entry&) = default;
@@ -121,6 +127,7 @@ public:
     void drawText(const ViewText& text, Point origin, const ViewColor& colour) override;
     void drawImage(const DrawnImage& image, const Rect& rect, double alpha = 1,
                    const std::optional<ViewColor>& tint = std::nullopt) override;
+    void drawBitmap(const Image& image, const Rect& rect, double alpha = 1) override;
 
     const std::vector<Entry>& entries() const { return entries_; }
     /// The texts drawn, in order.

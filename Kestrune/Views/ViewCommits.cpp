@@ -9,7 +9,8 @@
 namespace kestrune {
 
 ViewCommits::ViewCommits(Host& host)
-    : host_(host), observer_(host.mainQueue().addObserver(LoopActivity::beforeWaiting, [this] { commit(); })) {}
+    : host_(host),
+      observer_(host.mainQueue().addObserver(LoopActivity::beforeWaiting, commitOrder, [this] { commit(); })) {}
 
 ViewCommits::~ViewCommits() { host_.mainQueue().removeObserver(observer_); }
 

@@ -25,6 +25,9 @@ class PanelContentHost;
 
 class ViewCommits {
 public:
+    /// Its place among the before-waiting observers: the display cycle's
+    /// labels bracket it.
+    static constexpr std::int64_t commitOrder = 2000000;
     explicit ViewCommits(Host& host);
     ~ViewCommits();
     ViewCommits(const ViewCommits&) = delete;

@@ -232,7 +232,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
         if (node.onDisappear) disappearing_[node.id] = node.onDisappear;
         if (!node.observes.empty()) {
             auto& heard = observed_[node.id];
-            for (const auto& observation : node.observes) heard[observation.name] = observation.action;
+            for (const auto& observation : node.observes) heard[{observation.center, observation.name}] = observation.action;
         }
         if (node.phasePop) {
             const auto pop = pops_.find(node.id);
@@ -460,14 +460,14 @@ void ViewHost::subscribeObserved() {
     if (!subscribe) return;
     for (const auto& [id, names] : observed_) {
         auto& held = subscriptions_[id];
-        for (const auto& [name, action] : names) {
-            if (held.contains(name)) continue;
+        for (const auto& [observed, action] : names) {
+            if (held.contains(observed)) continue;
             // The subscription runs the action the node carries at the time it is heard.
-            held[name] = subscribe(name, [alive = std::weak_ptr<int>(alive_), this, id = id, name = name] {
+            held[observed] = subscribe(observed.second, observed.first, [alive = std::weak_ptr<int>(alive_), this, id = id, observed = observed] {
                 if (!alive.lock()) return;
                 const auto node = observed_.find(id);
                 if (node == observed_.end()) return;
-                const auto found = node->second.find(name);
+                const auto found = node->second.find(observed);
                 if (found == node->second.end() || !found->second) return;
                 auto action = found->second;
                 action();

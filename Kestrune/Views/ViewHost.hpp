@@ -31,6 +31,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -98,7 +99,8 @@ public:
     std::vector<const PlacedNode*> hitNodes(Point location) const;
     /// Subscribes to a notification for a node's `observes`: the action runs
     /// on the main queue until the handle answered goes. None set: nodes hear nothing.
-    std::function<std::shared_ptr<void>(const std::string& name, std::function<void()> action)> subscribe;
+    std::function<std::shared_ptr<void>(const std::string& name, ViewObservation::Center center, std::function<void()> action)>
+        subscribe;
     /// Sets the system pointer, for nodes that carry one.
     std::function<void(CursorKind)> setCursor;
     /// The help text under the point, from the innermost node that has one.
@@ -177,9 +179,10 @@ private:
     std::map<std::string, ScaleAnimation> offsets_;
     /// The disappear handler each node in the tree carries, by id.
     std::map<std::string, std::function<void()>> disappearing_;
-    /// What each node in the tree hears (name -> action), and its subscriptions, by id.
-    std::map<std::string, std::map<std::string, std::function<void()>>> observed_;
-    std::map<std::string, std::map<std::string, std::shared_ptr<void>>> subscriptions_;
+    /// What each node in the tree hears ((centre, name) -> action), and its subscriptions, by id.
+    using Observed = std::pair<ViewObservation::Center, std::string>;
+    std::map<std::string, std::map<Observed, std::function<void()>>> observed_;
+    std::map<std::string, std::map<Observed, std::shared_ptr<void>>> subscriptions_;
     void subscribeObserved();
     /// Subscriptions hold this weakly: one heard after the host is gone does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -153,8 +153,12 @@ struct ViewFocusable {
 /// A notification a node hears while it is in the tree: the host subscribes
 /// when the node's id comes in and drops the subscription when it leaves.
 struct ViewObservation {
+    /// Where it is posted: the workspace's centre (which also carries the
+    /// program's own activation and hide) or the process's default centre.
+    enum class Center { workspace, defaultCenter };
     std::string name;
     std::function<void()> action;
+    Center center = Center::workspace;
 };
 
 /// Where a drag's locations are measured: from the node's own top-left

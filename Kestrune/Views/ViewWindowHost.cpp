@@ -4,6 +4,7 @@
 #include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/PanelScrollEvent.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 namespace kestrune {
@@ -40,9 +41,14 @@ ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Bu
         const Rect frame = context_.host().panels().frame(panel_);
         return Point{frame.origin.x + local.x, frame.maxY() - local.y};
     };
-    view_.subscribe = [&workspace = host.workspace()](const std::string& name, std::function<void()> action) {
+    view_.subscribe = [&host](const std::string& name, ViewObservation::Center center, std::function<void()> action) {
+        if (center == ViewObservation::Center::defaultCenter) {
+            NotificationCenter& notes = host.notificationCenter();
+            const NotificationCenter::Token token = notes.addObserver(name, std::move(action));
+            return std::shared_ptr<void>(nullptr, [&notes, token](void*) { notes.removeObserver(token); });
+        }
         return std::static_pointer_cast<void>(std::make_shared<WorkspaceSubscription>(
-            workspace.observe(name, [action = std::move(action)](const WorkspaceNotification&) { action(); })));
+            host.workspace().observe(name, [action = std::move(action)](const WorkspaceNotification&) { action(); })));
     };
     Panels& panels = host.panels();
     panels.setTracking(panel_, trackingOptions);

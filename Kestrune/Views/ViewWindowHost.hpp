@@ -9,7 +9,7 @@
 // control wanted) goes to the controller's `onWindowEvent`. Its views read
 // the environment it keeps: read when it is made and again on each change
 // of the accessibility display options. Nodes' `observes` subscribe through
-// the workspace. A window movable by its background moves with a drag that
+// the workspace or the process's default notification centre. A window movable by its background moves with a drag that
 // began where no control lies. Main thread.
 
 #include "Kestrune/Views/PanelContentHost.hpp"

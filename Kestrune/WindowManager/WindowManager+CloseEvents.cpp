@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Overlays/BorderController.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 
 #include <string>
@@ -45,7 +46,7 @@ void WindowManager::handleWindowDestroyed(const AXElement& element) {
 }
 
 void WindowManager::noteApplicationTerminated(Pid pid) {
-    if (collaborators.border) forgetWindowCornerRadii(pid);
+    if (collaborators.border) collaborators.border->cornerRadii.forgetApplication(pid);
     const double now = context_.host().processInfo().uptime();
     auto& pending = refreshing.pendingCloses;
     bool added = false;

@@ -92,7 +92,7 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
         case H::toggleBorder: toggleBorder(); return true;
         case H::stepLimelightIntensity: stepLimelightIntensity(n); return true;
         case H::switcherStep:
-            if (collaborators.switcher) collaborators.switcher->step(n);
+            if (collaborators.switcher) collaborators.switcher->toggleOrCycle(n);
             return true;
         case H::switcherJump:
             if (collaborators.switcher) collaborators.switcher->show(true, false, false);

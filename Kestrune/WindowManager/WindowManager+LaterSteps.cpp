@@ -2,12 +2,11 @@
 
 #include <string>
 
-namespace kestrune {
+// What the window model reaches of the window previews and the Mission
+// Control integration, not built yet: a window's preview state as it leaves,
+// and a laid-out canvas's portrait peeks.
 
-// What stand-ins and the steps tests follow tell.
-void WindowManager::noteStep(std::string text) {
-    if (collaborators.onStep) collaborators.onStep(text);
-}
+namespace kestrune {
 
 // A window leaving management drops its snapshot scenes; its corner-radius
 // sample, thumbnail and pending capture come with the window previews, its

@@ -3,13 +3,11 @@
 #include <string>
 
 // What forgetting and re-keying a window reach of features not built yet:
-// its corner-radius sample and pending capture (the window previews) and its
-// portrait peek (the Mission Control integration). Each does nothing but tell
-// `collaborators.onStep`.
+// its pending capture (the window previews) and its portrait peek (the
+// Mission Control integration). Each does nothing but tell `collaborators.onStep`.
 
 namespace kestrune {
 
-void WindowManager::forgetCornerRadius(WindowNumber window) { noteStep("forgetCornerRadius " + std::to_string(window)); }
 void WindowManager::dismissPortraitPeek(WindowNumber window) {
     noteStep("dismissPortraitPeek " + std::to_string(window));
 }

@@ -41,6 +41,7 @@ void WindowManager::reconcileBeforeNavigation(Canvas& canvas, const DisplayInfo&
 }
 
 void WindowManager::realizeNavigation(Canvas& canvas, const DisplayInfo& display, std::optional<WindowNumber> target) {
+    context_.navTrace().beginPress();
     focus.nativeSelectionGeneration += 1;
     const std::optional<bool> coalesce = context_.benchSwitches().value(BenchSwitch::coalesce);
     const bool coalesced = coalesce ? *coalesce : isHostedCanvas(canvas);

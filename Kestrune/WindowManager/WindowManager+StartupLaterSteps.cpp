@@ -1,10 +1,14 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// What the start reaches of the diagnostics, which are not built yet: the
-// main-thread watchdog. It tells `collaborators.onStep` and watches nothing.
+// What the start reaches of the diagnostics: the display cycle's operation
+// labels. The main-thread watchdog is not built yet: it tells
+// `collaborators.onStep` and watches nothing.
 
 namespace kestrune {
 
-void WindowManager::startStallWatchdog() { noteStep("startStallWatchdog"); }
+void WindowManager::startStallWatchdog() {
+    noteStep("startStallWatchdog");
+    context_.operationLabels().installDisplayCycleLabels();
+}
 
 }  // namespace kestrune

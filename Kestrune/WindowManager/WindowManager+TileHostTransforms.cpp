@@ -3,7 +3,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
 // Container translations and stack-child shapes: entry points into
-// TileTransformWriter; and what they ask of the host lifecycle, at its least.
+// TileTransformWriter; and what they ask of the host lifecycle (a cross
+// answer noted, the display clip restored).
 
 namespace kestrune {
 

@@ -1,12 +1,14 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
+#include "Kestrune/Overlays/BorderController.hpp"
+
 #include <algorithm>
 
 namespace kestrune {
 
 void WindowManager::forgetWindowSideState(ManagedWindow& window, std::string_view reason) {
     const WindowNumber wid = window.windowID;
-    if (collaborators.border) forgetCornerRadius(wid);
+    if (collaborators.border) collaborators.border->cornerRadii.forget(wid);
     window.resetPortrait();
     window.portraitRefusedSize.reset();
     dismissPortraitPeek(wid);

@@ -1,6 +1,7 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Overlays/BorderController.hpp"
 
 #include <chrono>
 
@@ -15,7 +16,15 @@ std::shared_ptr<WindowManager> WindowManager::create(ProcessContext& context, co
 
 WindowManager::WindowManager(Private, ProcessContext& context) : context_(context) {}
 
+// What stand-ins and the steps tests follow tell.
+void WindowManager::noteStep(std::string text) {
+    if (collaborators.onStep) collaborators.onStep(text);
+}
+
 WindowManager::~WindowManager() {
+    // The border may outlive the observer center it was lent.
+    if (collaborators.border && collaborators.border->cornerRadii.observers == observers_.get())
+        collaborators.border->cornerRadii.observers = nullptr;
     if (releasing.settingsObserver) context_.host().notificationCenter().removeObserver(*releasing.settingsObserver);
 }
 
@@ -39,8 +48,8 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     rules = RulesStore::create(context_.sharedConfigStore());
     desktopNames = std::make_shared<DesktopNamesStore>();
     windowCaptureService_ = std::make_unique<WindowCaptureService>(host.capture(), host.mainQueue(), context_.benchSwitches(),
-                                                                  context_.logger());
-    thumbnailCache_ = std::make_unique<WindowThumbnailCache>();
+                                                                  context_.logger(), host.graphics());
+    thumbnailCache_ = std::make_unique<WindowThumbnailCache>(host.processInfo());
 
     ProcessInfo& info = host.processInfo();
     ProcessContext& context = context_;

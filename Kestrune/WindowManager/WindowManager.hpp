@@ -1491,9 +1491,8 @@ public:
     /// `members`: the strip's arranged windows in canvas order.
     LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas, const Canvas::WindowList& members,
                                         const std::optional<std::set<std::string>>& definitions) const;
-    /// What the window previews (corner radius, capture) and the portrait
-    /// peeks keep of a window, not built yet: only told to `collaborators.onStep`.
-    void forgetCornerRadius(WindowNumber window);
+    /// What the window previews (capture) and the portrait peeks keep of a
+    /// window, not built yet: only told to `collaborators.onStep`.
     void dismissPortraitPeek(WindowNumber window);
     void cancelWindowCapture(WindowNumber window);
     /// The limelight's and the float host's records follow or forget a window.
@@ -1528,9 +1527,6 @@ public:
                                const std::set<WindowNumber>& affected, const std::set<WindowNumber>& retired);
     /// Held while the switcher is open.
     void raiseNeighborAfterClose(const ManagedWindow& window, WindowNumber closedID);
-    /// The border's corner-radius samples of the application's windows: the
-    /// window previews' cache, not built yet; only told to `collaborators.onStep`.
-    void forgetWindowCornerRadii(Pid pid);
 
     // ---- Hidden applications and minimised windows.
     /// Both workspace notifications, hide and unhide: a hidden application's

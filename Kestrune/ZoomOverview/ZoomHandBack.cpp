@@ -9,6 +9,7 @@
 #include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/Motion/ScrollCadenceTicker.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
+#include "Kestrune/Switcher/KeyablePanel.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
@@ -185,7 +186,10 @@ void ZoomOverviewDriver::giveFocusBack(const std::optional<RunningApp>& previous
     if (switcher && switcher->visible) {
         Workspace& workspace = manager_.context().host().workspace();
         workspace.activate(workspace.currentApplication().pid, activateIgnoringOtherApps);
-        switcher->makeActivePanelKeyAndFront();
+        if (const auto panel = switcher->activePanel()) {
+            panel->panels().makeKey(panel->id());
+            panel->panels().orderFront(panel->id());
+        }
     } else if (ownApplicationActive()) {
         handBackActivation(*live, previousWindow);
     }

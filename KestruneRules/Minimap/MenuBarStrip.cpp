@@ -122,7 +122,9 @@ std::optional<std::string> sentence(const MenuBarStrip::Segment& segment) {
     if (const std::optional<std::string> name = usableName(desktop->name))
         text = *name + " (Desktop " + std::to_string(desktop->label) + ")";
     else
-        text = "Desktop " + std::to_string(desktop->label) + " of " + std::to_string(segment.desktops.size());
+        // "N of M" is the place among the display's desktops: its own number
+        // may run past M on a second display.
+        text = "Desktop " + std::to_string(desktop->index) + " of " + std::to_string(segment.desktops.size());
     if (const std::optional<std::int64_t> count = usableCount(desktop->windowCount))
         text += " \xE2\x80\x94 " + windowsText(*count);
     return text;

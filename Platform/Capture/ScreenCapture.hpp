@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace kestrune {
 
 struct CaptureError {
     std::string description;
+    /// The NSError's domain and code; empty and 0 where the platform gave none.
+    std::string domain = {};
+    std::int64_t code = 0;
     friend bool operator==(const CaptureError&, const CaptureError&) = default;
 };
 
@@ -63,10 +67,30 @@ struct WindowCaptureOptions {
     friend bool operator==(const WindowCaptureOptions&, const WindowCaptureOptions&) = default;
 };
 
+/// SCScreenshotConfiguration for a part of one window.
+struct WindowRegionOptions {
+    /// In the window's own points from its top-left corner.
+    Rect sourceRect;
+    int width = 1;
+    int height = 1;
+    bool ignoreShadows = false;
+    bool ignoreClipping = false;
+    bool includeChildWindows = false;
+    bool showsCursor = false;
+    friend bool operator==(const WindowRegionOptions&, const WindowRegionOptions&) = default;
+};
+
+/// SCScreenshotOutput.
+struct RegionCaptureOutput {
+    std::optional<Image> sdrImage;
+    friend bool operator==(const RegionCaptureOutput&, const RegionCaptureOutput&) = default;
+};
+
 class ScreenCapture {
 public:
     using ContentReply = std::function<void(Result<ShareableContent, CaptureError>)>;
     using ImageReply = std::function<void(Result<Image, CaptureError>)>;
+    using RegionReply = std::function<void(Result<RegionCaptureOutput, CaptureError>)>;
 
     virtual ~ScreenCapture() = default;
     /// SCShareableContent getShareableContentExcludingDesktopWindows:onScreenWindowsOnly:.
@@ -80,6 +104,12 @@ public:
     /// SCScreenshotManager captureImageWithFilter: of one window, whatever Desktop it is on.
     virtual void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue,
                                ImageReply reply) = 0;
+    /// SCScreenshotManager captureScreenshotWithFilter:configuration: of part of one window.
+    virtual void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue,
+                                     RegionReply reply) = 0;
+    /// A desktop-independent window filter's pointPixelScale: the scale of the
+    /// display holding most of the window (1 when it is on none).
+    virtual double pointPixelScale(WindowNumber window) = 0;
 };
 
 }  // namespace kestrune

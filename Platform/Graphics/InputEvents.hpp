@@ -78,7 +78,11 @@ enum class CursorKind : std::uint32_t {
     resizeLeftRight,
     resizeUpDown,
     crosshair,
-    frameResize,
+    /// The frame-resize cursors of a corner, every direction allowed (macOS 15 and later).
+    frameResizeTopLeft,
+    frameResizeTopRight,
+    frameResizeBottomLeft,
+    frameResizeBottomRight,
 };
 
 /// An event monitor's token. Opaque; 0 is never handed out.

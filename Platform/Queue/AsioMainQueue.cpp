@@ -8,12 +8,14 @@
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -44,18 +46,26 @@ struct AsioMainQueue::Impl {
     std::atomic<bool> stopRequested{false};
     bool waiting = false;
     uint64_t nextObserver = 0;
-    std::map<uint64_t, std::pair<LoopActivity, std::shared_ptr<std::function<void()>>>> observers;
+    struct Observer {
+        LoopActivity activity;
+        std::int64_t order;
+        std::shared_ptr<std::function<void()>> fn;
+    };
+    std::map<uint64_t, Observer> observers;
 
     bool onQueueThread() const { return owner.load() == std::this_thread::get_id(); }
 
     void notify(LoopActivity activity) {
-        std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> snapshot;
+        std::vector<std::tuple<std::int64_t, uint64_t, std::shared_ptr<std::function<void()>>>> snapshot;
         for (const auto& [id, observer] : observers) {
-            if (observer.first == activity) {
-                snapshot.emplace_back(id, observer.second);
+            if (observer.activity == activity) {
+                snapshot.emplace_back(observer.order, id, observer.fn);
             }
         }
-        for (const auto& [id, fn] : snapshot) {
+        std::sort(snapshot.begin(), snapshot.end(),
+                  [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) <
+                                                            std::tie(std::get<0>(b), std::get<1>(b)); });
+        for (const auto& [order, id, fn] : snapshot) {
             if (observers.count(id) != 0) {
                 (*fn)();
             }
@@ -250,9 +260,10 @@ WorkItem AsioMainQueue::watchReadable(int fd, std::function<void()> fn) {
     return WorkItem(state);
 }
 
-ObserverId AsioMainQueue::addObserver(LoopActivity activity, std::function<void()> fn) {
+ObserverId AsioMainQueue::addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) {
     uint64_t id = ++impl_->nextObserver;
-    impl_->observers.emplace(id, std::make_pair(activity, std::make_shared<std::function<void()>>(std::move(fn))));
+    impl_->observers.emplace(
+        id, Impl::Observer{activity, order, std::make_shared<std::function<void()>>(std::move(fn))});
     return ObserverId{id};
 }
 

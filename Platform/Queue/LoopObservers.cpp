@@ -1,14 +1,16 @@
 #include "Platform/Queue/LoopObservers.hpp"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace kestrune {
 
-ObserverId LoopObservers::add(LoopActivity activity, std::function<void()> fn) {
+ObserverId LoopObservers::add(LoopActivity activity, std::int64_t order, std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     uint64_t id = ++last_;
-    observers_.emplace(id, Observer{activity, std::make_shared<std::function<void()>>(std::move(fn))});
+    observers_.emplace(id, Observer{activity, order, std::make_shared<std::function<void()>>(std::move(fn))});
     return ObserverId{id};
 }
 
@@ -22,16 +24,20 @@ void LoopObservers::remove(ObserverId id) {
 }
 
 void LoopObservers::notify(LoopActivity activity) {
-    std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> snapshot;
+    std::vector<std::tuple<std::int64_t, uint64_t, std::shared_ptr<std::function<void()>>>> snapshot;
     {
         std::lock_guard lock(mutex_);
         for (const auto& [id, observer] : observers_) {
             if (observer.activity == activity) {
-                snapshot.emplace_back(id, observer.fn);
+                snapshot.emplace_back(observer.order, id, observer.fn);
             }
         }
     }
-    for (const auto& [id, fn] : snapshot) {
+    // Ids grow with each add, so equal orders keep the order added.
+    std::sort(snapshot.begin(), snapshot.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (const auto& [order, id, fn] : snapshot) {
         bool stillThere = false;
         {
             std::lock_guard lock(mutex_);

@@ -16,7 +16,8 @@ namespace kestrune {
 
 class LoopObservers {
 public:
-    ObserverId add(LoopActivity activity, std::function<void()> fn);
+    /// Observers of one activity run by ascending order, then in the order added.
+    ObserverId add(LoopActivity activity, std::int64_t order, std::function<void()> fn);
     void remove(ObserverId id);
     void notify(LoopActivity activity);
     // Drops every observer (their captures may hold the queue itself).
@@ -25,6 +26,7 @@ public:
 private:
     struct Observer {
         LoopActivity activity;
+        std::int64_t order;
         std::shared_ptr<std::function<void()>> fn;
     };
     std::mutex mutex_;

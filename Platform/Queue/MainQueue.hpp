@@ -47,7 +47,12 @@ public:
     // closing it. A descriptor that is not open gives an already cancelled handle.
     virtual WorkItem watchReadable(int fd, std::function<void()> fn) = 0;
 
-    virtual ObserverId addObserver(LoopActivity activity, std::function<void()> fn) = 0;
+    // Observers of one activity run in ascending order; equal orders in the
+    // order they were added.
+    virtual ObserverId addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) = 0;
+    ObserverId addObserver(LoopActivity activity, std::function<void()> fn) {
+        return addObserver(activity, 0, std::move(fn));
+    }
     virtual void removeObserver(ObserverId id) = 0;
 };
 

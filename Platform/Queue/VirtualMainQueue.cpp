@@ -160,8 +160,8 @@ WorkItem VirtualMainQueue::watchReadable(int fd, std::function<void()> fn) {
     return WorkItem(state);
 }
 
-ObserverId VirtualMainQueue::addObserver(LoopActivity activity, std::function<void()> fn) {
-    return impl_->observers.add(activity, std::move(fn));
+ObserverId VirtualMainQueue::addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) {
+    return impl_->observers.add(activity, order, std::move(fn));
 }
 
 void VirtualMainQueue::removeObserver(ObserverId id) {

@@ -20,4 +20,10 @@ void RemoteCapture::captureWindow(WindowNumber, WindowCaptureOptions, MainQueue&
     queue.async([reply = std::move(reply)] { reply(remoteCaptureUnavailable); });
 }
 
+void RemoteCapture::captureWindowRegion(WindowNumber, WindowRegionOptions, MainQueue& queue, RegionReply reply) {
+    queue.async([reply = std::move(reply)] { reply(remoteCaptureUnavailable); });
+}
+
+double RemoteCapture::pointPixelScale(WindowNumber) { return 1; }
+
 }  // namespace kestrune::remote

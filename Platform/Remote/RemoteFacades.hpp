@@ -450,6 +450,8 @@ public:
     void captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
                         std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) override;
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
+    void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue, RegionReply reply) override;
+    double pointPixelScale(WindowNumber window) override;
 };
 
 class RemoteLoginItems final : public LoginItems {

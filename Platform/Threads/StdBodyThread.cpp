@@ -40,8 +40,9 @@ public:
         state->cancelled = true;
         return WorkItem(state);
     }
-    ObserverId addObserver(LoopActivity activity, std::function<void()> fn) override {
-        return observers_.add(activity, std::move(fn));
+    using MainQueue::addObserver;
+    ObserverId addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) override {
+        return observers_.add(activity, order, std::move(fn));
     }
     void removeObserver(ObserverId id) override { observers_.remove(id); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kestrune::sim {
@@ -54,6 +56,59 @@ CaptureError captureFailure(const PlatformCall& call, std::string_view what) {
     return {std::string(what)};
 }
 
+constexpr std::string_view captureErrorDomain = "com.apple.ScreenCaptureKit.SCStreamErrorDomain";
+
+// The refusal a window capture meets without screen-capture trust.
+CaptureError captureRefused() { return {"capture refused", std::string(captureErrorDomain), -3801}; }
+
+// A `value:` fault's text, or empty.
+std::string captureFaultText(const PlatformCall& call) {
+    if (!call.hit(FaultEffectKind::value) || !call.effect()->value) return {};
+    const std::string* text = call.effect()->value->asString();
+    return text ? *text : std::string();
+}
+
+// A window's picture, or the part `source` (its own top-left points) of it,
+// at `width` × `height` pixels: its colour with a title-bar band, clear
+// outside its rounded corners (anti-aliased), one flat colour when blank,
+// all black when asked to be.
+std::vector<std::uint8_t> windowPicture(const WindowState& window, bool blank, bool black, Rect source, int width,
+                                        int height) {
+    CapturePixels out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    if (black) {
+        out.fill(0, 0, width, height, {0, 0, 0, 255}, 1);
+        return std::move(out.bytes);
+    }
+    const double sx = source.size.width > 0 ? width / source.size.width : 1;
+    const double sy = source.size.height > 0 ? height / source.size.height : 1;
+    const auto py = [&](double y) { return static_cast<int>(std::lround((y - source.origin.y) * sy)); };
+    if (blank) {
+        out.fill(0, 0, width, height, {236, 236, 236, 255}, 1);
+    } else {
+        out.fill(0, 0, width, height, LocalCapture::contentColour(window.id), 1);
+        out.fill(0, py(0), width, std::min(py(28), height), {216, 216, 222, 255}, 1);
+    }
+    const double w = window.frame.size.width, h = window.frame.size.height;
+    const double radius = std::min({window.cornerRadius, w / 2, h / 2});
+    if (!(radius > 0)) return std::move(out.bytes);
+    // Coverage of each pixel near a corner, measured in the window's points.
+    const double step = 1 / sy;
+    for (int y = 0; y < height; ++y) {
+        const double wy = source.origin.y + (y + 0.5) / sy;
+        const double dy = wy < radius ? radius - wy : (wy > h - radius ? wy - (h - radius) : 0);
+        if (dy <= 0) continue;
+        for (int x = 0; x < width; ++x) {
+            const double wx = source.origin.x + (x + 0.5) / sx;
+            const double dx = wx < radius ? radius - wx : (wx > w - radius ? wx - (w - radius) : 0);
+            if (dx <= 0) continue;
+            const double coverage = std::clamp((radius - std::hypot(dx, dy)) / step + 0.5, 0.0, 1.0);
+            std::uint8_t* p = &out.bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 4; ++c) p[c] = static_cast<std::uint8_t>(std::lround(p[c] * coverage));
+        }
+    }
+    return std::move(out.bytes);
+}
+
 // The desktop index of the display's current Space, for its colour.
 std::size_t captureDesktopIndex(const DisplayState& display) {
     for (std::size_t i = 0; i < display.desktops.size(); ++i)
@@ -81,6 +136,9 @@ double LocalCapture::delayFor(const PlatformCall& call) const {
 void LocalCapture::shareableContent(bool excludeDesktop, bool onScreenOnly, MainQueue& queue, ContentReply reply) {
     PlatformCall call(world_, caller_, "capture.shareableContent", {}, FaultLatency::toFacade);
     call.finish({excludeDesktop ? "true" : "false", onScreenOnly ? "true" : "false"}, "");
+    if (call.hit(FaultEffectKind::hung)) return held_.push_back(std::make_shared<ContentReply>(std::move(reply)));
+    // Neither content nor an error: the reply is dropped unanswered.
+    if (call.hit(FaultEffectKind::missing)) return queue.async([reply = std::move(reply)] { (void)reply; });
     const bool failed = call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null);
     std::optional<CaptureError> error;
     if (failed) error = captureFailure(call, "The operation couldn't be completed. (no shareable content)");
@@ -154,28 +212,84 @@ void LocalCapture::captureDisplay(DisplayId display, Rect source, int pixelWidth
 void LocalCapture::captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) {
     PlatformCall call(world_, caller_, "capture.window", {{"window", std::to_string(window)}}, FaultLatency::toFacade);
     call.finish({std::to_string(window), std::to_string(options.width), std::to_string(options.height)}, "");
+    if (call.hit(FaultEffectKind::hung)) return held_.push_back(std::make_shared<ImageReply>(std::move(reply)));
     std::optional<CaptureError> error;
     if (call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null))
         error = captureFailure(call, "The operation couldn't be completed. (no image)");
-    queue.after(delayFor(call), [this, alive = alive_, error, window, options, reply = std::move(reply)] {
+    const bool black = captureFaultText(call) == "black";
+    queue.after(delayFor(call), [this, alive = alive_, error, window, options, black, reply = std::move(reply)] {
         if (!*alive) return;
         if (error) return reply(*error);
+        if (!world_.state().trust.screenCapture.count(caller_.bundle)) return reply(captureRefused());
         World::WindowRef ref = world_.window(window);
         if (!ref.window) return reply(CaptureError{"The window is not available"});
         const int width = options.width, height = options.height;
         if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
             return reply(CaptureError{"The operation couldn't be completed. (invalid configuration)"});
-        CapturePixels out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-        if (world_.state().blankWindows.count(window)) {
-            out.fill(0, 0, width, height, {236, 236, 236, 255}, 1);
-        } else {
-            out.fill(0, 0, width, height, contentColour(window), 1);
-            const double scale = ref.window->frame.size.height > 0 ? height / ref.window->frame.size.height : 1;
-            out.fill(0, 0, width, static_cast<int>(std::lround(std::min(28.0 * scale, static_cast<double>(height)))),
-                     {216, 216, 222, 255}, 1);
-        }
-        reply(Image::rgba(width, height, std::move(out.bytes)));
+        const Rect whole{0, 0, ref.window->frame.size.width, ref.window->frame.size.height};
+        reply(Image::rgba(width, height,
+                          windowPicture(*ref.window, world_.state().blankWindows.count(window) != 0, black, whole,
+                                        width, height)));
     });
+}
+
+void LocalCapture::captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue,
+                                       RegionReply reply) {
+    PlatformCall call(world_, caller_, "capture.region", {{"window", std::to_string(window)}}, FaultLatency::toFacade);
+    call.finish({std::to_string(window), std::to_string(options.width), std::to_string(options.height)}, "");
+    if (call.hit(FaultEffectKind::hung)) return held_.push_back(std::make_shared<RegionReply>(std::move(reply)));
+    std::optional<CaptureError> error;
+    if (call.hit(FaultEffectKind::error))
+        error = CaptureError{"The operation couldn't be completed.", std::string(captureErrorDomain), call.effect()->code};
+    const bool noImage = call.hit(FaultEffectKind::null);
+    const std::string shape = captureFaultText(call);
+    queue.after(delayFor(call), [this, alive = alive_, error, window, options, noImage, shape, reply = std::move(reply)] {
+        if (!*alive) return;
+        if (error) return reply(*error);
+        if (!world_.state().trust.screenCapture.count(caller_.bundle)) return reply(captureRefused());
+        World::WindowRef ref = world_.window(window);
+        if (!ref.window) return reply(CaptureError{"The window is not available", std::string(captureErrorDomain), -3815});
+        if (noImage) return reply(RegionCaptureOutput{});
+        int width = options.width, height = options.height;
+        if (shape.starts_with("size:")) std::sscanf(shape.c_str(), "size:%dx%d", &width, &height);
+        if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !(options.sourceRect.size.width > 0) ||
+            !(options.sourceRect.size.height > 0))
+            return reply(CaptureError{"The operation couldn't be completed. (invalid configuration)",
+                                      std::string(captureErrorDomain), -3802});
+        std::vector<std::uint8_t> bytes =
+            windowPicture(*ref.window, world_.state().blankWindows.count(window) != 0, shape == "black",
+                          options.sourceRect, width, height);
+        if (shape.starts_with("boundary:")) {
+            // Each listed row opaque from its column, clear before it; rows
+            // past the list opaque from the left.
+            std::vector<int> columns;
+            for (std::size_t at = 9; at < shape.size();) {
+                const std::size_t comma = std::min(shape.find(',', at), shape.size());
+                columns.push_back(std::atoi(shape.substr(at, comma - at).c_str()));
+                at = comma + 1;
+            }
+            CapturePixels patch{width, height, std::vector<std::uint8_t>(bytes.size())};
+            const auto colour = contentColour(window);
+            for (int y = 0; y < height; ++y) {
+                const int from = y < static_cast<int>(columns.size()) ? columns[static_cast<std::size_t>(y)] : 0;
+                if (from >= 0) patch.fill(from, y, width, y + 1, colour, 1);
+            }
+            bytes = std::move(patch.bytes);
+        }
+        reply(RegionCaptureOutput{Image::rgba(width, height, std::move(bytes))});
+    });
+}
+
+double LocalCapture::pointPixelScale(WindowNumber window) {
+    World::WindowRef ref = world_.window(window);
+    if (!ref.window) return 1;
+    double best = 0, scale = 1;
+    for (const DisplayState& display : world_.state().displays) {
+        const Rect shared = display.frame.intersection(ref.window->frame);
+        const double area = shared.width() * shared.height();
+        if (area > best) best = area, scale = display.scale;
+    }
+    return scale;
 }
 
 }  // namespace kestrune::sim

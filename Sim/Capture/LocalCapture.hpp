@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace kestrune::sim {
 
@@ -28,6 +29,8 @@ public:
     void captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
                         std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) override;
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
+    void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue, RegionReply reply) override;
+    double pointPixelScale(WindowNumber window) override;
 
     /// The colour a window's content is drawn in (RGBA), for tests.
     static std::array<std::uint8_t, 4> contentColour(WindowNumber window);
@@ -38,6 +41,8 @@ private:
 
     World& world_;
     Caller caller_;
+    // Replies a "hung" fault keeps unanswered for as long as this lives.
+    std::vector<std::shared_ptr<void>> held_;
     // Cleared when this goes, so answers still queued do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -203,6 +203,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.requestNotificationsForWindows", process, {latency, error}},
         {"ws.event", {"pid", "bundle", "code", "window"}, {drop, duplicate, shortValue}},
         {"panel.cgEvent", {"pid", "bundle", "window"}, {drop}},
+        {"panel.event", {"pid", "bundle", "window"}, {duplicate}},
         {"panel.createStatusItem", process, {latency, null}},
         {"panel.statusItemFrame", {"pid", "bundle", "item"}, {latency, null}},
         {"ws.setConnectionProperty", {"pid", "bundle", "key"}, {latency, error, refuse}},

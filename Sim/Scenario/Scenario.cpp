@@ -505,7 +505,7 @@ private:
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"id", "element", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha",
-                  "minimized", "modal", "vended", "attributes", "settable", "children"});
+                  "cornerRadius", "minimized", "modal", "vended", "attributes", "settable", "children"});
         WindowState window;
         window.id = integerAt<WindowNumber>(required(object, "id", path), memberPath(path, "id"), 1);
         window.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
@@ -533,6 +533,8 @@ private:
         }
         if (auto* layer = member(object, "layer")) window.layer = integerAt<std::int32_t>(*layer, memberPath(path, "layer"));
         if (auto* alpha = member(object, "alpha")) window.alpha = numberAt(*alpha, memberPath(path, "alpha"), 0, 1);
+        if (auto* radius = member(object, "cornerRadius"))
+            window.cornerRadius = numberAt(*radius, memberPath(path, "cornerRadius"), 0, 1000);
         if (auto* minimized = member(object, "minimized"))
             window.minimized = boolAt(*minimized, memberPath(path, "minimized"));
         if (auto* modal = member(object, "modal")) window.modal = boolAt(*modal, memberPath(path, "modal"));

@@ -31,8 +31,8 @@ WorkItem LaneMainQueue::watchReadable(int fd, std::function<void()> fn) {
     return core_->watchReadable(lane_, fd, std::move(fn));
 }
 
-ObserverId LaneMainQueue::addObserver(LoopActivity activity, std::function<void()> fn) {
-    return observers_.add(activity, std::move(fn));
+ObserverId LaneMainQueue::addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) {
+    return observers_.add(activity, order, std::move(fn));
 }
 
 void LaneMainQueue::removeObserver(ObserverId id) {

@@ -26,7 +26,8 @@ public:
     WorkItem after(double seconds, std::function<void()> fn) override;
     WorkItem repeating(double interval, std::function<void()> fn) override;
     WorkItem watchReadable(int fd, std::function<void()> fn) override;
-    ObserverId addObserver(LoopActivity activity, std::function<void()> fn) override;
+    using MainQueue::addObserver;
+    ObserverId addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) override;
     void removeObserver(ObserverId id) override;
 
 private:

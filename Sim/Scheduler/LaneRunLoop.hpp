@@ -25,8 +25,9 @@ public:
     WorkItem watchReadable(int fd, std::function<void()> fn) override {
         return queue_.watchReadable(fd, std::move(fn));
     }
-    ObserverId addObserver(LoopActivity activity, std::function<void()> fn) override {
-        return queue_.addObserver(activity, std::move(fn));
+    using MainQueue::addObserver;
+    ObserverId addObserver(LoopActivity activity, std::int64_t order, std::function<void()> fn) override {
+        return queue_.addObserver(activity, order, std::move(fn));
     }
     void removeObserver(ObserverId id) override { queue_.removeObserver(id); }
 

@@ -206,11 +206,16 @@ void World::sendHotKeyEvent(const HotKeyRegistration& registration, std::uint32_
 // holds the keyboard; its local ones while it is frontmost.
 void World::keyDownToMonitors(std::uint16_t keyCode, std::uint64_t flags) {
     const MonitorEvent event{eventType::keyDown, flags, now(), 0, keyCode, std::nullopt, state_.pointer};
+    // A key panel's process hears the key with the panel's delivery, and may swallow it there.
+    std::optional<Pid> panelOwner;
+    if (const auto keyPanel = keyPanelTakingKeys())
+        if (const PanelState* state = panel(*keyPanel)) panelOwner = state->owner;
     for (Pid pid : monitors_.owners()) {
         Client* client = runningClient(pid);
         if (!client) continue;
         const bool frontmost = state_.frontmost == pid;
         if (!frontmost && state_.keyboard.secureInput) continue;
+        if (frontmost && panelOwner == pid) continue;
         for (MonitorId monitor : monitors_.watching(pid, frontmost, eventType::keyDown))
             scheduler_.post(client->lane, 0, [this, monitor, event, pid] {
                 monitors_.call(monitor, event);
@@ -241,7 +246,7 @@ void World::modifiersChanged(std::uint16_t keyCode) {
     changed.flags = flags;
     changed.location = state_.pointer;
     changed.keyCode = keyCode;
-    changed.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    changed.timestamp = nextPostedTimestamp();
     tapPasses_.push_back(TapPass{0, changed, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
     runTapPasses();
 }

@@ -136,7 +136,7 @@ void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<
     });
 }
 
-bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
+std::optional<WindowNumber> World::keyPanelTakingKeys() const {
     std::optional<WindowNumber> keyPanel;
     for (const auto& [number, state] : state_.panels)
         if (state.owner == state_.frontmost && state.key && state.visible && panelHandlers_.count(number))
@@ -147,6 +147,11 @@ bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::u
         for (const auto& [number, state] : state_.panels)
             if (state.nonActivating && state.key && state.canBecomeKey && state.visible && panelHandlers_.count(number))
                 keyPanel = number;
+    return keyPanel;
+}
+
+bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags) {
+    const std::optional<WindowNumber> keyPanel = keyPanelTakingKeys();
     if (!keyPanel) return false;
     PanelEvent event;
     event.kind = down ? PanelEvent::Kind::keyDown : PanelEvent::Kind::keyUp;
@@ -167,9 +172,8 @@ bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::u
             event.charactersIgnoringModifiers = textFor(0);
             event.characters = (flags & modifierFlag::shift) ? textFor(shiftState) : textFor(0);
         }
-    std::optional<MonitorEvent> monitored;
-    if (!down)
-        monitored = MonitorEvent{eventType::keyUp, flags, now(), *keyPanel, keyCode, event.characters, state_.pointer};
+    const MonitorEvent monitored{down ? eventType::keyDown : eventType::keyUp, flags, now(), *keyPanel, keyCode,
+                                 event.characters, state_.pointer};
     sendPanelEvent(*keyPanel, event, monitored);
     return true;
 }
@@ -205,9 +209,22 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
             pressedPanel_ = *panelUnder;
             const MonitorEvent seen{left ? eventType::leftMouseDown : eventType::rightMouseDown, event.flags, now(),
                                     *panelUnder, 0, std::nullopt, event.location};
+            // "panel.event" `duplicate:<n>`: a left press reaches the panel n times, with one timestamp.
+            std::uint32_t copies = 1;
+            if (left && faults_.armedFor("panel.event"))
+                if (const PanelState* state = panel(*panelUnder))
+                    if (const Client* client = runningClient(state->owner)) {
+                        const FaultSubject subject{{"pid", std::to_string(state->owner)},
+                                                   {"bundle", client->setup.bundle},
+                                                   {"window", std::to_string(*panelUnder)}};
+                        if (auto effect = faults_.hit("panel.event", subject, now());
+                            effect && effect->kind == FaultEffectKind::duplicate)
+                            copies = effect->count;
+                    }
             // A non-activating panel's press leaves its process where it was.
-            sendPanelEvent(*panelUnder, kindOf(left ? PanelEvent::Kind::leftDown : PanelEvent::Kind::rightDown, base),
-                           seen);
+            for (std::uint32_t copy = 0; copy < copies; ++copy)
+                sendPanelEvent(*panelUnder,
+                               kindOf(left ? PanelEvent::Kind::leftDown : PanelEvent::Kind::rightDown, base), seen);
             return true;
         }
         case cgEventType::leftMouseDragged:

@@ -163,6 +163,12 @@ std::optional<WindowNumber> World::windowAt(Point point, WindowNumber below) {
     return std::nullopt;
 }
 
+std::uint64_t World::nextPostedTimestamp() {
+    const auto at = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    lastPostedTimestamp_ = std::max(at, lastPostedTimestamp_ + 1);
+    return lastPostedTimestamp_;
+}
+
 void World::setCursor(Pid pid, CursorKind cursor) {
     cursors_[pid] = cursor;
     cursorSetter_ = pid;
@@ -217,7 +223,7 @@ void World::mouseInput(std::uint32_t type, Point point, std::int64_t clickCount)
     event.type = type;
     event.location = point;
     event.flags = state_.keyboard.flags;
-    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    event.timestamp = nextPostedTimestamp();
     event.integerFields[eventField::mouseButtonNumber] = button;
     if (down || up) event.integerFields[eventField::mouseClickState] = clickCount;
     tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
@@ -230,7 +236,7 @@ void World::scroll(double vertical, double horizontal, bool continuous, std::int
     event.type = cgEventType::scrollWheel;
     event.location = state_.pointer;
     event.flags = state_.keyboard.flags;
-    event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+    event.timestamp = nextPostedTimestamp();
     event.integerFields[eventField::scrollIsContinuous] = continuous ? 1 : 0;
     if (continuous) {
         event.doubleFields[eventField::scrollPointDeltaAxis1] = vertical;
@@ -258,7 +264,7 @@ bool World::userSwipe(SwipeDirection direction, const std::optional<std::string>
         Event event;
         event.location = at;
         event.flags = state_.keyboard.flags;
-        event.timestamp = static_cast<std::uint64_t>(std::max(0.0, now()) * 1e9);
+        event.timestamp = nextPostedTimestamp();
         event.integerFields[eventField::gestureEventType] = dockControlEventType;
         event.integerFields[eventField::gestureHIDType] = 23;
         event.integerFields[eventField::gestureSwipeMotion] = direction == SwipeDirection::up ? 2 : 1;

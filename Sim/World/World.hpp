@@ -1165,9 +1165,11 @@ private:
     /// shown to the owner's local monitors first, which may swallow it.
     void sendPanelEvent(WindowNumber panel, PanelEvent event, std::optional<MonitorEvent> monitored);
     /// A key reaches the key panel of the frontmost process, if it takes
-    /// events: its local key-up monitors first (the key-down ones saw it
-    /// already); whether a panel took it.
+    /// events: its process's local monitors first, once, and one answering
+    /// nothing swallows it; whether a panel took it.
     bool keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
+    /// The panel keys go to: the frontmost process's key panel, else a key non-activating one.
+    std::optional<WindowNumber> keyPanelTakingKeys() const;
     /// The frontmost process changed from `before`: its key panels resign,
     /// and a client made frontmost hears "NSApplicationDidBecomeActiveNotification".
     void frontmostChanged(std::optional<Pid> before);
@@ -1223,6 +1225,10 @@ private:
     /// Where the last routed event was: a tracking panel shown under it since
     /// holds the pointer, so the next move out of it is an exit.
     std::optional<Point> routedPointer_;
+    /// The uptime (ns) of the last event the World posted itself: the next
+    /// is strictly later, even at one instant of the clock.
+    std::uint64_t lastPostedTimestamp_ = 0;
+    std::uint64_t nextPostedTimestamp();
     /// An application's own drag of its window, from a press on its edge
     /// margin or its title bar until the button comes up (World+AppDrags.cpp).
     struct AppDrag {

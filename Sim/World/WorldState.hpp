@@ -117,6 +117,8 @@ struct WindowState {
     std::vector<SpaceId> spaces;
     std::int32_t layer = 0;
     double alpha = 1;
+    /// Its corners' radius in points: its pictures are clear outside them.
+    double cornerRadius = 0;
     bool minimized = false;
     bool modal = false;
     /// False: its application leaves it out of "AXWindows" wherever it is;

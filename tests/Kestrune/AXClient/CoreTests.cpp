@@ -106,8 +106,9 @@ TEST(AXClientCore, TracingFollowsTheBenchSwitches) {
     EXPECT_TRUE(context.operationLabels().snapshot().empty());  // popped after the call
     EXPECT_TRUE(context.navTrace().sites().empty());
 
-    // "navtrace" comes first: timed, and no label.
-    EXPECT_TRUE(traceRead(true, true).empty());
+    // Both on: timed and labelled, so a stall during a traced call names it.
+    EXPECT_EQ(traceRead(true, true), std::vector<std::string>{"ax:AXCopyMultiple"});
+    EXPECT_TRUE(context.operationLabels().snapshot().empty());
     auto sites = context.navTrace().sites();
     ASSERT_EQ(sites.size(), 1u);
     EXPECT_EQ(sites[0].name, "AXCopyMultiple");

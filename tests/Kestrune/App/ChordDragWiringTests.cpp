@@ -154,12 +154,20 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
     program.now([&](AppDelegate& delegate) {
         delegate.wireChordDrag();
         program.switcher->visible = true;
+        program.switcher->previousApp = program.host->workspace().frontmostApplication();
     });
+    const auto activations = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : program.world.journal().entries(program.host->pid()))
+            count += entry.method == "workspace.activate";
+        return count;
+    };
+    const std::size_t activated = activations();
     std::size_t mark = program.stepTexts().size();
     program.now([](AppDelegate& delegate) { delegate.windowManager->collaborators.onZoomChanged(true); });
     auto steps = program.stepsSince(mark);
     EXPECT_FALSE(program.switcher->visible);
-    EXPECT_EQ(program.switcher->lastHideRestoredFocus, false);
+    EXPECT_EQ(activations(), activated) << "no focus handed back";
     EXPECT_EQ(program.focusRestores, 0);
     EXPECT_TRUE(program.delegate->windowManager->quickJump().blockedUntilRelease());
     EXPECT_TRUE(program.delegate->chordDrag->suspended);

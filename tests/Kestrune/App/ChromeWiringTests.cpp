@@ -138,8 +138,9 @@ void userDockSwipe(sim::World& world, std::int64_t motion, std::int64_t phase, d
 }
 
 // The limelight's tap hands the swipe to the desktop transition: the hosts
-// slide from the swipe's start, and while the fingers stay down the
-// transition is not taken as landed, even with the Desktops back at rest.
+// slide from the swipe's start, the scratchpad of that display notes the
+// swipe, and while the fingers stay down the transition is not taken as
+// landed, even with the Desktops back at rest.
 TEST(ChromeWiring, ADockSwipeBeginsTheTransitionAndHoldsItUntilTheFingersLift) {
     ChromeProgram program;
     program.world.state().pointer = Point{800, 500};
@@ -147,11 +148,20 @@ TEST(ChromeWiring, ADockSwipeBeginsTheTransitionAndHoldsItUntilTheFingersLift) {
     const auto held = [&] {
         return program.onLane([&] { return program.delegate->windowManager->desktopTransition().gestureHeld.size(); });
     };
+    const auto swipedAt = [&] {
+        return program.onLane([&] { return program.delegate->windowManager->scratchpad().lastDesktopSwipeAt; });
+    };
+    program.onLane([&] {
+        program.delegate->windowManager->scratchpad().displayUUID = "HHHHHHHH-7777";
+        return true;
+    });
+    const double before = swipedAt();
     userDockSwipe(program.world, 1, 1, 0);
     program.world.advance(0.02);
     EXPECT_TRUE(program.logged("desktop transition began display=HHHHHHHH")) << "at the swipe's start";
     EXPECT_TRUE(program.logged(" via=gesture"));
     EXPECT_EQ(held(), 1u);
+    EXPECT_GT(swipedAt(), before) << "the shelf's display";
     userDockSwipe(program.world, 1, 2, -0.3);
     program.world.advance(0.2);
     userDockSwipe(program.world, 1, 2, -0.0001);

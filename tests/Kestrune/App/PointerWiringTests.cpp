@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
+#include "Kestrune/Switcher/KeyablePanel.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayPanel.hpp"
 #include "Kestrune/ZoomOverview/ZoomOverlayView.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -232,13 +233,27 @@ TEST(PointerWiring, ChordZoomCallbacksActOnlyForTheCurrentSpace) {
     EXPECT_EQ(zoom(current), 1u);
     // With the switcher up, its previous application and window go along, and
     // a gesture the zoom did not take leaves the switcher key.
-    auto switcher = SwitcherController::make(nullptr);
-    switcher->visible = true;
-    switcher->previousApp = RunningApp{.pid = 501};
-    switcher->previousWindowID = 11;
-    program.now([&](AppDelegate& d) { d.windowManager->collaborators.switcher = switcher; });
+    std::shared_ptr<SwitcherController> switcher;
+    program.now([&](AppDelegate& d) {
+        switcher = d.switcher;
+        d.windowManager->collaborators.switcher = switcher;
+        switcher->show(false, false, false);
+        RunningApp previous;
+        previous.pid = 501;
+        switcher->previousApp = previous;
+        switcher->previousWindowID = 11;
+        // Something else took the keyboard meanwhile.
+        const auto panel = switcher->activePanel();
+        panel->panels().orderOut(panel->id());
+    });
+    ASSERT_TRUE(switcher->visible);
     EXPECT_EQ(zoom(current), 1u);
-    EXPECT_EQ(switcher->panelRaises, 1);
+    program.now([&](AppDelegate&) {
+        const auto panel = switcher->activePanel();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->panels().isKey(panel->id()));
+        EXPECT_TRUE(panel->panels().isVisible(panel->id()));
+    });
 }
 
 // With edge warp sharing the edge, edge scroll asks whether the strip has
@@ -527,14 +542,22 @@ TEST(SwitcherWiring, AModalHidesTheSwitcherWithoutRestoringFocusThenUnhostsFloat
     SwitcherProgram program;
     program.now([](AppDelegate& d) {
         d.switcher->visible = true;
+        RunningApp previous;
+        previous.pid = 501;
+        d.switcher->previousApp = previous;
         d.windowManager->floats.floatHostState.confirmed = {11};
     });
-    // Hiding tells the manager the switcher closed, as every hide does.
-    EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.noteModalWillPresent(); }),
-              (std::vector<std::string>{"WindowManager.raiseHeldNeighborAfterSwitcher"}));
+    const auto activations = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : program.world.journal().entries(program.host->pid()))
+            count += entry.method == "workspace.activate";
+        return count;
+    };
+    const std::size_t before = activations();
+    program.now([](AppDelegate& d) { d.noteModalWillPresent(); });
     EXPECT_TRUE(program.delegate->windowManager->floats.floatHostState.empty()) << "the floats are un-hosted";
     EXPECT_FALSE(program.delegate->switcher->visible);
-    EXPECT_EQ(program.delegate->switcher->lastHideRestoredFocus, std::optional(false));
+    EXPECT_EQ(activations(), before) << "no focus handed back";
     EXPECT_EQ(program.delegate->windowManager->collaborators.switcher, program.delegate->switcher);
 }
 

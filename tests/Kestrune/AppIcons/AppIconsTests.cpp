@@ -300,7 +300,8 @@ TEST(MenuBarState, TheStripsTokensShowEachDisplaysCurrentDesktop) {
         }
     }
     EXPECT_EQ(MenuBarStrip::summary(published.back()),
-              "Monitor 1: Desktop 1 of 2 \xE2\x80\x94 2 windows  \xC2\xB7  Monitor 2: Desktop 3 of 2 \xE2\x80\x94 1 window");
+              "Monitor 1: Desktop 1 of 2 \xE2\x80\x94 2 windows  \xC2\xB7  Monitor 2: Desktop 1 of 2 \xE2\x80\x94 1 window")
+        << "the place among its own display's desktops, not its number 3";
 }
 
 TEST(MenuBarState, SettingsChooseWhatTheStripHolds) {

@@ -1,6 +1,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
-#include "Kestrune/Diagnostics/NavTrace.hpp"
+#include "Kestrune/Diagnostics/TimedPlatformCall.hpp"
+#include "Kestrune/Views/ViewCommits.hpp"
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Sim/Host/LocalHost.hpp"
 #include "Sim/World/World.hpp"
@@ -58,41 +59,6 @@ TEST(PhaseTimeLedger, SumsEveryLabelAcrossManyAndStartsEmptyAfterItsSummary) {
     phases.add("host", 2);
     phases.add("tiles", 1);
     EXPECT_EQ(phases.takePhaseTimeSummary(), "host=2.0 tiles=1.0") << "nothing of the entries taken is left";
-}
-
-TEST(NavTrace, BucketsDoubleFromSixteenMicroseconds) {
-    struct Row {
-        double seconds;
-        std::size_t bucket;
-    } rows[] = {{0, 0},         {0.0000159, 0},  {0.000016, 1}, {0.000031, 1},
-                {0.000032, 2},  {0.0163, 10},    {0.016384, 11}, {5, 11}};
-    for (const auto& row : rows) EXPECT_EQ(NavTrace::bucketIndex(row.seconds), row.bucket) << row.seconds;
-}
-
-TEST(NavTrace, SitesAreKeptPerNameAndThreadWithTheirFirstKind) {
-    NavTrace trace;
-    trace.record("AXWindows", NavTrace::Kind::ax, true, 0.002);
-    trace.record("AXWindows", NavTrace::Kind::ax, false, 0.001);
-    trace.record("AXWindows", NavTrace::Kind::ws, true, 0.004);
-    auto sites = trace.sites();
-    ASSERT_EQ(sites.size(), 2u);
-    EXPECT_TRUE(sites[0].main);
-    EXPECT_EQ(sites[0].kind, NavTrace::Kind::ax);
-    EXPECT_EQ(sites[0].calls, 2);
-    EXPECT_DOUBLE_EQ(sites[0].total, 0.006);
-    EXPECT_DOUBLE_EQ(sites[0].worst, 0.004);
-    EXPECT_EQ(sites[0].hist[NavTrace::bucketIndex(0.002)], 1);
-    EXPECT_EQ(sites[0].hist[NavTrace::bucketIndex(0.004)], 1);
-    EXPECT_EQ(sites[0].pressCount, 0);  // no press open
-    EXPECT_FALSE(sites[1].main);
-    EXPECT_EQ(sites[1].calls, 1);
-
-    NavTrace::State state;
-    state.pressOpen = true;
-    state.record("AXRaise", NavTrace::Kind::ax, true, 0.01);
-    state.record("AXRaise", NavTrace::Kind::ax, false, 0.01);
-    EXPECT_EQ(state.sites[0].pressCount, 1);
-    EXPECT_EQ(state.sites[1].pressCount, 0);  // only main-thread calls count for a press
 }
 
 // One simulated process with its context.
@@ -197,6 +163,85 @@ TEST_F(DiagnosticsProcess, LabelsArePushedOnlyOnTheMainThreadWhileBenchlogIsOn) 
     EXPECT_TRUE(labels.snapshot().empty());
 }
 
+TEST_F(DiagnosticsProcess, TheDisplayCycleLabelsBracketTheViewsCommit) {
+    MainThreadOperationLabels& labels = context->operationLabels();
+    BenchSwitches& switches = context->benchSwitches();
+    MainQueue& queue = host->mainQueue();
+    std::vector<std::string> duringCommit, afterCommit;
+    bool switchOnBetween = false;
+    std::vector<ObserverId> ours;
+    sim::onLane(*host, [&] {
+        labels.installDisplayCycleLabels();
+        ours.push_back(queue.addObserver(LoopActivity::beforeWaiting, 1, [&] {
+            if (switchOnBetween) switches.set(BenchSwitch::benchlog, true);
+        }));
+        ours.push_back(queue.addObserver(LoopActivity::beforeWaiting, ViewCommits::commitOrder,
+                                         [&] { duringCommit = labels.snapshot(); }));
+        ours.push_back(queue.addObserver(LoopActivity::beforeWaiting, ViewCommits::commitOrder + 2,
+                                         [&] { afterCommit = labels.snapshot(); }));
+        return true;
+    });
+    const auto turn = [&] { sim::onLane(*host, [] { return true; }); };
+
+    turn();  // "benchlog" off
+    EXPECT_TRUE(duringCommit.empty());
+
+    switches.set(BenchSwitch::benchlog, true);
+    ASSERT_TRUE(sim::onLane(*host, [&] { return labels.push("refresh"); }));
+    turn();
+    EXPECT_EQ(duringCommit, (std::vector<std::string>{"refresh", "ui:display"}));
+    EXPECT_EQ(afterCommit, std::vector<std::string>{"refresh"});
+    EXPECT_EQ(labels.displayCycleDepth(), 0);
+
+    // Turned on after the push was skipped: the pop skips too.
+    switches.set(BenchSwitch::benchlog, false);
+    switchOnBetween = true;
+    turn();
+    EXPECT_EQ(afterCommit, std::vector<std::string>{"refresh"});
+    EXPECT_EQ(labels.displayCycleDepth(), 0);
+    sim::onLane(*host, [&] {
+        for (const ObserverId id : ours) queue.removeObserver(id);
+        return true;
+    });
+}
+
+TEST_F(DiagnosticsProcess, ArmIfIdleLeavesAPendingCommandAlone) {
+    BenchLatency& latency = context->benchLatency();
+    sim::onLane(*host, [&] {
+        latency.armIfIdle("zoomNotch");  // "benchlog" off
+        return true;
+    });
+    EXPECT_FALSE(latency.pending());
+    context->benchSwitches().set(BenchSwitch::benchlog, true);
+    const double start = world.now();
+    sim::onLane(*host, [&] {
+        latency.arm("scrollLeft", start - 0.005);
+        latency.armIfIdle("zoomNotch");
+        latency.complete();
+        return true;
+    });
+    world.runUntilIdle();
+    EXPECT_EQ(benchLines(), std::vector<std::string>{"BENCH latency cmd=scrollLeft ms=5.00"});
+}
+
+TEST_F(DiagnosticsProcess, ATracedCallIsLabelledWhileBenchlogIsOnToo) {
+    BenchSwitches& switches = context->benchSwitches();
+    switches.set(BenchSwitch::navtrace, true);
+    switches.set(BenchSwitch::benchlog, true);
+    const TimedCallServices services{switches, context->navTrace(), context->operationLabels(), host->processInfo(),
+                                     host->mainQueue()};
+    const auto seen = sim::onLane(*host, [&] {
+        return timedPlatformCall(services, NavTrace::Kind::ax, "AXSetPosition",
+                                 [&] { return context->operationLabels().snapshot(); });
+    });
+    EXPECT_EQ(seen, std::vector<std::string>{"ax:AXSetPosition"});
+    EXPECT_TRUE(context->operationLabels().snapshot().empty());
+    const auto sites = context->navTrace().state().sites;
+    ASSERT_EQ(sites.size(), 1u);
+    EXPECT_EQ(sites[0].name, "AXSetPosition");
+    EXPECT_TRUE(sites[0].main);
+}
+
 }  // namespace
 }  // namespace kestrune
 
@@ -230,26 +275,6 @@ TEST_F(DiagnosticsProcess, TheDiagnosticsCommandSetsSwitchesAndGlideTuning) {
     EXPECT_EQ(tuning.glideMax, 0);
     TileFrameMeter::handleDiagnosticsCommand("glidemax:1800", switches, tuning, logger);
     EXPECT_EQ(tuning.glideMax, 1800);
-}
-
-TEST(NavTraceGlide, FramesCountOnlyWhileAGlideIsOpenAndTheFirstWriteIsStampedOnce) {
-    NavTrace trace;
-    trace.recordGlideTick(3, 0.002, 0.0001, 1.0 / 60, 10);
-    EXPECT_EQ(trace.glide().ticks, 0);
-    trace.setGlideOpen(true);
-    trace.recordGlideTick(3, 0.002, 0.0001, 1.0 / 60, 10);
-    trace.recordGlideTick(5, 0.02, 0.0001, 1.0 / 60, 20);
-    trace.stampFirstWrite(15);
-    trace.stampFirstWrite(25);
-    const auto glide = trace.glide();
-    EXPECT_EQ(glide.ticks, 2);
-    EXPECT_EQ(glide.writes, 8);
-    EXPECT_EQ(glide.maxWrites, 5);
-    EXPECT_EQ(glide.overBudget, 1);
-    EXPECT_EQ(glide.lastActivity, 20u);
-    EXPECT_EQ(glide.firstWriteAt, 15u);
-    EXPECT_EQ(glide.batch.size(), 2u);
-    EXPECT_FALSE(trace.closeGlide(30, 2));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(FloatRecall, NoSessionOrNoFloatAnswersFalse) {
 
 TEST(FloatRecall, TheFloatSwitcherStepsThroughTheDesktopsFloatsWhileItShowsThem) {
     RecallProgram program;
-    const auto switcher = SwitcherController::make(nullptr);
+    const auto switcher = SwitcherController::make(program.context.get());
     EXPECT_TRUE(program.run([](WindowManager& wm) { return wm.cycleFloatSwitcher(1); })) << "no switcher";
     program.run([&](WindowManager& wm) { return (wm.collaborators.switcher = switcher) != nullptr; });
     const auto cycle = [&](CommandIdentity::Kind kind) {
@@ -104,9 +104,16 @@ TEST(FloatRecall, TheFloatSwitcherStepsThroughTheDesktopsFloatsWhileItShowsThem)
     EXPECT_TRUE(cycle(CommandIdentity::Kind::cycleFloatSwitcher));
     ASSERT_TRUE(switcher->visible && switcher->floatScope);
     EXPECT_EQ(program.run([&](WindowManager&) { return switcher->floatScope(); }), (std::set<WindowNumber>{102, 103}));
+    std::vector<WindowNumber> listed;
+    for (const SwitcherTarget& target : switcher->model.targets) listed.push_back(target.window.windowID);
+    EXPECT_EQ(std::set<WindowNumber>(listed.begin(), listed.end()), (std::set<WindowNumber>{102, 103}));
+    const auto first = switcher->model.selectedID();
+    ASSERT_TRUE(first);
     EXPECT_TRUE(cycle(CommandIdentity::Kind::cycleFloatSwitcherPrev));
+    EXPECT_NE(switcher->model.selectedID(), first) << "a step back, wrapping";
     EXPECT_TRUE(cycle(CommandIdentity::Kind::cycleFloatSwitcherPrev));
-    EXPECT_EQ(switcher->floatSelection, -2);
+    EXPECT_EQ(switcher->model.selectedID(), first);
+    EXPECT_TRUE(switcher->visible && switcher->floatScope) << "still the float switcher";
 
     program.world.switchDesktop(77);
     EXPECT_TRUE(program.run([&](WindowManager&) { return switcher->floatScope(); }).empty());

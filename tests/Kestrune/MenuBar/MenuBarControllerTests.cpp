@@ -78,7 +78,6 @@ struct MenuBarScene {
             };
             controller->onMenuWillOpen = [this] { steps.push_back("onMenuWillOpen"); };
             controller->onStripHover = [this] { steps.push_back("onStripHover"); };
-            controller->preview.onStep = [this](const std::string& step) { steps.push_back(step); };
         });
     }
     ~MenuBarScene() {
@@ -142,7 +141,6 @@ TEST(MenuBarController, GlyphModeUntilTokensThenTheStripWithItsLabel) {
 
     scene.run([&] { scene.controller->update({}); });
     EXPECT_TRUE(scene.controller->stripView.hidden);
-    EXPECT_NE(std::find(scene.steps.begin(), scene.steps.end(), "MenuBarPreviewController.hide"), scene.steps.end());
 
     const auto segments = twoDesktops();
     scene.run([&] { scene.controller->update(segments); });
@@ -150,8 +148,11 @@ TEST(MenuBarController, GlyphModeUntilTokensThenTheStripWithItsLabel) {
     EXPECT_FALSE(scene.controller->stripView.hidden);
     EXPECT_EQ(button.toolTip(), std::nullopt);
     EXPECT_EQ(button.accessibilityLabel(), "Kestrune \u2014 " + MenuBarStrip::summary(segments));
-    EXPECT_EQ(button.length(), std::optional<double>(42)) << "the strip's reported width, rounded up";
-    EXPECT_EQ(scene.controller->stripView.frame, (Rect{0, 0, 42, 22}));
+    double width = 0;
+    scene.run([&] { width = std::ceil(scene.controller->stripView.layout().width); });
+    EXPECT_GT(width, 42);
+    EXPECT_EQ(button.length(), std::optional<double>(width)) << "the strip's reported width, rounded up";
+    EXPECT_EQ(scene.controller->stripView.frame, (Rect{0, 0, width, 22}));
     const auto item = scene.world.statusItems().begin()->second;
     EXPECT_EQ(item.accessibility.label, button.accessibilityLabel());
 
@@ -326,12 +327,13 @@ TEST(MenuBarController, OpeningPresentsTheHeaderAndRefreshesTheBoxTwiceASecondUn
     scene.install();
     scene.steps.clear();
     const std::uint64_t refreshes = scene.controller->headerRefreshes();
+    scene.controller->preview.reload = [] { return std::optional<MenuBarDesktopPreviewData>(); };
     scene.clickItem();
     EXPECT_TRUE(scene.controller->menuOpen());
     // The preview hides, the owner hears it, then the header's full presentation renders anew.
-    ASSERT_GE(scene.steps.size(), 2u);
-    EXPECT_EQ((std::vector<std::string>{scene.steps[0], scene.steps[1]}),
-              (std::vector<std::string>{"MenuBarPreviewController.hide", "onMenuWillOpen"}));
+    EXPECT_FALSE(scene.controller->preview.reload);
+    ASSERT_GE(scene.steps.size(), 1u);
+    EXPECT_EQ(scene.steps[0], "onMenuWillOpen");
     EXPECT_EQ(scene.controller->headerRefreshes(), refreshes + 1);
     EXPECT_EQ(scene.boxAsks, std::vector<bool>{true});
     scene.world.advance(1.5);
@@ -363,13 +365,13 @@ TEST(MenuBarController, HoveringADesktopTokenAsksItsPreviewOnceAHover) {
     EXPECT_EQ(scene.steps, std::vector<std::string>{"onStripHover"}) << "once; no data, no card";
     answer = MenuBarDesktopPreviewData{2, 2, false, {}};
     scene.controller->hoverToken(std::pair{desktop, anchor});
-    EXPECT_EQ(scene.steps.back(), "MenuBarPreviewController.show 2");
-    EXPECT_EQ(asked, (std::vector<std::int64_t>{2, 2, 2}));
+    ASSERT_TRUE(scene.controller->preview.reload) << "shown, with the way to fetch it again";
+    EXPECT_EQ(scene.controller->preview.reload(), answer);
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{2, 2, 2, 2}));
     scene.controller->hoverToken(std::pair{fullscreen, anchor});
-    EXPECT_EQ(scene.steps.back(), "MenuBarPreviewController.hide");
+    EXPECT_FALSE(scene.controller->preview.reload) << "hidden for a full-screen token";
     EXPECT_EQ(scene.controller->lastHover(), std::nullopt);
     scene.controller->hoverToken(std::nullopt);
-    EXPECT_EQ(scene.steps.back(), "MenuBarPreviewController.scheduleHide");
 
     scene.clickItem();
     const std::size_t before = scene.steps.size();

@@ -322,6 +322,34 @@ TEST(OnboardingBackdrop, TheEdgeCasesOfShowingAndHiding) {
         EXPECT_FALSE(scene.world.panel(oldNumber));
         EXPECT_EQ(scene.alphas(), (std::vector<double>{1, 1}));
     }
+    {   // Hide, show and hide again within a fade: each hide's end orders out its own windows only.
+        OnboardingBackdropScene scene;
+        scene.at([&] {
+            scene.backdrop->show(Layer::behind, std::nullopt);
+            return true;
+        });
+        scene.world.advance(0.3);
+        scene.at([&] {
+            scene.backdrop->hide();
+            return true;
+        });
+        scene.world.advance(0.05);
+        scene.at([&] {
+            scene.backdrop->show(Layer::behind, std::nullopt);
+            return true;
+        });
+        scene.world.advance(0.05);
+        const WindowNumber second = scene.number(scene.windows()[0]);
+        scene.at([&] {
+            scene.backdrop->hide();
+            return true;
+        });
+        scene.world.advance(0.12);  // the first hide's end
+        ASSERT_TRUE(scene.world.panel(second));
+        EXPECT_TRUE(scene.world.panel(second)->visible) << "the second hide's windows are still fading";
+        scene.world.advance(0.1);
+        EXPECT_FALSE(scene.world.panel(second));
+    }
 }
 
 TEST(OnboardingBackdrop, UnderReduceMotionEveryChangeIsAtOnce) {

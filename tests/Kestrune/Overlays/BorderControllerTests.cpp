@@ -248,27 +248,46 @@ TEST(BorderController, AnUpdatePushesItsWatchdogLabelWhileLabellingIsOn) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "border refresh"), seen.end());
 }
 
-TEST(BorderController, ACornerSampleRedrawsTheRingedWindowInPlaceAndIsIgnoredOnceFocusMoved) {
-    BorderProgram p;
-    p.update();
-    const auto before = p.ring();
-    const Rect drawnAt = *p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().lastWindowRect; });
-    p.now([](B& b) {
-        b.cornerRadii.sampleFinished(4, 16);
-        return true;
-    });
-    EXPECT_EQ(p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().shape().cornerSize; }), 16);
-    EXPECT_EQ(p.now([](B& b) { return *b.panels.at(borderDisplayA)->ring().lastWindowRect; }), drawnAt);
-    EXPECT_EQ(p.ring(), before) << "without moving";
+// The border's scenario with window 4's corners rounded at 12 points and
+// screen capture granted, so the corner sampler measures it.
+std::string sampledBorderScenario() {
+    std::string scenario = borderScenario;
+    const std::string four = R"("frame": [100, 100, 400, 300], "spaces": [1])";
+    scenario.replace(scenario.find(four), four.size(), four + R"(, "cornerRadius": 12)");
+    const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
+    scenario.replace(scenario.find(trust), trust.size(), trust + R"(, "screenCapture": ["org.kestrune.Kestrune"])");
+    return scenario;
+}
 
-    p.update(B::WindowFocus{7, p.element(7), std::nullopt});
-    EXPECT_EQ(p.now([](B& b) { return b.styleRadius; }), 10);
-    p.now([](B& b) {
-        b.cornerRadii.sampleFinished(4, 2);
+TEST(BorderController, ACornerSampleRedrawsTheRingedWindowInPlaceAndIsIgnoredOnceFocusMoved) {
+    BorderProgram p("[border]\nenabled = true\n", sampledBorderScenario());
+    // Window 7's corner cannot be had: it keeps the configured radius.
+    p.addFault(axFault("capture.region", {{"window", "7"}}, "error:-3805"));
+    std::optional<double> before;
+    p.now([&](B& b) {
+        b.update(B::reread);
+        before = b.panels.at(borderDisplayA)->ring().shape().cornerSize;
         return true;
     });
+    EXPECT_EQ(before, 10) << "the configured radius until the sample lands";
+    const Rect drawnAt = *p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().lastWindowRect; });
+    // The fit measures a 12-point corner drawn at scale 2 within its 0.1 step.
+    EXPECT_NEAR(p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().shape().cornerSize; }), 12, 0.1);
+    EXPECT_EQ(p.now([](B& b) { return *b.panels.at(borderDisplayA)->ring().lastWindowRect; }), drawnAt);
+    EXPECT_NEAR(p.now([](B& b) { return b.styleRadius; }), 12, 0.1);
+
+    // Focus moves on before window 4's new sample lands.
+    const AXElement seven = p.element(7);
+    p.now([&](B& b) {
+        b.cornerRadii.forget(4);
+        b.update(B::reread);
+        b.update(B::WindowFocus{7, seven, std::nullopt});
+        return true;
+    });
+    EXPECT_EQ(p.now([](B& b) { return b.styleRadius; }), 10);
     EXPECT_EQ(p.now([](B& b) { return b.panels.at(borderDisplayA)->ring().shape().cornerSize; }), 10)
         << "a sample for a window no longer ringed";
+    EXPECT_TRUE(p.now([](B& b) { return b.cornerRadii.cachedRadius(4).has_value(); }));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
 
+#include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrune {
@@ -7,36 +9,77 @@ namespace {
 
 Image thumbnailOf(std::uint8_t shade) { return Image::rgba(1, 1, {shade, shade, shade, 255}); }
 
+// A cache on a simulated Mac's uptime, which the test moves on.
+struct ThumbnailClock {
+    ProgramOnWorld program{R"({ "format": 1 })"};
+    WindowThumbnailCache cache{program.host->processInfo()};
+    void advance(double seconds) { program.world.advance(seconds); }
+};
+
 TEST(WindowThumbnailCache, SixtyFiveStoresEvictTheFirst) {
-    WindowThumbnailCache cache;
-    for (WindowNumber w = 1; w <= 65; ++w) cache.store(thumbnailOf(1), w, w);
-    EXPECT_EQ(cache.captureCount, 65);
-    EXPECT_EQ(cache.entries.size(), 64u);
-    EXPECT_FALSE(cache.entries.count(1));
-    EXPECT_EQ(cache.order.front(), 2u);
-    EXPECT_EQ(cache.order.size(), 64u);
+    ThumbnailClock c;
+    for (WindowNumber w = 1; w <= 65; ++w) c.cache.store(thumbnailOf(1), w);
+    EXPECT_EQ(c.cache.captureCount, 65);
+    EXPECT_EQ(c.cache.entries.size(), 64u);
+    EXPECT_FALSE(c.cache.entries.count(1));
+    EXPECT_EQ(c.cache.order.front(), 2u);
+    EXPECT_EQ(c.cache.order.size(), 64u);
 }
 
-TEST(WindowThumbnailCache, StoringAgainReplacesAndMovesToTheRecentEnd) {
-    WindowThumbnailCache cache;
-    cache.store(thumbnailOf(1), 5, 10);
-    cache.store(thumbnailOf(2), 6, 11);
-    cache.store(thumbnailOf(3), 5, 12);
-    EXPECT_EQ(cache.captureCount, 3);
-    EXPECT_EQ(cache.order, (std::vector<WindowNumber>{6, 5}));
-    EXPECT_EQ(cache.entries.at(5).image, thumbnailOf(3));
-    EXPECT_EQ(cache.entries.at(5).meta.capturedAt, 12);
+TEST(WindowThumbnailCache, StoringAgainReplacesRestampsAndMovesToTheRecentEnd) {
+    ThumbnailClock c;
+    c.cache.store(thumbnailOf(1), 5);
+    c.cache.store(thumbnailOf(2), 6);
+    const double first = c.cache.entries.at(5).meta.capturedAt;
+    c.advance(3);
+    c.cache.store(thumbnailOf(3), 5);
+    EXPECT_EQ(c.cache.captureCount, 3);
+    EXPECT_EQ(c.cache.order, (std::vector<WindowNumber>{6, 5}));
+    EXPECT_EQ(c.cache.entries.at(5).image, thumbnailOf(3));
+    EXPECT_DOUBLE_EQ(c.cache.entries.at(5).meta.capturedAt, first + 3);
+}
+
+TEST(WindowThumbnailCache, ALookupOfTheOldestProtectsIt) {
+    ThumbnailClock c;
+    for (WindowNumber w = 1; w <= 64; ++w) c.cache.store(thumbnailOf(1), w);
+    EXPECT_EQ(c.cache.lookup(1, true).image, thumbnailOf(1));
+    c.cache.store(thumbnailOf(1), 100);
+    EXPECT_TRUE(c.cache.entries.count(1));
+    EXPECT_FALSE(c.cache.entries.count(2));
+
+    const auto order = c.cache.order;
+    EXPECT_EQ(c.cache.lookup(999, true), WindowThumbnailCache::Lookup{}) << "no image is never stale";
+    EXPECT_EQ(c.cache.order, order) << "a miss is no use";
+}
+
+TEST(WindowThumbnailCache, StaleByAgeAndWhereTheWindowIs) {
+    struct Case {
+        double age;
+        bool onSpace;
+        bool stale;
+    };
+    const Case cases[] = {{20, true, true}, {20, false, false}, {40, true, true},
+                          {40, false, true}, {30, false, false}, {15, true, false}};
+    for (const Case& k : cases) {
+        ThumbnailClock c;
+        c.cache.store(thumbnailOf(1), 7);
+        c.advance(k.age);
+        const auto found = c.cache.lookup(7, k.onSpace);
+        ASSERT_TRUE(found.image) << k.age;
+        EXPECT_EQ(found.stale, k.stale) << k.age << (k.onSpace ? " on the desktop" : " elsewhere");
+    }
 }
 
 TEST(WindowThumbnailCache, RemovingMakesRoom) {
-    WindowThumbnailCache cache;
-    for (WindowNumber w = 1; w <= 64; ++w) cache.store(thumbnailOf(1), w, 0);
-    cache.remove(999);
-    EXPECT_EQ(cache.entries.size(), 64u);
-    cache.remove(30);
-    cache.store(thumbnailOf(1), 100, 0);
-    EXPECT_EQ(cache.entries.size(), 64u);
-    EXPECT_TRUE(cache.entries.count(1));
+    ThumbnailClock c;
+    for (WindowNumber w = 1; w <= 64; ++w) c.cache.store(thumbnailOf(1), w);
+    c.cache.remove(999);
+    EXPECT_EQ(c.cache.entries.size(), 64u);
+    c.cache.remove(30);
+    EXPECT_EQ(c.cache.entries.size(), 63u);
+    c.cache.store(thumbnailOf(1), 100);
+    EXPECT_EQ(c.cache.entries.size(), 64u);
+    EXPECT_TRUE(c.cache.entries.count(1)) << "nothing evicted";
 }
 
 }  // namespace

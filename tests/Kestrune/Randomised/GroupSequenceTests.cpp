@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/EveryWindowOnce.hpp"
 #include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -60,12 +61,7 @@ constexpr const char* groupSequenceScenario = R"({ "format": 1, "os": { "major":
 
 /// Even seeds run on macOS 27, where the strip is hosted and has lanes and stacks.
 std::string groupScenarioFor(std::uint64_t seed) {
-    std::string scenario = groupSequenceScenario;
-    if (seed % 2 == 0) {
-        const std::string os = R"("major": 15, "minor": 3)";
-        scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    }
-    return scenario;
+    return hostedOnEvenSeeds(groupSequenceScenario, seed);
 }
 
 enum class GroupStepKind : std::uint8_t {
@@ -294,11 +290,9 @@ public:
         auto& world = program.world;
         return lane([&](AppDelegate& d) -> std::string {
             WindowManager& wm = *d.windowManager;
-            std::map<WindowNumber, int> managed;
             std::map<GroupID, SpaceId> groupSpace;
             for (const auto& [key, canvas] : wm.model.canvases) {
                 const std::string space = " on space " + std::to_string(key.spaceID);
-                for (const auto& window : canvas->windows) ++managed[window->windowID];
                 for (const WindowNumber id : canvas->selection.ids())
                     if (!canvas->containsWindow(id)) return "selects window " + std::to_string(id) + " it does not hold" + space;
                 if (const auto anchor = canvas->selection.anchorID(); anchor && !canvas->selection.contains(*anchor))
@@ -318,18 +312,7 @@ public:
                     if (at.back() - at.front() + 1 != at.size()) return which + " not side by side" + space;
                 }
             }
-            for (const auto& [id, count] : managed)
-                if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
-            for (auto& app : world.state().apps) {
-                if (app.terminated || app.hidden || app.policy != ActivationPolicy::regular) continue;
-                for (auto& window : app.windows) {
-                    if (window.minimized || window.subrole != "AXStandardWindow") continue;
-                    bool current = false;
-                    for (SpaceId space : world.spacesOfWindow({&app, &window}))
-                        current = current || world.isCurrentSpace(space);
-                    if (current && !managed.contains(window.id)) return "window " + std::to_string(window.id) + " lost";
-                }
-            }
+            if (std::string problem = windowManagedTwiceOrLost(wm, world); !problem.empty()) return problem;
             return {};
         });
     }

@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/EveryWindowOnce.hpp"
 #include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -200,9 +201,6 @@ public:
     std::string check() {
         auto& world = program.world;
         return program.run([&](WindowManager& wm) -> std::string {
-            std::map<WindowNumber, int> managed;
-            for (const auto& [key, canvas] : wm.model.canvases)
-                for (const auto& window : canvas->windows) ++managed[window->windowID];
             for (const auto& [canvas, display] : wm.currentCanvases()) {
                 for (const auto& candidate : wm.hiddenStackAuditCandidates(canvas, display)) {
                     const WindowNumber wid = candidate.window->windowID;
@@ -233,18 +231,7 @@ public:
                            std::to_string(ref.window->spaces.size()) + " spaces, " + std::to_string(desktops) +
                            " of them Desktops";
             }
-            for (const auto& [id, count] : managed)
-                if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
-            for (auto& app : world.state().apps) {
-                if (app.terminated || app.hidden || app.policy != ActivationPolicy::regular) continue;
-                for (auto& window : app.windows) {
-                    if (window.minimized || window.subrole != "AXStandardWindow") continue;
-                    bool current = false;
-                    for (SpaceId space : world.spacesOfWindow({&app, &window}))
-                        current = current || world.isCurrentSpace(space);
-                    if (current && !managed.contains(window.id)) return "window " + std::to_string(window.id) + " lost";
-                }
-            }
+            if (std::string problem = windowManagedTwiceOrLost(wm, world); !problem.empty()) return problem;
             return {};
         });
     }

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/EveryWindowOnce.hpp"
 #include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -61,12 +62,7 @@ constexpr const char* actionSequenceScenario = R"({ "format": 1, "os": { "major"
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
 std::string actionScenarioFor(std::uint64_t seed) {
-    std::string scenario = actionSequenceScenario;
-    if (seed % 2 == 0) {
-        const std::string os = R"("major": 15, "minor": 3)";
-        scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    }
-    return scenario;
+    return hostedOnEvenSeeds(actionSequenceScenario, seed);
 }
 
 enum class ActionStepKind : std::uint8_t {
@@ -261,24 +257,11 @@ public:
                    std::to_string(violations.front().windowID);
         return lane([&](AppDelegate& d) -> std::string {
             WindowManager& wm = *d.windowManager;
-            std::map<WindowNumber, int> managed;
             for (const auto& [key, canvas] : wm.model.canvases) {
                 if (!std::isfinite(canvas->scrollOffset()))
                     return "scroll offset not finite on space " + std::to_string(key.spaceID);
-                for (const auto& window : canvas->windows) ++managed[window->windowID];
             }
-            for (const auto& [id, count] : managed)
-                if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
-            for (auto& app : world.state().apps) {
-                if (app.terminated || app.hidden || app.policy != ActivationPolicy::regular) continue;
-                for (auto& window : app.windows) {
-                    if (window.minimized || window.subrole != "AXStandardWindow") continue;
-                    bool current = false;
-                    for (SpaceId space : world.spacesOfWindow({&app, &window}))
-                        current = current || world.isCurrentSpace(space);
-                    if (current && !managed.contains(window.id)) return "window " + std::to_string(window.id) + " lost";
-                }
-            }
+            if (std::string problem = windowManagedTwiceOrLost(wm, world); !problem.empty()) return problem;
             return {};
         });
     }

@@ -1,5 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/EveryWindowOnce.hpp"
 #include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/Minimap/MinimapController.hpp"
@@ -59,12 +60,7 @@ constexpr const char* tileDragScenario = R"({ "format": 1, "os": { "major": 15, 
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
 std::string tileDragScenarioFor(std::uint64_t seed) {
-    std::string scenario = tileDragScenario;
-    if (seed % 2 == 0) {
-        const std::string os = R"("major": 15, "minor": 3)";
-        scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    }
-    return scenario;
+    return hostedOnEvenSeeds(tileDragScenario, seed);
 }
 
 enum class TileDragKind : std::uint8_t { reorder, otherStrip, newStrip, anywhere, open, close, desktop, count };
@@ -213,21 +209,7 @@ public:
                    std::to_string(violations.front().windowID);
         return program.onLaneNow([&]() -> std::string {
             WindowManager& wm = *program.delegate->windowManager;
-            std::map<WindowNumber, int> managed;
-            for (const auto& [key, canvas] : wm.model.canvases)
-                for (const auto& window : canvas->windows) ++managed[window->windowID];
-            for (const auto& [id, count] : managed)
-                if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
-            for (auto& app : world.state().apps) {
-                if (app.terminated || app.hidden || app.policy != ActivationPolicy::regular) continue;
-                for (auto& window : app.windows) {
-                    if (window.minimized || window.subrole != "AXStandardWindow") continue;
-                    bool current = false;
-                    for (SpaceId space : world.spacesOfWindow({&app, &window}))
-                        current = current || world.isCurrentSpace(space);
-                    if (current && !managed.contains(window.id)) return "window " + std::to_string(window.id) + " lost";
-                }
-            }
+            if (std::string problem = windowManagedTwiceOrLost(wm, world); !problem.empty()) return problem;
             MinimapController::Slot* held = slot();
             if (!held || !held->model) return {};
             if (held->interacting) return "the panel is still interacting with the mouse up";

@@ -2665,6 +2665,8 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // of the waits of every run become chord scrolls.
         if (hostingFaults && kind == StepKind::wait && steps.back().c % 4 == 0) steps.back().kind = StepKind::hostingFault;
         if (kind == StepKind::wait && steps.back().c % 4 == 2) steps.back().kind = StepKind::chordScroll;
+        // And half of the canvas scrolls are the user's own, through the tap.
+        if (kind == StepKind::scrollCanvas && (steps.back().b >> 7) % 2 == 0) steps.back().kind = StepKind::chordScroll;
         // A quarter of the waits open Mission Control.
         if (kind == StepKind::wait && steps.back().c % 4 == 1) steps.back().kind = StepKind::missionControl;
         // Half of the rest edit a strip from the minimap or the switcher, and

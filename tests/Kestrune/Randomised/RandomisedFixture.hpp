@@ -8,6 +8,7 @@
 
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 #include "tests/Kestrune/AXClient/AXClientFixture.hpp"
+#include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Control/ControlRouter.hpp"
@@ -16,6 +17,7 @@
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/Shell/ControlRouterWiring.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
+#include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kestrune {
@@ -51,9 +54,7 @@ inline constexpr const char* randomisedScenario = R"({ "format": 1, "os": { "maj
 /// The randomised scenario on macOS 27, where the windows of the strip are
 /// hosted; for even seeds "AXWindows" lists windows in hidden containers too.
 inline std::string randomisedHostedScenario(std::uint64_t seed) {
-    std::string scenario = randomisedScenario;
-    const std::string os = R"("major": 15, "minor": 3)";
-    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    std::string scenario = onMacOS27(randomisedScenario);
     if (seed % 2 == 0) {
         const std::string format = R"("format": 1,)";
         scenario.replace(scenario.find(format), format.size(),
@@ -131,6 +132,35 @@ public:
             wm.desktopTransition().handleDesktopGesture(DesktopTransition::horizontalSwipe, phase);
             return true;
         });
+    }
+    /// The user's swipe across the Desktops at the display's middle: begun,
+    /// moved three times a few frames apart toward the next (`toward` -1) or
+    /// the previous (+1) Desktop, then lifted or cancelled; `during(i)` runs
+    /// after the i-th move.
+    void swipeAcrossDesktops(double toward, bool cancelled, const std::function<void(int)>& during = {}) {
+        constexpr double frame = 1.0 / 60;
+        dockSwipe(1, 0);
+        for (int i = 1; i <= 3; ++i) {
+            world.advance(frame * 3);
+            dockSwipe(2, toward * 0.2 * i);
+            if (during) during(i);
+        }
+        world.advance(frame * 2);
+        dockSwipe(cancelled ? 8 : 4, toward * 0.6);
+    }
+    /// The hot key to the next or the previous Desktop.
+    void switchDesktopByHotKey(bool next) {
+        const CommandIdentity command(next ? CommandIdentity::Kind::nextSpace : CommandIdentity::Kind::prevSpace);
+        run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+    }
+    /// Closes the window `which` picks among those of the applications
+    /// `pids`, unless no more than `keep` are left.
+    void closeOneWindow(std::initializer_list<Pid> pids, std::uint32_t which, std::size_t keep) {
+        std::vector<WindowNumber> windows;
+        for (const auto& app : world.state().apps)
+            if (std::find(pids.begin(), pids.end(), app.pid) != pids.end())
+                for (const auto& window : app.windows) windows.push_back(window.id);
+        if (windows.size() > keep) world.closeWindow(windows[which % windows.size()]);
     }
     /// Runs the World by bounded amounts, at most `limit` seconds, until no
     /// refresh is pending and no glide, transition or switch hold runs (an

@@ -64,12 +64,7 @@ constexpr const char* sendSequenceScenario = R"({ "format": 1, "os": { "major": 
   "trust": { "accessibility": ["org.kestrune.Kestrune"] } })";
 
 std::string sendSequenceScenarioFor(std::uint64_t seed) {
-    std::string scenario = sendSequenceScenario;
-    if (seed % 2 == 0) {
-        const std::string os = R"("major": 15, "minor": 3)";
-        scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
-    }
-    return scenario;
+    return hostedOnEvenSeeds(sendSequenceScenario, seed);
 }
 
 constexpr WindowNumber sendWindows[] = {101, 102, 103, 201, 202};

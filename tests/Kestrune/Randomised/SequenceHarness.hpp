@@ -39,6 +39,18 @@
 
 namespace kestrune {
 
+/// A scenario of macOS 15.3 moved to macOS 27, where the windows of the strip are hosted.
+inline std::string onMacOS27(std::string scenario) {
+    const std::string os = R"("major": 15, "minor": 3)";
+    scenario.replace(scenario.find(os), os.size(), R"("major": 27)");
+    return scenario;
+}
+
+/// A sequence's scenario for a seed: as it is for odd seeds, on macOS 27 for even ones.
+inline std::string hostedOnEvenSeeds(std::string_view scenario, std::uint64_t seed) {
+    return seed % 2 == 0 ? onMacOS27(std::string(scenario)) : std::string(scenario);
+}
+
 /// One step of a randomised sequence: what it does and the numbers it draws on.
 template <class Kind>
 struct SequenceStep {

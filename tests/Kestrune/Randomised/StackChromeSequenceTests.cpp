@@ -109,20 +109,13 @@ public:
             break;
         case StackChromeStepKind::swipe: {
             const double toward = s.a % 2 ? -1 : 1;
-            program.dockSwipe(1, 0);
-            for (int i = 1; i <= 3; ++i) {
-                world.advance(frame * 3);
-                program.dockSwipe(2, toward * 0.2 * i);
+            program.swipeAcrossDesktops(toward, s.b % 4 == 0, [&](int i) {
                 if (s.b % 3 == 1 && i == 2) navigate(s.a / 2);
-            }
-            world.advance(frame * 2);
-            program.dockSwipe(s.b % 4 == 0 ? 8 : 4, toward * 0.6);
+            });
             break;
         }
         case StackChromeStepKind::switchDesktop: {
-            const CommandIdentity command = s.a % 2 ? CommandIdentity(CommandIdentity::Kind::nextSpace)
-                                                    : CommandIdentity(CommandIdentity::Kind::prevSpace);
-            program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+            program.switchDesktopByHotKey(s.a % 2);
             break;
         }
         case StackChromeStepKind::open: {
@@ -133,11 +126,7 @@ public:
             break;
         }
         case StackChromeStepKind::close: {
-            std::vector<WindowNumber> windows;
-            for (const auto& app : world.state().apps)
-                if (app.pid == 501 || app.pid == 502)
-                    for (const auto& window : app.windows) windows.push_back(window.id);
-            if (windows.size() > 4) world.closeWindow(windows[s.a % windows.size()]);
+            program.closeOneWindow({501, 502}, s.a, 4);
             break;
         }
         case StackChromeStepKind::wait:

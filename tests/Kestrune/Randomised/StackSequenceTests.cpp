@@ -1,4 +1,5 @@
 #include "tests/Kestrune/Randomised/RandomisedFixture.hpp"
+#include "tests/Kestrune/Randomised/EveryWindowOnce.hpp"
 #include "tests/Kestrune/Randomised/SequenceHarness.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
@@ -184,10 +185,8 @@ public:
     std::string check() {
         auto& world = program.world;
         return program.run([&](WindowManager& wm) -> std::string {
-            std::map<WindowNumber, int> managed;
             for (const auto& [key, canvas] : wm.model.canvases) {
                 const std::string space = " on space " + std::to_string(key.spaceID);
-                for (const auto& window : canvas->windows) ++managed[window->windowID];
                 if (!canvas->lanesEnabled) {
                     if (!canvas->stackOf.empty())
                         return "window " + std::to_string(canvas->stackOf.begin()->first) +
@@ -227,18 +226,7 @@ public:
                     if (columns != 1) return which + " in " + std::to_string(columns) + " columns";
                 }
             }
-            for (const auto& [id, count] : managed)
-                if (count > 1) return "window " + std::to_string(id) + " managed " + std::to_string(count) + " times";
-            for (auto& app : world.state().apps) {
-                if (app.terminated || app.hidden || app.policy != ActivationPolicy::regular) continue;
-                for (auto& window : app.windows) {
-                    if (window.minimized || window.subrole != "AXStandardWindow") continue;
-                    bool current = false;
-                    for (SpaceId space : world.spacesOfWindow({&app, &window}))
-                        current = current || world.isCurrentSpace(space);
-                    if (current && !managed.contains(window.id)) return "window " + std::to_string(window.id) + " lost";
-                }
-            }
+            if (std::string problem = windowManagedTwiceOrLost(wm, world); !problem.empty()) return problem;
             return {};
         });
     }

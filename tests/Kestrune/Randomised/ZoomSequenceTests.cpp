@@ -107,17 +107,11 @@ public:
             world.advance(frame * (1 + s.a % 40));
             break;
         case ZoomStepKind::switchDesktop: {
-            const CommandIdentity command = s.a % 2 ? CommandIdentity(CommandIdentity::Kind::nextSpace)
-                                                    : CommandIdentity(CommandIdentity::Kind::prevSpace);
-            program.run([&](WindowManager& wm) { return wm.performCommand(command, CommandOrigin::hotkey); });
+            program.switchDesktopByHotKey(s.a % 2);
             break;
         }
         case ZoomStepKind::close: {
-            std::vector<WindowNumber> windows;
-            for (const auto& app : world.state().apps)
-                if (app.pid == 501 || app.pid == 502)
-                    for (const auto& window : app.windows) windows.push_back(window.id);
-            if (windows.size() > 3) world.closeWindow(windows[s.a % windows.size()]);
+            program.closeOneWindow({501, 502}, s.a, 3);
             break;
         }
         case ZoomStepKind::zoomStep:

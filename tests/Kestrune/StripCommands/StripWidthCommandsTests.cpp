@@ -85,7 +85,7 @@ TEST(SizePreset, GoesToTheNextPresetDroppingTheThumbnailAndNothingWhenAlreadyThe
     p.setWidth(500);
     const auto thumbnail = [&](bool store) {
         return p.run([&](WindowManager& wm) {
-            if (store) wm.thumbnailCache().store(Image{}, 11, 0);
+            if (store) wm.thumbnailCache().store(Image{}, 11);
             return wm.thumbnailCache().entries.contains(11);
         });
     };

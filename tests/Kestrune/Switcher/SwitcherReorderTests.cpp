@@ -24,7 +24,7 @@ SwitcherSnapshot reorderSnapshot() {
     return SwitcherSnapshot{{left, switcherMonitor(2, "UUID-B", {switcherDesktop(30, 3, {switcherWindow(8)}, true)})}};
 }
 
-std::vector<WindowNumber> idsOf(const SwitcherModel& model, SpaceId space) { return model.windowIDs(space); }
+std::vector<WindowNumber> reorderIDsOf(const SwitcherModel& model, SpaceId space) { return model.windowIDs(space); }
 
 struct ReorderModel {
     ReorderModel() {
@@ -47,7 +47,7 @@ TEST(SwitcherReorder, ADropWhereTheCardAlreadyIsChangesNothing) {
     r.model.reorderWindow(9, "UUID-A", 20, 6);  // a minimized one is not in the order
     EXPECT_TRUE(r.reorders.empty());
     EXPECT_EQ(r.announced, 0);
-    EXPECT_EQ(idsOf(r.model, 10), (std::vector<WindowNumber>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(reorderIDsOf(r.model, 10), (std::vector<WindowNumber>{1, 2, 3, 4, 5}));
 }
 
 TEST(SwitcherReorder, TheDraggedCardCarriesTheSelectionOfItsScope) {
@@ -71,7 +71,7 @@ TEST(SwitcherReorder, TheDraggedCardCarriesTheSelectionOfItsScope) {
         if (!row.lanes.empty()) r.model.lanes[10] = row.lanes;
         r.model.replaceSelection(row.selected);
         r.model.reorderWindow(row.dragged, "UUID-A", 10, row.before);
-        EXPECT_EQ(idsOf(r.model, 10), row.order) << row.what;
+        EXPECT_EQ(reorderIDsOf(r.model, 10), row.order) << row.what;
         ASSERT_EQ(r.reorders.size(), 1u) << row.what;
         EXPECT_EQ(r.reorders[0], (SwitcherReorder{"UUID-A", 10, row.dragged, row.before, row.order})) << row.what;
     }
@@ -88,7 +88,7 @@ TEST(SwitcherReorder, TheCursorStaysAndTheManagersOrderIsTaken) {
         return std::vector<WindowNumber>{5, 99, 4, 1, 2, 3, 5};
     };
     r.model.reorderWindow(4, "UUID-A", 10, 1);
-    EXPECT_EQ(idsOf(r.model, 10), (std::vector<WindowNumber>{5, 4, 1, 2, 3}));
+    EXPECT_EQ(reorderIDsOf(r.model, 10), (std::vector<WindowNumber>{5, 4, 1, 2, 3}));
     ASSERT_EQ(r.reorders.size(), 1u);
     EXPECT_EQ(r.reorders[0].resultingOrder, (std::vector<WindowNumber>{5, 4, 1, 2, 3}));
     EXPECT_EQ(r.model.selectedID(), SwitcherItemID::window(3));
@@ -113,10 +113,10 @@ TEST(SwitcherReorder, ASentBlockLeavesBothSourcesForTheDropTarget) {
     r.model.onSelectionChanged = [&](const StripSelection& selection) { told = selection; };
     r.model.sendWindow(2, 30, 8);
     EXPECT_EQ(batches.size(), 1u);
-    EXPECT_EQ(idsOf(r.model, 10), (std::vector<WindowNumber>{1, 3, 4, 5}));
-    EXPECT_EQ(idsOf(r.model, 20), (std::vector<WindowNumber>{6, 7}));
+    EXPECT_EQ(reorderIDsOf(r.model, 10), (std::vector<WindowNumber>{1, 3, 4, 5}));
+    EXPECT_EQ(reorderIDsOf(r.model, 20), (std::vector<WindowNumber>{6, 7}));
     EXPECT_TRUE(r.model.snapshot().monitors[0].desktops[1].minimized.empty());
-    EXPECT_EQ(idsOf(r.model, 30), (std::vector<WindowNumber>{2, 9, 8})) << "the minimized one among them";
+    EXPECT_EQ(reorderIDsOf(r.model, 30), (std::vector<WindowNumber>{2, 9, 8})) << "the minimized one among them";
     EXPECT_EQ(r.model.previewLaneRows, (std::map<WindowNumber, std::int64_t>{{1, 0}}));
     EXPECT_TRUE(r.model.selection().isEmpty());
     ASSERT_TRUE(told);
@@ -130,7 +130,7 @@ TEST(SwitcherReorder, ASendToTheEndOrOfAnUnplacedWindowAndARefusedOne) {
         ReorderModel r;
         r.model.onSendToDesktopBatch = [](const auto&, SpaceId, const auto&) { return true; };
         r.model.sendWindow(12, 20, std::nullopt);
-        EXPECT_EQ(idsOf(r.model, 20), (std::vector<WindowNumber>{6, 7, 12}));
+        EXPECT_EQ(reorderIDsOf(r.model, 20), (std::vector<WindowNumber>{6, 7, 12}));
         EXPECT_TRUE(r.model.snapshot().monitors[0].unplaced.empty());
     }
     for (const bool bound : {false, true}) {

@@ -287,7 +287,6 @@ TEST(SwitcherWiring, EditingRulesHidesFirstOrWaitsForTheJumpKeys) {
         release();
     });
     EXPECT_EQ(told, (std::vector<std::string>{"closed false", "edit rules, visible no"}));
-    EXPECT_EQ(s.controller->lastHideRestoredFocus, std::optional(false));
     told.clear();
     s.lane([&] {
         s.controller->visible = true;

@@ -84,15 +84,19 @@ struct ControlGallery {
         form.sections.push_back(std::move(pickers));
 
         ViewForm::Section numbers{"gallery.numbers", "Numbers", std::nullopt, {}};
-        ViewStepper stepper{"gallery.count", ViewStepper::integer(bind(count)), 1, 5, 1, true, "Count"};
-        ViewNode stepperRow;
-        stepperRow.kind = ViewNode::Kind::hstack;
-        stepperRow.spacing = 6;
-        ViewLabel countText{"gallery.countText", std::to_string(count), 13, FontWeight::regular, LabelColour::primary, 20};
-        countText.tint = ViewPalette::of(environment).text;
-        stepperRow.children.push_back(countText.node());
-        stepperRow.children.push_back(stepper.node(environment));
-        numbers.rows.push_back(ViewForm::row("gallery.countRow", "Count", std::move(stepperRow), environment));
+        const auto counter = [&](const std::string& id, const ViewEnvironment& in) {
+            ViewStepper stepper{id, ViewStepper::integer(bind(count)), 1, 5, 1, true, "Count"};
+            ViewNode stepperRow;
+            stepperRow.kind = ViewNode::Kind::hstack;
+            stepperRow.spacing = 6;
+            ViewLabel countText{id + "Text", std::to_string(count), 13, FontWeight::regular, LabelColour::primary, 20};
+            countText.tint = in.isEnabled ? ViewPalette::of(in).text : ViewPalette::of(in).tertiaryText;
+            stepperRow.children.push_back(countText.node());
+            stepperRow.children.push_back(stepper.node(in));
+            return stepperRow;
+        };
+        numbers.rows.push_back(ViewForm::row("gallery.countRow", "Count", counter("gallery.count", environment), environment));
+        numbers.rows.push_back(ViewForm::row("gallery.countOffRow", "Count (disabled)", counter("gallery.countOff", off), off));
         ViewSlider slider{"gallery.level", bind(level), 0, 1, 0.1};
         slider.onEditingChanged = [this](bool began) { editing.push_back(began); };
         numbers.rows.push_back(ViewForm::row("gallery.levelRow", "Level", slider.node(environment), environment));

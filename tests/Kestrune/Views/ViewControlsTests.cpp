@@ -39,10 +39,11 @@ TEST(ViewControls, EachControlHasARoleAndDisabledOnesTakeNothing) {
     const struct {
         const char* role;
         std::size_t count;
-    } roles[] = {{"AXCheckBox", 3}, {"AXRadioGroup", 1}, {"AXPopUpButton", 2}, {"AXIncrementor", 1}, {"AXSlider", 2},
+    } roles[] = {{"AXCheckBox", 3}, {"AXRadioGroup", 1}, {"AXPopUpButton", 2}, {"AXIncrementor", 2}, {"AXSlider", 2},
                  {"AXTextField", 2}, {"AXButton", 4}, {"AXList", 1}, {"AXProgressIndicator", 1}};
     for (const auto& r : roles) EXPECT_EQ(scene.probe.byRole(r.role).size(), r.count) << r.role;
-    for (const char* id : {"gallery.wifiOff", "gallery.themeOff", "gallery.levelOff", "gallery.nameOff", "gallery.disabled"}) {
+    for (const char* id : {"gallery.wifiOff", "gallery.themeOff", "gallery.countOff", "gallery.levelOff", "gallery.nameOff",
+                           "gallery.disabled"}) {
         EXPECT_FALSE(scene.probe.enabled(id)) << id;
         EXPECT_FALSE(scene.probe.hitTestable(id)) << id;
         EXPECT_TRUE(scene.probe.visible(id)) << id;

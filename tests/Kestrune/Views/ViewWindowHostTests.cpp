@@ -1,3 +1,4 @@
+#include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewProbe.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -167,6 +168,57 @@ TEST(ViewWindowHost, TheUsersCloseOfAWindowWithoutACloseButtonAnswersStatusOne) 
         EXPECT_EQ(std::string(error.what()), "window " + std::to_string(number) + " has no close button");
     }
     EXPECT_TRUE(scene.run([&] { return scene.host->panels().isVisible(scene.window->panel()); }));
+}
+
+// A node hears the default centre's and the workspace's notifications while
+// it is in the window's tree, and neither once it has left.
+TEST(ViewWindowHost, ANodeHearsBothCentresOnlyWhileItIsInTheTree) {
+    testing::DisplayWorld scene(galleryScenario);
+    bool shown = true;
+    std::vector<std::string> heard;
+    std::unique_ptr<ViewWindowHost> window;
+    const auto post = [&] {
+        scene.run([&] {
+            scene.host->notificationCenter().post("NSSystemClockDidChangeNotification");
+            return true;
+        });
+        Appearance appearance = scene.world.state().appearance;
+        appearance.reduceMotion = !appearance.reduceMotion;
+        scene.world.setAppearance(appearance);
+        scene.world.runUntilIdle();
+    };
+    scene.run([&] {
+        window = std::make_unique<ViewWindowHost>(*scene.context, PanelOptions{"Heard", {100, 100, 200, 100}},
+                                                  [&](const ViewEnvironment&) {
+                                                      ViewNode root;
+                                                      root.id = "root";
+                                                      if (!shown) return root;
+                                                      ViewNode child;
+                                                      child.id = "listener";
+                                                      child.observes.push_back({"NSSystemClockDidChangeNotification",
+                                                                                [&] { heard.push_back("clock"); },
+                                                                                ViewObservation::Center::defaultCenter});
+                                                      child.observes.push_back({std::string(accessibilityDisplayOptionsDidChangeNotification),
+                                                                                [&] { heard.push_back("options"); }});
+                                                      root.children.push_back(std::move(child));
+                                                      return root;
+                                                  });
+        return true;
+    });
+    post();
+    EXPECT_EQ(heard, (std::vector<std::string>{"clock", "options"}));
+    scene.run([&] {
+        shown = false;
+        window->rebuild();
+        return true;
+    });
+    heard.clear();
+    post();
+    EXPECT_TRUE(heard.empty());
+    scene.run([&] {
+        window.reset();
+        return true;
+    });
 }
 
 TEST(ViewWindowHost, TheControlGalleryLooksAsItsGoldenPicture) {

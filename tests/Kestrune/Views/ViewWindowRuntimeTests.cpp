@@ -76,7 +76,8 @@ TEST(ViewWindowRuntime, DisappearRunsAfterTheUpdateThatDroppedTheNodeAndSubscrip
     RuntimeScene scene;
     std::map<std::string, std::function<void()>> subscribed;
     int dropped = 0;
-    scene.host.subscribe = [&](const std::string& name, std::function<void()> action) {
+    scene.host.subscribe = [&](const std::string& name, ViewObservation::Center center, std::function<void()> action) {
+        EXPECT_EQ(center, ViewObservation::Center::workspace);
         subscribed[name] = std::move(action);
         return std::shared_ptr<void>(nullptr, [&, name](void*) {
             ++dropped;

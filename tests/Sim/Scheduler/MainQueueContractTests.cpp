@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -241,6 +243,20 @@ TYPED_TEST(MainQueueContract, ObserversBracketEachWake) {
     queue.removeObserver(waiting);
     this->harness.advance(2);
     EXPECT_EQ(events, (std::vector<std::string>{"wake", "a", "b", "wait", "wake", "c"}));
+}
+
+TYPED_TEST(MainQueueContract, ObserversRunByOrderThenInTheOrderAdded) {
+    auto& queue = this->queue;
+    std::vector<std::string> events;
+    queue.addObserver(LoopActivity::beforeWaiting, 2000000, [&] { events.push_back("commit"); });
+    queue.addObserver(LoopActivity::beforeWaiting, INT64_MAX, [&] { events.push_back("last"); });
+    queue.addObserver(LoopActivity::beforeWaiting, [&] { events.push_back("zero"); });
+    queue.addObserver(LoopActivity::beforeWaiting, 2000001, [&] { events.push_back("after commit"); });
+    queue.addObserver(LoopActivity::beforeWaiting, 0, [&] { events.push_back("zero again"); });
+    queue.addObserver(LoopActivity::beforeWaiting, INT64_MIN, [&] { events.push_back("first"); });
+    queue.async([] {});
+    this->harness.runReady();
+    EXPECT_EQ(events, (std::vector<std::string>{"first", "zero", "zero again", "commit", "after commit", "last"}));
 }
 
 TYPED_TEST(MainQueueContract, WorkCancelledByTheWakingObserverDoesNotStart) {

@@ -1,0 +1,155 @@
+#pragma once
+
+// The root of a switcher panel: it observes the switcher's model and shows
+// either the card (laid out in the size the panel gives) or the board on
+// the infinite canvas. Keyboard focus follows the model's mode; the jump
+// keycap style follows the settings, re-read at each user-defaults change.
+// Its view state (the frames and boxes the card layout and the board
+// report) lives here across rebuilds; the canvas trusts the board's frames
+// only for the opening they were reported for. Main thread.
+
+#include "Kestrune/InfiniteCanvasView/InfiniteCanvasView.hpp"
+#include "Kestrune/Switcher/SwitcherModel.hpp"
+#include "Kestrune/SwitcherView/Caret.hpp"
+#include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
+#include "Kestrune/Views/ViewNode.hpp"
+#include "KestruneRules/Switcher/SwitcherJump.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+class Logger;
+class Settings;
+
+class SwitcherView {
+public:
+    static constexpr const char* rootID = "switcher-root";
+    static constexpr const char* cardID = "switcher-card";
+    /// Continuous corners of 16 points.
+    static ViewShape standardCardShape();
+
+    SwitcherView(SwitcherModel& model, std::string panelDisplayUUID, ViewShape cardShape = standardCardShape());
+    /// Stops observing the user defaults.
+    ~SwitcherView();
+    SwitcherView(const SwitcherView&) = delete;
+    SwitcherView& operator=(const SwitcherView&) = delete;
+
+    SwitcherModel& model;
+    const std::string panelDisplayUUID;
+    /// None until the view first comes on screen.
+    std::optional<SwitcherJump::Mode> focusedMode;
+    bool reduceMotion = false;
+    std::map<SpaceId, Rect> dropFrames;
+    std::map<SpaceId, BlockBoxes> cardBoxes;
+    std::optional<std::uint64_t> boardFrameGeneration;
+    std::map<SpaceId, Rect> boardDropFrames;
+    std::map<SpaceId, BlockBoxes> boardBoxes;
+    bool dragActive = false;
+    const ViewShape cardShape;
+    /// Where the canvas's cancel is logged; none: nowhere.
+    Logger* logger = nullptr;
+    /// Where the keycap style is read; none: it is never re-read.
+    std::shared_ptr<Settings> settings;
+    /// The system's major version, for the text styles.
+    int osMajor = 0;
+    AccentColor accent;
+    /// The wall clock (Unix seconds) the caret blinks by; none: 0.
+    std::function<double()> wallClock;
+
+    /// The tree for a panel of `size`.
+    ViewNode body(Size size);
+    /// After a layout: the canvas takes the board's reported size. True when the tree must be built again.
+    bool preferencesChanged(const ViewPreferences& preferences, bool initial);
+    /// Hears every user-defaults change on `center` while the view lives.
+    void observeDefaults(NotificationCenter& center);
+    /// Stores the settings' keycap style in the model when it differs.
+    void userDefaultsChanged();
+    /// The board frame of the canvas display's current desktop, reported for the camera's opening.
+    std::optional<Rect> homeFrame() const;
+    /// Logs the cancel, then tells the model's `onCancel`.
+    void cancelFromCanvas();
+    /// A report of the board's drop frames (card boxes): stored at once in
+    /// the card presentation; on the canvas only when `generation` is the
+    /// camera's opening, the generation then recorded with the frames.
+    void storeDropFrames(std::map<SpaceId, Rect> frames, bool isCanvas, std::uint64_t generation);
+    void storeCardBoxes(std::map<SpaceId, BlockBoxes> boxes, bool isCanvas, std::uint64_t generation);
+
+    const InfiniteCanvasView& canvas() const { return canvas_; }
+
+    // The header and the status bar (SwitcherView+Header).
+    static constexpr const char* headerID = "switcher-header";
+    static constexpr const char* statusBarID = "switcher-status-bar";
+    static constexpr const char* placeholder = "Type to filter windows or Desktops…";
+    /// The mode icon, the search or jump field and the two mode buttons.
+    ViewNode header() const;
+    /// The status text over the hint rows (one row when it fits, else a column).
+    ViewNode statusBar() const;
+    /// Tells `onSelectMode`; nothing when it is unset.
+    void selectMode(SwitcherJump::Mode mode) const;
+    /// The jump status, else the availability note, else the hovered or
+    /// selected window as title · app · place · Monitor m.
+    std::string jumpIdentity() const;
+    /// "No matches", "1 match", "n matches"; none outside search mode, while
+    /// renaming, or for a query of only spaces and tabs.
+    std::optional<std::string> searchStatus() const;
+    /// "Close", "Clear search" or "Clear hint", for the mode's current text.
+    std::string escapeHintLabel() const;
+
+    // Key hints and the empty state (SwitcherView+KeyHints).
+    static constexpr const char* unavailableJumpLabel = "Unavailable";
+    /// The chips of the moment: jump (in jump mode), switch, move, fit (on
+    /// the canvas); while a desktop is renamed, save and cancel.
+    std::vector<ViewNode> keyHints() const;
+    /// Up to two jump labels, ascending, without "Unavailable".
+    std::vector<std::string> jumpHintKeys() const;
+    /// One chip: its key caps, then its label; one accessibility element.
+    ViewNode keyHint(const std::vector<std::string>& keys, const std::string& label) const;
+    static ViewNode keyCap(const std::string& key);
+    /// The symbol over "No open windows found".
+    std::vector<ViewNode> emptyStateContent() const;
+
+    // The card presentation (SwitcherView+CardPresentation).
+    static constexpr const char* backdropID = "switcher-backdrop";
+    static constexpr const char* emptyStateID = "switcher-empty-state";
+    static constexpr const char* scrollAreaID = "switcher-scroll-area";
+    static constexpr const char* sizeToggleID = "switcher-size-toggle";
+    static constexpr const char* sizeMenuID = "switcher-size-menu";
+    /// The card's rectangle in a panel of `size`: from the leading and top
+    /// insets, the panel less the insets, at least the floor.
+    Rect cardRegion(Size size) const;
+    /// The card panel's frame in a panel of `size`: inside the region's
+    /// padding of 40, between 560 and `maxWidth` wide, at most `maxHeight`
+    /// high (the region's height with `fullHeight`), centred in the region.
+    Rect cardFrame(Size size) const;
+    /// The root's cancel: logs "switcher cancel", then tells the model's `onCancel`.
+    void cancel() { cancelFromCanvas(); }
+    /// The size toggle's action: the next size preset, which comes with the card's size controls.
+    void cycleCardSize() {}
+
+private:
+    ViewNode cardContent(Size size);
+    ViewNode cardPanel(Size size);
+    ViewNode sizeCorner(Size card);
+    ViewNode canvasContent(Size size);
+    template <class F>
+    auto guarded(F f) {
+        return [alive = std::weak_ptr<int>(alive_), this, f](auto&&... args) {
+            if (alive.lock()) f(*this, std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    InfiniteCanvasView canvas_;
+    NotificationCenter* defaultsCenter_ = nullptr;
+    NotificationCenter::Token defaultsToken_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace kestrune
