@@ -1,6 +1,7 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 
 #include "Kestrune/Views/UX.hpp"
+#include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <string>
 
@@ -23,8 +24,8 @@ std::string SwitcherView::jumpIdentity() const {
 
 std::optional<std::string> SwitcherView::searchStatus() const {
     if (model.mode() != SwitcherJump::Mode::search || model.editingSpaceID()) return std::nullopt;
-    // Only spaces and tabs count as blank: a query of line breaks still has a status.
-    if (model.query().find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    // Blank as the ranking reads it (spaces and tabs): a query of line breaks still has a status.
+    if (WhiteSpace::trimmedSpaces(model.query()).empty()) return std::nullopt;
     const std::int64_t count = model.matchCount();
     if (count == 0) return "No matches";
     if (count == 1) return "1 match";

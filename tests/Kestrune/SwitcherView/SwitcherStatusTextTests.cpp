@@ -54,7 +54,7 @@ TEST(SwitcherStatusText, TheSearchStatusCountsOnlyATypedQuery) {
     const std::vector<Case> cases = {
         {"", 0, std::nullopt},         {"  \t ", 0, std::nullopt}, {"m", 0, "No matches"},
         {"ma", 1, "1 match"},          {"ma", 12, "12 matches"},   {"\n", 3, "3 matches"},
-        {" ma ", 1234, "1234 matches"},
+        {" ma ", 1234, "1234 matches"}, {"\u00A0\u3000", 2, std::nullopt},
     };
     for (const Case& c : cases) {
         model.setQuery(c.query);
