@@ -18,6 +18,8 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Switcher/SwitcherModel.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Document/ConfigDocument.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
@@ -1799,6 +1801,12 @@ public:
                     return focused ? std::optional(focused->windowID) : std::nullopt;
                 };
                 const auto before = focusedOf();
+                // Most reorders come as a user makes them: a card dragged in
+                // a switcher model rebuilt from a fresh capture.
+                if (s.b % 7 != 0 && s.b % 13 != 1 && s.c % 11 != 7 && s.c % 11 != 5) {
+                    switcherModelReorder(wm, s);
+                    return focusedOf() != before;
+                }
                 std::vector<WindowNumber> order = wm.canvasOrder(SpaceKey{owner.uuid, space});
                 if (s.b % 7 == 0) order.push_back(window);
                 if (s.b % 13 == 1 && !order.empty()) order.push_back(order.front());
@@ -1815,6 +1823,56 @@ public:
             break;
         }
         }
+    }
+
+    /// A switcher reorder through the model: a random desktop of two or more
+    /// windows in a fresh capture, a random selection, a card dropped before
+    /// another or at the end. A reorder the model reports leaves the
+    /// manager's order of its tiled windows as the model's resulting order.
+    void switcherModelReorder(WindowManager& wm, const RandomStep& s) {
+        SwitcherSnapshot::Inputs inputs;
+        inputs.isManagedWindow = [&wm](WindowNumber id) {
+            return std::any_of(wm.model.canvases.begin(), wm.model.canvases.end(),
+                               [&](const auto& entry) { return entry.second->containsWindow(id); });
+        };
+        inputs.hostedHome = [&wm](WindowNumber id) { return wm.hostedHome(id); };
+        const SwitcherSnapshot snapshot = SwitcherSnapshot::capture(wm.context(), inputs);
+        std::vector<std::pair<std::string, const SwitcherDesktop*>> desktops;
+        for (const SwitcherMonitor& monitor : snapshot.monitors)
+            for (const SwitcherDesktop& desktop : monitor.desktops)
+                if (desktop.windows.size() >= 2) desktops.emplace_back(monitor.display.uuid, &desktop);
+        if (desktops.empty()) return;
+        const auto& [uuid, desktop] = desktops[s.c % desktops.size()];
+        const SpaceId space = desktop->spaceID;
+        std::vector<WindowNumber> ids;
+        for (const SwitcherWindow& w : desktop->windows) ids.push_back(w.windowID);
+
+        SwitcherModel model;
+        model.loadSnapshot(snapshot);
+        std::vector<WindowNumber> selected;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if ((s.b >> (i % 16)) & 1u) selected.push_back(ids[i]);
+        model.replaceSelection(selected);
+        std::optional<SwitcherReorder> told;
+        model.onReorder = [&](const SwitcherReorder& reorder) {
+            told = reorder;
+            wm.reorderFromSwitcher(reorder);
+        };
+        const WindowNumber dragged = ids[s.b % ids.size()];
+        const std::size_t beforeAt = (s.b / 16) % (ids.size() + 1);
+        const std::optional<WindowNumber> beforeWindow =
+            beforeAt < ids.size() ? std::optional(ids[beforeAt]) : std::nullopt;
+        model.reorderWindow(dragged, uuid, space, beforeWindow);
+        if (!told) return;
+        const std::vector<WindowNumber> managed = wm.canvasOrder(SpaceKey{uuid, space});
+        const auto among = [](const std::vector<WindowNumber>& order, const std::vector<WindowNumber>& within) {
+            std::vector<WindowNumber> out;
+            for (WindowNumber id : order)
+                if (std::find(within.begin(), within.end(), id) != within.end()) out.push_back(id);
+            return out;
+        };
+        EXPECT_EQ(among(managed, told->resultingOrder), among(told->resultingOrder, managed))
+            << "the manager's order after a switcher reorder on space " << space;
     }
 
     /// A strip's height from its menu, a strip-edge drag released at a
