@@ -207,7 +207,7 @@ std::vector<ZipArchive::Entry> DiagnosticsExport::collectEntries(const std::vect
 void DiagnosticsExport::present(const std::vector<std::string>& extraLines) {
     Host& host = context_.host();
     const Moment at = now();
-    SavePanelSpec panel;
+    SavePanelRequest panel;
     panel.title = "Export Diagnostics";
     panel.message =
         "This file includes your window titles, app names, settings, and file paths that contain your account name. "

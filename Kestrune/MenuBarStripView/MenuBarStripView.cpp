@@ -340,7 +340,7 @@ void MenuBarStripView::drawLabel(GraphicsContext& context, const Label& label, P
         context.drawText(label.text(), origin, label.parts[0].colour);
         return;
     }
-    // Parts side by side, their baselines where the whole label's is.
+    // The label's runs side by side, their baselines where the whole label's is.
     const TextMetrics whole = text_.measure(label.text());
     const double baseline = origin.y + whole.height - whole.baseline;
     double x = origin.x;

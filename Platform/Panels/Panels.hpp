@@ -194,7 +194,7 @@ public:
     virtual AlertAnswer runAlert(const AlertDescription& alert) = 0;
     /// NSSavePanel.runModal: shows the panel and runs its modal loop on the
     /// main thread until it ends; the path chosen, or none when cancelled.
-    virtual std::optional<std::string> runSavePanel(const SavePanelSpec&) { return std::nullopt; }
+    virtual std::optional<std::string> runSavePanel(const SavePanelRequest&) { return std::nullopt; }
     /// NSWindow.makeKey(): the panel takes key status from this process's
     /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
     /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"

@@ -9,7 +9,7 @@
 
 namespace kestrune {
 
-struct SavePanelSpec {
+struct SavePanelRequest {
     std::string title;
     std::string message;
     /// The confirm button's title.
@@ -20,7 +20,7 @@ struct SavePanelSpec {
     std::vector<std::string> allowedContentTypes;
     /// The folder it opens in; none: the platform's choice.
     std::optional<std::string> directory;
-    friend bool operator==(const SavePanelSpec&, const SavePanelSpec&) = default;
+    friend bool operator==(const SavePanelRequest&, const SavePanelRequest&) = default;
 };
 
 }  // namespace kestrune

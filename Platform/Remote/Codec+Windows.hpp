@@ -159,9 +159,9 @@ template <> struct Codec<AlertDescription>
     : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons,
                   &AlertDescription::textField> {};
 template <> struct Codec<AlertAnswer> : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text> {};
-template <> struct Codec<SavePanelSpec>
-    : FieldsCodec<SavePanelSpec, &SavePanelSpec::title, &SavePanelSpec::message, &SavePanelSpec::prompt,
-                  &SavePanelSpec::nameFieldStringValue, &SavePanelSpec::allowedContentTypes, &SavePanelSpec::directory> {};
+template <> struct Codec<SavePanelRequest>
+    : FieldsCodec<SavePanelRequest, &SavePanelRequest::title, &SavePanelRequest::message, &SavePanelRequest::prompt,
+                  &SavePanelRequest::nameFieldStringValue, &SavePanelRequest::allowedContentTypes, &SavePanelRequest::directory> {};
 
 // Every field crosses, submenus too: a path into one is chosen on the other side.
 template <> struct Codec<MenuHostedRow>

@@ -370,7 +370,7 @@ public:
     void flush() override;
     AlertAnswer runAlert(const AlertDescription& alert) override;
     /// Without the daemon, cancelled.
-    std::optional<std::string> runSavePanel(const SavePanelSpec& spec) override;
+    std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;

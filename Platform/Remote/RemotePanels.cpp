@@ -95,8 +95,8 @@ void RemotePanels::flush() { link_.call(nullptr, "panel.flush"); }
 AlertAnswer RemotePanels::runAlert(const AlertDescription& alert) {
     return link_.call(AlertAnswer{unshownAlert, std::nullopt}, "panel.runAlert", alert);
 }
-std::optional<std::string> RemotePanels::runSavePanel(const SavePanelSpec& spec) {
-    return link_.call(std::optional<std::string>(), "panel.runSavePanel", spec);
+std::optional<std::string> RemotePanels::runSavePanel(const SavePanelRequest& request) {
+    return link_.call(std::optional<std::string>(), "panel.runSavePanel", request);
 }
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }
 bool RemotePanels::isKey(PanelId panel) { return link_.call(false, "panel.isKey", panel); }

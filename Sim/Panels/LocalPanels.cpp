@@ -255,14 +255,14 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     return answer;
 }
 
-std::optional<std::string> LocalPanels::runSavePanel(const SavePanelSpec& spec) {
+std::optional<std::string> LocalPanels::runSavePanel(const SavePanelRequest& request) {
     std::string types = "[";
-    for (const auto& type : spec.allowedContentTypes) types += (types.size() > 1 ? ", " : "") + quotedText(type);
+    for (const auto& type : request.allowedContentTypes) types += (types.size() > 1 ? ", " : "") + quotedText(type);
     types += "]";
     PlatformCall call(world_, caller_, "panel.runSavePanel", {},
-                      {quotedText(spec.title), quotedText(spec.message), quotedText(spec.prompt),
-                       quotedText(spec.nameFieldStringValue), types,
-                       spec.directory ? quotedText(*spec.directory) : std::string("none")});
+                      {quotedText(request.title), quotedText(request.message), quotedText(request.prompt),
+                       quotedText(request.nameFieldStringValue), types,
+                       request.directory ? quotedText(*request.directory) : std::string("none")});
     std::optional<std::string> answer = world_.takeSavePanelAnswer();
     if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
     else world_.scheduler().spend(world_.knobs().modalSeconds);

@@ -46,8 +46,8 @@ public:
     AlertAnswer runAlert(const AlertDescription& alert) override;
     /// Answers the World's next scripted path (none, a cancel, when none is
     /// scripted) after knob `modalSeconds`, as runAlert; journalled with
-    /// every field of the spec.
-    std::optional<std::string> runSavePanel(const SavePanelSpec& spec) override;
+    /// every field of the request.
+    std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
     /// Key among this client's panels; a panel ordered out or closed loses
     /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;

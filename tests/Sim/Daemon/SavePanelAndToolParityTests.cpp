@@ -45,10 +45,10 @@ std::vector<std::string> runPanelsAndTools(ParitySide& side) {
     Host& host = side.host();
     t.push_back(host.processInfo().operatingSystemVersionString());
 
-    const SavePanelSpec spec{"Export Diagnostics", "Saved only where you choose.", "Export", "K.zip", {"zip"}, "/tmp"};
+    const SavePanelRequest request{"Export Diagnostics", "Saved only where you choose.", "Export", "K.zip", {"zip"}, "/tmp"};
     side.command("sim.savePanel", Json::array({"next", "/tmp/chosen.zip"}));
     side.command("sim.savePanel", Json::array({"next", nullptr}));
-    for (int i = 0; i < 3; ++i) t.push_back("panel " + host.panels().runSavePanel(spec).value_or("cancelled"));
+    for (int i = 0; i < 3; ++i) t.push_back("panel " + host.panels().runSavePanel(request).value_or("cancelled"));
     host.workspace().revealInFileBrowser({"/tmp/chosen.zip"});
 
     const std::string script = "printf 'ran %s %s' \"$1\" \"$2\" >&2; exit 4";
@@ -103,12 +103,12 @@ TEST(SavePanelAndToolParity, TheCommandLineScriptsTheNextSavePanels) {
     EXPECT_EQ(daemon.tool({"save-panel", "next", "two.zip"}).status, 0);
     EXPECT_NE(daemon.tool({"save-panel", "later", "x.zip"}).status, 0);
     EXPECT_NE(daemon.tool({"save-panel", "next"}).status, 0);
-    const SavePanelSpec spec{"Export Diagnostics", "", "Export", "K.zip", {"zip"}, std::nullopt};
+    const SavePanelRequest request{"Export Diagnostics", "", "Export", "K.zip", {"zip"}, std::nullopt};
     Panels& panels = program.host->panels();
-    EXPECT_EQ(panels.runSavePanel(spec), "/tmp/one.zip");
-    EXPECT_EQ(panels.runSavePanel(spec), std::nullopt);
-    EXPECT_EQ(panels.runSavePanel(spec), (std::filesystem::current_path() / "two.zip").string());
-    EXPECT_EQ(panels.runSavePanel(spec), std::nullopt) << "nothing scripted";
+    EXPECT_EQ(panels.runSavePanel(request), "/tmp/one.zip");
+    EXPECT_EQ(panels.runSavePanel(request), std::nullopt);
+    EXPECT_EQ(panels.runSavePanel(request), (std::filesystem::current_path() / "two.zip").string());
+    EXPECT_EQ(panels.runSavePanel(request), std::nullopt) << "nothing scripted";
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ struct SavePanelTest : WindowServerTest {
 TEST_F(SavePanelTest, TheJournalKeepsEveryFieldAndTheAnswer) {
     world.knobs().modalSeconds = 0.5;
     world.scriptSavePanelAnswer("/Users/u/Desktop/K.zip");
-    const SavePanelSpec spec{"Export Diagnostics", "Only where you choose.", "Export", "K.zip", {"zip"}, "/Users/u/Desktop"};
+    const SavePanelRequest request{"Export Diagnostics", "Only where you choose.", "Export", "K.zip", {"zip"}, "/Users/u/Desktop"};
     const double start = world.now();
-    EXPECT_EQ(host.panels().runSavePanel(spec), "/Users/u/Desktop/K.zip");
+    EXPECT_EQ(host.panels().runSavePanel(request), "/Users/u/Desktop/K.zip");
     EXPECT_DOUBLE_EQ(world.now() - start, 0.5);
-    EXPECT_EQ(host.panels().runSavePanel(SavePanelSpec{"T", "", "OK", "a.zip", {}, std::nullopt}), std::nullopt)
+    EXPECT_EQ(host.panels().runSavePanel(SavePanelRequest{"T", "", "OK", "a.zip", {}, std::nullopt}), std::nullopt)
         << "nothing scripted: cancelled";
     const auto panels = entries("panel.runSavePanel");
     ASSERT_EQ(panels.size(), 2u);
