@@ -19,10 +19,16 @@
 // one layout; the strip of 3 × 4 Desktops with icons drawn at 2× within a
 // quarter of a 120 Hz frame (2.1 ms). The desktop preview card built and laid
 // out for 10 windows at most 5 times for 1.
+//
+// The status menu: the live refresh while it is open, with unchanged box
+// inputs, at most a tenth of the opening refresh (menuWillOpen: to the
+// description handed to the simulated Mac); refreshKeyEquivalents() over the
+// whole catalogue within a quarter of a 120 Hz frame (2.1 ms), beside it.
 
 #include "bench/ManagerBenchProcess.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
 #include "Kestrune/MenuBarDesktopPreview/MenuBarPreviewCard.hpp"
+#include "Kestrune/Views/MenuPresenter.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +130,11 @@ struct StatusScene {
         commits = std::make_unique<ViewCommits>(host);
         controller = std::make_shared<MenuBarController>(host, *commits, logger, text, [] {});
         controller->headerState = [this] { return header; };
+        controller->boxInputs = [](bool) {
+            MenuBox::Inputs inputs;
+            inputs.displays = 1;
+            return inputs;
+        };
         controller->installStatusItem();
     }
     ~StatusScene() {
@@ -307,10 +318,42 @@ void BM_PreviewCardBuild(benchmark::State& state) {
     }
 }
 
+void BM_StatusMenuOpen(benchmark::State& state) {
+    StatusScene scene;
+    MenuBarController& controller = *scene.controller;
+    std::map<const MenuItem*, std::uint64_t> ids;
+    std::uint64_t lastId = 0;
+    for (auto _ : state) {
+        controller.menuWillOpen(*controller.commandMenu);
+        benchmark::DoNotOptimize(MenuPresenter::describe(*controller.commandMenu, ids, lastId));
+        controller.menuDidClose(*controller.commandMenu);
+    }
+}
+
+/// One tick of the open menu's 0.5-s refresh with inputs as they were.
+void BM_StatusMenuLiveRefresh(benchmark::State& state) {
+    StatusScene scene;
+    MenuBarController& controller = *scene.controller;
+    controller.menuWillOpen(*controller.commandMenu);
+    for (auto _ : state) {
+        if (controller.menuOpen() && controller.boxInputs) controller.box.update(controller.boxInputs(false));
+        benchmark::DoNotOptimize(controller.box.applied());
+    }
+    controller.menuDidClose(*controller.commandMenu);
+}
+
+void BM_RefreshKeyEquivalents(benchmark::State& state) {
+    StatusScene scene;
+    for (auto _ : state) scene.controller->refreshKeyEquivalents();
+}
+
 BENCHMARK(menu_bar_bench::BM_StripLayout)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_StripHoverMoveInside)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_RenderStripAt2x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_PreviewCardBuild)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_StatusMenuOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_StatusMenuLiveRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menu_bar_bench::BM_RefreshKeyEquivalents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_HeaderPollUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_HeaderPresentation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menu_bar_bench::BM_UpdateSegmentsUnchanged)->Unit(benchmark::kMicrosecond);

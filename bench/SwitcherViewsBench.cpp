@@ -7,10 +7,26 @@
 // most 5 times /4, and /16 within an eighth of a 120 Hz frame, 1.04 ms),
 // beside one layout pass of the same tree (`BM_BlocksLayout`). Under
 // callgrind with --instr-atstart=no only the loops' bodies are counted.
+//
+// The root's parts: one tick of the header's blinking caret, drawn again as
+// a panel's content host draws it (the damage, then the redraw of those
+// pixels at 2×) with no build (`BM_CaretTick`, within a sixteenth of a
+// 120 Hz frame, 0.52 ms), beside one rebuild of the same header
+// (`BM_HeaderRebuild`); and the card's monitor sections for one monitor of
+// n desktops of three windows with two empty desktops, rebuilt, laid out and
+// their preferences read by the root (`BM_MonitorSections`, /16 at most 5
+// times /4). The card presentation of 2 monitors of n desktops of 6 windows
+// each: rebuilt, laid out, preferences read and rendered at 2×
+// (`BM_CardPresentation`, /8 at most 5 times /2 and within half a 120 Hz
+// frame, 4.2 ms), and a pointer move inside a card that changes nothing
+// (`BM_CardPointerMove`: no build, at most a tenth of one rebuild).
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
+#include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -184,5 +200,181 @@ void BM_BlocksLayout(benchmark::State& state) {
     state.counters["blocks"] = double(state.range(0));
 }
 BENCHMARK(switcher_views_bench::BM_BlocksLayout)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+/// A root over a model of one monitor with `desktops` desktops of three windows and two empty ones.
+struct RootBench {
+    TextSystem text;
+    SwitcherModel model;
+    SwitcherView view{model, "BENCH-DISPLAY"};
+    double now = 0;
+    ViewHost host{text, [this] { return now; }};
+
+    explicit RootBench(std::int64_t desktops) {
+        SwitcherMonitor monitor;
+        monitor.index = 1;
+        monitor.display.uuid = "BENCH-DISPLAY";
+        monitor.display.displayID = 1;
+        WindowNumber next = 100;
+        for (std::int64_t d = 0; d < desktops + 2; ++d) {
+            SwitcherDesktop desktop;
+            desktop.spaceID = static_cast<SpaceId>(10 + d);
+            desktop.index = d + 1;
+            desktop.isCurrent = d == 0;
+            for (int w = 0; w < 3 && d < desktops; ++w) {
+                SwitcherWindow window;
+                window.windowID = next++;
+                window.appName = "App " + std::to_string(w);
+                window.title = "Document " + std::to_string(window.windowID);
+                desktop.windows.push_back(std::move(window));
+            }
+            monitor.desktops.push_back(std::move(desktop));
+        }
+        model.loadSnapshot(SwitcherSnapshot{{monitor}});
+        host.onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return view.preferencesChanged(found, initial);
+        };
+    }
+};
+
+void BM_MonitorSections(benchmark::State& state) {
+    RootBench bench(state.range(0));
+    bench.host.setRoot([&] { return bench.view.body({1440, 900}); }, 1440);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_MonitorSections)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+/// The header alone, 960 wide, its caret blinking.
+struct HeaderBench : RootBench {
+    ViewSurface surface{{960, 60}, 2};
+    HeaderBench() : RootBench(0) {
+        model.insertQueryText("mail");
+        host.wallClock = [this] { return Caret::referenceDate + now; };
+        host.setRoot([this] { return view.header(); }, 960);
+        surface.redraw({{0, 0, surface.pixelWidth(), surface.pixelHeight()}}, [this](cairo_t* cr) { host.draw(cr); });
+        host.takeDamage();
+    }
+};
+
+void BM_CaretTick(benchmark::State& state) {
+    HeaderBench bench;
+    const std::uint64_t builds = bench.host.builds();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.now += Caret::tick;
+        std::vector<ViewSurface::PixelRect> region;
+        if (const auto damage = bench.host.takeDamage())
+            for (const Rect& rect : *damage) region.push_back(bench.surface.pixelsOf(rect));
+        bench.surface.redraw(region, [&](cairo_t* cr) { bench.host.draw(cr); });
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (bench.host.builds() != builds) state.SkipWithError("a tick built the tree");
+}
+BENCHMARK(switcher_views_bench::BM_CaretTick)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderRebuild(benchmark::State& state) {
+    HeaderBench bench;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+}
+BENCHMARK(switcher_views_bench::BM_HeaderRebuild)->Unit(benchmark::kMicrosecond);
+
+/// Two monitors of `desktops` desktops of six windows each, in a 1440 × 900 card.
+struct CardBench {
+    TextSystem text;
+    SwitcherModel model;
+    SwitcherView view{model, "BENCH-1"};
+    ViewHost host{text, [] { return 0.0; }};
+    ViewSurface surface{{1440, 900}, 2};
+
+    explicit CardBench(std::int64_t desktops) {
+        SwitcherSnapshot snapshot;
+        WindowNumber next = 100;
+        for (std::int64_t m = 0; m < 2; ++m) {
+            SwitcherMonitor monitor;
+            monitor.index = m + 1;
+            monitor.display.uuid = "BENCH-" + std::to_string(m + 1);
+            monitor.display.displayID = static_cast<DisplayId>(m + 1);
+            for (std::int64_t d = 0; d < desktops; ++d) {
+                SwitcherDesktop desktop;
+                desktop.spaceID = static_cast<SpaceId>(10 + m * 100 + d);
+                desktop.index = m * desktops + d + 1;
+                desktop.isCurrent = d == 0;
+                for (int w = 0; w < 6; ++w) {
+                    SwitcherWindow window;
+                    window.windowID = next++;
+                    window.appName = "App " + std::to_string(w);
+                    window.title = "Document " + std::to_string(window.windowID);
+                    window.width = 600 + 150 * w;
+                    desktop.windows.push_back(std::move(window));
+                }
+                monitor.desktops.push_back(std::move(desktop));
+            }
+            snapshot.monitors.push_back(std::move(monitor));
+        }
+        model.loadSnapshot(std::move(snapshot));
+        view.textSystem = &text;
+        host.onPreferences = [this](const ViewPreferences& found, bool initial) {
+            return view.preferencesChanged(found, initial);
+        };
+        host.setRoot([this] { return view.body({1440, 900}); }, 1440);
+    }
+};
+
+void BM_CardPresentation(benchmark::State& state) {
+    CardBench bench(state.range(0));
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.host.rebuild();
+        bench.host.render(bench.surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["desktops"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_CardPresentation)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_CardPointerMove(benchmark::State& state) {
+    CardBench bench(8);
+    const PlacedNode* card = bench.host.find("switcher-window-101");
+    if (!card) {
+        state.SkipWithError("no card");
+        return;
+    }
+    const Rect frame = card->frame;
+    bench.host.handle({PanelPointerEvent::Kind::moved, {frame.midX(), frame.midY()}});
+    const std::uint64_t builds = bench.host.builds();
+    double x = frame.midX();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        x = x + 1 < frame.maxX() - 2 ? x + 1 : frame.midX();
+        bench.host.handle({PanelPointerEvent::Kind::moved, {x, frame.midY()}});
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (bench.host.builds() != builds) state.SkipWithError("a move built the tree");
+}
+BENCHMARK(switcher_views_bench::BM_CardPointerMove)->Unit(benchmark::kMicrosecond);
+
+void BM_CardRebuild(benchmark::State& state) {
+    CardBench bench(8);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+}
+BENCHMARK(switcher_views_bench::BM_CardRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace switcher_views_bench

@@ -3,12 +3,16 @@
 // the enumeration is linear; the pixel analysis of a 64 x 64 corner patch
 // against the fit alone on its 64 rows (both reported); the fit on 64 rows
 // against 32, within 5x (10 n candidates of n rows); and a thumbnail store
-// into a full cache against one into an empty cache, within 3x.
+// into a full cache against one into an empty cache, within 3x; and a
+// hover's cached picture against a look among the captures in flight,
+// within 5x.
 
 #include "bench/ManagerBenchProcess.hpp"
 
+#include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
+#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "KestruneRules/Previews/WindowCornerRadius.hpp"
 
 #include <benchmark/benchmark.h>
@@ -97,5 +101,21 @@ void BM_ThumbnailStore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThumbnailStore)->Arg(0)->Arg(1);
+
+// A hover's cached picture, previews on and a cache hit (1), against a look
+// for the same window among the captures in flight (0).
+void BM_CachedPreviewImage(benchmark::State& state) {
+    Program program(20);
+    const bool cached = state.range(0) != 0;
+    program.now([&](WindowManager& wm) {
+        (void)ConfigKeyPath::set(wm.context().configStore().config, "previews.enabled", JSONValue(true));
+        wm.thumbnailCache().store(Image::rgba(1, 1, {1, 2, 3, 255}), 1000);
+        for (auto _ : state) {
+            if (cached) benchmark::DoNotOptimize(wm.cachedPreviewImage(1000, true));
+            else benchmark::DoNotOptimize(wm.captureTasks().running(1000));
+        }
+    });
+}
+BENCHMARK(BM_CachedPreviewImage)->Arg(0)->Arg(1);
 
 }  // namespace window_capture_bench

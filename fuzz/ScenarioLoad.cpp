@@ -4,7 +4,7 @@
 // the first display lists any while displays share their Spaces), every
 // CGS-only symbol is an "SLS" name, the current keyboard layout is one it has,
 // its script steps are timed from the start, and its picture has no line a
-// title could break.
+// title could break, and its windows' corner radii are finite and bounded.
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <cmath>
@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (auto space : window.spaces)
                 if (!desktops.count(space) && !state.containers.count(space)) std::abort();
             if (window.frame.size.width < 0 || window.frame.size.height < 0) std::abort();
+            // Pictures are cut to it: a finite radius the loader bounds.
+            if (!(window.cornerRadius >= 0 && window.cornerRadius <= 1000)) std::abort();
         }
     }
     // The current layout is one the World has, and taken chords are keys.

@@ -77,6 +77,17 @@ void ProcessContext::postNavTraceLine(std::function<void()> work) {
     navTraceQueue_->post(std::move(work));
 }
 
+MainThreadWatchdog& ProcessContext::mainThreadWatchdog() {
+    if (!mainThreadWatchdog_) {
+        const std::string bundle =
+            host_.workspace().currentApplication().bundleIdentifier.value_or("org.kestrune.Kestrune");
+        mainThreadWatchdog_ = std::make_unique<MainThreadWatchdog>(MainThreadWatchdogServices{
+            benchSwitches_, operationLabels_, navTrace_, host_.mainQueue(), host_.processInfo(), host_.executors(),
+            host_.stackSampler(), *logger_, bundle + ".watchdog"});
+    }
+    return *mainThreadWatchdog_;
+}
+
 FocusRaiseWorker& ProcessContext::focusRaiseWorker() {
     if (!focusRaiseWorker_) {
         // The queue is labelled with the application's bundle identifier.

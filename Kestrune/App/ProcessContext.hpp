@@ -13,6 +13,7 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/BenchTuning.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
+#include "Kestrune/Diagnostics/MainThreadWatchdog.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/App/EnvironmentOnce.hpp"
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
@@ -86,6 +87,9 @@ public:
     NavTrace& navTrace() { return navTrace_; }
     MainThreadOperationLabels& operationLabels() { return operationLabels_; }
     BenchLatency& benchLatency() { return benchLatency_; }
+    /// The main-thread watchdog, made on first use (when it reads its
+    /// threshold); started by the window manager's start. Main thread.
+    MainThreadWatchdog& mainThreadWatchdog();
     /// What the process's hot-key managers share: handler, ids, held keys.
     HotkeyProcessState& hotkeys() { return hotkeys_; }
     /// What the process's Quick Jump controllers share: handler target and id counter.
@@ -173,6 +177,9 @@ public:
     const std::set<WindowNumber>& jqx246FixtureIDs();
     /// Mission Control being open, as last reported. Main thread.
     MissionControlPresence& missionControlPresence() { return missionControlPresence_; }
+    /// The Mission Control detector runs (its chips enabled or its events
+    /// requested), as its last refresh set it; paces the manager's polls. Main thread.
+    bool missionControlDetectorActive = false;
     /// Field 42 of the program's own Mission Control and App Exposé shortcut
     /// events (the program's one marker of its posts); the overview-key tap
     /// lets events carrying it pass.
@@ -265,6 +272,8 @@ private:
     // before the trace and the logger its lines use.
     std::once_flag navTraceQueueOnce_;
     std::unique_ptr<RunLoopThread> navTraceQueue_;
+    // Its queue ends before the trace, the labels and the logger it reads.
+    std::unique_ptr<MainThreadWatchdog> mainThreadWatchdog_;
     // Last, so it goes first: its crash guard is given up while everything it reads lives.
     std::unique_ptr<BrightnessLedgerStore> brightnessLedgerStore_;
 };

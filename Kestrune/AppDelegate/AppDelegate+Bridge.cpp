@@ -7,13 +7,11 @@
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-#include <limits>
-
 // The command bridge's developer verbs: each hook reaches the window manager,
 // the key bindings, the switcher, the stack chrome, the pointer controllers
 // or the log. Every hook holds the delegate weakly and does nothing once it
-// is gone; the dumps only log. The switcher's debug verbs and the width dump,
-// whose parts are not built yet, are told to the step recorder.
+// is gone; the dumps only log. The switcher's debug match and select, whose
+// parts are not built yet, are told to the step recorder.
 
 namespace kestrune {
 
@@ -44,10 +42,6 @@ void AppDelegate::wireBridge() {
         return [weak, body](auto... arguments) {
             if (auto self = weak.lock()) body(*self, arguments...);
         };
-    };
-    // The width dump needs the bundle and title the bridge does not hand on yet: only told.
-    const auto dump = [live](std::string operation) {
-        return live([operation](AppDelegate& self) { self.noteStep("dump WindowManager." + operation); });
     };
     CommandBridge& hooks = *bridge;
 
@@ -101,10 +95,10 @@ void AppDelegate::wireBridge() {
     hooks.onMinimapRaiseFloat = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
         self.windowManager->minimapFocusFloat(display, window, nullptr);
     });
-    // The bridge names no slot: the window joins the start of its strip.
-    hooks.onMinimapFloatToTile = live([](AppDelegate& self, const std::string& display, WindowNumber window) {
-        self.windowManager->minimapFloatToTile(display, window, 0);
-    });
+    hooks.onMinimapFloatToTile =
+        live([](AppDelegate& self, const std::string& display, WindowNumber window, std::int64_t slot) {
+            self.windowManager->minimapFloatToTile(display, window, slot);
+        });
     hooks.onMinimapMinimizedToTile =
         live([](AppDelegate& self, const std::string& display, WindowNumber window, std::int64_t slot) {
             self.windowManager->minimapRestoreMinimized(display, window, slot, false);
@@ -132,17 +126,10 @@ void AppDelegate::wireBridge() {
         (void)self.windowManager->sendToDisplay(window, display);
     });
     hooks.onWindowSendSpace =
-        live([](AppDelegate& self, WindowNumber window, SpaceId space, const std::vector<std::int64_t>& ids) {
+        live([](AppDelegate& self, WindowNumber window, SpaceId space, const std::vector<WindowNumber>& parked) {
             // A list of window ids is the order wanted there; without one the window is only sent.
-            if (ids.empty()) {
-                (void)self.windowManager->sendToSpace(window, space);
-                return;
-            }
-            std::vector<WindowNumber> order;
-            for (const std::int64_t id : ids)
-                if (id > 0 && id <= std::numeric_limits<WindowNumber>::max())
-                    order.push_back(static_cast<WindowNumber>(id));
-            (void)self.windowManager->dropAtSlot(window, space, order);
+            if (parked.empty()) (void)self.windowManager->sendToSpace(window, space);
+            else (void)self.windowManager->dropAtSlot(window, space, parked);
         });
     hooks.onSimMoveFloat = live([](AppDelegate& self, WindowNumber window, double x, double y) {
         self.windowManager->simMoveFloat(window, Point{x, y});
@@ -153,9 +140,8 @@ void AppDelegate::wireBridge() {
             self.context_.logger().log(LogLevel::warn, "smart-strips: promotion of wid=" + std::to_string(window) +
                                                            " refused \u2014 " + std::string(toString(*refusal)));
     });
-    hooks.onSimSmartStripSort = live([](AppDelegate& self, const std::string& bundleID) {
-        (void)self.windowManager->sortThisDesktop(bundleID.empty() ? std::nullopt : std::optional(bundleID),
-                                                  std::nullopt);
+    hooks.onSimSmartStripSort = live([](AppDelegate& self, const std::optional<std::string>& label) {
+        (void)self.windowManager->sortThisDesktop(label, std::nullopt);
     });
     hooks.onStackScrollbarDrag = live([](AppDelegate& self, bool on) { self.stackScrollbarDrag(on); });
     hooks.onStackScrollbarAnnounce = live([](AppDelegate& self) { self.stackScrollbarAnnounce(); });
@@ -175,21 +161,21 @@ void AppDelegate::wireBridge() {
         self.context_.logger().log(LogLevel::info, "switcher dump:\n" + SwitcherSnapshot::dump(snapshot));
         self.noteStep("SwitcherController.floatSwitcherDump");
     });
-    hooks.onSwitcherMatch = live([](AppDelegate& self, const std::string& text) {
-        self.noteStep("SwitcherController.debugMatch " + text);
+    hooks.onSwitcherMatch = live([](AppDelegate& self, const std::string& text, std::optional<SwitcherSearch::Mode> mode) {
+        self.noteStep("SwitcherController.debugMatch " + text +
+                      (mode ? (*mode == SwitcherSearch::Mode::fuzzy ? " fuzzy" : " exact") : ""));
     });
-    hooks.onSwitcherSelect = live([](AppDelegate& self, std::int64_t index) {
-        self.noteStep("SwitcherController.debugSelect " + std::to_string(index));
+    hooks.onSwitcherSelect = live([](AppDelegate& self, WindowNumber window) {
+        self.noteStep("SwitcherController.debugSelect " + std::to_string(window));
     });
     hooks.onDesktopContentDump = live([](AppDelegate& self) { self.windowManager->dumpDesktopContent(); });
-    hooks.onDumpWidth = dump("resolvedWidthDump");
+    hooks.onDumpWidth = live([](AppDelegate& self, const std::string& bundleID, const std::string& title) {
+        self.windowManager->dumpResolvedWidth(bundleID, title);
+    });
     hooks.onDumpOrder = live([](AppDelegate& self) { self.windowManager->dumpOrder(); });
     hooks.onDumpCanvases = live([](AppDelegate& self) { self.windowManager->dumpCanvases(); });
     hooks.onDumpFloatZOrder = live([](AppDelegate& self) { self.windowManager->floatZOrderDump(); });
-    hooks.onDumpFloatHost = live([](AppDelegate& self) {
-        self.context_.logger().log(LogLevel::info, "bridge dumpFloatHost");
-        self.windowManager->floatHostDump();
-    });
+    hooks.onDumpFloatHost = live([](AppDelegate& self) { self.windowManager->floatHostDump(); });
     hooks.onFloatHostToggle = live([](AppDelegate& self, bool on) {
         // On only allows a later creation; it makes no host itself.
         if (on) self.windowManager->floats.floatHostCreateFailed = false;

@@ -63,6 +63,11 @@ void AppDelegate::wireChrome() {
     missionControlLabels->onMissionControlOpenChanged = [weak](bool open) {
         if (auto self = weak.lock()) self->missionControlOpenChanged(open);
     };
+    missionControlLabels->nameForSpace = [weak](SpaceId space) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->desktopNames->displayName(space) : std::nullopt;
+    };
+    windowManager->collaborators.missionControlLabels = missionControlLabels;
     limelightController->onActiveChanged = [weak](bool) {
         const auto self = weak.lock();
         if (!self) return;
@@ -158,10 +163,10 @@ void AppDelegate::updateMissionControlDetection() {
     overlay.detectorRequested = limelightOn || settings->boolSetting("border.enabled", false) ||
                                 !windowManager->portraitPeeks().panels.empty() || hostingReady;
     if (overlay.fastTilePolling != hostingReady) {
+        overlay.stopFallbackPoll();
         overlay.fastTilePolling = hostingReady;
-        overlay.fastTilePollingChanged();
     }
-    overlay.updateDetector();
+    overlay.refreshObservation();
 }
 
 }  // namespace kestrune

@@ -187,7 +187,7 @@ void AppDelegate::reapplySettings(bool limelightOnly) {
     chordDrag->publishState();
     edgeScroll().applyEnabled();
     ghostKeys->applyConfiguration();
-    noteStep("MissionControlLabelOverlay.applyConfiguration");
+    missionControlLabels->applyConfiguration();
     if (limelightController) limelightController->applyConfiguration(true);
     if (manager.collaborators.border) manager.collaborators.border->applyConfiguration();
     manager.refreshMinimapScratchpad();

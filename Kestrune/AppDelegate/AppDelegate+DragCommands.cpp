@@ -25,7 +25,12 @@ void AppDelegate::wireDragCommands() {
     hooks.onSimNudgeWin = withManager(&WindowManager::simulateNudge);
     hooks.onMoveToMonitor = withManager(&WindowManager::simulateMoveToMonitor);
     hooks.onAxisDump = withManager(&WindowManager::canvasDump);
-    hooks.onAxisOverride = withManager(&WindowManager::overrideDisplayAxis);
+    // The manager takes the axis by its letter.
+    hooks.onAxisOverride = [weak](const std::string& display, std::optional<Axis> axis) {
+        if (auto manager = weak.lock())
+            manager->overrideDisplayAxis(display, axis ? std::optional<std::string>(axis->isHorizontal() ? "h" : "v")
+                                                       : std::nullopt);
+    };
 }
 
 }  // namespace kestrune

@@ -14,6 +14,12 @@ namespace kestrune {
 
 namespace {
 
+// Hands a preview's picture to the popover's completion once it is had.
+Task<> handPreviewAnswer(Task<WindowThumbnailCache::Lookup> answer, std::function<void(std::optional<Image>)> completion) {
+    WindowThumbnailCache::Lookup got = co_await std::move(answer);
+    if (completion) completion(std::move(got.image));
+}
+
 constexpr double singleInstanceRecheckSeconds = 0.25;
 constexpr double singleInstanceLimitSeconds = 5.0;
 constexpr double recoverOnlyLimitSeconds = 60.0;
@@ -141,17 +147,13 @@ void AppDelegate::wireStores() {
         if (auto self = weak.lock()) self->windowManager->rulesDidChange();
     };
     windowManager->desktopNames = desktopNames;
-    // A renamed desktop reads its new name at once in every minimap, in an
-    // open desktop card and in a shown switcher.
+    // A renamed desktop reads its new name at once in every minimap, the
+    // menu bar, an open desktop card and a shown switcher.
     desktopNames->onChange = [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->windowManager->publishAllMinimaps();
+        self->windowManager->republishDesktopLabels();
         if (self->switcher && self->switcher->visible) self->switcher->model.refreshDesktopNames();
-        if (!self->minimap) return;
-        // Only a card on screen: a pending one reads the names when it shows.
-        MinimapPreviewController& card = self->minimap->previewController;
-        if (card.panelVisible() && card.anchor) card.show();
     };
 }
 
@@ -220,23 +222,24 @@ void AppDelegate::wirePreviews() {
         auto self = weak.lock();
         return self && self->previewsActive();
     };
-    // Preview capture comes with the previews; until then none is at hand.
+    // The popover takes the picture; the stale flag stays with the manager.
     std::weak_ptr<WindowManager> weakManager = windowManager;
-    std::shared_ptr<StepRecorder> steps = steps_;
-    preview->cachedImage = [weakManager, steps](WindowNumber window, bool large) -> std::optional<Image> {
-        if (weakManager.lock())
-            steps->note("WindowManager.cachedPreviewImage " + std::to_string(window) + (large ? " true" : " false"));
-        return std::nullopt;
+    preview->cachedImage = [weakManager](WindowNumber window, bool onSpace) -> std::optional<Image> {
+        const auto manager = weakManager.lock();
+        return manager ? manager->cachedPreviewImage(window, onSpace).image : std::nullopt;
     };
     MainQueue* queue = &context_.host().mainQueue();
-    preview->provideImage = [weakManager, steps, queue](WindowNumber window, bool large,
-                                                        std::function<void(std::optional<Image>)> completion) {
-        queue->async([weakManager, steps, window, large, completion = std::move(completion)] {
-            if (weakManager.lock())
-                steps->note("WindowManager.capturePreviewImage " + std::to_string(window) +
-                            (large ? " true" : " false"));
-            if (completion) completion(std::nullopt);
-        });
+    preview->provideImage = [weakManager, queue](WindowNumber window, bool onSpace,
+                                                 std::function<void(std::optional<Image>)> completion) {
+        const auto manager = weakManager.lock();
+        if (!manager) {
+            queue->async([completion = std::move(completion)] {
+                if (completion) completion(std::nullopt);
+            });
+            return;
+        }
+        Task<> answer = handPreviewAnswer(manager->providePreviewImage(window, onSpace), std::move(completion));
+        answer.start(*queue);
     };
 }
 
@@ -263,7 +266,9 @@ void AppDelegate::wirePointerControllersAndBridge() {
     CommandBridge& hooks = *bridge;
     hooks.onSettingsChanged = withSelf(&AppDelegate::settingsChanged);
     hooks.onEdgeWarpToggle = withSelf(&AppDelegate::setEdgeWarpEnabled);
-    hooks.onEdgeWarpAxis = withSelf(&AppDelegate::setEdgeWarpVertical);
+    hooks.onEdgeWarpAxis = [weak = weak_from_this()](Axis axis) {
+        if (auto self = weak.lock()) self->setEdgeWarpVertical(!axis.isHorizontal());
+    };
     hooks.onEdgeWarpDrag = withSelf(&AppDelegate::setEdgeWarpDragCarry);
     hooks.onEdgeWarpDebug = withSelf(&AppDelegate::setEdgeWarpDebug);
     hooks.onEdgeScrollToggle = withSelf(&AppDelegate::setEdgeScrollEnabled);
@@ -272,6 +277,7 @@ void AppDelegate::wirePointerControllersAndBridge() {
     hooks.onChordScrollBase = withSelf(&AppDelegate::setChordScrollBase);
     wireDragCommands();
     wireBridge();
+    bridge->attach(tweakServices(), context_.operationLabels());
     std::weak_ptr<WindowManager> weak = windowManager;
     bridge->start(CommandBridge::enabled(context_.host().processInfo().environment()), context_.host().workspace(),
                   context_.logger(), [weak](const CommandIdentity& command) {

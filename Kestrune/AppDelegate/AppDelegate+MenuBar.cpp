@@ -178,6 +178,7 @@ void AppDelegate::wireMenuBarDesktops() {
         if (auto self = weak.lock()) self->menuBar().update(segments);
     };
     menu.keybindings = keybindings;
+    menu.settings = settings.get();
     menu.installStatusItem();
 }
 
@@ -209,8 +210,8 @@ void AppDelegate::limelightDesktopKey(std::uint16_t keyCode, std::uint64_t modif
 bool AppDelegate::canvasPanActive() { return uptime() - windowManager->focus.lastCanvasPanAt < canvasPanWindow; }
 
 bool AppDelegate::previewsActive() {
-    // Previews stay off until the file turns them on.
-    return settings->boolSetting("previews.enabled", false) && windowManager->screenRecordingGranted();
+    // The bench switch, the file's explicit true and screen capture.
+    return windowManager && windowManager->previewsEnabled();
 }
 
 std::optional<std::string> AppDelegate::commandTitle(const KeyChord& chord) {

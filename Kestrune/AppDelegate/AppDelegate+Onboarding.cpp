@@ -173,7 +173,9 @@ void AppDelegate::continueAfterSetupGate(bool startTour) {
     }
 }
 
-void AppDelegate::openSettings(std::optional<PreferencesWindowController::Tab> tab) { preferences().show(tab); }
+void AppDelegate::openSettings(std::optional<PreferencesWindowController::Tab> tab) {
+    preferences().show(tab, std::nullopt);
+}
 
 void AppDelegate::replayTour() {
     if (onboarding_ && onboarding_->tourActive) {
@@ -183,7 +185,7 @@ void AppDelegate::replayTour() {
         context_.logger().log(LogLevel::info, "onboarding: exited");
     }
     setupGate().close();
-    preferences().close();
+    if (preferences_) preferences_->close();
     welcome().show(nullptr);
 }
 

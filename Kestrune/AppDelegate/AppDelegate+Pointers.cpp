@@ -125,7 +125,7 @@ void AppDelegate::setChordScrollInvert(bool enabled) {
     chordScroll->pushSnapshot();
 }
 
-void AppDelegate::setChordScrollBase(ChordModifierBase base) {
+void AppDelegate::setChordScrollBase(std::optional<ChordModifierBase> base) {
     settings->setChordScrollBaseOverride(base);
     chordScroll->pushSnapshot();
     // Quick jump reads its modifiers from the chord-scroll settings.
@@ -161,7 +161,7 @@ void AppDelegate::managerStarted() {
     chordDrag->startTapThread();
     startPhysicalOverviewTap();
 
-    noteStep("MissionControlLabelOverlay.applyConfiguration");
+    missionControlLabels->applyConfiguration();
     limelightController->applyConfiguration(true);
     border->applyConfiguration();
 

@@ -30,20 +30,19 @@ const char* zoomModifierText(ChordScroll::ZoomModifier modifier) {
 
 PreferencesWindowController& AppDelegate::preferences() {
     if (!preferences_) {
-        Host& host = context_.host();
-        preferences_ = std::make_unique<PreferencesWindowController>(host.panels(), host.workspace(), preferenceHooks());
-        preferences_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
         std::weak_ptr<AppDelegate> weak = weak_from_this();
-        preferences_->onApply = [weak] {
-            if (auto self = weak.lock())
-                self->windowManager->performCommand(CommandIdentity::Kind::retile, CommandOrigin::programmatic);
-        };
-        preferences_->onSettingsChanged = [weak] {
-            if (auto self = weak.lock()) self->settingsChanged();
-        };
-        preferences_->onUtilityWindowChanged = [weak] {
-            if (auto self = weak.lock()) self->preferencesWindowChanged();
-        };
+        preferences_ = std::make_unique<PreferencesWindowController>(
+            context_, rules, keybindings, preferenceHooks(),
+            [weak] {
+                if (auto self = weak.lock())
+                    self->windowManager->performCommand(CommandIdentity::Kind::retile, CommandOrigin::programmatic);
+            },
+            [weak] {
+                if (auto self = weak.lock()) self->settingsChanged();
+            },
+            [weak] {
+                if (auto self = weak.lock()) self->preferencesWindowChanged();
+            });
     }
     return *preferences_;
 }
@@ -180,7 +179,7 @@ void AppDelegate::setRecordingShortcut(bool on) {
 
 void AppDelegate::preferencesWindowChanged() {
     PreferencesWindowController& controller = preferences();
-    std::optional<KestruneUtilityWindow> described = controller.utilityWindow();
+    std::optional<KestruneUtilityWindow> described = controller.utilityWindowDescriptor();
     std::function<void()> raise;
     if (described) {
         raise = [weak = weak_from_this(), number = described->id] {

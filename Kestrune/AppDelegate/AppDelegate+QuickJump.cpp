@@ -59,13 +59,13 @@ void AppDelegate::wireQuickJump() {
         auto self = weak.lock();
         return self && self->quickJumpNavigationAllowed();
     };
-    const auto keyboardChanged = [weak] {
-        if (auto self = weak.lock()) self->noteStep("SwitcherController.keyboardChanged");
+    const auto keyboardChanged = [weakSwitcher] {
+        if (auto panel = weakSwitcher.lock()) panel->jumpKeyboardChanged();
     };
     jump.onKeyboardLayoutChanged = keyboardChanged;
     jump.onModifiersChanged = keyboardChanged;
-    jump.onHeldKeyReleased = [weak](std::uint16_t keyCode) {
-        if (auto self = weak.lock()) self->noteStep("SwitcherController.jumpKeyReleased " + std::to_string(keyCode));
+    jump.onHeldKeyReleased = [weakSwitcher](std::uint16_t keyCode) {
+        if (auto panel = weakSwitcher.lock()) panel->jumpKeyReleased(keyCode);
     };
     jump.onDesktopCapture = [weak](const SpaceKey& key) {
         auto self = weak.lock();
@@ -75,8 +75,8 @@ void AppDelegate::wireQuickJump() {
     jump.labelsOverride = [weakSwitcher]() -> std::optional<std::map<std::uint32_t, std::string>> {
         auto panel = weakSwitcher.lock();
         if (!panel || !panel->visible) return std::nullopt;
-        // The switcher's jump labels come with its model; until then it shows none.
-        return std::map<std::uint32_t, std::string>{};
+        const auto& labels = panel->model.jumpLabels();
+        return std::map<std::uint32_t, std::string>(labels.begin(), labels.end());
     };
     slots.onJumpLabelsChanged = [weak] {
         auto self = weak.lock();
@@ -95,7 +95,7 @@ void AppDelegate::wireQuickJump() {
         if (!self) return;
         self->windowManager->publishAllMinimaps();
         self->windowManager->refreshQuickJumpLabels();
-        self->noteStep("SwitcherController.refreshJumpLabels");
+        self->switcher->refreshJumpLabels();
         if (self->switcher->visible) self->updateSwitcherReserved(true);
     };
     switcher->quickJumpTargetIsValid = [weak](const SwitcherTarget& target) {

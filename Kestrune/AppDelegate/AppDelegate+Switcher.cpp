@@ -262,9 +262,7 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
     slots.onRenameDesktop = [weak](SpaceId space, const std::string& name) {
         auto self = weak.lock();
         if (!self) return;
-        const auto since1970 = self->context_.host().processInfo().wallClock().time_since_epoch();
-        self->desktopNames->setName(name, space, DesktopNameSource::user,
-                                    std::chrono::duration<double>(since1970).count());
+        self->desktopNames->setName(name, space, DesktopNameSource::user);
     };
     slots.onClearDesktopName = [weak](SpaceId space) {
         if (auto self = weak.lock()) self->desktopNames->clearName(space);

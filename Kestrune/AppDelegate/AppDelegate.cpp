@@ -56,7 +56,8 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     appNap.apply(*settings, host.processInfo());
     rules = RulesStore::create(context_.sharedConfigStore());
     keybindings = KeybindingStore::create(context_.sharedConfigStore());
-    desktopNames = std::make_shared<DesktopNamesStore>();
+    // The one store of the process: the manager made it, reading the defaults once.
+    desktopNames = windowManager->desktopNames;
     chordScroll = ChordScrollController::create(context_, *settings);
     chordDrag = ChordDragInput::create(context_, *settings);
     chordDrag->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
@@ -67,7 +68,7 @@ AppDelegate::AppDelegate(Private, AppDelegateServices services)
     diagnostics = std::make_unique<DiagnosticsExport>(context_);
     // The export is the delegate's own, so it never outlives it.
     diagnostics->willPresentModal = [this] { noteModalWillPresent(); };
-    missionControlLabels = std::make_unique<MissionControlLabelOverlay>(context_);
+    missionControlLabels = std::make_shared<MissionControlLabelOverlay>(context_);
     limelightController = std::make_shared<LimelightController>(context_);
     border = std::make_shared<BorderController>(context_);
     onboardingBackdrop->onStep = [steps = steps_](const std::string& text) { steps->note(text); };

@@ -123,7 +123,7 @@ public:
     /// The developer command bridge; it listens only with KESTRUNE_BRIDGE=1.
     std::unique_ptr<CommandBridge> bridge;
     /// The detector of Mission Control and its desktop labels.
-    std::unique_ptr<MissionControlLabelOverlay> missionControlLabels;
+    std::shared_ptr<MissionControlLabelOverlay> missionControlLabels;
     std::shared_ptr<LimelightController> limelightController;
     std::shared_ptr<BorderController> border;
     /// The bundled release notes and the last build whose notes were offered.
@@ -356,7 +356,8 @@ public:
     void setEdgeScrollEnabled(bool enabled);
     void setChordScrollEnabled(bool enabled);
     void setChordScrollInvert(bool enabled);
-    void setChordScrollBase(ChordModifierBase base);
+    /// None: follow the key-binding preset's base.
+    void setChordScrollBase(std::optional<ChordModifierBase> base);
     void setShowShortcutKeys(bool show);
     /// Scrolls the display's current canvas by `delta`; nothing without one.
     void scrollCurrentCanvasBy(const std::string& displayUUID, double delta);

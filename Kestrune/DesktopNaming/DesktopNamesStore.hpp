@@ -1,14 +1,19 @@
 #pragma once
 
-// Custom and automatic desktop names, kept in memory. Created empty; loading,
-// persisting and naming come with desktop naming.
+// The name of every desktop that has one, the user's and the automatic ones,
+// kept in the standard user defaults under "desktopNames" (one JSON object
+// keyed by the Space id in decimal). Every change is published, persisted
+// with synchronize and then announced through `onChange`, in that order.
+// Stored records this version cannot read are kept as they are and written
+// back beside the others, so a newer record never costs the user's names.
+// Main thread.
 
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
-#include "Kestrune/DesktopNaming/DesktopName.hpp"
+#include "KestruneRules/DesktopNaming/DesktopName.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,59 +21,64 @@
 
 namespace kestrune {
 
+class Logger;
+class PlistValue;
+class ProcessContext;
+class UserDefaults;
+
 class DesktopNamesStore {
 public:
-    /// The published names by desktop key (a Space id's decimal text).
-    std::map<std::string, DesktopName> names;
-    /// A name was stored or removed.
+    static constexpr const char* defaultsKey = "desktopNames";
+    /// Where stored data that is not a JSON object at all is kept before it
+    /// is first overwritten.
+    static constexpr const char* undecodableKey = "desktopNames.undecodable";
+
+    /// Binds the process's standard user defaults and loads them.
+    explicit DesktopNamesStore(ProcessContext& context);
+    DesktopNamesStore(std::shared_ptr<UserDefaults> defaults, Logger& logger,
+                      std::function<DesktopName::Clock::time_point()> wallClock);
+    ~DesktopNamesStore();
+    DesktopNamesStore(const DesktopNamesStore&) = delete;
+    DesktopNamesStore& operator=(const DesktopNamesStore&) = delete;
+
+    /// The names by desktop key (a Space id's decimal text).
+    const std::map<std::string, DesktopName>& names() const { return names_; }
+    /// Replaces every name, then persists and calls `onChange`.
+    void setNames(std::map<std::string, DesktopName> names);
+    /// Called after every change the store makes; none until the
+    /// application sets it.
     std::function<void()> onChange;
 
-    /// Stores `name` trimmed for the desktop, dated `now` (seconds since
-    /// 1970). The user's empty name removes the stored one; an automatic
-    /// name never replaces the user's.
-    void setName(std::string_view name, SpaceId space, DesktopNameSource source, double now) {
-        const std::string key = std::to_string(space);
-        std::optional<std::string> trimmed = DesktopLabel::normalized(name);
-        if (source == DesktopNameSource::user && !trimmed) {
-            clearName(space);
-            return;
-        }
-        if (source != DesktopNameSource::user)
-            if (const auto found = names.find(key); found != names.end() && found->second.source == DesktopNameSource::user)
-                return;
-        names.insert_or_assign(key, DesktopName{std::move(trimmed).value_or(""), source, now});
-        if (onChange) onChange();
-    }
-    /// Removes the desktop's stored name.
-    void clearName(SpaceId space) {
-        names.erase(std::to_string(space));
-        if (onChange) onChange();
-    }
+    /// The stored text of any source; none without a name.
+    std::optional<std::string> displayName(SpaceId space) const;
+    /// A name is stored and it is not the user's.
+    bool hasAutomaticName(SpaceId space) const;
+    /// Stores `name` trimmed, dated now. A blank user name clears the
+    /// desktop's; a blank automatic one, or any automatic name over the
+    /// user's, changes nothing. The same text again renews the date.
+    void setName(std::string_view name, SpaceId space, DesktopNameSource source);
+    void clearName(SpaceId space);
+    /// Only an automatic name goes; the user's stays.
+    void clearAutomaticName(SpaceId space);
+    /// Drops the automatic names of desktops not in `spaces`; the user's,
+    /// and entries whose key is not a Space id, stay.
+    void pruneAutomaticNames(const std::set<SpaceId>& spaces);
+    /// Drops every applied automatic name; the user's and suggestions stay.
+    void removeAutomaticNames();
 
-    /// The user's or an automatic name of the desktop; none without one.
-    std::optional<std::string> displayName(SpaceId space) const {
-        const auto found = names.find(std::to_string(space));
-        if (found == names.end()) return std::nullopt;
-        return found->second.name;
-    }
-    /// False without a name or with the user's.
-    bool hasAutomaticName(SpaceId space) const {
-        const auto found = names.find(std::to_string(space));
-        return found != names.end() && found->second.source != DesktopNameSource::user;
-    }
-    /// Drops every name the user did not give. Publishing and persisting come
-    /// with desktop naming.
-    void removeAutomaticNames() {
-        std::erase_if(names, [](const auto& entry) { return entry.second.source != DesktopNameSource::user; });
-    }
-    /// Drops the automatic names of every desktop not in `spaces`; the user's stay.
-    void pruneAutomaticNames(const std::set<SpaceId>& spaces) {
-        std::set<std::string, std::less<>> keys;
-        for (SpaceId space : spaces) keys.insert(std::to_string(space));
-        std::erase_if(names, [&](const auto& entry) {
-            return entry.second.source != DesktopNameSource::user && !keys.contains(entry.first);
-        });
-    }
+private:
+    void load();
+    void commit(std::map<std::string, DesktopName> names);
+    void persist();
+
+    std::shared_ptr<UserDefaults> defaults_;
+    Logger& logger_;
+    std::function<DesktopName::Clock::time_point()> wallClock_;
+    std::map<std::string, DesktopName> names_;
+    /// The stored records that did not decode, as JSON text, by key.
+    std::map<std::string, std::string> undecodedRecords_;
+    /// Stored data that was no JSON object, kept until it is backed up.
+    std::unique_ptr<PlistValue> undecodableData_;
 };
 
 }  // namespace kestrune

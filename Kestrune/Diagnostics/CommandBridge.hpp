@@ -2,16 +2,20 @@
 
 // The developer command bridge: a distributed notification that end-to-end
 // runs post to drive the program. It listens only when KESTRUNE_BRIDGE=1 was
-// set at launch. Its start, the hooks the delegate fills and the reading of
-// the selection verbs, the stack host probe and the backdrop are here; the other verbs come
-// with the diagnostics. Main thread.
+// set at launch. It holds the hooks the delegate fills; each heard command is
+// read by the parser (BridgeCommandParser) and run here: its label, its log
+// line, its setting, then one hook, or the command it names. A hook left
+// unset does nothing; its line and setting are still written. Main thread.
 
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
+#include "Kestrune/Shell/TweakServices.hpp"
 #include "Kestrune/Switcher/SwitcherReorder.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneRules/Chords/ChordPreset.hpp"
 #include "KestruneRules/Chords/KeyChord.hpp"
+#include "KestruneRules/Strip/Axis.hpp"
 #include "KestruneRules/Strip/CenteringMode.hpp"
+#include "KestruneRules/Switcher/SwitcherSearch.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -19,11 +23,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
 
 class Logger;
+class MainThreadOperationLabels;
+struct BridgeParsed;
+struct BridgeSetting;
 class ProcessEnvironment;
 class Workspace;
 struct DistributedNotification;
@@ -48,14 +56,14 @@ public:
     // The developer switches of the pointer controllers and the settings.
     std::function<void()> onSettingsChanged;
     std::function<void(bool)> onEdgeWarpToggle;
-    /// True: vertical.
-    std::function<void(bool)> onEdgeWarpAxis;
+    std::function<void(Axis)> onEdgeWarpAxis;
     std::function<void(bool)> onEdgeWarpDrag;
     std::function<void(bool)> onEdgeWarpDebug;
     std::function<void(bool)> onEdgeScrollToggle;
     std::function<void(bool)> onChordScrollToggle;
     std::function<void(bool)> onChordScrollInvert;
-    std::function<void(ChordModifierBase)> onChordScrollBase;
+    /// None: follow the key-binding preset's base.
+    std::function<void(std::optional<ChordModifierBase>)> onChordScrollBase;
 
     // The onboarding and preferences hooks.
     std::function<void()> onOpenPrefs;
@@ -82,8 +90,8 @@ public:
     /// Counted from 1, left to right.
     std::function<void(std::int64_t)> onMoveToMonitor;
     std::function<void()> onAxisDump;
-    /// A display UUID and the axis field, when there is one.
-    std::function<void(const std::string&, const std::optional<std::string>&)> onAxisOverride;
+    /// A display UUID and its axis; none clears the override.
+    std::function<void(const std::string&, std::optional<Axis>)> onAxisOverride;
 
     // The window manager's developer verbs, with their arguments parsed.
     /// Scrolls the canvas under the pointer to an offset.
@@ -108,7 +116,8 @@ public:
     /// The focused strip's own centring mode; none: back to the global one.
     std::function<void(std::optional<CenteringMode>)> onFocusedLaneCentering;
     std::function<void(const std::string&, WindowNumber)> onMinimapRaiseFloat;
-    std::function<void(const std::string&, WindowNumber)> onMinimapFloatToTile;
+    /// Display, window and the strip slot it becomes a tile at.
+    std::function<void(const std::string&, WindowNumber, std::int64_t)> onMinimapFloatToTile;
     /// Display, window and the slot to restore it at.
     std::function<void(const std::string&, WindowNumber, std::int64_t)> onMinimapMinimizedToTile;
     std::function<void(WindowNumber)> onMinimapUnsnooze;
@@ -124,14 +133,14 @@ public:
     /// Window and display offset.
     std::function<void(WindowNumber, std::int64_t)> onWindowSend;
     std::function<void(WindowNumber, const std::string&)> onWindowSendDisplay;
-    /// Window, Space and the slot to drop it at (empty: none).
-    std::function<void(WindowNumber, SpaceId, const std::vector<std::int64_t>&)> onWindowSendSpace;
+    /// Window, Space and the windows parked there with it (empty: a plain send).
+    std::function<void(WindowNumber, SpaceId, const std::vector<WindowNumber>&)> onWindowSendSpace;
     /// A float's id and its new top-left corner.
     std::function<void(WindowNumber, double, double)> onSimMoveFloat;
     /// Window and the Smart Strip's name.
     std::function<void(WindowNumber, const std::string&)> onSimSmartStripPromote;
-    /// A bundle identifier; empty: every application.
-    std::function<void(const std::string&)> onSimSmartStripSort;
+    /// A label for the sort's log line; none: the plain sort.
+    std::function<void(const std::optional<std::string>&)> onSimSmartStripSort;
     std::function<void(bool)> onStackScrollbarDrag;
     std::function<void()> onStackScrollbarAnnounce;
     /// The probe text after "stackHostProbe:".
@@ -141,10 +150,12 @@ public:
     std::function<void()> onSelectionDump;
     std::function<void()> onFocusSync;
     std::function<void()> onSwitcherDump;
-    std::function<void(const std::string&)> onSwitcherMatch;
-    std::function<void(std::int64_t)> onSwitcherSelect;
+    /// A query and its search mode; none: the configured one.
+    std::function<void(const std::string&, std::optional<SwitcherSearch::Mode>)> onSwitcherMatch;
+    std::function<void(WindowNumber)> onSwitcherSelect;
     std::function<void()> onDesktopContentDump;
-    std::function<void()> onDumpWidth;
+    /// Bundle identifier and title.
+    std::function<void(const std::string&, const std::string&)> onDumpWidth;
     std::function<void()> onDumpOrder;
     std::function<void()> onDumpCanvases;
     std::function<void()> onDumpFloatZOrder;
@@ -170,19 +181,31 @@ public:
     std::function<void()> onAppHistoryDump;
     std::function<void()> onToggleGhostKeys;
 
+    /// What the setting forms write through (the settings, their store and
+    /// user defaults, the system's tiling preferences) and what the checked
+    /// forms read (the process environment), and the main thread's
+    /// operation labels. Given before `start`; without them the setting
+    /// forms only log.
+    void attach(const TweakServices& services, MainThreadOperationLabels& labels);
     /// Keeps the handler; listens only when `bridgeEnabled`, logging either way.
     void start(bool bridgeEnabled, Workspace& workspace, Logger& logger, Handler handler);
     bool listening() const { return observer_.has_value(); }
     const Handler& handler() const { return handler_; }
-    /// Runs the command a heard notification carries: "selectionDump",
-    /// "stackHostProbe:" and its probe text, "select:" and its fields, or
-    /// "backdrop." and its layer, each logged first. Anything else is
-    /// dropped without a word until the other verbs come.
+    /// Runs the command a heard notification carries; one without text is
+    /// dropped without a word.
     void handle(const DistributedNotification& notification);
+    /// Runs one command text as received.
+    void handle(std::string_view command);
 
 private:
+    void run(const BridgeParsed& parsed);
+    void writeSetting(const BridgeSetting& setting);
+    void dumpTiling();
+
     Handler handler_;
     Logger* logger_ = nullptr;
+    std::optional<TweakServices> services_;
+    MainThreadOperationLabels* labels_ = nullptr;
     std::optional<WorkspaceSubscription> observer_;
 };
 

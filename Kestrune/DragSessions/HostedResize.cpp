@@ -125,7 +125,7 @@ void HostedResize::commit(WindowNumber wid, bool leading, bool finished, const s
         }
         wm.moveFocusRing(wid, host->presented);
         wm.thumbnailCache().remove(wid);
-        wm.cancelWindowCapture(wid);
+        wm.captureTasks().cancel(wid);
     }
 
     pack(canvas, config, context.logger());

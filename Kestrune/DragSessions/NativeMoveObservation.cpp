@@ -418,7 +418,7 @@ void NativeMoveObservation::takeResize(Pass& pass, double extent) {
     window.adoptUserWidth(width);
     window.savedWidth.reset();
     manager_.thumbnailCache().remove(wid);
-    manager_.cancelWindowCapture(wid);
+    manager_.captureTasks().cancel(wid);
     // The user's resize focuses the window they hold; an application resizing
     // its own window with the button up takes no focus the system did not give.
     if (pass.edgeDrag || leftButtonDown()) {

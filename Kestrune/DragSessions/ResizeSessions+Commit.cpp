@@ -104,7 +104,7 @@ void ResizeSessions::commit(std::uint64_t id) {
             wm.model.tileHosts.store(*host);
         }
         wm.thumbnailCache().remove(wid);
-        wm.cancelWindowCapture(wid);
+        wm.captureTasks().cancel(wid);
     }
     returnMoved(session);
     const auto config = currentLayoutConfiguration(wm.settings());

@@ -31,7 +31,7 @@ std::shared_ptr<const DrawnImage> badgeSymbol(const std::string& name) {
 
 MenuBarController::MenuBarController(Host& host, ViewCommits& commits, Logger& logger, const TextSystem& text,
                                      std::function<void()> terminate)
-    : stripView(host, text), host_(host), text_(text), terminate_(std::move(terminate)) {
+    : stripView(host, text), host_(host), logger_(logger), text_(text), terminate_(std::move(terminate)) {
     // A variable-length item of the system status bar; no button when the platform gives none.
     if (const auto item = host_.panels().createStatusItem())
         button_ = std::make_unique<StatusBarButton>(host_, commits, logger, text_, *item);
@@ -121,17 +121,6 @@ void MenuBarController::installStatusItem() {
         if (auto self = weak.lock()) self->refreshHeaderState();
     });
     refreshHeaderState();
-}
-
-// The status menu as far as it is built: Quit alone.
-void MenuBarController::buildMenu() {
-    commandMenu->delegate = std::weak_ptr<MenuDelegate>(weak_from_this());
-    commandMenu->autoenablesItems = false;
-    std::weak_ptr<MenuBarController> weak = weak_from_this();
-    quitItem->setAction(std::weak_ptr<const void>(weak), [weak](MenuItem&) {
-        if (auto self = weak.lock(); self && self->terminate_) self->terminate_();
-    });
-    commandMenu->addItem(quitItem);
 }
 
 void MenuBarController::update(std::vector<MenuBarStrip::Segment> segments) {
@@ -267,6 +256,13 @@ void MenuBarController::menuWillOpen(Menu& menu) {
     if (&menu != commandMenu.get()) return;
     menuOpen_ = true;
     preview.hide();
+    const bool scratch = settings && settings->labsScratchpadEnabled();
+    if (scratchpadSeparator) scratchpadSeparator->setHidden(!scratch);
+    using Kind = CommandIdentity::Kind;
+    for (const CommandIdentity command : {CommandIdentity(Kind::toggleScratchpad), CommandIdentity(Kind::moveToScratchpad),
+                                          CommandIdentity(Kind::cycleScratchpadBackdrop)})
+        if (const auto item = commandItems.find(command.id()); item != commandItems.end())
+            item->second->setHidden(!scratch);
     if (onMenuWillOpen) onMenuWillOpen();
     refreshDiagnosticsItem();
     // Always a full presentation, and the strip rendered anew.
@@ -274,6 +270,7 @@ void MenuBarController::menuWillOpen(Menu& menu) {
     refreshHeaderState();
     if (boxInputs) {
         const MenuBox::Inputs inputs = boxInputs(true);
+        box.reload(inputs);
         const bool collapses = inputs.header.collapsesMenu();
         for (const auto& item : listItems) item->setHidden(collapses);
         if (!collapses && displaysItem) displaysItem->setHidden(inputs.displays < 2);
@@ -284,7 +281,7 @@ void MenuBarController::menuWillOpen(Menu& menu) {
     liveTimer_.cancel();
     liveTimer_ = host_.mainQueue().repeating(liveRefreshSeconds, [weak] {
         auto self = weak.lock();
-        if (self && self->menuOpen_ && self->boxInputs) (void)self->boxInputs(false);
+        if (self && self->menuOpen_ && self->boxInputs) self->box.update(self->boxInputs(false));
     });
 }
 

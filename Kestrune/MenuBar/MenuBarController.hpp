@@ -23,10 +23,13 @@
 #include "Kestrune/MenuBar/StatusBarButton.hpp"
 #include "Kestrune/MenuBarStripView/MenuBarStripView.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"
+#include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/Views/GraphicsContext.hpp"
 #include "Kestrune/Views/Menu.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
+#include "KestruneControl/Replies/ConfigDiagnostic.hpp"
 #include "KestruneRules/Minimap/MenuBarStrip.hpp"
+#include "Platform/Defaults/PlistValue.hpp"
 #include "Platform/Host/Host.hpp"
 #include "Platform/Host/Identifiers.hpp"
 
@@ -43,6 +46,41 @@
 namespace kestrune {
 
 class WindowPreviewPopoverController;
+
+/// The key-equivalent text of a key code: Return, Tab, Space, Delete, Escape
+/// and the arrows as their characters, another key its one-character label
+/// in lower case; none for a longer label.
+std::optional<std::string> keyEquivalentString(std::uint32_t keyCode);
+
+/// The glide choice as the status menu shows it.
+struct GlideMenuState {
+    /// "Moving Between Windows: Instant", "… Glide, Fast", "… Glide, Custom".
+    std::string title;
+    /// The tag of the checked choice: 0 instant, 1–3 a preset, −1 custom.
+    std::int64_t checkedTag = 0;
+    bool customHidden = true;
+    /// "Custom (0.60 s)".
+    std::string customTitle;
+    /// Clamped to 0.05–0.6.
+    double seconds = 0.22;
+    friend bool operator==(const GlideMenuState&, const GlideMenuState&) = default;
+};
+/// "scrolling.navigation-animation-seconds" when the file sets it to a
+/// number, else 0.22; clamped to 0.05–0.6 (not finite: 0.22).
+double glideMenuSeconds(const KestruneConfig& config);
+GlideMenuState glideMenuState(bool glides, double seconds);
+
+/// Whether the plain send item P stands in for the following one F while
+/// Control is held: F has a key equivalent, P the same and F's mask plus Control.
+bool sendWindowAlternates(const std::string& followKey, std::uint64_t followMask, const std::string& plainKey,
+                          std::uint64_t plainMask);
+
+/// One line of the configuration report: "[severity]", the key, "(line N)"
+/// and the message, joined by spaces; the column is never shown.
+std::string reportLine(const ConfigDiagnostic& diagnostic);
+/// The "AppleAccentColor" table: −1 grey, 0 red, 1 orange, 2 yellow, 3
+/// green, 5 purple, 6 pink; anything else, or nothing, blue.
+SRGBColor systemAccentColor(const std::optional<PlistValue>& value);
 
 class MenuBarController final : public MenuDelegate, public std::enable_shared_from_this<MenuBarController> {
 public:
@@ -119,6 +157,9 @@ public:
     // --- Set by the owner.
     /// Read once by installStatusItem.
     bool canCheckForUpdates = false;
+    /// The shared settings and their store (glide, box writes, reload, the
+    /// file); without them those items do nothing.
+    Settings* settings = nullptr;
     std::shared_ptr<KeybindingStore> keybindings;
     /// Held for the owner; the preview controller has its own reference.
     std::shared_ptr<WindowPreviewPopoverController> windowPreview;
@@ -165,6 +206,30 @@ public:
     void installBadge();
     void layoutBadge();
 
+    // --- The status menu (MenuBarController+StatusMenu.cpp).
+    std::shared_ptr<MenuItem> makeCommandItem(const CommandIdentity& command);
+    /// The command's current chord as the item's key equivalent.
+    void applyKeyEquivalent(MenuItem& item, const CommandIdentity& command);
+    std::shared_ptr<Menu> makeSubmenu(const std::vector<std::vector<CommandIdentity>>& groups);
+    std::shared_ptr<MenuItem> makeSendWindowItem();
+    std::shared_ptr<MenuItem> makeGlideItem();
+    std::shared_ptr<MenuItem> makeHelpItem();
+    void wireBox();
+    void refreshGlideItem();
+    void rebuildTourItems(Menu& menu);
+    /// The `handle:` action: a command identity goes to onCommand.
+    void handle(const MenuItem& sender);
+    void glideClicked(const MenuItem& sender);
+    void tourItemClicked(const MenuItem& sender);
+
+    // --- The troubleshooting items (MenuBarController+ConfigReport.cpp).
+    void refreshDiagnosticsItem();
+    void reloadConfig();
+    void showConfigReport(const std::vector<ConfigDiagnostic>& diagnostics, bool applied);
+    void openConfigFile();
+    /// The user's accent: the program's defaults, then the global domain.
+    SRGBColor systemAccentColor();
+
     // --- The header's presentation.
     static HeaderPresentation headerPresentation(const MenuHeaderState& state);
 
@@ -186,35 +251,52 @@ public:
     std::shared_ptr<Menu> commandMenu = std::make_shared<Menu>();
     MenuBarStripView stripView;
     MenuBarPreviewController preview;
+    MenuBox box;
     StatusImageView iconBadge;
     /// The status menu's command items by command id; the last registered under an id wins.
     std::map<std::string, std::shared_ptr<MenuItem>> commandItems;
     /// The items that go while the header state blocks the program.
     std::vector<std::shared_ptr<MenuItem>> listItems;
-    std::shared_ptr<MenuItem> displaysItem;
+    std::shared_ptr<MenuItem> diagnosticsItem = MenuItem::make("\u2014");
+    std::shared_ptr<MenuItem> diagnosticsSeparator = MenuItem::separator();
+    /// The box's own trailing separator once installed.
+    std::shared_ptr<MenuItem> boxTrailingSeparator = MenuItem::separator();
+    std::shared_ptr<MenuItem> displaysItem = MenuItem::make("Displays");
+    std::shared_ptr<MenuItem> glideItem = MenuItem::make("Moving Between Windows");
+    std::shared_ptr<MenuItem> customGlideItem = MenuItem::make("Custom");
+    std::shared_ptr<MenuItem> preferencesItem = MenuItem::make("Settings\u2026", ",");
+    std::shared_ptr<MenuItem> aboutItem = MenuItem::make("About Kestrune");
+    std::shared_ptr<MenuItem> checkUpdatesItem = MenuItem::make("Check for Updates\u2026");
+    std::shared_ptr<MenuItem> whatsNewItem = MenuItem::make("What's New\u2026");
+    std::shared_ptr<MenuItem> exportDiagnosticsItem = MenuItem::make("Export Diagnostics\u2026");
+    std::shared_ptr<MenuItem> nameAllDesktopsItem = MenuItem::make("Name All Desktops");
+    std::shared_ptr<MenuItem> reloadConfigItem = MenuItem::make("Reload Config");
     std::shared_ptr<MenuItem> scratchpadSeparator;
     std::shared_ptr<MenuItem> quitItem;
+    /// The tour entries' items and their trailing separator, and each entry's action.
+    std::vector<std::shared_ptr<MenuItem>> tourMenuItems;
+    std::vector<std::function<void()>> tourActions;
+    std::function<void()> diagnosticsAction;
 
-    // --- Pieces of the algorithms, reached by the owner's timers and monitors.
+    // --- Steps of the algorithms, reached by the owner's timers and monitors.
     /// The Command-click monitor's handler.
     void commandClick(const MonitorEvent& event);
     /// The strip view's hover report.
     void hoverToken(const MenuBarStripView::Hover& hover);
     /// The preview's onHide.
     void previewClosed();
-    // The status menu's dynamic parts (their least forms).
-    void refreshGlideItem() {}
-    void rebuildTourItems(Menu&) {}
-    void refreshDiagnosticsItem() {}
 
 private:
     void buildMenu();
-    /// The command's current chord as the item's key equivalent; the status
-    /// menu's command items and their chords come with the menu itself.
-    void applyKeyEquivalent(MenuItem&, const CommandIdentity&) {}
     void presentHeader(const MenuHeaderState& state);
+    /// After a box row: the live inputs, while the menu is open.
+    void updateBoxIfOpen();
+    /// Closes the menu, then runs `action` at the main queue's next turn.
+    void afterMenuCloses(std::function<void()> action);
+    void writeConfig(std::string_view key, const JSONValue& value);
 
     Host& host_;
+    Logger& logger_;
     const TextSystem& text_;
     std::function<void()> terminate_;
     std::unique_ptr<StatusBarButton> button_;

@@ -1,6 +1,6 @@
 #include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 
 namespace kestrune {
 

@@ -43,16 +43,26 @@ std::string MenuBarPreviewCard::title(const MenuBarDesktopPreviewData& data) {
     return desktop + " \u2014 " + std::to_string(data.windows.size()) + " windows";
 }
 
-void MenuBarPreviewCard::tileHover(const MinimapPreviewWindow& window, bool inside) const {
+namespace {
+
+void menuCardTileHover(MenuBarPreviewCard::State& state,
+                       const std::function<void(const MinimapPreviewWindow&, bool)>& report,
+                       const MinimapPreviewWindow& window, bool inside) {
     if (inside) {
-        state->hoverTileID = window.id;
-        if (onWindowHover) onWindowHover(window, true);
+        state.hoverTileID = window.id;
+        if (report) report(window, true);
         return;
     }
     // A late exit of the tile before never ends the one now hovered.
-    if (state->hoverTileID != window.id) return;
-    state->hoverTileID.reset();
-    if (onWindowHover) onWindowHover(window, false);
+    if (state.hoverTileID != window.id) return;
+    state.hoverTileID.reset();
+    if (report) report(window, false);
+}
+
+}  // namespace
+
+void MenuBarPreviewCard::tileHover(const MinimapPreviewWindow& window, bool inside) const {
+    menuCardTileHover(*state, onWindowHover, window, inside);
 }
 
 ViewNode MenuBarPreviewCard::build(ViewImageCache& images) const {
@@ -67,14 +77,16 @@ ViewNode MenuBarPreviewCard::build(ViewImageCache& images) const {
     content.children.push_back(
         menuCardText("menubar-preview-title", title(data), FontWeight::semibold, level(UX::TextLevel::secondary)));
     if (!data.windows.empty()) {
-        const auto capped = DesktopPreviewBoard::cappedWindows(data.windows, tilesPerRow,
+        auto capped = DesktopPreviewBoard::cappedWindows(data.windows, tilesPerRow,
                                                                [](const MinimapPreviewWindow& w) { return w.lane; });
         DesktopPreviewRows rows;
-        rows.windows = capped.windows;
+        rows.windows = std::move(capped.windows);
         rows.hiddenCount = capped.hiddenCount;
         rows.absoluteMin = menuCardTileMin;
-        const MenuBarPreviewCard self = *this;
-        rows.onHover = [self](const MinimapPreviewWindow& window, bool inside) { self.tileHover(window, inside); };
+        // Every tile keeps a copy of this: the state and the callback, not the card and its windows.
+        rows.onHover = [tileState = state, report = onWindowHover](const MinimapPreviewWindow& window, bool inside) {
+            menuCardTileHover(*tileState, report, window, inside);
+        };
         rows.onTap = [jump = onJump](const MinimapPreviewWindow& window) {
             if (jump) jump(window.id);
         };

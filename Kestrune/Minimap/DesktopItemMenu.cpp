@@ -1,6 +1,6 @@
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
 
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 
 namespace kestrune {
 

@@ -5,6 +5,8 @@
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/Minimap/DesktopPreviewBoard.hpp"
 
+#include <memory>
+
 namespace kestrune {
 
 namespace {
@@ -33,7 +35,7 @@ std::vector<std::vector<MinimapPreviewWindow>> DesktopPreviewRows::rows() const 
 std::vector<std::vector<double>> DesktopPreviewRows::lengths() const { return fittedLengths(rows(), absoluteMin); }
 
 ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int osMajor, ViewImageCache& images) const {
-    const auto grouped = rows();
+    auto grouped = rows();
     const auto widths = fittedLengths(grouped, absoluteMin);
 
     ViewNode column;
@@ -41,12 +43,17 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
     column.id = id;
     column.spacing = 3;
     column.alignment = ViewNode::Alignment::topLeading;
+    column.children.reserve(grouped.size());
+    // Every tile holds the two callbacks, copied once here.
+    const auto hoverAction = std::make_shared<const decltype(onHover)>(onHover);
+    const auto tapAction = std::make_shared<const decltype(onTap)>(onTap);
     for (std::size_t r = 0; r < grouped.size(); ++r) {
         ViewNode row;
         row.kind = ViewNode::Kind::hstack;
         row.id = id + "-row-" + std::to_string(r);
         row.spacing = 3;
         row.fillsWidth = true;
+        row.children.reserve(grouped[r].size() + 1);
         if (grouped.size() >= 2 && grouped[r].front().lane) {
             ViewShape band;
             band.kind = ShapeKind::roundedRect;
@@ -55,7 +62,9 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
             row.backgrounds = {band};
         }
         for (std::size_t i = 0; i < grouped[r].size(); ++i) {
-            const MinimapPreviewWindow& window = grouped[r][i];
+            // A tile's callbacks share one copy of its window.
+            const auto shown = std::make_shared<const MinimapPreviewWindow>(std::move(grouped[r][i]));
+            const MinimapPreviewWindow& window = *shown;
             const Size size{widths[r][i], tileHeight};
             WindowTile card;
             card.icon = window.icon;
@@ -72,20 +81,19 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
             tile.id = id + "-window-" + std::to_string(window.id);
             tile.fixedWidth = size.width;
             tile.fixedHeight = size.height;
+            tile.children.reserve(2);
             tile.children.push_back(card.build(tile.id + "-card", size, accent, images));
             HoverReporter hover;
             hover.horizontal = true;
-            const auto report = onHover;
-            hover.onHover = [report, window](bool inside) {
-                if (report) report(window, inside);
+            hover.onHover = [report = hoverAction, shown](bool inside) {
+                if (*report) (*report)(*shown, inside);
             };
-            hover.onMove = [report, window](Point, double) {
-                if (report) report(window, true);
+            hover.onMove = [report = hoverAction, shown](Point, double) {
+                if (*report) (*report)(*shown, true);
             };
             tile.children.push_back(hover.build(tile.id + "-hover", size));
-            const auto tap = onTap;
-            tile.onTap = [tap, window] {
-                if (tap) tap(window);
+            tile.onTap = [tap = tapAction, shown] {
+                if (*tap) (*tap)(*shown);
             };
             row.children.push_back(std::move(tile));
         }

@@ -1,6 +1,6 @@
 #include "Kestrune/MinimapPreviewCard/MinimapPreviewCardView.hpp"
 
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
 #include "Kestrune/MinimapPreviewCard/DesktopPreviewRows.hpp"
 #include "Kestrune/Views/UX.hpp"

@@ -1,4 +1,4 @@
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "Kestrune/Views/UX.hpp"

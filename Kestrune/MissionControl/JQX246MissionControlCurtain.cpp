@@ -4,6 +4,7 @@
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "KestruneRules/Support/LogNumber.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Platform/Defaults/UserDefaults.hpp"
 #include "Platform/Process/ProcessEnvironment.hpp"
 
 #include <algorithm>
@@ -229,25 +230,33 @@ bool JQX246MissionControlCurtain::probeEnabled(const ProcessEnvironment& environ
     return environment.variable("KESTRUNE_JQX246_MC_PROBE") == "1";
 }
 
+std::shared_ptr<UserDefaults> JQX246MissionControlCurtain::stateDefaults(const ProcessEnvironment& environment,
+                                                                         UserDefaultsSuites& suites) {
+    if (!probeEnabled(environment)) return nullptr;
+    const auto domain = environment.variable("KESTRUNE_JQX246_STATE_DOMAIN");
+    if (!domain || domain->empty()) return nullptr;
+    return suites.suite(*domain);
+}
+
 std::set<WindowNumber> JQX246MissionControlCurtain::parseFixtureIDs(std::string_view text) {
-    std::vector<std::string_view> pieces;
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        fields.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (pieces.size() != 4) return {};
+    if (fields.size() != 4) return {};
     std::set<WindowNumber> numbers;
-    for (std::string_view piece : pieces) {
-        if (piece.empty() || piece.size() > 10) return {};
+    for (std::string_view field : fields) {
+        if (field.empty() || field.size() > 10) return {};
         std::uint64_t value = 0;
-        for (char c : piece) {
+        for (char c : field) {
             if (c < '0' || c > '9') return {};
             value = value * 10 + static_cast<std::uint64_t>(c - '0');
         }
-        if (value > 0xFFFFFFFFull || std::to_string(value) != piece) return {};
+        if (value > 0xFFFFFFFFull || std::to_string(value) != field) return {};
         numbers.insert(static_cast<WindowNumber>(value));
     }
     const std::set<WindowNumber> builtIn(std::begin(builtInFixtures), std::end(builtInFixtures));

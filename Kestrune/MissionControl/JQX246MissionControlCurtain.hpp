@@ -26,6 +26,8 @@ namespace kestrune {
 
 class ProcessContext;
 class ProcessEnvironment;
+class UserDefaults;
+class UserDefaultsSuites;
 
 class JQX246MissionControlCurtain {
 public:
@@ -36,6 +38,12 @@ public:
     /// numbers, comma-separated, that must be the built-in four; empty otherwise.
     static std::set<WindowNumber> parseFixtureIDs(std::string_view text);
     static constexpr std::uint32_t builtInFixtures[4] = {46001, 46002, 46003, 46004};
+    /// With the probe on, the suite named by "KESTRUNE_JQX246_STATE_DOMAIN"
+    /// that keeps a probe run's remembered state apart from the user's; none
+    /// with the probe off, the name unset or empty, or a suite the platform
+    /// refuses. Read at every call.
+    static std::shared_ptr<UserDefaults> stateDefaults(const ProcessEnvironment& environment,
+                                                       UserDefaultsSuites& suites);
 
     /// The overview kind an attempt expects.
     enum class Mode { missionControl, appExpose };

@@ -4,122 +4,56 @@
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
-#include "KestruneRules/Support/LogNumber.hpp"
+#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
 #include <cmath>
-#include <charconv>
 
 namespace kestrune {
-
-namespace {
-
-const PlistValue* shieldMember(const PlistDictionary& entry, std::string_view key) {
-    auto found = entry.find(key);
-    return found == entry.end() ? nullptr : &found->second;
-}
-
-std::string shieldFieldText(const PlistDictionary& entry, std::string_view key) {
-    const PlistValue* value = shieldMember(entry, key);
-    if (!value) return "none";
-    if (const auto* n = value->asInteger()) return std::to_string(*n);
-    if (const auto* u = value->asUnsigned()) return std::to_string(*u);
-    if (const auto* text = value->asString()) return *text;
-    return "unreadable";
-}
-
-std::string shieldBoundsText(const PlistDictionary& entry) {
-    const PlistValue* value = shieldMember(entry, "kCGWindowBounds");
-    const PlistDictionary* bounds = value ? value->asDictionary() : nullptr;
-    if (!bounds) return "none";
-    std::string text = "(";
-    const char* keys[] = {"X", "Y", "Width", "Height"};
-    for (int i = 0; i < 4; ++i) {
-        const PlistValue* part = shieldMember(*bounds, keys[i]);
-        std::string number = "?";
-        if (part) {
-            if (const double* real = part->asReal()) number = logNumberText(*real);
-            else if (const auto* whole = part->asInteger()) number = logNumberText(static_cast<double>(*whole));
-        }
-        text += (i ? ", " : "") + number;
-    }
-    return text + ")";
-}
-
-long long overviewUptimeMs(double seconds) { return std::llround(seconds * 1000); }
-
-}  // namespace
-
-bool MissionControlLabelOverlay::isExposeShieldWindow(ProcessInfo& processInfo, const PlistDictionary& entry) {
-    const PlistValue* ownerValue = shieldMember(entry, "kCGWindowOwnerName");
-    const std::string* owner = ownerValue ? ownerValue->asString() : nullptr;
-    // Only the two owners can hold the shield: the rest of the entry and the
-    // OS version are read for them alone (every window-list entry is asked).
-    if (!owner || (*owner != "Dock" && *owner != "WindowManager")) return false;
-    const PlistValue* layerValue = shieldMember(entry, "kCGWindowLayer");
-    std::optional<std::int64_t> layer;
-    if (layerValue) {
-        if (const auto* n = layerValue->asInteger()) layer = *n;
-        else if (const auto* u = layerValue->asUnsigned(); u && *u <= static_cast<std::uint64_t>(INT64_MAX))
-            layer = static_cast<std::int64_t>(*u);
-    }
-    const PlistValue* nameValue = shieldMember(entry, "kCGWindowName");
-    const std::string* name = nameValue ? nameValue->asString() : nullptr;
-    if (processInfo.osVersion().major < 27) return *owner == "Dock" && layer == 18 && !name;
-    return *owner == "WindowManager" && layer == 19 && (!name || *name == "ExposeShieldWindow");
-}
-
-std::string MissionControlLabelOverlay::shieldDescription(ProcessContext& context) {
-    Host& host = context.host();
-    const auto list = host.graphics().windowList(windowListOption::onScreenOnly, 0);
-    const PlistArray* entries = list ? list->asArray() : nullptr;
-    if (!entries) return "unreadable";
-    for (const auto& entry : *entries) {
-        const PlistDictionary* dictionary = entry.asDictionary();
-        if (!dictionary || !isExposeShieldWindow(host.processInfo(), *dictionary)) continue;
-        return "owner=" + shieldFieldText(*dictionary, "kCGWindowOwnerName") +
-               " pid=" + shieldFieldText(*dictionary, "kCGWindowOwnerPID") +
-               " wid=" + shieldFieldText(*dictionary, "kCGWindowNumber") +
-               " layer=" + shieldFieldText(*dictionary, "kCGWindowLayer") +
-               " name=" + shieldFieldText(*dictionary, "kCGWindowName") + " bounds=" + shieldBoundsText(*dictionary);
-    }
-    return "none";
-}
 
 MissionControlLabelOverlay::MissionControlLabelOverlay(ProcessContext& context)
     : context_(context), alive_(std::make_shared<bool>(true)) {}
 
-MissionControlLabelOverlay::~MissionControlLabelOverlay() { fallbackTimer_.cancel(); }
-
-void MissionControlLabelOverlay::refreshObservation() {
-    if (!detectorRequested) {
-        stopFallbackPoll();
-        if (missionControlOpen && onMissionControlOpenChanged) onMissionControlOpenChanged(false);
-        missionControlOpen = false;
-        return;
-    }
-    startObserving();
-    if (fastTilePolling) startFallbackPoll(true);
-    if (missionControlOpen) return;
-    if (shieldOnScreen(context_) == true) missionControlOpened();
+MissionControlLabelOverlay::~MissionControlLabelOverlay() {
+    alive_.reset();
+    fallbackTimer_.cancel();
+    dockLaunchObserver_.reset();
+    if (observer) context_.host().accessibility().releaseObserver(*observer);
 }
 
-void MissionControlLabelOverlay::fastTilePollingChanged() {
-    if (!detectorRequested || !isPolling()) return;
-    stopFallbackPoll();
+bool MissionControlLabelOverlay::probeOn() {
+    return JQX246MissionControlCurtain::probeEnabled(context_.host().processInfo().environment());
+}
+
+std::string MissionControlLabelOverlay::uptimeMsText() {
+    return std::to_string(std::llround(context_.host().processInfo().uptime() * 1000));
+}
+
+void MissionControlLabelOverlay::applyConfiguration() {
+    const auto read = ConfigKeyPath::get(context_.configStore().config, "desktops.mission-control-labels");
+    const std::optional<bool> flag = read ? read->value.boolValue() : std::nullopt;
+    enabled = flag.value_or(true);
+    if (flag == false) removeChips();
     refreshObservation();
 }
 
-void MissionControlLabelOverlay::startObserving() {
-    Host& host = context_.host();
-    if (!host.accessibility().isProcessTrusted()) {
-        context_.logger().log(LogLevel::warn,
-                              "MissionControlLabelOverlay: not Accessibility-trusted — chips disabled until granted");
+void MissionControlLabelOverlay::refreshObservation() {
+    context_.missionControlDetectorActive = enabled || detectorRequested;
+    if (!enabled && !detectorRequested) {
+        stopObserving();
+        removeChips();
+        if (missionControlOpen) {
+            missionControlOpen = false;
+            if (onMissionControlOpenChanged) onMissionControlOpenChanged(false);
+        }
         return;
     }
-    // Before macOS 27 the Dock's notifications are the detector; not here yet.
-    if (host.processInfo().osVersion().major >= 27) startFallbackPoll(true);
+    if (!observer) startObserving();
+    observeDockLaunch();
+    if (fastTilePolling) startFallbackPoll(true);
+    if (missionControlOpen) return;
+    if (shieldOnScreen(context_) == true) missionControlOpened();
 }
 
 void MissionControlLabelOverlay::stopFallbackPoll() {
@@ -150,6 +84,7 @@ void MissionControlLabelOverlay::startFallbackPoll(bool continuous) {
 void MissionControlLabelOverlay::pollBackdrop() {
     Host& host = context_.host();
     const double now = host.processInfo().uptime();
+    // Idle and closed: about one read a second is enough.
     if (context_.benchSwitches().isOn(BenchSwitch::mcpollidle) && !missionControlOpen && now - lastBackdropRead < 1 &&
         host.graphics().secondsSinceLastEvent(EventSourceState::combinedSessionState, eventType::anyInput) > 2)
         return;
@@ -169,28 +104,29 @@ void MissionControlLabelOverlay::missionControlEvent() {
 
 void MissionControlLabelOverlay::backdropChanged(bool shieldPresent) {
     if (shieldPresent == missionControlOpen) return;
-    Host& host = context_.host();
-    if (JQX246MissionControlCurtain::probeEnabled(host.processInfo().environment()))
+    if (probeOn())
         context_.logger().log(LogLevel::info, std::string("JQX246-MC probe backdrop-") +
-                                                  (shieldPresent ? "positive" : "negative") + " uptimeMs=" +
-                                                  std::to_string(overviewUptimeMs(host.processInfo().uptime())));
+                                                  (shieldPresent ? "positive" : "negative") +
+                                                  " uptimeMs=" + uptimeMsText());
     if (shieldPresent) missionControlOpened();
     else missionControlClosed();
 }
 
 void MissionControlLabelOverlay::missionControlOpened() {
-    Host& host = context_.host();
     context_.logger().log(LogLevel::info, "MissionControlLabelOverlay: Mission Control OPENED (events so far " +
                                               std::to_string(missionControlEventCount) + ")");
-    if (JQX246MissionControlCurtain::probeEnabled(host.processInfo().environment()))
-        context_.logger().log(LogLevel::info, "JQX246-MC probe handler-entry uptimeMs=" +
-                                                  std::to_string(overviewUptimeMs(host.processInfo().uptime())));
+    if (probeOn()) context_.logger().log(LogLevel::info, "JQX246-MC probe handler-entry uptimeMs=" + uptimeMsText());
     missionControlOpen = true;
     std::weak_ptr<bool> alive = alive_;
     if (onMissionControlOpenChanged) onMissionControlOpenChanged(true);
     if (alive.expired()) return;
+    suppressor.reset();
+    pointerDragActive = false;
+    pointerDownInStrip = false;
+    tileStripFrames.clear();
     generation += 1;
-    // Without chips a poll must run while it is open, so that the close is seen.
+    // The chips' placement, which would also see the close, is not here yet:
+    // a poll runs while it is open either way.
     startFallbackPoll(false);
 }
 
@@ -201,20 +137,17 @@ void MissionControlLabelOverlay::missionControlClosed() {
     if (onMissionControlOpenChanged) onMissionControlOpenChanged(false);
     if (alive.expired()) return;
     generation += 1;
+    stopTracking();
+    removeChips();
     if (!fallbackContinuous) stopFallbackPoll();
 }
 
-std::optional<bool> MissionControlLabelOverlay::shieldOnScreen(ProcessContext& context, bool everyEntryADictionary) {
-    Host& host = context.host();
-    const auto list = host.graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
-    const PlistArray* entries = list ? list->asArray() : nullptr;
-    if (!entries) return std::nullopt;
-    for (const auto& entry : *entries) {
-        const PlistDictionary* dictionary = entry.asDictionary();
-        if (!dictionary && everyEntryADictionary) return std::nullopt;
-        if (dictionary && isExposeShieldWindow(host.processInfo(), *dictionary)) return true;
-    }
-    return false;
+void MissionControlLabelOverlay::removeChips() {
+    chipSpace.reset();
+    placedChipNames.clear();
 }
+
+// The chips' tracking timer and dismiss tap come with the chips.
+void MissionControlLabelOverlay::stopTracking() {}
 
 }  // namespace kestrune

@@ -4,7 +4,6 @@
 #include "Kestrune/Shell/SnapshotImage.hpp"
 #include "Kestrune/Store/ConfigStore.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
-#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Platform/Queue/DetachedWork.hpp"
 
 #include <algorithm>
@@ -28,14 +27,7 @@ std::string refreshLine(int done, int total, double milliseconds) {
 
 int SnapshotScrollController::previewWidth() const {
     const auto manager = owner();
-    if (!manager) return 860;
-    const auto read = ConfigKeyPath::get(manager->context().configStore().config, "previews.size");
-    const std::string* name = read ? read->value.asString() : nullptr;
-    if (!name) return 860;
-    if (*name == "small") return 420;
-    if (*name == "medium") return 600;
-    if (*name == "xl") return 1000;
-    return 860;
+    return manager ? manager->previewCaptureWidth() : 860;
 }
 
 Task<> SnapshotScrollController::storeThumbnail(Image image, WindowNumber windowID) {

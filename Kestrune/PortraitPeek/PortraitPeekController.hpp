@@ -34,6 +34,15 @@ public:
         }
     }
 
+    /// Orders the window's peek out and forgets it.
+    void dismiss(WindowNumber window, Panels& windows) {
+        const auto found = panels.find(window);
+        if (found == panels.end()) return;
+        windows.orderOut(found->second.panel);
+        panels.erase(found);
+        if (panels.empty() && onActiveChanged) onActiveChanged();
+    }
+
     /// Orders every peek out and forgets them all.
     void dismissAll(Panels& windows) {
         if (panels.empty()) return;

@@ -1,5 +1,6 @@
 #include "Kestrune/Recovery/WindowStateMemory.hpp"
 
+#include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "KestruneRules/Lanes/LaneReplay.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 
@@ -24,9 +25,8 @@ void WindowStateMemory::load(std::shared_ptr<UserDefaults> chosen) {
     epoch_ = services_.sessionEpoch();
     Logger& logger = services_.logger;
     if (!chosen) {
-        if (services_.environment.variable("KESTRUNE_JQX246_MC_PROBE") == "1") {
-            auto domain = services_.environment.variable("KESTRUNE_JQX246_STATE_DOMAIN");
-            if (domain && !domain->empty()) chosen = services_.suites.suite(*domain);
+        if (JQX246MissionControlCurtain::probeEnabled(services_.environment)) {
+            chosen = JQX246MissionControlCurtain::stateDefaults(services_.environment, services_.suites);
             if (!chosen)
                 logger.log(LogLevel::warn,
                            "JQX246-MC probe: isolated state suite unavailable; window state memory disabled");

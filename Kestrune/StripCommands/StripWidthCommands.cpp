@@ -93,7 +93,7 @@ bool StripWidthCommands::cycleSizePreset(WindowSizePresetCycler::Direction direc
     window.savedWidth = std::nullopt;
     // The thumbnail shows the old width: drop it and the capture on its way.
     manager_.thumbnailCache().remove(window.windowID);
-    manager_.cancelWindowCapture(window.windowID);
+    manager_.captureTasks().cancel(window.windowID);
     relayout(*target->canvas, target->display);
     manager_.context().logger().log(LogLevel::info, "size preset " + std::string(toString(direction)) +
                                                         " wid=" + std::to_string(window.windowID) + " \u2192 " +

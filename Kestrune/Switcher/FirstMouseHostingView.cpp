@@ -4,6 +4,7 @@
 #include "Platform/Process/ProcessInfo.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace kestrune {
@@ -18,6 +19,10 @@ FirstMouseHostingView::FirstMouseHostingView(ViewCommits& commits, Logger& logge
           host_.draw(cr);
       }) {
     content_.setAnimating([this] { return host_.isAnimating(); });
+    // The caret's phase on the process's wall clock.
+    host_.wallClock = [&info = commits.host().processInfo()] {
+        return std::chrono::duration<double>(info.wallClock().time_since_epoch()).count();
+    };
     content_.setDamage([this] {
         bringUpToDate();
         return host_.takeDamage();

@@ -196,18 +196,21 @@ void SwitcherController::hide(bool restoreFocus, bool notify) {
         if (onCanvasChanged) onCanvasChanged(false);
     }
 
-    // Asked afresh: the record captured at show says only how it was then.
-    std::optional<RunningApp> previous;
-    if (previousApp && context_)
-        if (auto now = context_->host().workspace().application(previousApp->pid); now && !now->terminated)
-            previous = std::move(now);
-    if (restoreFocus && previous) {
-        const bool restored = previousWindowID && onRestoreFocus && onRestoreFocus(*previousWindowID, previous->pid);
-        if (!restored) context_->host().workspace().activate(previous->pid, switcherActivateAllWindows);
-    }
-    if (notify && onClosed) onClosed(restoreFocus && !previous);
+    const bool gone = restoreFocus && !handFocusBack(previousApp, previousWindowID);
+    if (notify && onClosed) onClosed(gone);
     previousApp = std::nullopt;
     previousWindowID = std::nullopt;
+}
+
+bool SwitcherController::handFocusBack(const std::optional<RunningApp>& app, std::optional<WindowNumber> window) {
+    // Asked afresh: the record captured at show says only how it was then.
+    if (!app || !context_) return false;
+    Workspace& workspace = context_->host().workspace();
+    const auto now = workspace.application(app->pid);
+    if (!now || now->terminated) return false;
+    const bool restored = window && onRestoreFocus && onRestoreFocus(*window, now->pid);
+    if (!restored) workspace.activate(now->pid, switcherActivateAllWindows);
+    return true;
 }
 
 std::shared_ptr<KeyablePanel> SwitcherController::activePanel() const {
@@ -218,24 +221,6 @@ std::shared_ptr<KeyablePanel> SwitcherController::activePanel() const {
         if (const auto display = activeDisplay(DisplayInfo::all(context_->displayModel())))
             if (const auto found = panels.find(display->uuid); found != panels.end()) return found->second;
     return panels.begin()->second;
-}
-
-void SwitcherController::resetJump(SwitcherJump::Mode mode) {
-    if (model.editingSpaceID()) return;
-    jumpSequence = std::nullopt;
-    pendingJumpID = std::nullopt;
-    pendingJumpCancel = false;
-    pendingReleaseAction = nullptr;
-    model.setMode(mode);
-    model.setHoveredJumpID(std::nullopt);
-    model.setJumpPrefix(std::string());
-    model.setJumpStatus(std::string());
-    refreshJumpLabels();
-}
-
-void SwitcherController::cancelJump() {
-    if (context_) context_->logger().log(LogLevel::info, "switcher cancel");
-    if (model.onCancel) model.onCancel();
 }
 
 void SwitcherController::beginCanvas(const DisplayInfo& display) {

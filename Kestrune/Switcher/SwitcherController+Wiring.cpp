@@ -136,7 +136,7 @@ void SwitcherController::editRules() {
         if (self->onEditRules) self->onEditRules();
     };
     // A held jump key would reach whatever takes the keyboard next.
-    if (!jumpDown.empty()) {
+    if (jumpKeysHeld()) {
         pendingReleaseAction = run;
         return;
     }

@@ -52,36 +52,17 @@ void SwitcherController::installModelCallbacks() {
     installForwarding();
 }
 
-void SwitcherController::commitWindow(const SwitcherTarget& target) {
-    // Card presentation; the jump keys' deferral and the exact commit come later.
-    // Copies: the hide and the commit may rebuild the model under the reference.
-    const SwitcherTarget chosen = target;
-    hide(false, true);
-    const bool raised = chosen.window.isUtility && onRaiseUtilityWindow && onRaiseUtilityWindow(chosen.window.windowID);
-    if (!raised && onCommit) onCommit(chosen);
-    if (onDidCommit) onDidCommit();
-}
-
-void SwitcherController::commitDesktop(const SwitcherDesktopTarget& target) {
-    const SwitcherDesktopTarget chosen = target;
-    if (!onCommitDesktop) {
-        hide(true, true);
-        return;
-    }
-    const bool switched = onCommitDesktop(chosen);
-    hide(!switched, true);
-    if (switched && onDidCommit) onDidCommit();
-}
-
-void SwitcherController::cancel() { hide(true, true); }
-
 void SwitcherController::refreshGroupPresentation() {
     model.setGroupPresentation(groupPresentation ? groupPresentation()
                                                  : std::map<WindowNumber, WindowGroups::Member>{});
 }
 
 void SwitcherController::refreshJumpLabels() {
-    if (model.mode() == SwitcherJump::Mode::jump || model.jumpLabels().empty()) return;
+    if (model.mode() == SwitcherJump::Mode::jump) {
+        publishJumpState();
+        return;
+    }
+    if (model.jumpLabels().empty()) return;
     model.setJumpLabels({});
     if (onJumpLabelsChanged) onJumpLabelsChanged();
 }

@@ -11,16 +11,17 @@
 // event monitor +Monitor and the hover preview +Preview. Made by `make`, held
 // by a shared pointer: the closures it hands out hold it weakly. Main thread.
 //
-// Jump-label typing and the canvas board come later: until then jump mode
-// only switches the model's mode, a cancel from it closes the switcher, and
-// `toggleInfiniteCanvas` does nothing.
+// Committing and cancelling are +Commit, jump-label typing +Jump. The canvas
+// board comes later: until then `toggleInfiniteCanvas` does nothing.
 
 #include "Kestrune/QuickJumpController/QuickJumpKeyboard.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpSnapshot.hpp"
 #include "Kestrune/Switcher/SwitcherCallbacks.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 #include "Kestrune/Switcher/SwitcherPresentation.hpp"
+#include "Kestrune/Switcher/SwitcherSelectionResult.hpp"
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
+#include "KestruneRules/Chords/KeyModifiers.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
@@ -167,16 +168,35 @@ public:
     /// to go on with, none to swallow it.
     std::optional<MonitorEvent> handleLocalEvent(const MonitorEvent& event);
 
-    // Jump-label mode; its labels and keys come later.
-    /// Sets the mode unless a desktop name is edited, clearing the hovered id, the prefix and the status.
+    // Jump-label mode (+Jump).
+    /// Reads the layout, freezes the targets and labels every window: the
+    /// current desktop of `displayUUID` (its Space `space`) by keys alone,
+    /// other desktops by their number first, full-screen desktops, unplaced
+    /// windows and desktops whose number an earlier one has by "0".
+    void buildJumpMap(const std::string& displayUUID, std::optional<SpaceId> space);
+    /// The frozen labels whose keys are usable now, nothing typed.
+    void rebuildJumpSequence();
+    /// Sets the mode unless a desktop name is edited, dropping what was typed and what waits.
     void resetJump(SwitcherJump::Mode mode);
-    void buildJumpMap(const std::string& /*displayUUID*/, std::optional<SpaceId> /*space*/) {}
-    /// Whether a key event was a jump key; none is yet.
-    bool handleJumpKey(const PanelEvent& /*event*/) { return false; }
-    void jumpKeyReleased(std::uint16_t /*keyCode*/) {}
-    void commitJump(WindowNumber /*window*/) {}
-    /// Closes the switcher as a cancel does.
+    /// A key-down offered before the key mapping; true when it was taken.
+    bool handleJumpKey(const PanelEvent& event);
+    std::optional<SwitcherJump::Token> jumpToken(const PanelEvent& event) const;
+    /// A key came up; once none is held, what waited for it runs.
+    void jumpKeyReleased(std::uint16_t keyCode);
+    /// Commits a labelled window once every key is up, if it is still the window labelled.
+    void commitJump(WindowNumber window);
+    /// Clears what was typed, else closes the switcher as a cancel does.
     void cancelJump();
+    /// The labels, the matches and the prefix, each stored only when it changed.
+    void publishJumpState();
+    /// The layout or the quick-jump modifiers changed: jump mode closes (on release), search mode reads the layout again later.
+    void jumpKeyboardChanged();
+
+    // Commit and cancel (+Commit).
+    /// Commits the window shown by a card; in jump mode a jump click.
+    void clickSelectWindow(WindowNumber window);
+    /// Commits a desktop whatever the mode.
+    void clickSelectDesktop(SpaceId space) { model.clickSelectDesktop(space); }
 
     // The canvas presentation; its board and toggle come later.
     /// Opens the camera on the display's board.
@@ -192,10 +212,25 @@ private:
     void installModelCallbacks();
     /// The forwarding closures (SwitcherController+Wiring).
     void installForwarding();
+    // The model's commit and cancel (+Commit): they wait while jump keys are held.
     void commitWindow(const SwitcherTarget& target);
+    void finishWindowCommit(const SwitcherTarget& target);
+    /// The canvas's commit of this very window; its completion closes the presentation.
+    void commitExact(const SwitcherTarget& target);
+    void exactCommitEnded(SwitcherSelectionResult result, const std::optional<RunningApp>& app,
+                          std::optional<WindowNumber> window);
     void commitDesktop(const SwitcherDesktopTarget& target);
     void cancel();
     void editRules();
+    /// Gives focus back to `app` as it now stands and its window; false when it is gone.
+    bool handFocusBack(const std::optional<RunningApp>& app, std::optional<WindowNumber> window);
+    /// Forgets held keys that are up now; whether any is still held.
+    bool jumpKeysHeld();
+    void readJumpKeyboard();
+    KeyModifiers jumpModifierSet() const;
+    /// The key indices the layout types that no global hot key takes with the quick-jump modifiers.
+    std::set<int> jumpUsableKeys() const;
+    std::string jumpLabelText(const std::vector<SwitcherJump::Token>& tokens) const;
     /// The display under the pointer, else the first.
     std::optional<DisplayInfo> activeDisplay(const std::vector<DisplayInfo>& displays) const;
     /// Maximum width and height and the full-height switch, from the configuration.

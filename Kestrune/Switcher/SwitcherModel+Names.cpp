@@ -1,7 +1,7 @@
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 #include "Kestrune/Switcher/SwitcherCallbacks.hpp"
 #include "KestruneRules/Support/Graphemes.hpp"
 

@@ -255,8 +255,14 @@ public:
     void setMode(SwitcherJump::Mode mode);
     /// Without committing; nothing for an unknown window.
     void moveCursor(WindowNumber window);
+    /// A click on a desktop: selects and commits it (`onCommitDesktop`); nothing for one not listed.
+    void clickSelectDesktop(SpaceId space);
     /// Commits the cursor's item; a strip-drag preview only ends.
     void commitSelection();
+    /// Off the canvas, or for a window not listed or the program's own, true;
+    /// else whether the window server still gives the window to its
+    /// application (a refusal is logged and told `onCanvasRefused`).
+    bool canvasTargetStillResolves(WindowNumber window);
 
     // Reorders by drag (SwitcherModel+Reorder).
     /// A drop on the same desktop, before `before` (none: at the end).

@@ -1,6 +1,6 @@
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 
-#include "Kestrune/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

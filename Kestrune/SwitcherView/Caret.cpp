@@ -10,7 +10,7 @@ double Caret::blinkOpacity(double unixSeconds) {
     return std::fmod(halves, 2) != 0 ? dimOpacity : 1;
 }
 
-ViewNode Caret::body(ViewColor accent, double unixSeconds) const {
+ViewNode Caret::body(ViewColor accent) const {
     ViewNode bar;
     bar.kind = ViewNode::Kind::box;
     bar.minWidth = width;
@@ -23,7 +23,7 @@ ViewNode Caret::body(ViewColor accent, double unixSeconds) const {
     shape.continuousCorners = true;
     shape.fill = accent;
     bar.backgrounds = {shape};
-    if (blinking) bar.opacity = blinkOpacity(unixSeconds);
+    if (blinking) bar.timeline = ViewTimeline{tick, &Caret::blinkOpacity};
     return bar;
 }
 

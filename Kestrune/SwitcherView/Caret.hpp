@@ -4,7 +4,8 @@
 // the typed text. A blinking caret is dim (0.15) on every odd half-second
 // counted from the platform's reference date and full on every even one,
 // so its phase is absolute time, not its age; a steady one (reduce motion)
-// is the full bar.
+// is the full bar. The blink is the bar's timeline: its host draws it again
+// at each tick, nothing built again.
 
 #include "Kestrune/Views/ViewNode.hpp"
 
@@ -23,8 +24,8 @@ struct Caret {
 
     /// The bar's opacity at `unixSeconds` of the wall clock while blinking.
     static double blinkOpacity(double unixSeconds);
-    /// The bar in `accent`, at its opacity for `unixSeconds` when blinking.
-    ViewNode body(ViewColor accent, double unixSeconds) const;
+    /// The bar in `accent`; blinking, on a timeline of `tick` seconds.
+    ViewNode body(ViewColor accent) const;
     friend bool operator==(const Caret&, const Caret&) = default;
 };
 

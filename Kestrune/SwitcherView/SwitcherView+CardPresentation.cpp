@@ -124,26 +124,27 @@ ViewNode SwitcherView::cardPanel(Size size) {
         empty.children.push_back(bottom);
         panel.children.push_back(std::move(empty));
     } else {
-        ViewNode board;
-        board.id = "switcher-board-0";
-        board.kind = ViewNode::Kind::vstack;
-        board.alignment = ViewNode::Alignment::topLeading;
-        board.spacing = 24;
-        board.padding = {18, 0, 18, 0};
-        board.fillsWidth = true;
-        board.coordinateSpace = SwitcherSpaces::card;
-        ViewNode scroll;
-        scroll.id = scrollAreaID;
-        scroll.kind = ViewNode::Kind::vstack;
-        scroll.scrollsVertically = true;
-        scroll.fillsWidth = true;
-        scroll.fillsHeight = true;
-        scroll.children.push_back(std::move(board));
-        panel.children.push_back(std::move(scroll));
+        boardWidth_ = size.width;
+        panel.children.push_back(scrollArea());
     }
     panel.children.push_back(cardRule());
     panel.children.push_back(statusBar());
     return panel;
+}
+
+ViewNode SwitcherView::scrollArea() {
+    ViewNode scroll;
+    scroll.id = scrollAreaID;
+    scroll.kind = ViewNode::Kind::vstack;
+    scroll.scrollsVertically = true;
+    scroll.fillsWidth = true;
+    // No height of its own: its share of the panel's column holds it in.
+    scroll.fillsHeight = true;
+    scroll.fixedHeight = 0;
+    scroll.gradientMask = ViewGradientMask{false, scrollFade, scrollFade};
+    scroll.scrollRequest = scrollRequest_;
+    scroll.children.push_back(board(false));
+    return scroll;
 }
 
 ViewNode SwitcherView::sizeCorner(Size card) {

@@ -137,7 +137,7 @@ ViewNode SwitcherView::header() const {
         }
         search.children.push_back(std::move(text));
         if (!fieldSelected) {
-            ViewNode caret = Caret{!reduceMotion, 19}.body(tint, wallClock ? wallClock() : 0);
+            ViewNode caret = Caret{!reduceMotion, 19}.body(tint);
             caret.id = "switcher-caret";
             search.children.push_back(std::move(caret));
         }

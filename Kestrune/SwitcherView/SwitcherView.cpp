@@ -1,6 +1,7 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 
 #include "Kestrune/Store/Settings.hpp"
+#include "Kestrune/Views/UX.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 
 #include <utility>
@@ -47,9 +48,41 @@ ViewNode SwitcherView::body(Size size) {
     root.onAppear = guarded([](SwitcherView& view) { view.focusedMode = view.model.mode(); });
     root.watches.push_back({"mode", std::string(SwitcherJump::toString(model.mode())),
                             guarded([](SwitcherView& view) { view.focusedMode = view.model.mode(); })});
+    noteSelection();
     root.children.push_back(model.presentation() == SwitcherPresentation::card ? cardContent(size)
                                                                                 : canvasContent(size));
+    root.children.push_back(dragLiftOverlay(size));
     return root;
+}
+
+void SwitcherView::noteSelection() {
+    const std::optional<SwitcherItemID>& selected = model.selectedID();
+    if (!builtSelection_) {
+        // What the first build shows is no change.
+        builtSelection_ = selected;
+        return;
+    }
+    if (*builtSelection_ == selected) return;
+    builtSelection_ = selected;
+    // A change to none leaves the scroll where it is.
+    if (!selected) return;
+    ViewScrollRequest request;
+    request.target = itemNodeID(*selected);
+    request.serial = scrollRequest_ ? scrollRequest_->serial + 1 : 1;
+    if (!reduceMotion) request.animation = UX::quickEaseOut;
+    scrollRequest_ = std::move(request);
+}
+
+ViewNode SwitcherView::dragLiftOverlay(Size size) const {
+    ViewNode overlay;
+    overlay.id = liftOverlayID;
+    overlay.kind = ViewNode::Kind::zstack;
+    overlay.alignment = ViewNode::Alignment::topLeading;
+    overlay.placedAt = Rect{{0, 0}, size};
+    overlay.allowsHitTesting = false;
+    overlay.accessibility.hidden = true;
+    overlay.children = liftedCards(liftAnchors);
+    return overlay;
 }
 
 ViewNode SwitcherView::canvasContent(Size size) {
@@ -58,12 +91,34 @@ ViewNode SwitcherView::canvasContent(Size size) {
     canvas_.home = homeFrame();
     canvas_.homeGeneration = boardFrameGeneration;
     canvas_.onCancel = guarded([](SwitcherView& view) { view.cancelFromCanvas(); });
+    // The canvas measures the wrapper; the board inside it names "switcherCard".
+    canvas_.board = [this](double width) {
+        boardWidth_ = width;
+        ViewNode wrapper;
+        wrapper.kind = ViewNode::Kind::vstack;
+        wrapper.alignment = ViewNode::Alignment::topLeading;
+        wrapper.children.push_back(board(true));
+        return wrapper;
+    };
     return canvas_.body(size);
 }
 
 bool SwitcherView::preferencesChanged(const ViewPreferences& preferences, bool initial) {
-    if (model.presentation() != SwitcherPresentation::canvas) return false;
-    return canvas_.preferencesChanged(preferences, initial);
+    const bool isCanvas = model.presentation() == SwitcherPresentation::canvas;
+    bool changed = false;
+    // The blocks are handed the drop frames: a change builds them again.
+    DesktopDropFrameKey::Value drops = DesktopDropFrameKey::value(preferences);
+    if (drops != (isCanvas ? boardDropFrames : dropFrames) ||
+        (isCanvas && boardFrameGeneration != model.camera.openingGeneration)) {
+        storeDropFrames(std::move(drops), isCanvas, builtGeneration_);
+        changed = true;
+    }
+    if (!dragLooks.empty() || !liftAnchors.empty()) {
+        liftAnchors = DragBoxAnchors::value(preferences, dragLooks);
+        changed = true;
+    }
+    if (isCanvas) changed = canvas_.preferencesChanged(preferences, initial) || changed;
+    return changed;
 }
 
 std::optional<Rect> SwitcherView::homeFrame() const {

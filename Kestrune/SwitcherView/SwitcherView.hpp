@@ -11,6 +11,7 @@
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasView.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 #include "Kestrune/SwitcherView/Caret.hpp"
+#include "Kestrune/SwitcherView/DesktopBlock.hpp"
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
@@ -61,8 +62,6 @@ public:
     /// The system's major version, for the text styles.
     int osMajor = 0;
     AccentColor accent;
-    /// The wall clock (Unix seconds) the caret blinks by; none: 0.
-    std::function<double()> wallClock;
 
     /// The tree for a panel of `size`.
     ViewNode body(Size size);
@@ -133,6 +132,43 @@ public:
     void cancel() { cancelFromCanvas(); }
     /// The size toggle's action: the next size preset, which comes with the card's size controls.
     void cycleCardSize() {}
+    /// The scroll area's fade at its top and bottom (points).
+    static constexpr double scrollFade = 12;
+    /// What the scroll area is asked to show: the node of the selection's
+    /// item, centred, once for each change of the selection (none: nothing).
+    std::optional<ViewScrollRequest> scrollRequest() const { return scrollRequest_; }
+
+    // Monitor sections and the desktop grid (SwitcherView+MonitorSections).
+    /// The node id an item's view carries: "switcher-desktop-" or "switcher-window-" and its number.
+    static std::string itemNodeID(const SwitcherItemID& item);
+    /// The monitor sections, 24 apart, in the "switcherCard" space; its
+    /// identity is the camera's opening generation on the canvas, else 0.
+    ViewNode board(bool isCanvas);
+    std::vector<ViewNode> monitorSections(bool isCanvas);
+    /// Its title and rule (none on the canvas with fewer than two monitors),
+    /// then its desktop blocks, the "Other" block and the empty desktops' chips.
+    ViewNode monitorSection(const SwitcherMonitor& monitor, bool isCanvas);
+    ViewNode monitorHeader(const SwitcherMonitor& monitor) const;
+    DesktopBlock desktopBlock(const SwitcherDesktop& desktop, bool canvas, const std::string& displayUUID,
+                              bool vertical);
+    ViewNode emptyDesktopRow(const std::vector<const SwitcherDesktop*>& desktops) const;
+    ViewNode emptyDesktopChip(const SwitcherDesktop& desktop) const;
+    /// The chip's tap: the model selects and commits the desktop.
+    void selectEmptyDesktop(SpaceId space) const;
+    /// Each window card's hover, kept across rebuilds by window.
+    std::map<WindowNumber, bool> cardHovering;
+    /// What measures the cards' jump labels; none: their advance.
+    const TextSystem* textSystem = nullptr;
+
+    // The drag lift overlay.
+    static constexpr const char* liftOverlayID = "switcher-lift-overlay";
+    /// The looks of the cards dragged, as their blocks made them at this build.
+    DragBoxAnchors::Value dragLooks;
+    /// The dragged cards' anchors, as the last layout placed them.
+    DragBoxAnchors::Value liftAnchors;
+    /// Nothing unless a card is dragged; then each anchor in ascending id
+    /// order at 0.9 with its shadow, the dragged one on top.
+    std::vector<ViewNode> liftedCards(const DragBoxAnchors::Value& anchors) const;
 
 private:
     ViewNode cardContent(Size size);
@@ -146,7 +182,23 @@ private:
         };
     }
 
+    ViewNode scrollArea();
+    ViewNode dragLiftOverlay(Size size) const;
+    /// A change of the selection since the last build asks for a scroll.
+    void noteSelection();
+
+    /// What every block is handed of the root's look and state.
+    void dressBlock(DesktopBlock& block);
+
     InfiniteCanvasView canvas_;
+    ViewImageCache images_;
+    /// The width the board was last laid out in.
+    double boardWidth_ = 560;
+    /// The selection the last build saw; none before the first.
+    std::optional<std::optional<SwitcherItemID>> builtSelection_;
+    std::optional<ViewScrollRequest> scrollRequest_;
+    /// The generation the board was last built for.
+    std::uint64_t builtGeneration_ = 0;
     NotificationCenter* defaultsCenter_ = nullptr;
     NotificationCenter::Token defaultsToken_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

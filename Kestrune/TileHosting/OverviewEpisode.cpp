@@ -43,7 +43,7 @@ void OverviewEpisode::missionControlOpened(bool open) {
     }
     Logger& logger = context.logger();
     logger.log(LogLevel::info,
-               "stacks: mission control open hides chrome; matched " + MissionControlLabelOverlay::shieldDescription(context));
+               "stacks: mission control open hides chrome; matched " + MissionControlLabelOverlay::shieldWindowSummary(context));
     manager_.exitZoom("mission control");
     manager_.removeAllStackChrome();
     manager_.dragCue().hide();

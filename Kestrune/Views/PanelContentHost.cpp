@@ -67,6 +67,7 @@ PanelContentStatus PanelContentHost::hand(const PanelContent& content) {
 PanelContentHost::~PanelContentHost() {
     frameTimer_.cancel();
     intervalTimer_.cancel();
+    tickTimer_.cancel();
     commits_.forget(*this);
     commits_.retire(std::move(surface_));
 }
@@ -98,6 +99,8 @@ void PanelContentHost::setScale(std::optional<double> scale) {
 }
 
 void PanelContentHost::setAnimating(std::function<bool()> animating) { animating_ = std::move(animating); }
+
+void PanelContentHost::setNextTick(std::function<std::optional<double>()> nextTick) { nextTick_ = std::move(nextTick); }
 
 void PanelContentHost::setMinimumInterval(double seconds) {
     minimumInterval_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
@@ -335,6 +338,22 @@ void PanelContentHost::commit() {
 }
 
 void PanelContentHost::afterCommit() {
+    if (nextTick_)
+        if (const auto tick = nextTick_(); tick && std::isfinite(*tick) && *tick > commits_.host().mainQueue().now()) {
+            const double now = commits_.host().mainQueue().now();
+            const bool pending = tickTimer_ && !tickTimer_.isCancelled() && tickTimer_.deadline() > now &&
+                                 tickTimer_.deadline() <= *tick;
+            if (!pending) {
+                tickTimer_.cancel();
+                std::weak_ptr<PanelContentHost*> weak = self_;
+                tickTimer_ = commits_.host().mainQueue().after(*tick - now, [weak] {
+                    if (auto self = weak.lock()) {
+                        if ((*self)->damage_) (*self)->invalidateChanged();
+                        else (*self)->invalidate();
+                    }
+                });
+            }
+        }
     if (!animating_ || !animating_()) return;
     if (frameTimer_ && !frameTimer_.isCancelled() && frameTimer_.deadline() > commits_.host().mainQueue().now()) return;
     if (!framePeriod_) {

@@ -81,6 +81,10 @@ public:
     /// again one frame period later (1 / the screen's maximum frames per
     /// second): a ViewHost's isAnimating.
     void setAnimating(std::function<bool()> animating);
+    /// After each commit, when this answers a time (the main queue's clock),
+    /// what the damage function answers is drawn again then: a ViewHost's
+    /// nextTick, for looks on a period slower than the frames.
+    void setNextTick(std::function<std::optional<double>()> nextTick);
     /// The least time between two hand-offs (0, the default: none); what
     /// is invalidated meanwhile is handed at its end.
     void setMinimumInterval(double seconds);
@@ -129,6 +133,8 @@ private:
     bool changed_ = false;
     std::optional<double> fixedScale_;
     std::function<bool()> animating_;
+    std::function<std::optional<double>()> nextTick_;
+    WorkItem tickTimer_;
     double minimumInterval_ = 0;
     std::unique_ptr<ViewSurface> surface_;
     /// The pixels last accepted, the surface's size; empty: the next hand is whole.

@@ -245,6 +245,21 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
                 pop->second.pop.active = node.phasePop->active;
             }
         }
+        if (node.timeline) {
+            const auto [start, fresh] = timelines_.try_emplace(node.id);
+            if (fresh) start->second = {now_(), wallClock ? wallClock() : now_(), 0};
+            start->second.period = node.timeline->period;
+        } else if (!timelines_.empty()) {
+            // A look that stops ticking shows as it is at once.
+            timelines_.erase(node.id);
+        }
+        if (node.scrollRequest && node.scrollsVertically) {
+            const auto [serial, fresh] = scrollSerials_.try_emplace(node.id, node.scrollRequest->serial);
+            if (fresh || serial->second != node.scrollRequest->serial) {
+                serial->second = node.scrollRequest->serial;
+                scrollRequested_.push_back(node.id);
+            }
+        }
         noteMoving(node, keptRoot);
         if (node.onAppear && !isPresent(node.id)) fired.push_back(node.onAppear);
         if (!node.watches.empty()) {
@@ -266,7 +281,7 @@ void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
     };
     const auto pop = pops_.find(node.id);
     if (eases(scales_, node.id) || eases(shifts_, node.id) || eases(offsets_, node.id) || eases(styles_, node.id) ||
-        (pop != pops_.end() && pop->second.running)) {
+        (pop != pops_.end() && pop->second.running) || (node.timeline && timelines_.contains(node.id))) {
         moving_.insert(&node);
         if (keptRoot) liveKept_.insert(keptRoot);
     }
@@ -285,6 +300,8 @@ void ViewHost::rebuild() {
         if (!onPreferences(preferences_, initial) || passes == 4) break;
         pass(fired);
     }
+    // A scroll view asked to show a node of it scrolls, and is laid out again.
+    if (!scrollRequested_.empty() && applyScrollRequests()) pass(fired);
     // A drag whose node left the tree is cancelled; what its cancel put back
     // to rest shows at once.
     if (gesture_ && !find(gesture_->id)) {
@@ -311,6 +328,7 @@ void ViewHost::cancelGestures() {
 void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     ++builds_;
     auto root = std::make_unique<ViewNode>(build_());
+    if (!scrollEases_.empty()) stepScrollEases();
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
     placed_ = ViewLayout::layout(*root, width_, text_);
     root_ = std::move(root);
@@ -345,6 +363,9 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     keepSeen(watched_, seen);
     keepSeen(pops_, seen);
     keepSeen(scrollOffsets_, seen);
+    keepSeen(scrollEases_, seen);
+    keepSeen(scrollSerials_, seen);
+    keepSeen(timelines_, seen);
     keepSeen(lastInside_, seen);
     keepSeen(trackedFrames_, seen);
     groups_->keepOnly(seen);
@@ -518,9 +539,84 @@ ViewStyle ViewHost::presentedStyle(const StyleAnimation& animation) const {
 
 std::optional<ViewStyle> ViewHost::styleOf(const ViewNode& node) const {
     if (node.id.empty() || !moving_.contains(&node)) return std::nullopt;
-    const auto found = styles_.find(node.id);
-    if (found == styles_.end() || found->second.from == found->second.to) return std::nullopt;
-    return presentedStyle(found->second);
+    std::optional<ViewStyle> style;
+    if (const auto found = styles_.find(node.id); found != styles_.end() && !(found->second.from == found->second.to))
+        style = presentedStyle(found->second);
+    if (node.timeline) {
+        if (!style) style = ViewStyle{node.backgrounds, node.overlays, node.opacity};
+        style->opacity *= timelineOpacity(node);
+    }
+    return style;
+}
+
+namespace {
+
+/// Whole periods since `start`, none for a period that is not finite and positive.
+double timelineTicks(double period, double start, double now) {
+    if (!std::isfinite(period) || period <= 0) return 0;
+    const double ticks = std::floor((now - start) / period);
+    return std::isfinite(ticks) ? std::max(0.0, ticks) : 0;
+}
+
+}  // namespace
+
+double ViewHost::timelineOpacity(const ViewNode& node) const {
+    if (!node.timeline || !node.timeline->opacityAt) return 1;
+    const auto found = timelines_.find(node.id);
+    if (found == timelines_.end()) return 1;
+    const double period = node.timeline->period;
+    const double ticks = timelineTicks(period, found->second.now, now_());
+    const double opacity = node.timeline->opacityAt(found->second.wall + (ticks > 0 ? ticks * period : 0));
+    return std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1;
+}
+
+std::optional<double> ViewHost::nextTick() const {
+    std::optional<double> next;
+    for (const auto& [id, start] : timelines_) {
+        if (!std::isfinite(start.period) || start.period <= 0) continue;
+        const double at = start.now + (timelineTicks(start.period, start.now, now_()) + 1) * start.period;
+        if (!next || at < *next) next = at;
+    }
+    return next;
+}
+
+bool ViewHost::applyScrollRequests() {
+    bool moved = false;
+    for (const std::string& id : std::exchange(scrollRequested_, {})) {
+        const PlacedNode* view = find(id);
+        if (!view || !view->node->scrollRequest || !view->node->scrollsVertically || view->children.empty()) continue;
+        const ViewScrollRequest& request = *view->node->scrollRequest;
+        const PlacedNode& content = view->children.front();
+        const PlacedNode* target = findPlaced(content, request.target);
+        if (!target) continue;
+        const double room = std::max(0.0, content.frame.height() - view->frame.height());
+        const double offset =
+            std::clamp(target->frame.midY() - content.frame.minY() - view->frame.height() / 2, 0.0, room);
+        if (!std::isfinite(offset)) continue;
+        const double from = scrollOffset(id);
+        if (request.animation && request.animation->duration > 0 && offset != from) {
+            // Eased: each build until it ends shows it further along.
+            scrollEases_[id] = {from, offset, now_(), *request.animation};
+            continue;
+        }
+        scrollEases_.erase(id);
+        if (offset == from) continue;
+        scrollOffsets_[id] = offset;
+        moved = true;
+    }
+    return moved;
+}
+
+bool ViewHost::stepScrollEases() {
+    for (auto it = scrollEases_.begin(); it != scrollEases_.end();) {
+        scrollOffsets_[it->first] = presented(it->second);
+        if (now_() >= it->second.start + std::max(0.0, it->second.timing.delay) +
+                          curveLength(it->second.timing, std::abs(it->second.to - it->second.from)))
+            it = scrollEases_.erase(it);
+        else
+            ++it;
+    }
+    return !scrollEases_.empty();
 }
 
 bool ViewHost::isAnimating() const {
@@ -536,7 +632,7 @@ bool ViewHost::isAnimating() const {
         const auto& a = entry.second;
         return !(a.from == a.to) && a.timing.duration > 0 && now_() < a.start + std::max(0.0, a.timing.delay) + a.timing.duration;
     });
-    return scaling || shifting || styling ||
+    return scaling || shifting || styling || !scrollEases_.empty() ||
            std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
@@ -560,6 +656,8 @@ void ViewHost::draw(cairo_t* cr) const {
 std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed_, presenters()); }
 
 std::optional<std::vector<Rect>> ViewHost::takeDamage() {
+    // An eased scroll moves the layout: each frame of it is built anew.
+    if (!scrollEases_.empty()) rebuild();
     // Into the room of the record before last: a panel's record is too large to make anew each frame.
     paintRecord(placed_, presenters(), spareRecord_);
     auto region = drawnRecord_ ? changedRegion(*drawnRecord_, spareRecord_) : std::nullopt;
@@ -845,6 +943,8 @@ bool ViewHost::scroll(const PanelScrollEvent& event) {
                                       : (std::abs(event.deltaX) >= std::abs(event.deltaY) ? event.deltaX : event.deltaY);
         double& offset = scrollOffsets_[placed.node->id];
         offset = std::clamp(offset - along * lines, 0.0, room);
+        // The wheel takes over from an eased scroll.
+        scrollEases_.erase(placed.node->id);
         rebuild();
         return true;
     }

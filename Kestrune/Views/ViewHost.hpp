@@ -94,6 +94,13 @@ public:
     /// node `target` it holds stands at its top (as near as the content's
     /// end allows), and rebuilds; false when either is missing.
     bool scrollTo(const std::string& scrollView, const std::string& target);
+    /// The wall clock (Unix seconds) timelines read their ticks' times on;
+    /// none: the host's clock.
+    std::function<double()> wallClock;
+    /// When the next tick of a timeline in the tree falls, on the host's
+    /// clock; none without one. A panel content host draws again then
+    /// (PanelContentHost::setNextTick), nothing being built again.
+    std::optional<double> nextTick() const;
     /// The nodes a click at the point reaches, outermost first (what lets
     /// clicks through, is disabled or shows nothing left out).
     std::vector<const PlacedNode*> hitNodes(Point location) const;
@@ -220,6 +227,25 @@ private:
     std::unordered_set<const ViewNode*> lastLiveKept_;
     /// Horizontal scroll views' offsets, by id.
     std::map<std::string, double> scrollOffsets_;
+    /// Scroll views easing to an offset a request asked for, by id; the
+    /// last serial each one's request carried.
+    std::map<std::string, ScaleAnimation> scrollEases_;
+    std::map<std::string, std::uint64_t> scrollSerials_;
+    /// Scroll views whose request is new this pass.
+    std::vector<std::string> scrollRequested_;
+    /// Sets the offsets the new requests ask for; true when one moved.
+    bool applyScrollRequests();
+    /// The eased offsets as they show now; true while one still moves.
+    bool stepScrollEases();
+    /// Where each timeline in the tree started: the host's clock and the wall clock then.
+    struct TimelineStart {
+        double now = 0;
+        double wall = 0;
+        double period = 0;
+    };
+    std::map<std::string, TimelineStart> timelines_;
+    /// The opacity a timeline node shows now (1 for one without a timeline).
+    double timelineOpacity(const ViewNode& node) const;
     std::optional<Point> pointer_;
     /// What each layout-tracking hover node was told last, and its frame then.
     std::map<std::string, bool> lastInside_;

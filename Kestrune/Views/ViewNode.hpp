@@ -209,6 +209,35 @@ struct ViewScaleOffset {
     friend bool operator==(const ViewScaleOffset&, const ViewScaleOffset&) = default;
 };
 
+/// Shows a node through a linear gradient of opacity across its height (or
+/// its width): clear at the edge, opaque `leading` points in from the top
+/// (leading) edge and `trailing` points in from the bottom (trailing) one.
+struct ViewGradientMask {
+    bool horizontal = false;
+    double leading = 0;
+    double trailing = 0;
+    friend bool operator==(const ViewGradientMask&, const ViewGradientMask&) = default;
+};
+
+/// A look drawn again on a period without a rebuild: from the update in
+/// which the node's id comes into the tree, at each tick `period` seconds
+/// apart, the node shows at its opacity times `opacityAt` of the tick's
+/// wall-clock time (Unix seconds).
+struct ViewTimeline {
+    double period = 1;
+    std::function<double(double wallSeconds)> opacityAt;
+};
+
+/// Asks the host to scroll the vertical scroll view carrying it so that the
+/// node of id `target` it holds has its centre at the view's centre (as near
+/// as the content's ends allow), once for each new `serial`: at once, or
+/// eased with `animation`. A target it does not hold scrolls nothing.
+struct ViewScrollRequest {
+    std::string target;
+    std::uint64_t serial = 0;
+    std::optional<ViewAnimation> animation;
+};
+
 struct ViewNode {
     enum class Kind {
         hstack,
@@ -419,6 +448,12 @@ struct ViewNode {
     /// layout reads of its child; nothing else of this node is read. A kept
     /// subtree holds no scroll view (its offset could not be set in it).
     std::shared_ptr<const ViewNode> kept;
+
+    // Fades, periodic looks and scroll requests.
+    std::optional<ViewGradientMask> gradientMask;
+    std::optional<ViewTimeline> timeline;
+    /// On a vertical scroll view.
+    std::optional<ViewScrollRequest> scrollRequest;
 };
 
 /// A node standing for `subtree`, a subtree kept from an earlier build.

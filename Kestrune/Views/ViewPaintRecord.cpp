@@ -98,6 +98,7 @@ void record(const PlacedNode& placed, std::size_t depth, const ViewColor& inheri
     paint.clipShape = node.clipShape;
     paint.clipAliased = node.clipAliased;
     paint.mask = node.mask;
+    paint.gradientMask = node.gradientMask;
     if (node.kind == ViewNode::Kind::symbol) {
         paint.symbol = node.symbol;
         paint.symbolSize = node.symbolSize;
@@ -156,7 +157,7 @@ bool changesSubtree(const ViewPaint& was, const ViewPaint& is) {
     // A kept subtree recorded whole is told apart only as a whole.
     if (was.kept || is.kept) return true;
     return was.opacity != is.opacity || was.clipShape != is.clipShape || was.clipAliased != is.clipAliased ||
-           was.mask != is.mask || was.scale != is.scale || was.shift != is.shift ||
+           was.mask != is.mask || was.gradientMask != is.gradientMask || was.scale != is.scale || was.shift != is.shift ||
            was.contentTransform != is.contentTransform || was.zIndex != is.zIndex;
 }
 
@@ -295,7 +296,7 @@ private:
         if (!(was == is)) {
             if (changesSubtree(was, is)) return addReach(was, is);
             // A clip or mask that moves shows or hides what it holds.
-            if (!(was.frame == is.frame) && (was.clipShape || was.mask)) return addReach(was, is);
+            if (!(was.frame == is.frame) && (was.clipShape || was.mask || was.gradientMask)) return addReach(was, is);
             // Its own paint is the same and only what its children reach moved,
             // or it paints nothing of its own (a stack that grew): they add their own.
             if (!onlyReachDiffers(was, is) && !(paintsNothingOfItsOwn(was) && paintsNothingOfItsOwn(is))) {

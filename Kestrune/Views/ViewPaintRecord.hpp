@@ -57,6 +57,7 @@ struct ViewPaint {
     std::optional<ViewShape> clipShape;
     bool clipAliased = false;
     std::optional<ViewMask> mask;
+    std::optional<ViewGradientMask> gradientMask;
     double opacity = 1;
     std::string symbol;
     double symbolSize = 0;

@@ -289,6 +289,8 @@ struct DrawPass {
     std::optional<std::pair<std::size_t, double>> heir{};
     /// A redraw of every pixel of the target.
     bool whole = false;
+    /// The node with a gradient mask whose group is being drawn.
+    const ViewNode* masking = nullptr;
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -1092,6 +1094,44 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         pass.culled = true;
         // What is drawn next finds the kept pixels clear.
         if (pristine) ViewSurface::clearKept(cr);
+        return;
+    }
+    // A gradient mask: the node drawn into a group of its own, shown through
+    // the gradient. What it holds is drawn as it is, nothing kept or copied.
+    if (node.gradientMask && pass.masking != &node) {
+        if (pristine) ViewSurface::clearKept(cr);
+        cairo_save(cr);
+        cairo_push_group(cr);
+        const bool capturingBefore = std::exchange(pass.capturing, true);
+        const ViewNode* maskingBefore = std::exchange(pass.masking, &node);
+        pass.pushedClip = pushed;
+        pass.carried = carried;
+        drawNode(cr, placed, index, pass, inherited);
+        pass.masking = maskingBefore;
+        pass.capturing = capturingBefore;
+        cairo_pop_group_to_source(cr);
+        const ViewGradientMask& fade = *node.gradientMask;
+        const Rect& f = placed.frame;
+        const double length = fade.horizontal ? f.width() : f.height();
+        cairo_pattern_t* gradient = fade.horizontal ? cairo_pattern_create_linear(f.minX(), 0, f.maxX(), 0)
+                                                    : cairo_pattern_create_linear(0, f.minY(), 0, f.maxY());
+        const auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+        double lead = finite(fade.leading), trail = finite(fade.trailing);
+        // Fades longer than the node together meet in its middle.
+        if (length > 0 && lead + trail > length) {
+            const double fit = length / (lead + trail);
+            lead *= fit;
+            trail *= fit;
+        }
+        if (length > 0 && std::isfinite(length)) {
+            cairo_pattern_add_color_stop_rgba(gradient, 0, 0, 0, 0, lead > 0 ? 0 : 1);
+            cairo_pattern_add_color_stop_rgba(gradient, lead / length, 0, 0, 0, 1);
+            cairo_pattern_add_color_stop_rgba(gradient, 1 - trail / length, 0, 0, 0, 1);
+            cairo_pattern_add_color_stop_rgba(gradient, 1, 0, 0, 0, trail > 0 ? 0 : 1);
+            cairo_mask(cr, gradient);
+        }
+        cairo_pattern_destroy(gradient);
+        cairo_restore(cr);
         return;
     }
     const auto& styleOf = pass.shown.styleOf;

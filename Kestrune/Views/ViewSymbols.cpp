@@ -20,6 +20,13 @@ std::optional<std::string> glyph(const std::string& name) {
         {"eraser", "\u232B"},        {"rectangle.stack.badge.minus", "\u229F"},
         // The status item's badges: a warning, and paused (two bars; the font has no pause sign).
         {"exclamationmark.triangle.fill", "\u26A0"}, {"pause.circle.fill", "\u2016"},
+        // The switcher's field, size toggle, desktop markers and empty state.
+        {"magnifyingglass", "\u2315"},   {"arrow.up.right", "\u2197"},
+        {"arrow.down.right.and.arrow.up.left", "\u21F2"},
+        {"smallcircle.filled.circle", "\u25CE"}, {"largecircle.fill.circle", "\u2B24"}, {"circle", "\u25CB"},
+        {"macwindow.on.rectangle", "\u2750"},
+        // A window card's minimized mark.
+        {"minus.circle.fill", "\u2296"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -38,7 +38,7 @@ std::string fractionText(double value) {
 void WindowManager::dumpDesktopNames() {
     std::vector<std::string> lines;
     if (desktopNames)
-        for (const auto& [key, name] : desktopNames->names)
+        for (const auto& [key, name] : desktopNames->names())
             lines.push_back("space " + oneLineTitle(key) + " = '" + oneLineTitle(name.name) + "' (" +
                             toString(name.source) + ")");
     std::sort(lines.begin(), lines.end());

@@ -66,7 +66,7 @@ void WindowManager::activeDesktopChanged() {
         limelight->scheduleRefresh();
     }
     const std::set<std::string> changed = noteNativeSpaceArrival();
-    sweepLeftDesktops();
+    scheduleLeaveSweeps();
     scheduleVisitRecord();
     updateDesktopSwitchOverlay();
     scheduleRefresh(true, true, 0.15);
@@ -163,21 +163,6 @@ void WindowManager::scheduleVisitRecord() {
             self->desktops.spaceVisits.recordVisit(*space);
         }
     });
-}
-
-void WindowManager::sweepLeftDesktops() {
-    SkyLight& skyLight = context_.skyLight();
-    std::set<SpaceKey> current;
-    for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel()))
-        if (const auto space = skyLight.managedDisplayCurrentSpace(display.uuid))
-            current.insert(SpaceKey{display.uuid, *space});
-    const std::set<SpaceKey> before = std::exchange(model.lastCurrentSpaceKeys, current);
-    if (!previewsEnabled()) return;
-    std::string left;
-    for (const SpaceKey& key : before)
-        if (!current.count(key)) left += (left.empty() ? "" : ",") + std::to_string(key.spaceID);
-    // The preview sweep of the desktops left comes with window previews.
-    if (!left.empty()) noteStep("sweepLeftDesktops " + left);
 }
 
 void WindowManager::updateDesktopSwitchOverlay() {

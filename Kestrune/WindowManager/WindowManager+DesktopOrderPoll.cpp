@@ -10,6 +10,8 @@ namespace {
 constexpr double idleInterval = 2.0;
 constexpr double minimapInterval = 0.5;
 constexpr double contentRefreshDelay = 0.45;
+/// How long after Mission Control closes a shown minimap keeps the quick pace.
+constexpr double afterMissionControlSeconds = 5.0;
 
 }  // namespace
 
@@ -17,13 +19,22 @@ void WindowManager::scheduleDesktopOrderPoll() {
     runRecoveryPass();
     if (startup.spaceOrderPollWork) startup.spaceOrderPollWork->cancel();
     checkDesktopOrder();
-    // A shown minimap lists the Desktops, so it is kept in step sooner. (The
-    // Mission Control label overlay, which would stretch this while Mission
-    // Control stays shut, comes with its feature.)
+    // A shown minimap lists the Desktops, so it is kept in step sooner; with
+    // the Mission Control detector running, only around Mission Control,
+    // where Desktops are made, removed and reordered.
     const bool minimapShown = collaborators.minimap && collaborators.minimap->anyShown();
+    double interval = minimapShown ? minimapInterval : idleInterval;
+    if (minimapShown && context_.benchSwitches().isOn(BenchSwitch::idlepolls) &&
+        context_.missionControlDetectorActive) {
+        const MissionControlPresence& presence = context_.missionControlPresence();
+        const double now = context_.host().processInfo().uptime();
+        const bool seenOpen = presence.isOpen || presence.changedAt > 0;
+        if (!presence.isOpen && (!seenOpen || now - presence.changedAt >= afterMissionControlSeconds))
+            interval = idleInterval;
+    }
     std::weak_ptr<WindowManager> weak = weak_from_this();
     startup.spaceOrderPollWork =
-        context_.host().mainQueue().after(minimapShown ? minimapInterval : idleInterval, [weak] {
+        context_.host().mainQueue().after(interval, [weak] {
             if (auto self = weak.lock()) self->scheduleDesktopOrderPoll();
         });
 }

@@ -160,9 +160,14 @@ void WindowManager::publishAllMinimaps() {
 }
 
 void WindowManager::republishDesktopLabels() {
-    for (const auto& [canvas, display] : currentCanvases()) requestMinimapPublish(*canvas, display, false, false);
+    // Displays showing a full-screen Space too.
+    publishAllMinimaps();
     publishMenuBarState();
-    // The desktop preview card is redrawn here once the minimap has one.
+    // Only a card on screen: a pending one reads the names when it shows.
+    if (const auto& minimap = collaborators.minimap) {
+        MinimapPreviewController& card = minimap->previewController;
+        if (card.panelVisible() && card.anchor) card.show();
+    }
 }
 
 }  // namespace kestrune

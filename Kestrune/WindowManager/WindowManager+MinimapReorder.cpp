@@ -84,7 +84,7 @@ void WindowManager::minimapResizeWindow(const std::string& displayUUID, WindowNu
     if (managed.minMain && *managed.minMain > target) managed.minMain.reset();
     managed.savedWidth.reset();
     thumbnailCache().remove(window);
-    cancelWindowCapture(window);
+    captureTasks().cancel(window);
     pack(canvas, configuration, context_.logger());
     if (anchorFar) {
         const double delta = target - was;

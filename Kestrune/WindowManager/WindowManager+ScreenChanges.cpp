@@ -21,7 +21,7 @@ Task<> recaptureAfterAppearanceChange(std::weak_ptr<WindowManager> owner) {
                                     "APPEARANCE changed: dropping snapshot scenes and re-capturing previews");
     manager->discardSnapshotScenes();
     manager->scheduleRefresh(false, false, 0.15);
-    Task<> recapture = manager->recaptureThumbnails(manager->thumbnailCache().order);
+    Task<PreviewSweep> recapture = manager->sweepPreviews(manager->thumbnailCache().order);
     // The wait must not keep the manager alive.
     manager.reset();
     co_await std::move(recapture);

@@ -2,6 +2,7 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/LayoutEngine/CanvasPacking.hpp"
+#include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "Kestrune/LayoutEngine/LaneBands.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/Store/SettingsEnums.hpp"
@@ -26,7 +27,7 @@ void WindowManager::relayoutAllCanvases() {
     if (!startup.started) return;
     exitZoom("settings");
     applyManagementPolicy();
-    cancelCaptureTasks();
+    captureTasks().cancelAll();
     thumbnailCache().clear();
 
     const std::vector<DisplayInfo> displays = DisplayInfo::all(context_.displayModel());
@@ -58,7 +59,7 @@ void WindowManager::relayoutAllCanvases() {
     }
     publishMenuBarState();
     scheduleContentRefresh(relayoutContentDelay);
-    applyMissionControlLabelConfiguration();
+    if (const auto& labels = collaborators.missionControlLabels) labels->applyConfiguration();
     applyLimelightConfiguration();
     if (const auto switcher = collaborators.switcher) switcher->refreshForSettingsChange();
 }

@@ -1,13 +1,13 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
-// What the start reaches of the diagnostics: the display cycle's operation
-// labels. The main-thread watchdog is not built yet: it tells
-// `collaborators.onStep` and watches nothing.
+// What the start reaches of the diagnostics: the main-thread watchdog, then
+// the display cycle's operation labels.
 
 namespace kestrune {
 
 void WindowManager::startStallWatchdog() {
     noteStep("startStallWatchdog");
+    context_.mainThreadWatchdog().start();
     context_.operationLabels().installDisplayCycleLabels();
 }
 

@@ -11,9 +11,9 @@ void WindowManager::forgetWindowSideState(ManagedWindow& window, std::string_vie
     if (collaborators.border) collaborators.border->cornerRadii.forget(wid);
     window.resetPortrait();
     window.portraitRefusedSize.reset();
-    dismissPortraitPeek(wid);
+    portraitPeeks().dismiss(wid, context_.host().panels());
     thumbnailCache().remove(wid);
-    cancelWindowCapture(wid);
+    captureTasks().cancel(wid);
     forgetTileHost(wid, reason);
 }
 

@@ -26,6 +26,7 @@ WindowManager::~WindowManager() {
     if (collaborators.border && collaborators.border->cornerRadii.observers == observers_.get())
         collaborators.border->cornerRadii.observers = nullptr;
     if (releasing.settingsObserver) context_.host().notificationCenter().removeObserver(*releasing.settingsObserver);
+    for (Task<>& sweep : previews.leaveSweeps) sweep.cancel();
 }
 
 // The order is the one in which the sub-controllers exist; the stores among
@@ -46,7 +47,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     warpGate_ = std::make_unique<WarpGate>(context_.host().processInfo());
     quickJump_ = QuickJumpController::create(context_, settings);
     rules = RulesStore::create(context_.sharedConfigStore());
-    desktopNames = std::make_shared<DesktopNamesStore>();
+    desktopNames = std::make_shared<DesktopNamesStore>(context_);
     windowCaptureService_ = std::make_unique<WindowCaptureService>(host.capture(), host.mainQueue(), context_.benchSwitches(),
                                                                   context_.logger(), host.graphics());
     thumbnailCache_ = std::make_unique<WindowThumbnailCache>(host.processInfo());

@@ -40,6 +40,7 @@
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
 #include "Kestrune/PortraitPeek/PortraitPeekController.hpp"
+#include "Kestrune/Previews/PreviewCaptures.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpController.hpp"
@@ -245,6 +246,8 @@ public:
     QuickJumpController& quickJump() { return *quickJump_; }
     WindowCaptureService& windowCaptureService() { return *windowCaptureService_; }
     WindowThumbnailCache& thumbnailCache() { return *thumbnailCache_; }
+    /// The hover previews' captures in flight, one per window.
+    PreviewCaptures& captureTasks() { return *captureTasks_; }
     WindowStateMemory& stateMemory() { return *stateMemory_; }
     SessionLayoutMemory& sessionLayout() { return *sessionLayout_; }
     /// Replaceable.
@@ -290,6 +293,31 @@ public:
     void warpPointer(const DisplayInfo& display);
     bool isSessionActive();
     bool previewsEnabled();
+
+    // ---- Hover previews (WindowManager+PreviewCapture).
+    /// The pixel width of a preview capture ("previews.size").
+    int previewCaptureWidth();
+    /// The cached picture and whether it is stale; none while previews are off.
+    WindowThumbnailCache::Lookup cachedPreviewImage(WindowNumber windowID, bool onSpace);
+    /// The cached picture when fresh, else a new capture's (or the cache's
+    /// again when it fails); none while previews are off.
+    Task<WindowThumbnailCache::Lookup> providePreviewImage(WindowNumber windowID, bool onSpace);
+    /// One capture of the window, joining one in flight.
+    Task<std::optional<Image>> capturePreview(WindowNumber windowID);
+    /// Stores the picture when it shows content; the picture, or none.
+    Task<std::optional<Image>> keepPreviewIfContentful(Image image, WindowNumber windowID);
+    /// Captures the windows in order while the user is idle, skipping those
+    /// being captured (WindowManager+PreviewSweeps).
+    Task<PreviewSweep> sweepPreviews(std::vector<WindowNumber> ids);
+    /// Stores the current desktops; the windows of the desktops left are
+    /// swept once the user pauses.
+    void scheduleLeaveSweeps();
+    /// The preview coverage report, as log lines (WindowManager+PreviewCoverage).
+    void logPreviewCoverage();
+    /// Whether a canvas holding the window is the current desktop of its display.
+    bool isWindowOnCurrentDesktop(WindowNumber windowID);
+    /// Every canvas's tiled windows, canvas after canvas.
+    Canvas::WindowList allTiledWindows() const;
     std::optional<std::string> desktopSummaryHeadline(SpaceId space) const;
     void wireSwitcherQueries();
 
@@ -910,7 +938,7 @@ public:
                                           const DisplayInfo& display);
     void rememberWindowState(Canvas& canvas);
     std::optional<GroupID> restoreGroupMembership(ManagedWindow& window, Canvas& canvas, double mainExtent);
-    void discardWindowPreviewState(const ManagedWindow& window);
+    void discardWindowPreviewState(ManagedWindow& window);
     void forgetTileHost(WindowNumber window, std::string_view reason);
     void releaseFromFloatHost(WindowNumber window);
     /// Takes a suspended window's renewed Accessibility element once the
@@ -1465,8 +1493,6 @@ public:
     std::set<std::string> noteNativeSpaceArrival();
     /// Records the desktops showing 0.5 s from now unless another change comes first.
     void scheduleVisitRecord();
-    /// Stores the current desktops; previews of the desktops left are swept.
-    void sweepLeftDesktops();
     /// Shows each display's new Desktop number once; fades the number out on
     /// a Space that has none.
     void updateDesktopSwitchOverlay();
@@ -1491,10 +1517,6 @@ public:
     /// `members`: the strip's arranged windows in canvas order.
     LaneBoardRecord::Lane laneBoardLane(const LaneID& lane, const Canvas& canvas, const Canvas::WindowList& members,
                                         const std::optional<std::set<std::string>>& definitions) const;
-    /// What the window previews (capture) and the portrait peeks keep of a
-    /// window, not built yet: only told to `collaborators.onStep`.
-    void dismissPortraitPeek(WindowNumber window);
-    void cancelWindowCapture(WindowNumber window);
     /// The limelight's and the float host's records follow or forget a window.
     void rekeyLimelightWindow(WindowNumber from, WindowNumber to);
     void forgetLimelightWindow(WindowNumber window);
@@ -1609,7 +1631,6 @@ public:
     void endAllDesktopTransitions();
     void releaseVanishedTileHosts();
     void discardSnapshotScenes();
-    Task<> recaptureThumbnails(std::vector<WindowNumber> windows);
 
     // ---- Title-based content policy: verdicts of title-sensitive ignore
     // rules, kept per window with a remote token that reaches it on any desktop.
@@ -1925,9 +1946,6 @@ public:
     /// lanes, solo width), then the chrome that depends on settings. Before
     /// start only the Smart Strip rules are applied again.
     void relayoutAllCanvases();
-    /// Cancels every window capture in flight; the captures stay listed.
-    void cancelCaptureTasks();
-    void applyMissionControlLabelConfiguration();
     void applyLimelightConfiguration();
 
     // ---- Restoring minimised windows from the minimap, and the one tile reorder.
@@ -2765,6 +2783,7 @@ private:
     std::unique_ptr<WarpGate> warpGate_;
     std::shared_ptr<QuickJumpController> quickJump_;
     std::unique_ptr<WindowCaptureService> windowCaptureService_;
+    std::unique_ptr<PreviewCaptures> captureTasks_ = std::make_unique<PreviewCaptures>();
     std::unique_ptr<WindowThumbnailCache> thumbnailCache_;
     std::shared_ptr<WindowStateMemory> stateMemory_;
     std::unique_ptr<SessionLayoutMemory> sessionLayout_;

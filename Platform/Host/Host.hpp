@@ -21,6 +21,7 @@
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Threads/StackSampler.hpp"
 #include "Platform/Threads/Waits.hpp"
 #include "Platform/Updates/Updates.hpp"
 #include "Platform/WindowServer/EmergencyBrightness.hpp"
@@ -72,6 +73,9 @@ public:
     /// Brightness 0 for windows, said from a fatal-signal handler (the
     /// limelight's crash guard).
     virtual EmergencyBrightness& emergencyBrightness() = 0;
+    /// Reads the main thread's call stack from another thread while it
+    /// stalls (the main-thread watchdog).
+    virtual StackSampler& stackSampler() = 0;
 };
 
 }  // namespace kestrune

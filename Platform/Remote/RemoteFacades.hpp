@@ -18,6 +18,7 @@
 #include "Platform/Process/ProcessEnvironment.hpp"
 #include "Platform/Process/ProcessInfo.hpp"
 #include "Platform/Queue/MainQueue.hpp"
+#include "Platform/Remote/Codec+Capture.hpp"
 #include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/RemoteConnection.hpp"
 #include "Platform/WindowServer/WindowServer.hpp"
@@ -442,16 +443,40 @@ private:
     RemoteLink& link_;
 };
 
-/// The daemon does not serve captures yet: every request answers, on the
-/// caller's queue, with an error that says so.
+/// Captures are asked under a request number and answered later by events
+/// on the main lane: the pixels in parts ("cap.pixels"), then the answer
+/// ("cap.reply"; null when the daemon dropped its reply unanswered, and the
+/// reply here is dropped too). Each reply runs on the queue it was asked on.
 class RemoteCapture final : public ScreenCapture {
 public:
+    explicit RemoteCapture(RemoteLink& link) : link_(link) {}
     void shareableContent(bool excludeDesktop, bool onScreenOnly, MainQueue& queue, ContentReply reply) override;
     void captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
                         std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) override;
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
     void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue, RegionReply reply) override;
     double pointPixelScale(WindowNumber window) override;
+
+    /// A part of an answer's pixels, on the main thread.
+    void pixels(const Json& arguments);
+    /// An answer, on the main thread.
+    void deliver(const Json& arguments);
+
+private:
+    // Decodes an answer with the pixels sent before it and runs the reply.
+    using Answer = std::function<void(const Json& answer, std::vector<std::uint8_t> pixels)>;
+    struct Pending {
+        MainQueue* queue = nullptr;
+        Answer answer;
+        std::vector<std::uint8_t> pixels;
+    };
+    template <class R, class... Args>
+    void request(std::string_view method, MainQueue& queue, std::function<void(R)> reply, const Args&... args);
+
+    RemoteLink& link_;
+    std::mutex mutex_;
+    std::uint64_t lastRequest_ = 0;
+    std::map<std::uint64_t, Pending> pending_;
 };
 
 class RemoteLoginItems final : public LoginItems {

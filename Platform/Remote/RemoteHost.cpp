@@ -107,6 +107,8 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "panel.event") panels_.deliver(arguments);
             else if (method == "panel.statusItemEvent") panels_.deliverStatusItem(arguments);
             else if (method == "panel.menuEvent") panels_.deliverMenu(arguments);
+            else if (method == "cap.pixels") capture_.pixels(arguments);
+            else if (method == "cap.reply") capture_.deliver(arguments);
             else if (method == "nc.post") notifications_.post(std::get<0>(decodeArguments<std::string>(arguments)));
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());

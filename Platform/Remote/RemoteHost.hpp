@@ -13,6 +13,7 @@
 #include "Platform/Queue/AsioMainQueue.hpp"
 #include "Platform/Remote/RemoteEmergencyBrightness.hpp"
 #include "Platform/Remote/RemoteFacades.hpp"
+#include "Platform/Threads/SignalStackSampler.hpp"
 #include "Platform/Threads/StdExecutors.hpp"
 #include "Platform/Threads/StdSync.hpp"
 #include "Platform/Updates/FeedUpdates.hpp"
@@ -61,6 +62,8 @@ public:
     Updates& updates() override { return updates_; }
     /// A second socket to the daemon, opened by prepare().
     EmergencyBrightness& emergencyBrightness() override { return *emergencyBrightness_; }
+    /// The program's main thread is a thread of this process: nothing crosses the daemon.
+    StackSampler& stackSampler() override { return stackSampler_; }
 
     const Welcome& welcome() const { return connection_->welcome(); }
     bool connected() const { return connection_->connected(); }
@@ -95,8 +98,9 @@ private:
     RemoteLoginItems loginItems_{link_};
     FeedUpdates updates_{nullptr, nullptr};
     RemoteDisplayLink displayLink_{link_};
-    RemoteCapture capture_;
+    RemoteCapture capture_{link_};
     std::unique_ptr<RemoteEmergencyBrightness> emergencyBrightness_;
+    SignalStackSampler stackSampler_;
     std::mutex threadsMutex_;
     std::map<std::thread::id, std::uint64_t> threads_;
     bool dropped_ = false;

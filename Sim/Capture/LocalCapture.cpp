@@ -1,11 +1,17 @@
 #include "Sim/Capture/LocalCapture.hpp"
 
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
 
 namespace kestrune::sim {
 
@@ -49,6 +55,47 @@ struct CapturePixels {
     }
 };
 
+constexpr double captureTitleBar = 28;
+
+// The title centred in the title bar (pixels x0…x1, y0…y1 of the picture,
+// which may reach past it), dark over it, at `scale` pixels per point.
+void drawCaptureTitle(CapturePixels& out, const std::string& title, int x0, int y0, int x1, int y1, double scale) {
+    const int left = std::clamp(x0, 0, out.width), right = std::clamp(x1, 0, out.width);
+    const int top = std::clamp(y0, 0, out.height), bottom = std::clamp(y1, 0, out.height);
+    if (title.empty() || right - left < 1 || bottom - top < 1 || x1 - x0 < 4 || !(scale > 0)) return;
+    const int width = right - left, height = bottom - top;
+    // The text's coverage of the part shown, then the title's colour by it over the bar.
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), cairo_surface_destroy);
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+    {
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(mask.get()), cairo_destroy);
+        std::unique_ptr<PangoLayout, decltype(&g_object_unref)> layout(pango_cairo_create_layout(cr.get()), g_object_unref);
+        std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> font(
+            pango_font_description_from_string("DejaVu Sans"), pango_font_description_free);
+        pango_font_description_set_absolute_size(font.get(), 13 * scale * PANGO_SCALE);
+        pango_layout_set_font_description(layout.get(), font.get());
+        pango_layout_set_text(layout.get(), title.c_str(), -1);
+        pango_layout_set_width(layout.get(), static_cast<int>(std::max(1.0, (x1 - x0) - 16 * scale) * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+        cairo_move_to(cr.get(), x0 - left + 8 * scale, y0 - top + 6 * scale);
+        pango_cairo_show_layout(cr.get(), layout.get());
+    }
+    cairo_surface_flush(mask.get());
+    const unsigned char* coverage = cairo_image_surface_get_data(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    constexpr std::uint8_t ink[3] = {38, 38, 43};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int a = coverage[static_cast<std::size_t>(y) * stride + x];
+            if (a == 0) continue;
+            std::uint8_t* p = &out.bytes[(static_cast<std::size_t>(top + y) * out.width + left + x) * 4];
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((ink[c] * a + p[c] * (255 - a) + 127) / 255);
+        }
+}
+
 CaptureError captureFailure(const PlatformCall& call, std::string_view what) {
     if (call.hit(FaultEffectKind::error))
         return {"The operation couldn't be completed. (SCStreamErrorDomain error " +
@@ -72,8 +119,8 @@ std::string captureFaultText(const PlatformCall& call) {
 // at `width` × `height` pixels: its colour with a title-bar band, clear
 // outside its rounded corners (anti-aliased), one flat colour when blank,
 // all black when asked to be.
-std::vector<std::uint8_t> windowPicture(const WindowState& window, bool blank, bool black, Rect source, int width,
-                                        int height) {
+std::vector<std::uint8_t> windowPicture(const WindowState& window, bool blank, bool black, bool dark, Rect source,
+                                        int width, int height) {
     CapturePixels out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     if (black) {
         out.fill(0, 0, width, height, {0, 0, 0, 255}, 1);
@@ -81,14 +128,34 @@ std::vector<std::uint8_t> windowPicture(const WindowState& window, bool blank, b
     }
     const double sx = source.size.width > 0 ? width / source.size.width : 1;
     const double sy = source.size.height > 0 ? height / source.size.height : 1;
+    const auto px = [&](double x) { return static_cast<int>(std::lround((x - source.origin.x) * sx)); };
     const auto py = [&](double y) { return static_cast<int>(std::lround((y - source.origin.y) * sy)); };
+    const double w = window.frame.size.width, h = window.frame.size.height;
     if (blank) {
         out.fill(0, 0, width, height, {236, 236, 236, 255}, 1);
     } else {
-        out.fill(0, 0, width, height, LocalCapture::contentColour(window.id), 1);
-        out.fill(0, py(0), width, std::min(py(28), height), {216, 216, 222, 255}, 1);
+        auto colour = LocalCapture::contentColour(window.id);
+        // The dark appearance draws the same window darker.
+        if (dark)
+            for (int c = 0; c < 3; ++c) colour[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(colour[static_cast<std::size_t>(c)] * 0.7);
+        out.fill(0, 0, width, height, colour, 1);
+        out.fill(0, py(0), width, std::min(py(captureTitleBar), height), {216, 216, 222, 255}, 1);
+        drawCaptureTitle(out, window.title, px(0), py(0), px(w), py(std::min(captureTitleBar, h)), std::min(sx, sy));
+        // A few lines of content in proportion to the window, so that any
+        // window of some size shows more than a flat fill.
+        const double body = h - captureTitleBar;
+        if (body > 0) {
+            const std::array<std::uint8_t, 4> ink{static_cast<std::uint8_t>(colour[0] * 0.55),
+                                                  static_cast<std::uint8_t>(colour[1] * 0.55),
+                                                  static_cast<std::uint8_t>(colour[2] * 0.55), 255};
+            constexpr double lengths[] = {0.7, 0.55, 0.62, 0.4};
+            const double thickness = std::max(2.0, body * 0.04);
+            for (std::size_t k = 0; k < std::size(lengths); ++k) {
+                const double top = captureTitleBar + body * (0.12 + 0.2 * static_cast<double>(k));
+                out.fill(px(w * 0.08), py(top), px(w * (0.08 + lengths[k])), py(top + thickness), ink, 1);
+            }
+        }
     }
-    const double w = window.frame.size.width, h = window.frame.size.height;
     const double radius = std::min({window.cornerRadius, w / 2, h / 2});
     if (!(radius > 0)) return std::move(out.bytes);
     // Coverage of each pixel near a corner, measured in the window's points.
@@ -228,8 +295,8 @@ void LocalCapture::captureWindow(WindowNumber window, WindowCaptureOptions optio
             return reply(CaptureError{"The operation couldn't be completed. (invalid configuration)"});
         const Rect whole{0, 0, ref.window->frame.size.width, ref.window->frame.size.height};
         reply(Image::rgba(width, height,
-                          windowPicture(*ref.window, world_.state().blankWindows.count(window) != 0, black, whole,
-                                        width, height)));
+                          windowPicture(*ref.window, world_.state().blankWindows.count(window) != 0, black,
+                                        world_.state().appearance.dark, whole, width, height)));
     });
 }
 
@@ -258,7 +325,7 @@ void LocalCapture::captureWindowRegion(WindowNumber window, WindowRegionOptions 
                                       std::string(captureErrorDomain), -3802});
         std::vector<std::uint8_t> bytes =
             windowPicture(*ref.window, world_.state().blankWindows.count(window) != 0, shape == "black",
-                          options.sourceRect, width, height);
+                          world_.state().appearance.dark, options.sourceRect, width, height);
         if (shape.starts_with("boundary:")) {
             // Each listed row opaque from its column, clear before it; rows
             // past the list opaque from the left.

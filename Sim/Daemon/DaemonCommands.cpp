@@ -280,8 +280,14 @@ Json listWorld(World& world) {
         announcements.push_back({{"window", said.window}, {"text", said.text},
                                  {"priority", std::string(toString(said.priority))}, {"time", said.time},
                                  {"delivered", said.delivered}});
+    // Every alert the program showed, in order.
+    Json alerts = Json::array();
+    for (const World::ShownAlert& alert : world.shownAlerts())
+        alerts.push_back({{"style", alert.style}, {"message", alert.message}, {"informativeText", alert.informativeText},
+                          {"buttons", alert.buttons}, {"response", alert.response}});
     return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients},
-            {"announcements", announcements}, {"statusItems", statusItemsJSON(world)}, {"menu", openMenuJSON(world)}};
+            {"announcements", announcements}, {"statusItems", statusItemsJSON(world)}, {"menu", openMenuJSON(world)},
+            {"alerts", alerts}};
 }
 
 // As `defaults write` types a value: JSON with the tags of a scenario's

@@ -1,8 +1,10 @@
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
+#include "Platform/Remote/Codec+Capture.hpp"
 #include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/PanelContentWire.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace kestrune::sim {
@@ -25,6 +27,7 @@ KeyboardLayouts& facadeOf(LocalHost& host, KeyboardLayouts*) { return host.keybo
 Dock& facadeOf(LocalHost& host, Dock*) { return host.dock(); }
 DisplayLink& facadeOf(LocalHost& host, DisplayLink*) { return host.displayLink(); }
 LoginItems& facadeOf(LocalHost& host, LoginItems*) { return host.loginItems(); }
+ScreenCapture& facadeOf(LocalHost& host, ScreenCapture*) { return host.capture(); }
 
 // Runs posted work at once, on the poster's thread.
 struct InPlaceExecutor final : Executor {
@@ -89,6 +92,58 @@ World::TapDispatch tapRoundTrip(const std::shared_ptr<DaemonClient::TapRelay>& r
         if (send) send(std::move(message));
     };
 }
+
+// One capture's answer, which goes back as events on the main lane: its
+// pixels in parts (a frame holds 16 MiB at most), then the answer without
+// them. A reply dropped unanswered goes back as a null answer, so that the
+// process drops its own too; one held for ever never goes back.
+class CaptureAnswer {
+public:
+    static constexpr std::size_t partBytes = 8 * 1024 * 1024;
+
+    CaptureAnswer(DaemonClient::Emit emit, std::uint64_t number) : emit_(std::move(emit)), number_(number) {}
+    CaptureAnswer(const CaptureAnswer&) = delete;
+    CaptureAnswer& operator=(const CaptureAnswer&) = delete;
+    ~CaptureAnswer() {
+        if (!answered_) emit_("main", "cap.reply", Json::array({number_, nullptr}));
+    }
+
+    template <class R>
+    void send(R result) {
+        answered_ = true;
+        if constexpr (std::is_same_v<R, Result<Image, CaptureError>>) {
+            if (result.ok()) sendPixels(result.value());
+        } else if constexpr (std::is_same_v<R, Result<RegionCaptureOutput, CaptureError>>) {
+            if (result.ok() && result.value().sdrImage) sendPixels(*result.value().sdrImage);
+        }
+        emit_("main", "cap.reply", Json::array({number_, remote::encode(result)}));
+    }
+
+    /// The reply a capture facade takes, answering through this.
+    template <class R>
+    static std::function<void(R)> reply(DaemonClient& client, std::uint64_t number) {
+        return [answer = std::make_shared<CaptureAnswer>(client.emit, number)](R result) {
+            answer->send(std::move(result));
+        };
+    }
+
+private:
+    void sendPixels(Image& image) {
+        if (!image.pixels) return;
+        const std::vector<std::uint8_t>& bytes = *image.pixels;
+        for (std::size_t at = 0; at < bytes.size(); at += partBytes) {
+            const std::size_t end = std::min(bytes.size(), at + partBytes);
+            emit_("main", "cap.pixels",
+                  Json::array({number_, Json::binary(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                               bytes.begin() + static_cast<std::ptrdiff_t>(end)))}));
+        }
+        image.pixels.reset();
+    }
+
+    DaemonClient::Emit emit_;
+    std::uint64_t number_;
+    bool answered_ = false;
+};
 
 }  // namespace
 
@@ -461,6 +516,38 @@ DaemonRoutes::DaemonRoutes() {
                                                                    options, deadKeyState, maxLength);
         return remote::encode(std::tuple{translated, deadKeyState});
     });
+
+    // Answered later by events (CaptureAnswer), on the process's main queue here.
+    special("cap.shareableContent", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, excludeDesktop, onScreenOnly] = remote::decodeArguments<std::uint64_t, bool, bool>(arguments);
+        client.host->capture().shareableContent(
+            excludeDesktop, onScreenOnly, client.host->mainQueue(),
+            CaptureAnswer::reply<Result<ShareableContent, CaptureError>>(client, number));
+        return true;
+    });
+    special("cap.captureDisplay", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, display, source, width, height, excluding] =
+            remote::decodeArguments<std::uint64_t, DisplayId, Rect, int, int, std::vector<WindowNumber>>(arguments);
+        client.host->capture().captureDisplay(display, source, width, height, excluding, client.host->mainQueue(),
+                                              CaptureAnswer::reply<Result<Image, CaptureError>>(client, number));
+        return true;
+    });
+    special("cap.captureWindow", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, window, options] =
+            remote::decodeArguments<std::uint64_t, WindowNumber, WindowCaptureOptions>(arguments);
+        client.host->capture().captureWindow(window, options, client.host->mainQueue(),
+                                             CaptureAnswer::reply<Result<Image, CaptureError>>(client, number));
+        return true;
+    });
+    special("cap.captureWindowRegion", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, window, options] =
+            remote::decodeArguments<std::uint64_t, WindowNumber, WindowRegionOptions>(arguments);
+        client.host->capture().captureWindowRegion(
+            window, options, client.host->mainQueue(),
+            CaptureAnswer::reply<Result<RegionCaptureOutput, CaptureError>>(client, number));
+        return true;
+    });
+    route("cap.pointPixelScale", &ScreenCapture::pointPixelScale);
 
     route("dock.sendNotification", &Dock::sendNotification);
 

@@ -252,6 +252,8 @@ double LocalGraphics::secondsSinceLastEvent(EventSourceState source, std::uint32
     } else if (state.lastMouseUpAt.count(type)) {
         last = state.lastMouseUpAt.at(type);
     }
+    // A test's setIdle stands for every event before it.
+    if (state.idleSince && (!last || *last < state.idleSetAt)) last = state.idleSince;
     const double answer = source != EventSourceState::privateState && last ? now - *last : now;
     call.finish(std::to_string(answer));
     return answer;

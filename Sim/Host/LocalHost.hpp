@@ -16,6 +16,7 @@
 #include "Sim/Host/LocalLoginItems.hpp"
 #include "Sim/Host/LocalProcessInfo.hpp"
 #include "Sim/Host/LocalUpdates.hpp"
+#include "Sim/Host/ScriptedStackSampler.hpp"
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
@@ -61,6 +62,9 @@ public:
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
     ScreenCapture& capture() override { return *capture_; }
     EmergencyBrightness& emergencyBrightness() override { return *emergencyBrightness_; }
+    StackSampler& stackSampler() override { return stackSampler_; }
+    /// The same sampler, for tests to script what it finds.
+    ScriptedStackSampler& scriptedStackSampler() { return stackSampler_; }
 
     World& world() { return world_; }
     Pid pid() const { return pid_; }
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<LocalLoginItems> loginItems_;
     std::unique_ptr<FeedUpdates> updates_;
     std::unique_ptr<LocalEmergencyBrightness> emergencyBrightness_;
+    ScriptedStackSampler stackSampler_;
 };
 
 }  // namespace kestrune::sim

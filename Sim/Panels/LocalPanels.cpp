@@ -252,6 +252,10 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     if (alert.textField) answer.text = script && script->text ? *script->text : alert.textField->text;
     call.finish(answer.text ? std::to_string(answer.response) + " " + quotedText(*answer.text)
                             : std::to_string(answer.response));
+    const char* style = alert.style == AlertStyle::warning         ? "warning"
+                        : alert.style == AlertStyle::informational ? "informational"
+                                                                   : "critical";
+    world_.noteAlertShown({style, alert.message, alert.informativeText, alert.buttons, answer.response});
     return answer;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace kestrune::sim {
@@ -134,6 +135,22 @@ void drawTitleBar(cairo_t* cr, World& world, const PanelState& panel, const Rect
                  b.size.width - 144 * sx, {0.15, 0.15, 0.17}, alpha, true);
 }
 
+// A window's outline: a rectangle, its corners rounded at `radius` points.
+void roundedWindowPath(cairo_t* cr, const Rect& b, double radius) {
+    cairo_new_path(cr);
+    if (!(radius > 0)) {
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        return;
+    }
+    constexpr double quarter = 3.14159265358979323846 / 2;
+    const double x0 = b.origin.x, y0 = b.origin.y, x1 = b.origin.x + b.size.width, y1 = b.origin.y + b.size.height;
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -quarter, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, quarter);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, quarter, 2 * quarter);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, 2 * quarter, 3 * quarter);
+    cairo_close_path(cr);
+}
+
 // One window as the screen shows it: an application's as a framed rectangle,
 // a panel's as its content or, without one, its outline and title.
 void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const World::Drawing& drawn,
@@ -156,25 +173,46 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
         cairo_restore(cr);
         return;
     }
-    cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
     if (ref.app) {
-        // A framed rectangle with a title bar: the title and the application's
-        // name. Brightness darkens all of it, as the window server dims a window.
+        // A framed rectangle with a title bar, rounded at the window's corner
+        // radius: the title, the application's name and a few lines of
+        // content. Brightness darkens all of it, as the window server dims a window.
         const double k = brightness;
+        const Rect& frame = ref.window->frame;
+        const double scale = frame.size.width > 0 ? b.size.width / frame.size.width : 1;
+        const double radius =
+            std::min({ref.window->cornerRadius * scale, b.size.width / 2, b.size.height / 2});
+        roundedWindowPath(cr, b, std::max(0.0, radius));
         cairo_set_source_rgba(cr, 0.97 * k, 0.97 * k, 0.98 * k, alpha);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 0.25 * k, 0.25 * k, 0.28 * k, alpha);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
         const double bar = std::min(28.0, b.size.height);
         cairo_set_source_rgba(cr, 0.85 * k, 0.85 * k, 0.87 * k, alpha);
         cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, bar);
         cairo_fill(cr);
+        const double body = b.size.height - bar - 28;
+        if (body > 0) {
+            constexpr double lengths[] = {0.7, 0.55, 0.62, 0.4};
+            const double thickness = std::max(2.0, body * 0.03);
+            cairo_set_source_rgba(cr, 0.78 * k, 0.78 * k, 0.8 * k, alpha);
+            for (std::size_t i = 0; i < std::size(lengths); ++i) {
+                const double top = b.origin.y + bar + 28 + body * (0.08 + 0.2 * static_cast<double>(i));
+                cairo_rectangle(cr, b.origin.x + b.size.width * 0.08, top, b.size.width * lengths[i], thickness);
+            }
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        roundedWindowPath(cr, b, std::max(0.0, radius));
+        cairo_set_source_rgba(cr, 0.25 * k, 0.25 * k, 0.28 * k, alpha);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
         drawText(cr, font, 13, ref.window->title, b.origin.x + 8, b.origin.y + 6, b.size.width - 16,
                  {0.1 * k, 0.1 * k, 0.1 * k}, alpha, true);
         drawText(cr, font, 12, ref.app->name, b.origin.x + 8, b.origin.y + bar + 8, b.size.width - 16,
                  {0.35 * k, 0.35 * k, 0.4 * k}, alpha);
     } else {
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
         // The program's own panel without content: an outlined frame with its title.
         cairo_set_source_rgba(cr, 1.0, 0.62, 0.1, alpha);
         cairo_set_line_width(cr, 2);

@@ -8,6 +8,8 @@ void World::scriptAlertAnswer(std::size_t button, std::optional<std::string> tex
 
 void World::scriptAlertAnswer(AlertScript answer) { alertAnswers_.push_back(std::move(answer)); }
 
+void World::noteAlertShown(ShownAlert alert) { shownAlerts_.push_back(std::move(alert)); }
+
 std::optional<World::AlertScript> World::takeAlertAnswer() {
     if (alertAnswers_.empty()) return std::nullopt;
     AlertScript answer = std::move(alertAnswers_.front());

@@ -49,6 +49,25 @@ void World::exposeAwake() { toggleOverview(false); }
 
 void World::appExposeAwake() { toggleOverview(true); }
 
+void World::showDesktop() { sendDockExposeNotification("AXExposeShowDesktop", knobs_.treeDelay); }
+
+void World::setIdle(double seconds) {
+    state_.idleSetAt = now();
+    state_.idleSince = now() - seconds;
+}
+
+void World::sendDockExposeNotification(const char* name, double delay) {
+    // From 27 the Dock sends none of them.
+    if (state_.os.major >= 27) return;
+    scheduler_.post(worldLane_, delay, [this, name] {
+        for (const auto& app : state_.apps)
+            if (!app.terminated && app.bundle == "com.apple.dock") {
+                notifyApplication(app.pid, name);
+                return;
+            }
+    });
+}
+
 void World::toggleOverview(bool appExpose) {
     if (state_.missionControlOpen) {
         closeMissionControl();
@@ -72,8 +91,11 @@ void World::toggleOverview(bool appExpose) {
         shieldShown_ = true;
         noteOverviewOverHostedWindows();
     });
-    scheduler_.post(worldLane_, knobs_.treeDelay + treeLate, [this, opening] {
-        if (state_.missionControlOpen && opening == missionControlOpenings_) treePublished_ = true;
+    scheduler_.post(worldLane_, knobs_.treeDelay + treeLate, [this, opening, appExpose] {
+        if (!state_.missionControlOpen || opening != missionControlOpenings_) return;
+        treePublished_ = true;
+        // The Dock tells its observers with the tree.
+        sendDockExposeNotification(appExpose ? "AXExposeShowFrontWindows" : "AXExposeShowAllWindows", 0);
     });
 }
 
@@ -81,7 +103,9 @@ void World::closeMissionControl() {
     shieldShown_ = false;
     overviewHazardCounted_ = false;
     treePublished_ = false;
+    const bool wasOpen = state_.missionControlOpen;
     setMissionControlOpen(false);
+    if (wasOpen) sendDockExposeNotification("AXExposeExit", knobs_.treeDelay);
 }
 
 std::optional<PlistDictionary> World::shieldEntry() {

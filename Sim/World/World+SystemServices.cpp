@@ -22,6 +22,22 @@ ToolLaunch World::launchTool(Pid by, const std::string& path, const std::vector<
     // A restarted Dock arranges Mission Control afresh and reads its
     // preferences again; "autohide" is already the live setting.
     if (process->first == "Dock") state_.misarranged.clear();
+    // The process's application, when the scenario runs one, quits and comes
+    // back under a new pid: observers made on the old one hear nothing more.
+    const char* bundle = process->first == "Dock" ? "com.apple.dock"
+                         : state_.os.major >= 27  ? "com.apple.WindowManager"
+                                                  : nullptr;
+    if (bundle)
+        for (const auto& app : state_.apps) {
+            if (app.terminated || app.bundle != bundle) continue;
+            AppState relaunched = app;
+            relaunched.pid = 0;
+            relaunched.windows.clear();
+            const Pid old = app.pid;  // `app` goes with the quit's bookkeeping
+            quit(old);
+            launch(std::move(relaunched));
+            break;
+        }
     return ToolLaunch{toolPidBase + static_cast<Pid>(state_.system.toolLaunches.size()), ""};
 }
 

@@ -379,7 +379,10 @@ public:
     /// Runs a tool for a client and records it: "/usr/bin/killall" with
     /// "Dock" restarts the Dock (a new pid, misarranged Spaces cleared, its
     /// preferences read again), with "WindowManager" that system process (a
-    /// new pid). Anything else is refused and never run.
+    /// new pid). A running application of that process (the Dock's
+    /// "com.apple.dock", from 27 "com.apple.WindowManager") quits and
+    /// launches again with a new pid, so its observers stop hearing it.
+    /// Anything else is refused and never run.
     ToolLaunch launchTool(Pid by, const std::string& path, const std::vector<std::string>& arguments);
     /// The pid of a system process ("Dock", "WindowManager").
     Pid systemProcessPid(std::string_view name) const;
@@ -912,6 +915,10 @@ public:
     /// Symbolic hot key 33: opens App Exposé, or closes the overview when open.
     /// Its tree has one "appexpose.display" group per display.
     void appExposeAwake();
+    /// The show-desktop gesture: below 27 the Dock sends "AXExposeShowDesktop".
+    void showDesktop();
+    /// For tests: the user has touched no input for `seconds` (later events count again).
+    void setIdle(double seconds);
     bool shieldShown() const { return shieldShown_; }
     bool treePublished() const { return treePublished_; }
     /// The shield's window-list entry while it is listed.
@@ -987,6 +994,17 @@ public:
     void scriptAlertAnswer(AlertScript answer);
     /// The next scripted answer; none when the queue is empty (the first button then).
     std::optional<AlertScript> takeAlertAnswer();
+    /// An alert the program showed, in order: its style ("warning",
+    /// "informational", "critical"), texts, buttons and the response it ended with.
+    struct ShownAlert {
+        std::string style;
+        std::string message;
+        std::string informativeText;
+        std::vector<std::string> buttons;
+        int response = 0;
+    };
+    void noteAlertShown(ShownAlert alert);
+    const std::vector<ShownAlert>& shownAlerts() const { return shownAlerts_; }
     /// The item (from 0) a later pop-up menu answers with; none closes it
     /// without a choice, as does a place past its items.
     void scriptMenuChoice(std::optional<std::size_t> item);
@@ -1274,6 +1292,8 @@ private:
     std::set<std::uint16_t> symbolicKeysDown_;
     void symbolicHotKeyActs(std::int32_t hotKey);
     void closeMissionControl();
+    /// One of the Dock's Accessibility notifications, `delay` from now, below 27.
+    void sendDockExposeNotification(const char* name, double delay);
     void toggleOverview(bool appExpose);
     std::optional<Pid> missionControlOwner();
 
@@ -1362,6 +1382,7 @@ private:
     /// The kept pixels as words.
     static const std::vector<std::uint32_t>& keptWords(KeptPanelPixels& kept);
     std::deque<AlertScript> alertAnswers_;
+    std::vector<ShownAlert> shownAlerts_;
     std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
     std::deque<std::optional<std::string>> savePanelAnswers_;
     struct OwnWindowEntry {

@@ -396,6 +396,10 @@ struct WorldState {
     std::map<std::uint32_t, double> lastMouseDownAt;
     /// When each mouse-up type (left 2, right 4, other 26) last happened.
     std::map<std::uint32_t, double> lastMouseUpAt;
+    /// World::setIdle: every event before `idleSetAt` reads as having
+    /// happened at `idleSince`.
+    std::optional<double> idleSince;
+    double idleSetAt = 0;
 
     // The window server.
     SymbolMap symbols;

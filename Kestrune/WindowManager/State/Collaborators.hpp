@@ -33,6 +33,8 @@
 
 namespace kestrune {
 
+class MissionControlLabelOverlay;
+
 class Canvas;
 
 struct Collaborators {
@@ -42,6 +44,7 @@ struct Collaborators {
     std::shared_ptr<DesktopSwitchOverlayController> desktopSwitchOverlay;
     /// None until the application sets one.
     std::shared_ptr<LimelightController> limelight;
+    std::shared_ptr<MissionControlLabelOverlay> missionControlLabels;
 
     std::function<void()> onStarted;
     /// Window id, application name ("Window" without one), title, desktop, one-based strip position.

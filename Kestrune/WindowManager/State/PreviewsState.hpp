@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -20,8 +21,10 @@ struct PreviewsState {
         friend bool operator==(const HarvestInput&, const HarvestInput&) = default;
     };
 
-    /// An older title sweep gives up.
+    /// An older leave sweep gives up.
     std::int64_t leaveSweepEpoch = 0;
+    /// The leave sweeps started, cancelled with the manager.
+    std::vector<Task<>> leaveSweeps;
     std::optional<Task<>> appearanceRecapture;
     std::map<SpaceId, std::int64_t> lastAutoNameSignature;
     std::map<SpaceId, Task<>> autoNameHarvestTasks;

@@ -1,3 +1,4 @@
+#include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,8 @@ TEST(OrderlyShutdown, ReopenOpensSettingsAndAnswersFalse) {
     program.now([&](AppDelegate& delegate) { answer = delegate.applicationShouldHandleReopen(true); });
     EXPECT_FALSE(answer);
     EXPECT_TRUE(program.logged("INFO  reopen: opening Settings › General"));
-    EXPECT_GE(program.stepIndex("PreferencesWindowController.show general"), 0);
+    EXPECT_EQ(program.delegate->preferences().model().tab(), PreferencesWindowController::Tab::general);
+    EXPECT_TRUE(program.delegate->preferences().model().isVisible());
 }
 
 TEST(TerminationSignals, ANormalInstanceTerminatesWithAFallbackThatNeverHandsBack) {

@@ -248,7 +248,7 @@ TEST(BridgeHooks, TheSmartStripVerbsReachPromotionAndSort) {
         d.bridge->onSimSmartStripPromote(4242, " \n ");
         d.bridge->onSimSmartStripPromote(4242, "Mail");
         d.bridge->onSimSmartStripSort("com.example.mail");
-        d.bridge->onSimSmartStripSort("");
+        d.bridge->onSimSmartStripSort(std::nullopt);
     });
     EXPECT_TRUE(program.logged("smart-strips: promotion of wid=4242 refused \u2014 name is empty"));
     EXPECT_TRUE(program.logged("smart-strips: promotion of wid=4242 refused \u2014 the window is in no strip"));
@@ -261,7 +261,7 @@ TEST(BridgeHooks, TheSendVerbsReachTheManagersSends) {
     BridgeProgram program;
     program.now([](AppDelegate& d) {
         d.bridge->onWindowSendSpace(4242, 999, {});
-        d.bridge->onWindowSendSpace(4242, 998, {4242, -1});
+        d.bridge->onWindowSendSpace(4242, 998, {4242, 0});
         d.bridge->onWindowSend(4242, 1);
         d.bridge->onWindowSendDisplay(4242, "FFFFFFFF-0000");
         EXPECT_TRUE(d.windowManager->refreshing.pendingArrangement.empty());
@@ -280,7 +280,7 @@ TEST(BridgeHooks, TheStackProbeFloatMoveAndSelectionDumpReachTheManager) {
     program.now([&](AppDelegate& d) {
         d.bridge->start(true, program.context->host().workspace(), program.context->logger(), {});
         for (const char* command : {"stackHostProbe:hidden-show:x", "stackHostProbe:", "selectionDump:", "SelectionDump",
-                                    "selectionDump", "axisDump"})
+                                    "selectionDump", "selectionDumps"})
             program.context->host().workspace().postDistributed(name, std::string(command));
         program.context->host().workspace().postDistributed(name, std::nullopt);
         d.bridge->onSimMoveFloat(4242, 10, 20);
@@ -322,7 +322,7 @@ TEST(BridgeHooks, TheSelectVerbTakesADisplayAWindowAndAnIntent) {
 }
 
 // "backdrop." hands all that follows its full stop to the backdrop hook,
-// logging the verb line; nothing after it (or no full stop) is no form of it.
+// logging the verb line; nothing after it, or no full stop, does nothing.
 TEST(BridgeHooks, TheBackdropFormHandsItsRestToTheHook) {
     BridgeProgram program;
     const std::string name = CommandBridge::notificationName();
@@ -334,10 +334,10 @@ TEST(BridgeHooks, TheBackdropFormHandsItsRestToTheHook) {
             program.context->host().workspace().postDistributed(name, std::string(command));
     });
     program.world.advance(0.1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"front", "behind", "", "x:y"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"front", "behind", "x:y"}));
     std::vector<std::string> said;
     for (const std::string& line : program.logLines("INFO  bridge ")) said.push_back(line.substr(line.find("bridge ")));
-    EXPECT_EQ(said, (std::vector<std::string>{"bridge backdrop.front\n", "bridge backdrop.behind\n", "bridge backdrop.\n",
+    EXPECT_EQ(said, (std::vector<std::string>{"bridge backdrop.front\n", "bridge backdrop.behind\n",
                                               "bridge backdrop.x:y\n"}));
 }
 
@@ -502,11 +502,10 @@ TEST(ChromeSlots, TheLimelightBorderPreviewAndHUDSlotsAreFilled) {
         d.preview->provideImage(5, true, [&](std::optional<Image> image) { answered = !image; });
     });
     program.world.advance(0);
-    EXPECT_TRUE(answered) << "no capture yet: none, later";
+    EXPECT_TRUE(answered) << "previews off: none, later";
     const auto texts = program.stepTexts();
     const std::vector<std::string> steps(texts.begin() + static_cast<std::ptrdiff_t>(mark), texts.end());
-    EXPECT_EQ(steps, (std::vector<std::string>{"noteRecoveryUserNavigation HHHHHHHH-7777",
-                                               "WindowManager.capturePreviewImage 5 true"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"noteRecoveryUserNavigation HHHHHHHH-7777"}));
 }
 
 }  // namespace

@@ -349,6 +349,40 @@ TEST(ChromeWiring, ReadyTileHostingRequestsDetectionAndFastPolling) {
     EXPECT_TRUE(program.delegate->missionControlLabels->isPolling());
 }
 
+TEST(ChromeWiring, MissionControlOpenedAndClosedOnTheMacReachesTheReceiversOnceEach) {
+    for (int major : {26, 27}) {
+        std::string scenario = scenarioOnMacOS(major);
+        const std::string apps = "\"apps\": [";
+        scenario.replace(scenario.find(apps), apps.size(),
+                         apps + R"({"pid": 90, "bundle": "com.apple.dock", "name": "Dock", "policy": "accessory"},
+                                  {"pid": 91, "bundle": "com.apple.WindowManager", "name": "WindowManager",
+                                   "policy": "accessory"},)");
+        DelegateProgram program({"kestrune"}, "[border]\nenabled = true\n", scenario);
+        program.create();
+        program.finishLaunching();
+        program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5);
+        program.world.advance(1.0);
+        std::vector<bool> reports;
+        program.now([&](AppDelegate& delegate) {
+            auto forward = delegate.missionControlLabels->onMissionControlOpenChanged;
+            delegate.missionControlLabels->onMissionControlOpenChanged = [&reports, forward](bool open) {
+                reports.push_back(open);
+                forward(open);
+            };
+        });
+        program.world.exposeAwake();
+        program.world.advance(1.5);
+        EXPECT_TRUE(program.delegate->border->missionControlOpen) << major;
+        EXPECT_TRUE(program.delegate->limelightController->missionControlOpen) << major;
+        program.world.exposeAwake();
+        program.world.advance(1.5);
+        EXPECT_EQ(reports, (std::vector<bool>{true, false})) << major;
+        EXPECT_FALSE(program.delegate->border->missionControlOpen) << major;
+        EXPECT_FALSE(program.delegate->windowManager->portraitPeeks().missionControlOpen) << major;
+        EXPECT_FALSE(program.context->missionControlPresence().isOpen) << major;
+    }
+}
+
 TEST(ChromeWiring, GlideRidersAppendTheBordersAfterTheStackChromesPerSpace) {
     const auto rider = [](WindowNumber window, const char* label) {
         HostGlide::Rider made;

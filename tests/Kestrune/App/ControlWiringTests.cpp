@@ -130,8 +130,7 @@ TEST(ControlWiring, AChangeReappliesEveryControllerAndALimelightOnlyChangeTheLim
     auto steps = program.stepTexts();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
     const std::vector<std::string> order{"ChordDragController.publishState",
-                                         "GhostKeysController.applyConfiguration",
-                                         "MissionControlLabelOverlay.applyConfiguration"};
+                                         "GhostKeysController.applyConfiguration"};
     std::size_t at = 0;
     for (const std::string& step : steps)
         if (at < order.size() && step == order[at]) ++at;

@@ -1,3 +1,4 @@
+#include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -208,7 +209,6 @@ TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
     });
     EXPECT_TRUE(run.shown("OnboardingCoordinator.exitTour"));
     EXPECT_TRUE(run.program.logged("INFO  onboarding: exited"));
-    EXPECT_TRUE(run.shown("PreferencesWindowController.close"));
     EXPECT_TRUE(run.shown("WelcomeWindowController.show"));
     EXPECT_FALSE(run.delegate().welcome().scratchpadSwitch);
     EXPECT_TRUE(run.delegate().menuBar().tourItems().empty());
@@ -217,8 +217,9 @@ TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
         delegate.menuBar().onOpenAbout();
         delegate.menuBar().onOpenPreferences();
     });
-    EXPECT_TRUE(run.shown("PreferencesWindowController.show about"));
-    EXPECT_TRUE(run.shown("PreferencesWindowController.show"));
+    // About, then Settings on the tab it was left on.
+    EXPECT_EQ(run.delegate().preferences().model().tab(), PreferencesWindowController::Tab::about);
+    EXPECT_TRUE(run.delegate().preferences().model().isVisible());
 }
 
 TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWithTheBackdropAboveIt) {
@@ -230,9 +231,8 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
         delegate.bridge->onOpenPrefsPane(Tab::rules);
         delegate.bridge->onOpenPrefs();
     });
-    EXPECT_EQ(run.delegate().preferences().currentTab, Tab::rules);
-    EXPECT_TRUE(run.shown("PreferencesWindowController.show keyboard"));
-    EXPECT_TRUE(run.shown("PreferencesWindowController.show rules"));
+    EXPECT_EQ(run.delegate().preferences().model().tab(), Tab::rules);
+    EXPECT_TRUE(run.delegate().preferences().model().isVisible());
 
     // Neither the gate nor the card has a window: nothing comes forward.
     const std::size_t before = run.program.stepTexts().size();
@@ -280,7 +280,7 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
     EXPECT_EQ(steps, (std::vector<std::string>{"OnboardingBackdrop.show behind",
                                                "OnboardingBackdrop.show front " + std::to_string(gate.second),
                                                "OnboardingBackdrop.hide", "SetupGateController.close",
-                                               "PreferencesWindowController.close", "WelcomeWindowController.show"}));
+                                               "WelcomeWindowController.show"}));
 }
 
 }  // namespace

@@ -314,8 +314,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
     PointerProgram program("[mouse.edge-warp]\nenabled = true\n[mouse.edge-scroll]\nenabled = true\n");
     const auto steps = program.stepsOf([](AppDelegate& d) { d.managerStarted(); });
     const std::vector<std::string> order{"refreshQuickJumpLabels",
-                                         "ChordDragController.startTapThread",
-                                         "MissionControlLabelOverlay.applyConfiguration"};
+                                         "ChordDragController.startTapThread"};
     auto at = steps.begin();
     for (const std::string& step : order) {
         at = std::find(at, steps.end(), step);
@@ -329,7 +328,7 @@ TEST(PointerWiring, ManagerStartRunsItsStepsInOrder) {
         EXPECT_TRUE(d.edgeWarp().engine->snapshot.get().enabled);
     });
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "OnboardingCoordinator.startOrResume fresh"), 0)
-        << "no tour was asked for";
+        << "no tour was asked for";    EXPECT_TRUE(program.delegate->missionControlLabels->enabled) << "the labels' setting is applied at start";
 }
 
 TEST(PointerWiring, ManagerStartLeavesEdgeWarpOffUnlessTheFileTurnsItOn) {
@@ -533,7 +532,7 @@ TEST(SwitcherWiring, TheSwitcherAndTheBridgesDragCommandsReachTheManager) {
         EXPECT_EQ(d.switcher->canvasHome(6), canvas->key);
         EXPECT_TRUE(d.switcher->canvasFloats(canvas->key).empty());
         d.wireDragCommands();
-        d.bridge->onAxisOverride(display, std::string("v"));
+        d.bridge->onAxisOverride(display, Axis::vertical);
     });
     EXPECT_EQ(program.setting(std::string("displays.") + display + ".axis").first, JSONValue("vertical"));
 }
@@ -866,8 +865,8 @@ TEST(MenuBarWiring, NameAllSkipsNamedDesktopsAndAMenuOpenRefreshesContents) {
         d.wireMenuBarDesktops();
         d.windowManager->desktopNames = d.desktopNames;
         for (SpaceId space : {5, 6, 7}) d.windowManager->model.spaceContent[space] = {};
-        d.desktopNames->names["5"] = DesktopName{"Mail", DesktopNameSource::user};
-        d.desktopNames->names["6"] = DesktopName{"Code", DesktopNameSource::ai};
+        d.desktopNames->setName("Mail", 5, DesktopNameSource::user);
+        d.desktopNames->setName("Code", 6, DesktopNameSource::ai);
     });
     EXPECT_EQ(program.stepsOf([](AppDelegate& d) { d.menuBar().onNameAllDesktops(); }),
               std::vector<std::string>{"requestAutoName 7 true"});

@@ -1,4 +1,6 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
+#include "Kestrune/Preferences/PreferencesModel.hpp"
+#include "Kestrune/Preferences/PreferencesRootView.hpp"
 #include "tests/Kestrune/Diagnostics/ZipReading.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,7 @@ public:
         now([&](AppDelegate&) { fn(); });
     }
     PreferenceHooks hooks() {
-        return with([](AppDelegate& d) { return d.preferences().hooks; });
+        return with([](AppDelegate& d) { return d.preferences().rootView().hooks; });
     }
     std::pair<JSONValue, bool> setting(const std::string& key) {
         return with([&](AppDelegate&) {
@@ -72,9 +74,9 @@ TEST(PreferencesHooks, TheWindowIsAFloatingPanelOnEverySpaceHiddenNotReleasedOnC
     program.with([&](AppDelegate& d) {
         PreferencesWindowController& controller = d.preferences();
         Panels& panels = program.host->panels();
-        const PanelId panel = controller.window;
+        const PanelId panel = controller.window();
         EXPECT_FALSE(panels.isVisible(panel)) << "made hidden";
-        controller.show(PreferencesWindowController::Tab::mouse);
+        controller.show(PreferencesWindowController::Tab::mouse, std::nullopt);
         EXPECT_TRUE(panels.isVisible(panel));
         EXPECT_TRUE(panels.isKey(panel));
         EXPECT_EQ(panels.frame(panel).size, (Size{920, 720}));
@@ -83,12 +85,12 @@ TEST(PreferencesHooks, TheWindowIsAFloatingPanelOnEverySpaceHiddenNotReleasedOnC
         EXPECT_TRUE(state && state->window.title == "Kestrune Settings");
         EXPECT_TRUE(state && state->window.layer == 3);
         EXPECT_TRUE(state && state->joinsAllSpaces);
-        EXPECT_TRUE(state && (state->collection & PreferencesWindowController::fullScreenAuxiliary));
+        EXPECT_TRUE(state && state->collection == PreferencesWindowController::collectionBehavior);
         controller.close();
         EXPECT_FALSE(panels.isVisible(panel));
-        controller.show(std::nullopt);
-        EXPECT_EQ(controller.window, panel) << "the same window shows again";
-        EXPECT_EQ(controller.currentTab, PreferencesWindowController::Tab::mouse);
+        controller.show(std::nullopt, std::nullopt);
+        EXPECT_EQ(controller.window(), panel) << "the same window shows again";
+        EXPECT_EQ(controller.model().tab(), PreferencesWindowController::Tab::mouse);
         return true;
     });
 }
@@ -163,7 +165,7 @@ TEST(PreferencesHooks, TheExportAddsTheManagersStateAndTheLaunchRequirements) {
     program.world.scriptSavePanelAnswer(second);
     program.with([](AppDelegate& d) {
         d.launchRequirements->summary = "accessibility granted";
-        d.preferences().hooks.exportDiagnostics();
+        d.preferences().rootView().hooks.exportDiagnostics();
         d.windowManager->startup.started = true;
         d.installStatusMenu();
         d.menuBar().onExportDiagnostics();
@@ -235,18 +237,21 @@ TEST(PreferencesHooks, ThePreferencesEntryFollowsTheWindowAndRaisesOnlyThatWindo
         PreferencesWindowController& controller = d.preferences();
         Panels& panels = program.host->panels();
         EXPECT_TRUE(d.utilityWindows.windows().empty());
-        controller.show(std::nullopt);
+        controller.show(std::nullopt, std::nullopt);
         const auto listed = d.utilityWindows.windows();
         EXPECT_EQ(listed.size(), 1u);
-        const WindowNumber number = panels.windowNumber(controller.window);
+        const WindowNumber number = panels.windowNumber(controller.window());
         EXPECT_TRUE(!listed.empty() && listed[0].id == number && listed[0].title == "Kestrune Settings");
         EXPECT_TRUE(!listed.empty() && listed[0].frame.size == (Size{920, 720}));
         // Another number is not the window described.
         EXPECT_FALSE(controller.raise(number + 1));
-        panels.orderOut(controller.window);
         EXPECT_TRUE(d.utilityWindows.raise(number));
-        EXPECT_TRUE(panels.isVisible(controller.window));
+        EXPECT_TRUE(panels.isVisible(controller.window()));
         controller.close();
+        EXPECT_EQ(d.utilityWindows.windows().size(), 1u) << "until the next turn";
+        return true;
+    });
+    program.with([&](AppDelegate& d) {
         EXPECT_TRUE(d.utilityWindows.windows().empty()) << "the entry goes with the window";
         return true;
     });

@@ -323,7 +323,7 @@ TEST(MenuBarState, SettingsChooseWhatTheStripHolds) {
         SCOPED_TRACE(c.name);
         IconProgram program(c.config);
         program.run([&](WindowManager& wm) {
-            if (c.named && wm.desktopNames) wm.desktopNames->names["1"] = DesktopName{"Work", DesktopNameSource::user, 0};
+            if (c.named && wm.desktopNames) wm.desktopNames->setName("Work", 1, DesktopNameSource::user);
             wm.appIcons.appIconSources[SpaceKey{displayA, 1}] = {};
             return true;
         });

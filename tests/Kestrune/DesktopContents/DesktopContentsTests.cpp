@@ -58,16 +58,16 @@ public:
     }
     void nameDesktops() {
         run([](WindowManager& wm) {
-            wm.desktopNames->names = {{"1", {"Mine", DesktopNameSource::user, 0}},
-                                      {"2", {"Writing", DesktopNameSource::ai, 0}},
-                                      {"7", {"Gone", DesktopNameSource::suggestion, 0}}};
+            wm.desktopNames->setNames({{"1", {"Mine", DesktopNameSource::user, {}}},
+                                       {"2", {"Writing", DesktopNameSource::ai, {}}},
+                                       {"7", {"Gone", DesktopNameSource::suggestion, {}}}});
             return true;
         });
     }
     std::vector<std::string> names() {
         return run([](WindowManager& wm) {
             std::vector<std::string> keys;
-            for (const auto& [key, name] : wm.desktopNames->names) keys.push_back(key);
+            for (const auto& [key, name] : wm.desktopNames->names()) keys.push_back(key);
             return keys;
         });
     }
@@ -186,9 +186,10 @@ TEST(DesktopContents, NothingIsBuiltWithoutAConsumerAndAutomaticNamesGo) {
         });
         EXPECT_EQ(program.captures(), row.built ? 1u : 0u);
         if (row.built) continue;
-        // The table stays as it was; the naming upkeep drops every automatic name.
+        // The table stays as it was; the naming upkeep drops every applied
+        // automatic name, and the user's and the suggestion stay.
         EXPECT_EQ(program.run([](WindowManager& wm) { return wm.model.spaceContent.count(5); }), 1u);
-        EXPECT_EQ(program.names(), (std::vector<std::string>{"1"}));
+        EXPECT_EQ(program.names(), (std::vector<std::string>{"1", "7"}));
     }
 }
 
@@ -271,8 +272,10 @@ TEST(DesktopContents, DesktopsThatAreGoneLoseTheirNamingStateAndAutomaticNamesBu
     ContentProgram program("[desktops]\nauto-name = true\n");
     program.nameDesktops();
     program.run([](WindowManager& wm) {
-        wm.desktopNames->names["7"].source = DesktopNameSource::ai;
-        wm.desktopNames->names["8"] = {"Kept", DesktopNameSource::user, 0};
+        auto names = wm.desktopNames->names();
+        names["7"].source = DesktopNameSource::ai;
+        names["8"] = {"Kept", DesktopNameSource::user, {}};
+        wm.desktopNames->setNames(std::move(names));
         for (SpaceId space : {1, 7}) {
             wm.previews.desktopSummaries[space] = "s";
             wm.previews.desktopProject[space] = "p";

@@ -71,10 +71,9 @@ TEST(ScreenChanges, ABurstOfThemeChangesRecapturesOnceTwoSecondsAfterTheLast) {
     EXPECT_EQ(started.program.loggedCount("APPEARANCE changed"), 0u);
     world.advance(1.0);
     EXPECT_EQ(started.program.loggedCount("APPEARANCE changed: dropping snapshot scenes and re-capturing previews"), 1u);
-    const auto recaptures = started.program.stepTimes("recaptureThumbnails", started.first);
+    const auto recaptures = started.program.stepTimes("discardSnapshotScenes", started.first);
     ASSERT_EQ(recaptures.size(), 1u);
     EXPECT_NEAR(recaptures.front() - second, 2.0, 1e-6);
-    EXPECT_EQ(started.program.stepTimes("discardSnapshotScenes", started.first), recaptures);
     const auto refreshes = started.refreshTimes();
     ASSERT_FALSE(refreshes.empty());
     EXPECT_NEAR(refreshes.front() - second, 2.15, 1e-6);

@@ -25,9 +25,10 @@ namespace {
 using Emphasis = MenuBarStrip::Emphasis;
 using Entry = RecordingGraphicsContext::Entry;
 
-// A menu bar of 22 at scale 2; Editor and Mail have icons, Shell none.
+// Two displays with menu bars of 22 at scale 2; Editor and Mail have icons, Shell none.
 constexpr const char* stripScenario = R"({"format": 1,
-  "displays": [{"id": 1, "uuid": "M1", "frame": [0, 0, 1440, 900], "menuBar": 22, "scale": 2, "desktops": [1, 2]}],
+  "displays": [{"id": 1, "uuid": "M1", "frame": [0, 0, 1440, 900], "menuBar": 22, "scale": 2, "desktops": [1, 2]},
+               {"id": 2, "uuid": "M2", "frame": [1440, 0, 1440, 900], "menuBar": 22, "scale": 2, "desktops": [4, 5]}],
   "apps": [
     { "pid": 501, "bundle": "com.example.editor", "name": "Editor", "icon": {"size": [32, 32], "color": "#D04030"} },
     { "pid": 502, "bundle": "com.example.mail", "name": "Mail", "icon": {"size": [32, 32], "color": "#3060D0"} },

@@ -108,7 +108,7 @@ TEST(MinimapHeader, DesktopPillsAndDisplayTargets) {
     place(program, leftDisplay, {{1, 501, "Editor"}, {2, 501, "Editor", false, true}});
     program.run([](WindowManager& wm) {
         wm.previews.desktopSummaries[4] = "Mail and calendar";
-        wm.desktopNames->names["3"] = DesktopName{"Work", DesktopNameSource::ai, 0};
+        wm.desktopNames->setName("Work", 3, DesktopNameSource::ai);
         // One of the program's windows straddles the two displays.
         wm.collaborators.utilityWindows = [] {
             return std::vector<KestruneUtilityWindow>{{900, "Settings", "Kestrune", std::nullopt, Rect{-100, 100, 300, 300}, false},

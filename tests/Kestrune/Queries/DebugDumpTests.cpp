@@ -92,9 +92,9 @@ TEST_F(Dumps, NamesContentAndWidthDumps) {
     EXPECT_EQ(last("desktop names dump:"), "desktop names dump:\n  (none)");
 
     dump([](WindowManager& wm) {
-        wm.desktopNames->names = {{"3", {"Mail", DesktopNameSource::suggestion, 0}},
-                                  {"1", {"Code\nReview", DesktopNameSource::user, 0}},
-                                  {"2", {"Chat", DesktopNameSource::ai, 0}}};
+        wm.desktopNames->setNames({{"3", {"Mail", DesktopNameSource::suggestion, {}}},
+                                   {"1", {"Code\nReview", DesktopNameSource::user, {}}},
+                                   {"2", {"Chat", DesktopNameSource::ai, {}}}});
         wm.dumpDesktopNames();
     });
     EXPECT_EQ(last("desktop names dump:"),

@@ -61,7 +61,7 @@ TEST(Queries, SpacesCountShownWindowsOfTheirCanvasAndCarryStoredNames) {
         minimized->minimized = true;
         hidden->hiddenByApp = true;
         suspended->nativeFullscreenSuspended = true;
-        wm.desktopNames->names["2"] = DesktopName{"Mail", DesktopNameSource::user, 0};
+        wm.desktopNames->setName("Mail", 2, DesktopNameSource::user);
         return wm.spaceInfos();
     });
     ASSERT_EQ(spaces.size(), 2u) << "user desktops only";

@@ -6,6 +6,7 @@
 
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/CommandBridge.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -18,6 +19,8 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Switcher/KeyablePanel.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
@@ -29,6 +32,7 @@
 #include "KestruneRules/JSON/WireCoder.hpp"
 #include "KestruneRules/Recovery/LaunchRecovery.hpp"
 #include "Platform/Graphics/Graphics.hpp"
+#include "Sim/KeyboardLayouts/LayoutTyping.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -159,6 +163,10 @@ enum class StepKind : std::uint8_t {
     desktopSwipe,
     // A quarter of the self-moves become one (see randomSteps).
     noteExpiry,
+    // A quarter of the window actions become one (see randomSteps).
+    bridgeCommand,
+    // Half of the switcher choices become one (see randomSteps).
+    switcherKeys,
     count
 };
 
@@ -171,7 +179,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
                                      "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
-                                     "desktopSwipe", "noteExpiry"};
+                                     "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 using RandomStep = SequenceStep<StepKind>;
@@ -229,6 +237,14 @@ public:
     std::set<std::string> promotedStrips;
     /// Whether config.toml was seeded with a route holding a key it must keep.
     bool seededPreserved = false;
+    /// The switcher the application shell wires, opened by the dispatcher and typed into on the keyboard.
+    std::shared_ptr<SwitcherController> switcher;
+    /// The window the switcher last handed the manager, until a check looked at it.
+    std::optional<WindowNumber> switcherCommitted;
+    /// The local monitor the switcher installed when it last showed.
+    std::optional<MonitorId> switcherMonitor;
+    /// What a switcher step saw wrong while the switcher showed; empty when nothing.
+    std::string switcherProblem;
     /// What a batch left wrong (a held float, a queue that stood still too long); empty when none.
     std::string batchProblem;
     /// The batch send queue's length when it last changed, and when.
@@ -259,6 +275,33 @@ public:
             return wm.collaborators.minimap;
         });
         chordScroll = makeChordScroll();
+        switcher = program.run([this](WindowManager& wm) {
+            auto controller = SwitcherController::make(&wm.context());
+            // The commits and the hand-back as the delegate binds them.
+            WindowManager* manager = &wm;
+            controller->onCommit = [this, manager](const SwitcherTarget& target) {
+                switcherCommitted = target.window.windowID;
+                manager->switcherSelectWindow(target, nullptr);
+            };
+            controller->onCommitExact = [this, manager](const SwitcherTarget& target, SwitcherSelectionCompletion done) {
+                switcherCommitted = target.window.windowID;
+                manager->switcherSelectWindow(target, std::move(done));
+            };
+            controller->onCommitDesktop = [manager](const SwitcherDesktopTarget& target) {
+                return target.isFullscreen ? manager->showNativeFullscreenSpace(target.display.uuid, target.spaceID)
+                                           : manager->switcherSelectDesktop(target.display.uuid, target.spaceID);
+            };
+            controller->onRestoreFocus = [manager](WindowNumber window, Pid pid) {
+                return manager->switcherCancelFocus(window, pid);
+            };
+            controller->onClosed = [manager](bool failed) { manager->switcherClosed(failed); };
+            controller->quickJumpTargetIsValid = [manager](const SwitcherTarget& target) {
+                return manager->isQuickJumpTargetValid(target);
+            };
+            controller->selectionSeed = [manager] { return manager->switcherSelectionSeed(); };
+            wm.collaborators.switcher = controller;
+            return controller;
+        });
         edgeWarpController = program.run(
             [this](WindowManager& wm) { return EdgeWarpController::create(wm.context(), *program.settings, wm.warpGate()); });
         edgeScrollController = program.run([this](WindowManager& wm) {
@@ -290,6 +333,8 @@ public:
     void unwire() {
         program.run([this](WindowManager& wm) {
             wm.collaborators.onChordInputDisplaysChanged = nullptr;
+            wm.collaborators.switcher = nullptr;
+            switcher.reset();
             chordScroll.reset();
             edgeScrollController.reset();
             edgeWarpController.reset();
@@ -959,6 +1004,12 @@ public:
             break;
         case StepKind::windowAction:
             windowAction(s, pickWindow());
+            break;
+        case StepKind::bridgeCommand:
+            bridgeCommand(s, pickWindow());
+            break;
+        case StepKind::switcherKeys:
+            switcherKeys(s);
             break;
         case StepKind::batchAction:
             batchAction(s, pickWindow());
@@ -1641,6 +1692,161 @@ public:
             return std::to_string(queued) + " batch sends queued unchanged for " + std::to_string(now - queueChangedAt) +
                    " s";
         return {};
+    }
+
+    /// The user opens the switcher through the dispatcher (search or jump
+    /// mode), types a prefix of a window's title, or a label it shows (or one
+    /// it does not), then Return or Escape; what is still shown then is closed
+    /// with Escape. While it shows it holds the keyboard on the pointer's
+    /// display, and once every key is up nothing waits for a release.
+    void switcherKeys(const RandomStep& s) {
+        auto& world = program.world;
+        const bool jump = s.a % 2 == 1;
+        switcherCommitted.reset();
+        program.run([&](WindowManager& wm) {
+            using Kind = CommandIdentity::Kind;
+            return wm.performCommand(CommandIdentity(jump ? Kind::openJump : Kind::toggleSwitcher), CommandOrigin::hotkey);
+        });
+        world.advance(0.05);
+        if (!program.run([this](WindowManager&) { return switcher->visible; })) return;
+        switcherMonitor = program.run([this](WindowManager&) { return switcher->mouseDownMonitor; });
+        const auto shownProblem = [&](const char* when) {
+            if (!switcherProblem.empty()) return;
+            switcherProblem = program.run([this](WindowManager& wm) -> std::string {
+                if (!switcher->visible) return {};
+                const auto pointer = DisplayInfo::underPointer(wm.context().displayModel());
+                std::size_t keys = 0;
+                std::string keyDisplay;
+                for (const auto& [uuid, panel] : switcher->panels)
+                    if (panel->panels().isKey(panel->id())) {
+                        ++keys;
+                        keyDisplay = uuid;
+                    }
+                if (keys != 1) return std::to_string(keys) + " key switcher panels";
+                if (pointer && keyDisplay != pointer->uuid)
+                    return "the key switcher panel is on " + keyDisplay + ", the pointer on " + pointer->uuid;
+                if (!switcher->mouseDownMonitor) return "a shown switcher without its monitor";
+                return {};
+            });
+            if (!switcherProblem.empty()) switcherProblem = std::string("switcher ") + when + ": " + switcherProblem;
+        };
+        shownProblem("opened");
+
+        // What to type: a title's prefix, or a label (one in ten not one it shows).
+        const std::string text = program.run([&](WindowManager&) -> std::string {
+            SwitcherModel& model = switcher->model;
+            if (jump) {
+                std::vector<std::string> labels;
+                for (const auto& [window, label] : model.jumpLabels())
+                    if (label != "Unavailable") labels.push_back(label);
+                if (labels.empty() || s.b % 10 == 0) return "9z";
+                std::string label = labels[s.b % labels.size()];
+                for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return label;
+            }
+            if (model.targets.empty()) return {};
+            const std::string& title = model.targets[s.b % model.targets.size()].window.title;
+            return title.substr(0, 1 + s.c % std::max<std::size_t>(title.size(), 1));
+        });
+        const sim::KeyboardState& keyboard = world.state().keyboard;
+        const auto layout = keyboard.layouts.find(keyboard.layout);
+        if (layout != keyboard.layouts.end())
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                // A character the layout cannot type is left out.
+                const auto typed = sim::LayoutTyping::presses(layout->second, text.substr(at, 1));
+                if (const auto* presses = std::get_if<std::vector<sim::LayoutTyping::Press>>(&typed))
+                    for (const auto& press : *presses) {
+                        world.pressKey(press.keyCode, press.carbonModifiers);
+                        world.advance(0.02);
+                    }
+            }
+        shownProblem("typed into");
+        const auto waiting = [this](WindowManager&) {
+            return switcher->visible &&
+                   (switcher->pendingReleaseAction || switcher->pendingJumpID || switcher->pendingJumpCancel);
+        };
+        if (switcherProblem.empty() && program.run(waiting))
+            switcherProblem = "the switcher waits for a release with every key up";
+        world.pressKey(s.c % 2 == 0 ? 36 : 53, 0);  // Return or Escape
+        world.advance(0.05);
+        for (int escapes = 0; escapes < 3 && program.run([this](WindowManager&) { return switcher->visible; }); ++escapes) {
+            world.pressKey(53, 0);
+            world.advance(0.05);
+        }
+        program.settle();
+        if (switcherProblem.empty() && switcherCommitted) {
+            const WindowNumber committed = *switcherCommitted;
+            const bool managed = program.run([&](WindowManager& wm) {
+                for (const auto& window : wm.allManagedWindows())
+                    if (window->windowID == committed) return !window->minimized && !window->nativeFullscreenSuspended;
+                return false;
+            });
+            if (managed && world.keyWindow() != committed)
+                switcherProblem = "the switcher committed " + std::to_string(committed) + ", the key window is " +
+                                  (world.keyWindow() ? std::to_string(*world.keyWindow()) : std::string("none"));
+        }
+        switcherCommitted.reset();
+    }
+
+    /// A hidden switcher shows no panel and watches no event.
+    std::string hiddenSwitcherProblem() {
+        if (!switcher) return {};
+        std::string problem = program.run([this](WindowManager&) -> std::string {
+            if (switcher->visible) return {};
+            for (const auto& [uuid, panel] : switcher->panels)
+                if (panel->panels().isVisible(panel->id())) return "a hidden switcher's panel is visible on " + uuid;
+            if (switcher->mouseDownMonitor) return "a hidden switcher keeps its monitor";
+            return {};
+        });
+        if (problem.empty() && switcherMonitor && !switcher->visible) {
+            // The monitor it had while shown is gone from the Mac too.
+            const auto watching = program.world.monitors().localWatching(program.host->pid(), 1);
+            if (std::find(watching.begin(), watching.end(), *switcherMonitor) != watching.end())
+                problem = "a hidden switcher's local monitor still watches presses";
+        }
+        return problem;
+    }
+
+    /// A layout-changing bridge form with arguments that may not read, through
+    /// hooks that call what the delegate's do.
+    void bridgeCommand(const RandomStep& s, std::optional<WindowNumber> picked) {
+        const WindowNumber window = picked && s.b % 6 ? *picked : 999'999;
+        const auto& displays = program.world.state().displays;
+        const std::string uuid = displays[s.c % displays.size()].uuid;
+        const std::string id = s.b % 9 == 0 ? "x" : std::to_string(window);
+        const auto small = [&](std::uint32_t bits) { return std::to_string(static_cast<std::int64_t>(bits % 9) - 3); };
+        std::string command;
+        switch (s.a % 7) {
+        case 0: command = "reorder:" + small(s.b >> 4) + ":" + small(s.b >> 8); break;
+        case 1: command = "simDragWin:" + small(s.b >> 4); break;
+        case 2: command = "windowSend:" + id + ":" + (s.b >> 4 & 1 ? "1" : "-1"); break;
+        case 3: command = "windowToggleFloat:" + id; break;
+        case 4: command = "focusWid:" + id; break;
+        case 5: command = "scrollTo:" + std::to_string(static_cast<int>(s.b >> 4) % 3000 - 500) + (s.b % 5 ? "" : "x"); break;
+        default:
+            command = "select:" + uuid + ":" + id + (s.b >> 4 & 1 ? ":toggle" : s.b >> 5 & 1 ? ":extend" : "");
+            break;
+        }
+        program.run([&](WindowManager& wm) {
+            CommandBridge bridge;
+            bridge.onReorder = [&](std::int64_t from, std::int64_t to) { wm.simulateReorder(from, to); };
+            bridge.onSimDragWin = [&](std::int64_t index) { wm.simulateDragToSlot(index); };
+            bridge.onWindowSend = [&](WindowNumber w, std::int64_t offset) { wm.sendToAdjacentDisplay(w, offset); };
+            bridge.onWindowToggleFloat = [&](WindowNumber w) { wm.menuToggleFloat(w); };
+            bridge.onFocusWid = [&](WindowNumber w) { (void)wm.focusWindow(w); };
+            bridge.onScrollTo = [&](double offset) {
+                const auto display = DisplayInfo::underPointer(wm.context().displayModel());
+                if (!display) return;
+                const auto current = wm.currentCanvas(*display);
+                if (current && current->first) wm.scrollCanvas(*current->first, current->second, offset);
+            };
+            bridge.onSelect = [&](const std::string& d, WindowNumber w, const std::string& intent) {
+                wm.bridgeSelect(d, w, intent);
+            };
+            bridge.start(false, wm.context().host().workspace(), wm.context().logger(), {});
+            bridge.handle(std::string_view(command));
+            return true;
+        });
     }
 
     void windowAction(const RandomStep& s, std::optional<WindowNumber> picked) {
@@ -2468,6 +2674,8 @@ public:
         if (auto problem = batchQueueProblem(); !problem.empty()) return problem;
         if (!batchProblem.empty()) return batchProblem;
         if (!handBackProblem.empty()) return handBackProblem;
+        if (!switcherProblem.empty()) return switcherProblem;
+        if (auto problem = hiddenSwitcherProblem(); !problem.empty()) return problem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
@@ -2756,12 +2964,17 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // And half of the rest act on one window from the minimap or its menu.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 10) % 2 == 0)
             steps.back().kind = StepKind::windowAction;
+        // A quarter of them arrive as a developer's command text instead.
+        if (steps.back().kind == StepKind::windowAction && (steps.back().c >> 14) % 4 == 0)
+            steps.back().kind = StepKind::bridgeCommand;
         // And half of the rest edit the selection or the groups.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 11) % 2 == 0)
             steps.back().kind = StepKind::selectionEdit;
         // And half of the rest act on a selection as a whole.
         if (steps.back().kind == StepKind::minimap && (steps.back().c >> 12) % 2 == 0)
             steps.back().kind = StepKind::batchAction;
+        // Half of the switcher choices are the user's, typed on the keyboard.
+        if (kind == StepKind::switcherChoice && (steps.back().c >> 15) % 2 == 0) steps.back().kind = StepKind::switcherKeys;
     }
     return steps;
 }

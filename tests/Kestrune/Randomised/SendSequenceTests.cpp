@@ -238,7 +238,7 @@ public:
                 case 0: bridge.onWindowSend(wid, follow ? 1 : -1); break;
                 case 1: bridge.onWindowSendDisplay(wid, follow ? sendDisplayB : sendDisplayA); break;
                 case 2: bridge.onWindowSendSpace(wid, space, {}); break;
-                default: bridge.onWindowSendSpace(wid, space, {static_cast<std::int64_t>(wid), 101, 202}); break;
+                default: bridge.onWindowSendSpace(wid, space, {wid, 101, 202}); break;
                 }
             });
             break;

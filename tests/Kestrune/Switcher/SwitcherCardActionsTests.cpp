@@ -138,5 +138,31 @@ TEST(SwitcherCardActions, TheHotKeyOpensTheSwitcherTypingPicksAWindowAndReturnFo
             EXPECT_EQ(entries[i].text().find("501"), std::string::npos) << entries[i].text();
 }
 
+TEST(SwitcherCardActions, TypingThenEscapeTwiceHandsFocusBackToTheCapturedWindow) {
+    CardActionsProgram program(false);
+    program.world.activate(501);
+    program.world.advance(0.5);
+    std::optional<WindowNumber> captured;
+    program.now([&](AppDelegate& d) {
+        d.windowManager->performCommand(CommandIdentity(CommandIdentity::Kind::toggleSwitcher), CommandOrigin::hotkey);
+        captured = program.switcher->previousWindowID;
+    });
+    ASSERT_TRUE(captured);
+    program.world.pressKey(45, 0);  // n
+    program.world.advance(0.05);
+    EXPECT_EQ(program.switcher->model.query(), "n");
+    program.world.pressKey(53, 0);  // Escape: the query goes
+    program.world.advance(0.05);
+    EXPECT_TRUE(program.switcher->visible);
+    EXPECT_EQ(program.switcher->model.query(), "");
+    program.world.pressKey(53, 0);  // Escape: closed, focus handed back through the manager
+    program.world.advance(1.0);
+    EXPECT_FALSE(program.switcher->visible);
+    const auto reply = program.onLaneNow([&] { return program.delegate->windowManager->focusedWindowReply(); });
+    ASSERT_TRUE(reply.window);
+    EXPECT_EQ(reply.window->windowID, *captured);
+    EXPECT_EQ(program.world.keyWindow(), captured);
+}
+
 }  // namespace
 }  // namespace kestrune

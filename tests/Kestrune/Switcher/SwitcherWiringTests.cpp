@@ -270,6 +270,7 @@ TEST(SwitcherWiring, AFollowUpWaitsForADragAndEndsWithAHide) {
 TEST(SwitcherWiring, EditingRulesHidesFirstOrWaitsForTheJumpKeys) {
     WiredSwitcher s;
     std::vector<std::string> told;
+    s.process.world->keyDown(38);  // J, held on the keyboard
     s.lane([&] {
         SwitcherController& c = *s.controller;
         c.onClosed = [&](bool flag) { told.push_back(std::string("closed ") + (flag ? "true" : "false")); };
@@ -282,6 +283,10 @@ TEST(SwitcherWiring, EditingRulesHidesFirstOrWaitsForTheJumpKeys) {
         EXPECT_FALSE(c.pendingJumpID || c.pendingJumpCancel);
         EXPECT_TRUE(told.empty()) << "a held jump key defers it";
         EXPECT_TRUE(c.visible);
+    });
+    s.process.world->keyUp(38);
+    s.lane([&] {
+        SwitcherController& c = *s.controller;
         c.jumpDown.clear();
         const auto release = c.pendingReleaseAction;
         release();

@@ -1,6 +1,12 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+#include "tests/Kestrune/Switcher/SwitcherModelFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +159,56 @@ TEST(SwitcherHeader, TheStatusBarCountsNamesTheJumpAndFitsItsHints) {
     scene.model.setEditingSpaceID(5);
     scene.host.rebuild();
     EXPECT_EQ(scene.host.find("switcher-hints-column-escape"), nullptr) << "no escape hint while renaming";
+}
+
+/// The header and the status bar on the panel's colour at 2×: in search
+/// mode with "ma" typed and 3 matches, and in jump mode with "S" typed over
+/// a hovered window (the caret's full phase: the wall clock at the reference date).
+TEST(SwitcherHeader, TheHeaderAndStatusBarLookAsTheyDid) {
+    struct Case {
+        const char* golden;
+        bool jump;
+    };
+    for (const Case c : {Case{"switcher-header-search@2x.png", false}, Case{"switcher-header-jump@2x.png", true}}) {
+        HeaderScene scene;
+        scene.width = 720;
+        scene.host.wallClock = [] { return Caret::referenceDate; };
+        SwitcherMonitor monitor = testing::switcherMonitor(
+            1, "A", {testing::switcherDesktop(10, 2, {testing::switcherWindow(11, "Safari", "Start Page")}, true)});
+        scene.model.loadSnapshot(SwitcherSnapshot{{monitor}});
+        if (c.jump) {
+            scene.model.setMode(SwitcherJump::Mode::jump);
+            scene.model.setJumpLabels({{11, "SA"}, {12, "SD"}});
+            scene.model.setJumpPrefix("S");
+            scene.model.setHoveredJumpID(11);
+        } else {
+            scene.model.setQuery("ma");
+            scene.model.setMatchCount(3);
+        }
+        scene.host.setRoot(
+            [&] {
+                ViewNode column;
+                column.kind = ViewNode::Kind::vstack;
+                column.alignment = ViewNode::Alignment::topLeading;
+                column.fixedWidth = scene.width;
+                ViewShape back;
+                back.kind = ShapeKind::roundedRect;
+                back.fill = UX::panelBase;
+                column.backgrounds = {back};
+                column.children.push_back(scene.view.header());
+                column.children.push_back(scene.view.statusBar());
+                return column;
+            },
+            scene.width);
+        if (c.jump)
+            EXPECT_EQ(scene.textOf("switcher-jump-identity"), "Start Page · Safari · Desktop 2 · Monitor 1");
+        else
+            EXPECT_EQ(scene.textOf("switcher-search-status"), "3 matches");
+        const Rect frame = scene.host.tree().frame;
+        ViewSurface surface(frame.size, 2);
+        scene.host.render(surface);
+        expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/SwitcherView/golden" / c.golden);
+    }
 }
 
 }  // namespace

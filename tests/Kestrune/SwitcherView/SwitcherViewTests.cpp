@@ -151,7 +151,10 @@ TEST(SwitcherView, TheCanvasGetsTheModelsCameraInsetsAndHome) {
     scene.model.setSnapshot(SwitcherSnapshot{{switcherMonitor(1, "A", {switcherDesktop(11, 1, {}, true)}),
                                               switcherMonitor(2, "B", {switcherDesktop(12, 1, {}, true)})}});
     scene.host.rebuild();
-    EXPECT_EQ(scene.view.canvas().home, (Rect{10, 20, 300, 200}));
+    // The board on the canvas reports its own frames for this opening: the current desktop's is the home.
+    ASSERT_TRUE(scene.view.boardDropFrames.contains(12));
+    EXPECT_NE(scene.view.boardDropFrames.at(12), (Rect{10, 20, 300, 200}));
+    EXPECT_EQ(scene.view.canvas().home, scene.view.boardDropFrames.at(12));
     EXPECT_EQ(scene.view.canvas().homeGeneration, 3u);
 }
 

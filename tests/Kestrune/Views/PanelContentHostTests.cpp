@@ -419,6 +419,34 @@ TEST(PanelContentHost, AnAnimationDrawsAgainEachFramePeriodAndAMinimumIntervalHo
     EXPECT_EQ(paced.handOffs().back(), "2 patches 800 px 800x200 @2 accepted") << "both turns' damage at the interval's end";
 }
 
+// A look on a period slower than the frames (a caret's half-second blink)
+// is drawn again at each tick the content answers, not at every frame.
+TEST(PanelContentHost, ANextTickDrawsAgainThenAndNotEachFrame) {
+    ContentScene scene;
+    std::optional<double> tick;
+    double start = 0;
+    scene.lane([&] {
+        start = scene.host.mainQueue().now();
+        tick = start + 0.5;
+        scene.content->setNextTick([&] { return tick; });
+        scene.content->invalidate();
+    });
+    // Drawn, then once more at the tick (the lane runs until nothing is due), not at 120 frames a second.
+    EXPECT_EQ(scene.draws, 2);
+    EXPECT_GE(scene.host.mainQueue().now(), start + 0.5);
+    // A tick past, or none, and it rests.
+    scene.world.advance(1);
+    EXPECT_EQ(scene.draws, 2);
+    scene.lane([&] {
+        tick = scene.host.mainQueue().now() + 0.25;
+        scene.content->invalidate();
+    });
+    EXPECT_EQ(scene.draws, 4);
+    tick.reset();
+    scene.world.advance(1);
+    EXPECT_EQ(scene.draws, 4);
+}
+
 // A content that knows what it draws differently: its damage function is
 // asked before every draw (so it always compares with the last one), a
 // change draws what it answers, all of it when it answers none, nothing when

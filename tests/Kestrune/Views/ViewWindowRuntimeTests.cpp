@@ -5,6 +5,7 @@
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewScrollReader.hpp"
 #include "Kestrune/Views/ViewStateMap.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewTextStyle.hpp"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,77 @@ TEST(ViewWindowRuntime, AVerticalScrollViewScrollsByTheWheelAndScrollsToATargetA
     EXPECT_EQ(scene.host.scrollOffset("scroll"), 350) << "three wheel lines up";
     EXPECT_FALSE(scene.host.scrollTo("scroll", "nowhere"));
     EXPECT_FALSE(scene.host.scrollTo("root", "section1")) << "not a scroll view";
+}
+
+// A request the scroll view carries centres its target once per serial: at
+// once, or eased over its animation (each build along the way shows it
+// further); a target it does not hold, or the same serial again, scrolls nothing.
+TEST(ViewWindowRuntime, AScrollRequestCentresItsTargetOncePerSerialAtOnceOrEased) {
+    RuntimeScene scene;
+    std::optional<ViewScrollRequest> request;
+    scene.root([&] {
+        ViewNode content;
+        content.kind = ViewNode::Kind::vstack;
+        for (int i = 0; i < 10; ++i) content.children.push_back(runtimeBox("section" + std::to_string(i), 100, 50));
+        ViewNode view = ViewScrollReader{"scroll", content, false}.node();
+        view.fixedHeight = 120;
+        view.scrollRequest = request;
+        ViewNode root;
+        root.kind = ViewNode::Kind::vstack;
+        root.children.push_back(std::move(view));
+        return root;
+    }, 100);
+    const auto centreOf = [&](const char* id) { return scene.host.find(id)->frame.midY(); };
+    request = ViewScrollRequest{"section4", 1, std::nullopt};
+    scene.host.rebuild();
+    EXPECT_EQ(centreOf("section4"), centreOf("scroll"));
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 225 - 60);
+    // The wheel moves it; the same request again does not bring it back.
+    scene.host.scroll(PanelScrollEvent{{50, 60}, 0, 2, false});
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 145);
+    scene.host.rebuild();
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 145);
+    request = ViewScrollRequest{"nowhere", 2, std::nullopt};
+    scene.host.rebuild();
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 145);
+    request = ViewScrollRequest{"section0", 3, std::nullopt};
+    scene.host.rebuild();
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 0) << "as near as the content's top allows";
+
+    request = ViewScrollRequest{"section9", 4, ViewAnimation{ViewAnimation::Curve::linear, 0.2}};
+    scene.host.rebuild();
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 0) << "an eased scroll starts where it is";
+    EXPECT_TRUE(scene.host.isAnimating());
+    scene.now = 0.1;
+    scene.host.takeDamage();  // a frame of the panel builds the next step
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 190);
+    scene.now = 0.3;
+    scene.host.rebuild();
+    EXPECT_EQ(scene.host.scrollOffset("scroll"), 380) << "no further than the content's end";
+    EXPECT_FALSE(scene.host.isAnimating());
+}
+
+// A gradient mask fades what the node draws to clear at its edges over the
+// lengths it names, and leaves the middle as it is.
+TEST(ViewWindowRuntime, AGradientMaskFadesTheNodeAtItsEdges) {
+    RuntimeScene scene;
+    scene.root([&] {
+        ViewNode faded = runtimeBox("faded", 40, 100);
+        faded.backgrounds = {ViewShape{ShapeKind::roundedRect, 0, ViewColor{1, 1, 1, 1}, std::nullopt, 0, {}}};
+        faded.gradientMask = ViewGradientMask{false, 20, 10};
+        ViewNode root;
+        root.kind = ViewNode::Kind::vstack;
+        root.children.push_back(std::move(faded));
+        return root;
+    });
+    ViewSurface surface({40, 100}, 1);
+    scene.host.render(surface);
+    const auto alphaAt = [&](int y) { return static_cast<int>(surface.row(y)[20] >> 24); };
+    EXPECT_LT(alphaAt(0), 16);
+    EXPECT_NEAR(alphaAt(10), 128, 16);
+    EXPECT_EQ(alphaAt(50), 255);
+    EXPECT_NEAR(alphaAt(95), 128, 20);
+    EXPECT_LT(alphaAt(99), 20);
 }
 
 TEST(ViewWindowRuntime, HitTestsPassOverWhatIsDisabledShowsNothingOrLetsClicksThrough) {

@@ -1,0 +1,358 @@
+#include "Kestrune/SwitcherView/DesktopBlock.hpp"
+
+#include "Kestrune/InfiniteCanvasView/InfiniteCanvasTrack.hpp"
+#include "Kestrune/MenuBar/StripCenteringCue.hpp"
+#include "Kestrune/SwitcherView/SwitcherView.hpp"
+#include "Kestrune/Views/UX.hpp"
+#include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
+#include "KestruneRules/Minimap/DesktopPreviewBoard.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace kestrune {
+namespace {
+
+ViewNode blockText(const std::string& text, double size, FontWeight weight, ViewColor colour) {
+    ViewNode node;
+    node.kind = ViewNode::Kind::text;
+    ViewText line;
+    line.runs = {TextRun{text, size, weight}};
+    line.lineLimit = 1;
+    node.text = std::move(line);
+    node.foreground = colour;
+    return node;
+}
+
+ViewShape blockRounded(double radius) {
+    ViewShape shape;
+    shape.kind = ShapeKind::roundedRect;
+    shape.cornerRadius = radius;
+    shape.continuousCorners = true;
+    return shape;
+}
+
+/// A strip's band: white 0.10 at half opacity, radius 8.
+ViewShape blockBand() {
+    ViewShape band = blockRounded(8);
+    band.fill = withOpacity(UX::white10, 0.5);
+    return band;
+}
+
+const std::vector<SwitcherLane> noLanes;
+
+}  // namespace
+
+std::string DesktopBlock::displayName() const {
+    if (customName)
+        if (auto shown = DesktopLabel::normalized(*customName)) return *shown;
+    return label;
+}
+
+std::string DesktopBlock::stripSpaceName() const { return SwitcherSpaces::strip(spaceID, label); }
+
+std::string DesktopBlock::scope(DisplayId monitor) const { return SwitcherSpaces::block(spaceID, monitor); }
+
+const std::vector<SwitcherLane>& DesktopBlock::lanes() const {
+    if (!spaceID) return noLanes;
+    const auto found = model.lanes.find(*spaceID);
+    return found == model.lanes.end() ? noLanes : found->second;
+}
+
+std::vector<WindowNumber> DesktopBlock::orderedWindows() const {
+    std::vector<WindowNumber> ids;
+    ids.reserve(windows.size());
+    for (const SwitcherWindow& window : windows) ids.push_back(window.windowID);
+    std::vector<WindowNumber> ordered;
+    ordered.reserve(ids.size());
+    for (const auto& row : DesktopPreviewBoard::rows(ids, [&](WindowNumber id) -> std::optional<std::int64_t> {
+             const auto found = model.previewLaneRows.find(id);
+             if (found == model.previewLaneRows.end()) return std::nullopt;
+             return found->second;
+         }))
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    return ordered;
+}
+
+bool DesktopBlock::isDropTarget() const { return dragActive && spaceID && model.dropTargetSpaceID() == spaceID; }
+
+bool DesktopBlock::searchHit() const {
+    if (model.mode() != SwitcherJump::Mode::search) return false;
+    for (const auto* list : {&windows, &floating, &minimized})
+        for (const SwitcherWindow& window : *list)
+            if (model.highlighted().contains(SwitcherItemID::window(window.windowID))) return true;
+    return false;
+}
+
+std::variant<ToScaleStrip, ToScaleColumn> DesktopBlock::cardLayout() const {
+    if (vertical) return ToScaleColumn{8, 240, 36};
+    if (model.presentation() == SwitcherPresentation::canvas) return ToScaleStrip{8, 8, 96, 96, 0.16};
+    return ToScaleStrip{8, 8, 56, 96, std::numeric_limits<double>::infinity()};
+}
+
+std::string DesktopBlock::destinationLabel(const SwitcherTarget& target) {
+    const std::string place = target.isFullscreen    ? std::string("Fullscreen")
+                              : target.desktopIndex ? "Desktop " + std::to_string(*target.desktopIndex)
+                                                    : std::string("Other windows");
+    return place + ", Monitor " + std::to_string(target.monitorIndex);
+}
+
+void DesktopBlock::cardTapped(WindowNumber window) const {
+    const std::uint64_t modifiers = model.mouseDownModifiers;
+    if (modifiers & modifierFlag::command) {
+        model.selectWindow(window, SwitcherModel::SelectKind::toggle, orderedWindows());
+        return;
+    }
+    if (modifiers & modifierFlag::shift) {
+        model.selectWindow(window, SwitcherModel::SelectKind::extend, orderedWindows());
+        return;
+    }
+    if (model.mode() == SwitcherJump::Mode::jump) {
+        if (model.onJumpClick) model.onJumpClick(window);
+        return;
+    }
+    // Select and commit; a window the model no longer lists selects nothing.
+    if (!model.target(window)) return;
+    model.moveCursor(window);
+    model.commitSelection();
+}
+
+void DesktopBlock::cardHovered(const SwitcherWindow& window, bool inside) const {
+    if (model.mode() == SwitcherJump::Mode::search) {
+        if (model.onWindowHover) model.onWindowHover(window, inside);
+        return;
+    }
+    const std::optional<WindowNumber> hovered = inside ? std::optional(window.windowID) : std::nullopt;
+    if (model.hoveredJumpID() != hovered) model.setHoveredJumpID(hovered);
+}
+
+void DesktopBlock::selectDesktop() const {
+    if (spaceID) model.clickSelectDesktop(*spaceID);
+}
+
+ViewNode DesktopBlock::card(const SwitcherWindow& window, const std::string& scope, Size size) const {
+    const bool jumping = model.mode() == SwitcherJump::Mode::jump;
+    const WindowNumber id = window.windowID;
+    SwitcherBox box;
+    box.window = window;
+    box.selected = model.selectedID() == SwitcherItemID::window(id);
+    box.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
+    box.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
+    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) box.jumpLabel = found->second;
+    box.jumping = jumping;
+    box.jumpKeycapStyle = model.jumpKeycapStyle();
+    if (const auto target = model.target(id)) box.destinationLabel = destinationLabel(*target);
+    box.onSelect = [block = *this, id] { block.cardTapped(id); };
+    box.multiSelected = model.selection().contains(id);
+    box.onHoverPreview = [block = *this, window](bool inside) { block.cardHovered(window, inside); };
+    box.hovering = hovering ? &(*hovering)[id] : nullptr;
+    box.reduceMotion = reduceMotion;
+    ViewImageCache none;
+    ViewNode node = box.body(size, accent.current(), images ? *images : none, text);
+    // Reported from inside the card, so the frame moves with it.
+    BoxFrameKey::report(node.children.front(), scope, id);
+    return node;
+}
+
+ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
+    const bool canvas = model.presentation() == SwitcherPresentation::canvas;
+    const bool jumping = model.mode() == SwitcherJump::Mode::jump;
+    const bool hit = searchHit();
+    const std::string blockScope = scope(monitor);
+    const double rowWidth = std::max(1.0, width - (hit ? 16 : 0));
+    const auto layout = cardLayout();
+
+    // One row of cards, each built at the frame its layout gives it and
+    // placed there; the row as large as the layout needs.
+    const auto row = [&](const std::vector<const SwitcherWindow*>& shown) {
+        std::vector<PxSize> sizes;
+        sizes.reserve(shown.size());
+        // A size of 0 or not finite lays out at the floor.
+        for (const SwitcherWindow* window : shown) sizes.push_back(PxSize{window->width, window->height});
+        ViewNode arranged;
+        arranged.kind = ViewNode::Kind::zstack;
+        arranged.alignment = ViewNode::Alignment::topLeading;
+        std::visit(
+            [&](const auto& rule) {
+                const Size size = rule.sizeThatFits(rowWidth, sizes);
+                arranged.fixedWidth = size.width;
+                arranged.fixedHeight = size.height;
+                const std::vector<Rect> frames = rule.place(Rect{{0, 0}, size}, sizes);
+                for (std::size_t i = 0; i < frames.size() && i < shown.size(); ++i) {
+                    ViewNode placed = card(*shown[i], blockScope, frames[i].size);
+                    placed.placedAt = frames[i];
+                    arranged.children.push_back(std::move(placed));
+                }
+            },
+            layout);
+        return arranged;
+    };
+
+    ViewNode strips;
+    strips.id = id + "-strips";
+    strips.kind = ViewNode::Kind::vstack;
+    strips.alignment = ViewNode::Alignment::topLeading;
+    strips.spacing = 3;
+    strips.fillsWidth = true;
+    strips.coordinateSpace = stripSpaceName();
+    SelfCardFrameKey::report(strips, blockScope);
+
+    if (jumping && (!floating.empty() || !minimized.empty())) {
+        std::vector<const SwitcherWindow*> extra;
+        for (const auto* list : {&floating, &minimized})
+            for (const SwitcherWindow& window : *list) extra.push_back(&window);
+        strips.children.push_back(row(extra));
+    }
+    const std::vector<SwitcherLane>& strip = lanes();
+    if (!strip.empty()) {
+        std::set<WindowNumber> inStrips;
+        for (std::size_t i = 0; i < strip.size(); ++i) {
+            const SwitcherLane& lane = strip[i];
+            inStrips.insert(lane.windowIDs.begin(), lane.windowIDs.end());
+            // Its cards in `windows` order; an id of no window draws nothing.
+            std::vector<const SwitcherWindow*> shown;
+            for (const SwitcherWindow& window : windows)
+                if (std::find(lane.windowIDs.begin(), lane.windowIDs.end(), window.windowID) != lane.windowIDs.end())
+                    shown.push_back(&window);
+            ViewNode laneRow;
+            laneRow.id = id + "-strip-" + lane.id;
+            laneRow.kind = ViewNode::Kind::zstack;
+            laneRow.alignment = ViewNode::Alignment::topLeading;
+            laneRow.fillsWidth = true;
+            laneRow.padding = {2, 0, 2, 0};
+            if (shown.empty()) laneRow.minHeight = 24;
+            ViewNode back;
+            back.kind = ViewNode::Kind::zstack;
+            back.fillsWidth = true;
+            back.fillsHeight = true;
+            back.backgrounds = {blockBand()};
+            back.clipShape = blockBand();
+            back.allowsHitTesting = false;
+            ViewNode cue = StripCenteringCue{lane.name, lane.effectiveCentering, lane.centeringOverride.has_value()}
+                               .build(laneRow.id + "-cue", false);
+            back.children.push_back(std::move(cue));
+            ViewNode cards = row(shown);
+            // The band and cue under the cards, as large as the row.
+            ViewNode stack;
+            stack.kind = ViewNode::Kind::zstack;
+            stack.alignment = ViewNode::Alignment::topLeading;
+            stack.fillsWidth = true;
+            stack.children.push_back(std::move(back));
+            stack.children.push_back(std::move(cards));
+            laneRow.children.push_back(std::move(stack));
+            LaneFrameKey::report(laneRow, blockScope, static_cast<std::int64_t>(i));
+            strips.children.push_back(std::move(laneRow));
+        }
+        std::vector<const SwitcherWindow*> loose;
+        for (const SwitcherWindow& window : windows)
+            if (!inStrips.contains(window.windowID)) loose.push_back(&window);
+        if (!loose.empty()) {
+            ViewNode extra = row(loose);
+            extra.id = id + "-strip-none";
+            strips.children.push_back(std::move(extra));
+        }
+    } else {
+        std::vector<WindowNumber> ids;
+        for (const SwitcherWindow& window : windows) ids.push_back(window.windowID);
+        const auto rowOf = [&](WindowNumber window) -> std::optional<std::int64_t> {
+            const auto found = model.previewLaneRows.find(window);
+            if (found == model.previewLaneRows.end()) return std::nullopt;
+            return found->second;
+        };
+        const auto rows = DesktopPreviewBoard::rows(ids, rowOf);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::vector<const SwitcherWindow*> shown;
+            for (WindowNumber window : rows[r])
+                for (const SwitcherWindow& candidate : windows)
+                    if (candidate.windowID == window) {
+                        shown.push_back(&candidate);
+                        break;
+                    }
+            ViewNode cards = row(shown);
+            cards.id = id + "-row-" + std::to_string(r);
+            // A band only with two rows or more, behind rows whose first window has a row.
+            if (rows.size() >= 2 && !rows[r].empty() && rowOf(rows[r].front())) cards.backgrounds = {blockBand()};
+            strips.children.push_back(std::move(cards));
+        }
+    }
+
+    ViewNode area;
+    area.id = id + "-strip-area";
+    area.kind = ViewNode::Kind::zstack;
+    area.alignment = ViewNode::Alignment::topLeading;
+    area.fillsWidth = true;
+    if (windows.empty() && spaceID) area.minHeight = 28;
+    if (canvas && spaceID && windows.empty() && floating.empty() && minimized.empty()) {
+        ViewNode none = blockText("No windows observed", 12, FontWeight::regular,
+                                  UX::resolvedColor(UX::textStyle(UX::TextLevel::secondary, osMajor)));
+        none.id = id + "-none";
+        area.children.push_back(std::move(none));
+    }
+    area.children.push_back(std::move(strips));
+
+    ViewNode header;
+    header.kind = ViewNode::Kind::vstack;
+    header.alignment = ViewNode::Alignment::topLeading;
+    header.spacing = 4;
+    ViewNode name = blockText(displayName(), 13, FontWeight::semibold,
+                              UX::resolvedColor(UX::textStyle(UX::TextLevel::primary, osMajor)));
+    name.id = id + "-name";
+    header.children.push_back(std::move(name));
+
+    ViewNode content;
+    content.kind = ViewNode::Kind::vstack;
+    content.alignment = ViewNode::Alignment::topLeading;
+    content.spacing = 8;
+    content.fillsWidth = true;
+    content.children.push_back(std::move(header));
+    content.children.push_back(std::move(area));
+    if (hit) {
+        content.padding = {8, 8, 8, 8};
+        ViewShape plate = blockRounded(10);
+        plate.fill = UX::accent14.resolved(accent);
+        ViewShape edge = blockRounded(10);
+        edge.stroke = UX::accent70.resolved(accent);
+        edge.strokeWidth = 1;
+        content.backgrounds = {plate};
+        content.overlays = {edge};
+    }
+
+    ViewNode padded;
+    padded.kind = ViewNode::Kind::vstack;
+    padded.alignment = ViewNode::Alignment::topLeading;
+    padded.fillsWidth = true;
+    padded.padding = {0, 18, 0, 18};
+    padded.children.push_back(std::move(content));
+
+    ViewNode block;
+    block.id = id;
+    block.kind = ViewNode::Kind::zstack;
+    block.alignment = ViewNode::Alignment::topLeading;
+    block.fillsWidth = true;
+    // The drop target fills its drop frame: its own frame grown by 6 above and below.
+    if (isDropTarget())
+        if (const auto frame = dropFrames.find(*spaceID); frame != dropFrames.end()) {
+            ViewNode drop;
+            drop.id = id + "-drop";
+            drop.kind = ViewNode::Kind::box;
+            drop.allowsHitTesting = false;
+            drop.placedAt = Rect{0, -DesktopDropFrameKey::blockGrowth, frame->second.width(), frame->second.height()};
+            ViewShape fill = blockRounded(10);
+            fill.fill = withOpacity(accent.current(), 0.26);
+            drop.backgrounds = {fill};
+            block.children.push_back(std::move(drop));
+        }
+    block.children.push_back(std::move(padded));
+    DesktopDropFrameKey::reportBlock(block, spaceID, isFullscreen);
+    if (canvas && !isFullscreen && spaceID) block.onTap = [self = *this] { self.selectDesktop(); };
+    InfiniteCanvasTrack track;
+    track.active = canvas;
+    track.spaceID = spaceID;
+    track.name = displayName();
+    track.isCurrent = isCurrent;
+    track.windowCount = static_cast<std::int64_t>(windows.size() + floating.size() + minimized.size());
+    return track.apply(std::move(block), accent);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,293 @@
+#include "Kestrune/SwitcherView/DesktopBlock.hpp"
+#include "Kestrune/SwitcherView/SwitcherView.hpp"
+#include "Kestrune/Views/UX.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+#include "tests/Kestrune/Switcher/SwitcherModelFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using testing::switcherDesktop;
+using testing::switcherMonitor;
+using testing::switcherWindow;
+
+const ViewNode* nodeIn(const ViewNode& node, const std::string& id) {
+    if (node.id == id) return &node;
+    for (const ViewNode& child : node.children)
+        if (const ViewNode* found = nodeIn(child, id)) return found;
+    return nullptr;
+}
+
+/// The ids of the cards under `node`, in tree order.
+void cardIDs(const ViewNode& node, std::vector<std::string>& out) {
+    if (node.accessibility.identifier.rfind("switcher-window-", 0) == 0) {
+        out.push_back(node.accessibility.identifier.substr(16));
+        return;
+    }
+    for (const ViewNode& child : node.children) cardIDs(child, out);
+}
+
+/// A model of one monitor whose desktop 10 holds windows 1 to 4, with a block over it.
+struct BlockScene {
+    SwitcherModel model;
+    std::map<SpaceId, Rect> drops;
+    std::map<SpaceId, BlockBoxes> boxes;
+    bool dragActive = false;
+    std::map<WindowNumber, bool> hovering;
+
+    BlockScene() {
+        SwitcherDesktop desktop = switcherDesktop(
+            10, 2,
+            {switcherWindow(1, "Mail", "Inbox"), switcherWindow(2, "Notes"), switcherWindow(3, "Maps"),
+             switcherWindow(4, "Editor", "notes.md")},
+            true);
+        SwitcherDesktop fullscreen = switcherDesktop(20, 0, {switcherWindow(5, "Movie")});
+        fullscreen.isFullscreen = true;
+        model.loadSnapshot(SwitcherSnapshot{{switcherMonitor(1, "AAAA1111-0000", {desktop, fullscreen})}});
+    }
+    DesktopBlock block(SpaceId space = 10) {
+        DesktopBlock made{model, drops, boxes, dragActive};
+        made.label = "Desktop 2";
+        made.spaceID = space;
+        for (const SwitcherMonitor& monitor : model.snapshot().monitors)
+            for (const SwitcherDesktop& desktop : monitor.desktops)
+                if (desktop.spaceID == space) {
+                    made.windows = desktop.windows;
+                    made.isFullscreen = desktop.isFullscreen;
+                }
+        made.hovering = &hovering;
+        made.width = 700;
+        return made;
+    }
+    std::vector<std::string> cards(const DesktopBlock& block) const {
+        std::vector<std::string> out;
+        cardIDs(block.body("block", 1), out);
+        return out;
+    }
+};
+
+TEST(DesktopBlock, StripsHoldTheirWindowsInTheDesktopsOrderAndTheRestComeAfter) {
+    BlockScene scene;
+    // Strip a lists 3 then 1 and a window no desktop has; strip b is empty; 2 and 4 are in none.
+    scene.model.lanes[10] = {SwitcherLane{"a", "Main", {3, 1, 99}, CenteringMode::alwaysCenter, std::nullopt},
+                             SwitcherLane{"b", "Side", {}, CenteringMode::alwaysCenter, CenteringMode::edgePacked}};
+    const DesktopBlock block = scene.block();
+    EXPECT_EQ(scene.cards(block), (std::vector<std::string>{"1", "3", "2", "4"}));
+    const ViewNode body = block.body("block", 1);
+    const ViewNode* empty = nodeIn(body, "block-strip-b");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->minHeight, 24);
+    EXPECT_TRUE(nodeIn(body, "block-strip-b-cue")) << "an empty strip keeps its band and cue";
+    EXPECT_TRUE(nodeIn(body, "block-strip-none"));
+    const ViewNode* strips = nodeIn(body, "block-strips");
+    ASSERT_TRUE(strips);
+    EXPECT_EQ(strips->coordinateSpace, "switcherStrip-10");
+
+    // Jump mode: the floating and minimized windows are a first row of cards.
+    DesktopBlock jumping = scene.block();
+    jumping.floating = {switcherWindow(7, "Clock")};
+    SwitcherWindow hidden = switcherWindow(8, "Calc");
+    hidden.minimized = true;
+    jumping.minimized = {hidden};
+    EXPECT_EQ(scene.cards(jumping), (std::vector<std::string>{"1", "3", "2", "4"})) << "search mode: chips only";
+    scene.model.setMode(SwitcherJump::Mode::jump);
+    EXPECT_EQ(scene.cards(jumping), (std::vector<std::string>{"7", "8", "1", "3", "2", "4"}));
+}
+
+TEST(DesktopBlock, WithoutStripsThePreviewRowsGetABandOnlyWhenThereAreTwo) {
+    BlockScene scene;
+    scene.model.previewLaneRows = {{1, 0}, {2, 0}, {3, 1}};
+    const ViewNode body = scene.block().body("block", 1);
+    // Window 4 has no row: it goes to the last row with the others of none.
+    ASSERT_TRUE(nodeIn(body, "block-row-0"));
+    EXPECT_EQ(nodeIn(body, "block-row-0")->backgrounds.size(), 1u);
+    EXPECT_EQ(nodeIn(body, "block-row-0")->backgrounds[0].fill, withOpacity(UX::white10, 0.5));
+    scene.model.previewLaneRows = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    const ViewNode single = scene.block().body("block", 1);
+    ASSERT_TRUE(nodeIn(single, "block-row-0"));
+    EXPECT_TRUE(nodeIn(single, "block-row-0")->backgrounds.empty()) << "one row: no band";
+    EXPECT_FALSE(nodeIn(single, "block-row-1"));
+}
+
+TEST(DesktopBlock, TheCardLayoutFollowsTheAxisAndThePresentation) {
+    BlockScene scene;
+    DesktopBlock block = scene.block();
+    const auto card = std::get<ToScaleStrip>(block.cardLayout());
+    EXPECT_EQ(card, (ToScaleStrip{8, 8, 56, 96, std::numeric_limits<double>::infinity()}));
+    scene.model.setPresentation(SwitcherPresentation::canvas);
+    EXPECT_EQ(std::get<ToScaleStrip>(block.cardLayout()), (ToScaleStrip{8, 8, 96, 96, 0.16}));
+    block.vertical = true;
+    EXPECT_EQ(std::get<ToScaleColumn>(block.cardLayout()), (ToScaleColumn{8, 240, 36}));
+
+    // Cards are scaled to their windows: a window twice as wide gets the wider card.
+    scene.model.setPresentation(SwitcherPresentation::card);
+    DesktopBlock wide = scene.block();
+    wide.windows[0].width = 1600;
+    wide.windows[1].width = 800;
+    const ViewNode body = wide.body("block", 1);
+    const ViewNode* first = nodeIn(body, "switcher-window-1");
+    const ViewNode* second = nodeIn(body, "switcher-window-2");
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->placedAt->width() / second->placedAt->width(), 2, 0.01);
+    EXPECT_EQ(first->placedAt->height(), 56);
+}
+
+TEST(DesktopBlock, ASearchHitADropTargetAndAnEmptyCanvasDesktopShowSo) {
+    BlockScene scene;
+    scene.model.setHighlighted({SwitcherItemID::window(3)});
+    const ViewNode hit = scene.block().body("block", 1);
+    const ViewNode* content = nodeIn(hit, "block-name");
+    ASSERT_TRUE(content);
+    bool padded = false;
+    std::function<void(const ViewNode&)> look = [&](const ViewNode& node) {
+        if (node.padding == EdgeInsets{8, 8, 8, 8} && !node.backgrounds.empty() &&
+            node.backgrounds[0].fill == UX::accent14.resolved(AccentColor()) && node.overlays[0].strokeWidth == 1)
+            padded = true;
+        for (const ViewNode& child : node.children) look(child);
+    };
+    look(hit);
+    EXPECT_TRUE(padded) << "a search hit pads by 8 on the accent";
+
+    scene.dragActive = true;
+    scene.model.setDropTargetSpaceID(10);
+    scene.drops[10] = Rect{0, 94, 700, 112};
+    const ViewNode target = scene.block().body("block", 1);
+    const ViewNode* drop = nodeIn(target, "block-drop");
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->placedAt, (Rect{0, -6, 700, 112}));
+    EXPECT_EQ(drop->backgrounds[0].fill, withOpacity(AccentColor().current(), 0.26));
+    EXPECT_EQ(target.publishesBounds->first, DesktopDropFrameKey::key);
+
+    scene.model.setPresentation(SwitcherPresentation::canvas);
+    DesktopBlock bare = scene.block();
+    bare.windows.clear();
+    EXPECT_TRUE(nodeIn(bare.body("block", 1), "block-none"));
+    bare.spaceID.reset();
+    bare.label = "Other";
+    EXPECT_FALSE(nodeIn(bare.body("other", 1), "other-none")) << "never in the Other block";
+}
+
+TEST(DesktopBlock, ACardsClickTogglesExtendsOrSelectsAndCommits) {
+    BlockScene scene;
+    std::vector<WindowNumber> committed, jumped;
+    scene.model.onCommit = [&](const SwitcherTarget& target) { committed.push_back(target.window.windowID); };
+    scene.model.onJumpClick = [&](WindowNumber window) { jumped.push_back(window); };
+    const DesktopBlock block = scene.block();
+    scene.model.mouseDownModifiers = modifierFlag::command | modifierFlag::shift;
+    block.cardTapped(2);
+    scene.model.mouseDownModifiers = modifierFlag::shift;
+    block.cardTapped(4);
+    EXPECT_TRUE(scene.model.selection().contains(2));
+    EXPECT_TRUE(scene.model.selection().contains(3)) << "the range along the block's order";
+    EXPECT_TRUE(scene.model.selection().contains(4));
+    EXPECT_TRUE(committed.empty());
+    // A full-screen desktop's card: Command changes nothing.
+    scene.model.mouseDownModifiers = modifierFlag::command;
+    scene.block(20).cardTapped(5);
+    EXPECT_FALSE(scene.model.selection().contains(5));
+    scene.model.mouseDownModifiers = 0;
+    block.cardTapped(3);
+    EXPECT_EQ(scene.model.selectedID(), SwitcherItemID::window(3));
+    EXPECT_EQ(committed, (std::vector<WindowNumber>{3}));
+    scene.model.setMode(SwitcherJump::Mode::jump);
+    block.cardTapped(1);
+    EXPECT_EQ(jumped, (std::vector<WindowNumber>{1}));
+    EXPECT_EQ(committed.size(), 1u);
+}
+
+TEST(DesktopBlock, HoverPreviewsInSearchModeAndNamesTheJumpTargetInJumpMode) {
+    BlockScene scene;
+    std::vector<std::pair<WindowNumber, bool>> previews;
+    scene.model.onWindowHover = [&](const SwitcherWindow& window, bool inside) {
+        previews.emplace_back(window.windowID, inside);
+    };
+    const DesktopBlock block = scene.block();
+    block.cardHovered(block.windows[0], true);
+    block.cardHovered(block.windows[0], false);
+    EXPECT_EQ(previews, (std::vector<std::pair<WindowNumber, bool>>{{1, true}, {1, false}}));
+    EXPECT_EQ(scene.model.hoveredJumpID(), std::nullopt);
+
+    scene.model.setMode(SwitcherJump::Mode::jump);
+    int changes = 0;
+    scene.model.willChange.push_back([&] { ++changes; });
+    block.cardHovered(block.windows[1], true);
+    block.cardHovered(block.windows[1], true);
+    EXPECT_EQ(scene.model.hoveredJumpID(), 2u);
+    EXPECT_EQ(changes, 1) << "written only when it changes";
+    // Any card's exit clears it.
+    block.cardHovered(block.windows[3], false);
+    EXPECT_EQ(scene.model.hoveredJumpID(), std::nullopt);
+    EXPECT_EQ(previews.size(), 2u);
+}
+
+TEST(DesktopBlock, TheDestinationLabelNamesThePlaceAndTheMonitor) {
+    struct Case {
+        bool fullscreen;
+        std::optional<std::int64_t> desktop;
+        const char* label;
+    };
+    for (const Case& c : {Case{true, std::nullopt, "Fullscreen, Monitor 2"}, Case{false, std::nullopt, "Other windows, Monitor 2"},
+                          Case{false, 3, "Desktop 3, Monitor 2"}, Case{true, 3, "Fullscreen, Monitor 2"}}) {
+        SwitcherTarget target;
+        target.isFullscreen = c.fullscreen;
+        target.desktopIndex = c.desktop;
+        target.monitorIndex = 2;
+        EXPECT_EQ(DesktopBlock::destinationLabel(target), c.label);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+/// The card presentation of two monitors: a desktop of two strips with a
+/// selected card, a desktop of two preview rows, a full-screen desktop, an
+/// "Other" block, and the second monitor's empty desktops as chips.
+TEST(DesktopBlock, TheCardPresentationLooksAsItDid) {
+    SwitcherDesktop strips = switcherDesktop(
+        10, 1,
+        {switcherWindow(1, "Mail", "Inbox"), switcherWindow(2, "Notes", "Groceries"), switcherWindow(3, "Safari", "News")},
+        true);
+    strips.windows[0].width = 1400;
+    SwitcherDesktop rows = switcherDesktop(20, 2, {switcherWindow(4, "Terminal", "zsh"), switcherWindow(5, "Xcode", "App")});
+    rows.customName = "Build";
+    SwitcherDesktop fullscreen = switcherDesktop(30, 0, {switcherWindow(6, "Keynote", "Talk")});
+    fullscreen.isFullscreen = true;
+    SwitcherMonitor first = switcherMonitor(1, "AAAA1111-0000", {strips, rows, fullscreen});
+    first.unplaced = {switcherWindow(7, "Finder", "Downloads")};
+    SwitcherMonitor second = switcherMonitor(2, "BBBB2222-0000", {switcherDesktop(40, 3, {}), switcherDesktop(50, 4, {})});
+    TextSystem text;
+    SwitcherModel model;
+    model.loadSnapshot(SwitcherSnapshot{{first, second}});
+    model.lanes[10] = {SwitcherLane{"a", "Main", {1, 2}, CenteringMode::alwaysCenter, std::nullopt},
+                       SwitcherLane{"b", "Side", {3}, CenteringMode::fillToEdges, CenteringMode::fillToEdges}};
+    model.previewLaneRows = {{4, 0}, {5, 1}};
+    model.setSelectedID(SwitcherItemID::window(2));
+    SwitcherView view(model, "AAAA1111-0000");
+    view.textSystem = &text;
+    ViewHost host(text, [] { return 0.0; });
+    host.wallClock = [] { return Caret::referenceDate; };
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    const Size size{900, 1000};
+    host.setRoot([&] { return view.body(size); }, size.width);
+    ViewSurface surface(size, 2);
+    host.render(surface);
+    expectLikeGolden(surface,
+                     std::filesystem::path(testSourceDir()) / "tests/Kestrune/SwitcherView/golden/switcher-card-blocks@2x.png");
+}
+
+}  // namespace
+}  // namespace kestrune
