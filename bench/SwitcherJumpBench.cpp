@@ -67,9 +67,13 @@ struct JumpProgram {
             SwitcherMonitor monitor;
             monitor.display = DisplayInfo::all(context->displayModel()).front();
             monitor.index = 1;
-            for (int d = 1; d <= desktops; ++d)
-                monitor.desktops.push_back(
-                    SwitcherDesktop{.spaceID = static_cast<SpaceId>(d), .index = d, .isCurrent = d == 1});
+            for (int d = 1; d <= desktops; ++d) {
+                SwitcherDesktop desktop;
+                desktop.spaceID = static_cast<SpaceId>(d);
+                desktop.index = d;
+                desktop.isCurrent = d == 1;
+                monitor.desktops.push_back(std::move(desktop));
+            }
             for (int i = 0; i < windows; ++i) {
                 SwitcherWindow window;
                 window.windowID = static_cast<WindowNumber>(1000 + i);

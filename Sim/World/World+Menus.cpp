@@ -171,24 +171,28 @@ World::MenuChoice World::chooseMenuPath(const std::vector<std::string>& titles) 
     if (!openMenu_) return MenuChoice::noMenu;
     if (titles.empty()) return MenuChoice::notFound;
     const std::vector<MenuItemDescription>* level = &openMenu_->menu.items;
-    std::optional<MenuRow> found;
+    // The row's item and frame, not an optional copy of the row: the release
+    // build's flow analysis took the copy's frame for unset.
+    const MenuItemDescription* found = nullptr;
+    Rect foundFrame;
     for (std::size_t depth = 0; depth < titles.size(); ++depth) {
-        found.reset();
+        found = nullptr;
         for (const MenuRow& row : menuRows(*level, heldModifierFlags(), Point{}, menuWidth(*level)))
             if (!row.item->separator && rowTitle(*row.item) == titles[depth]) {
-                found = row;
+                found = row.item;
+                foundFrame = row.frame;
                 break;
             }
         if (!found) return MenuChoice::notFound;
         if (depth + 1 == titles.size()) break;
-        if (found->item->submenu.empty()) return MenuChoice::notFound;
-        if (!found->item->enabled) return MenuChoice::notEnabled;
-        level = &found->item->submenu;
+        if (found->submenu.empty()) return MenuChoice::notFound;
+        if (!found->enabled) return MenuChoice::notEnabled;
+        level = &found->submenu;
     }
-    const MenuItemDescription& item = *found->item;
+    const MenuItemDescription& item = *found;
     if (!choosable(item)) return MenuChoice::notEnabled;
     if (item.row) {
-        const Point centre{found->frame.size.width / 2, found->frame.size.height / 2};
+        const Point centre{foundFrame.size.width / 2, foundFrame.size.height / 2};
         sendMenuEvent(openMenu_->owner, openMenuHandler_, openMenu_->id,
                       MenuEvent{MenuEvent::Kind::rowPressed, item.id, centre});
         return MenuChoice::rowPressed;

@@ -182,7 +182,7 @@ TEST(DesktopNamesStore, ARecordThatDoesNotDecodeCostsNoOtherNameAndIsWrittenBack
 }
 
 TEST(DesktopNamesStore, StoredDataOfAnyKindNeverCrashes) {
-    for (const std::string bytes : {std::string("[1, 2]"), std::string(100000, '['), std::string("{\"1\": 7}"),
+    for (const std::string& bytes : {std::string("[1, 2]"), std::string(100000, '['), std::string("{\"1\": 7}"),
                                     std::string("\xFF\xFE"), std::string()}) {
         NamesProgram p;
         p.storeBytes(bytes);

@@ -90,7 +90,9 @@ TEST(CommandBridgeEndToEnd, PostedCommandsReachTheProgram) {
         if (!store) return true;
         const auto found = store->names().find("1");
         EXPECT_NE(found, store->names().end());
-        if (found != store->names().end()) EXPECT_EQ(found->second.name, "Mail: work");
+        if (found != store->names().end()) {
+            EXPECT_EQ(found->second.name, "Mail: work");
+        }
         return true;
     });
 

@@ -173,7 +173,9 @@ TEST(StatusMenuText, GlideStatesFromTheSeconds) {
     // The file's seconds: numbers clamped, anything else (or nothing) the default.
     const auto secondsOf = [](std::optional<JSONValue> value) {
         KestruneConfig config;
-        if (value) EXPECT_TRUE(ConfigKeyPath::set(config, "scrolling.navigation-animation-seconds", *value));
+        if (value) {
+            EXPECT_TRUE(ConfigKeyPath::set(config, "scrolling.navigation-animation-seconds", *value));
+        }
         return glideMenuSeconds(config);
     };
     EXPECT_DOUBLE_EQ(secondsOf(std::nullopt), 0.22);

@@ -134,8 +134,9 @@ TEST(SwitcherCardActions, TheHotKeyOpensTheSwitcherTypingPicksAWindowAndReturnFo
     // No focus handed back to what was frontmost before: only Safari's activation.
     const auto entries = program.world.journal().entries(program.host->pid());
     for (std::size_t i = mark; i < entries.size(); ++i)
-        if (entries[i].method == "workspace.activate")
+        if (entries[i].method == "workspace.activate") {
             EXPECT_EQ(entries[i].text().find("501"), std::string::npos) << entries[i].text();
+        }
 }
 
 TEST(SwitcherCardActions, TypingThenEscapeTwiceHandsFocusBackToTheCapturedWindow) {

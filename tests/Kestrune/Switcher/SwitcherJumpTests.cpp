@@ -43,10 +43,18 @@ TEST(SwitcherJump, FullScreenUnplacedAndTwiceNumberedDesktopsAreReachedByZero) {
             monitor.display.uuid = uuid;
             snapshot.monitors.push_back(monitor);
         }
-        snapshot.monitors[0].desktops = {SwitcherDesktop{.spaceID = 1, .index = 1, .windows = {window(1), window(2)}},
-                                         SwitcherDesktop{.spaceID = 5, .index = 2, .windows = {window(5)}, .isFullscreen = true}};
+        const auto desktop = [](SpaceId id, std::int64_t index, std::vector<SwitcherWindow> windows,
+                                bool fullscreen = false) {
+            SwitcherDesktop d;
+            d.spaceID = id;
+            d.index = index;
+            d.windows = std::move(windows);
+            d.isFullscreen = fullscreen;
+            return d;
+        };
+        snapshot.monitors[0].desktops = {desktop(1, 1, {window(1), window(2)}), desktop(5, 2, {window(5)}, true)};
         snapshot.monitors[0].unplaced = {window(6)};
-        snapshot.monitors[1].desktops = {SwitcherDesktop{.spaceID = 9, .index = 1, .windows = {window(9)}}};
+        snapshot.monitors[1].desktops = {desktop(9, 1, {window(9)})};
         c.rebuild(snapshot, false);
         c.model.setMode(SwitcherJump::Mode::jump);
         c.buildJumpMap("NONE", std::nullopt);
