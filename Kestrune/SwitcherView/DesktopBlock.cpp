@@ -131,7 +131,8 @@ void DesktopBlock::selectDesktop() const {
     if (spaceID) model.clickSelectDesktop(*spaceID);
 }
 
-ViewNode DesktopBlock::card(const SwitcherWindow& window, const std::string& scope, Size size) const {
+ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, const SwitcherWindow& window,
+                           const std::string& scope, Size size) const {
     const bool jumping = model.mode() == SwitcherJump::Mode::jump;
     const WindowNumber id = window.windowID;
     SwitcherBox box;
@@ -143,9 +144,9 @@ ViewNode DesktopBlock::card(const SwitcherWindow& window, const std::string& sco
     box.jumping = jumping;
     box.jumpKeycapStyle = model.jumpKeycapStyle();
     if (const auto target = model.target(id)) box.destinationLabel = destinationLabel(*target);
-    box.onSelect = [block = *this, id] { block.cardTapped(id); };
+    box.onSelect = [self, id] { self->cardTapped(id); };
     box.multiSelected = model.selection().contains(id);
-    box.onHoverPreview = [block = *this, window](bool inside) { block.cardHovered(window, inside); };
+    box.onHoverPreview = [self, window](bool inside) { self->cardHovered(window, inside); };
     box.hovering = hovering ? &(*hovering)[id] : nullptr;
     box.reduceMotion = reduceMotion;
     ViewImageCache none;
@@ -162,6 +163,9 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     const std::string blockScope = scope(monitor);
     const double rowWidth = std::max(1.0, width - (hit ? 16 : 0));
     const auto layout = cardLayout();
+    // The cards' callbacks share one copy of the block: a copy each would grow
+    // with the square of a desktop's windows.
+    const auto self = std::make_shared<const DesktopBlock>(*this);
 
     // One row of cards, each built at the frame its layout gives it and
     // placed there; the row as large as the layout needs.
@@ -180,7 +184,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
                 arranged.fixedHeight = size.height;
                 const std::vector<Rect> frames = rule.place(Rect{{0, 0}, size}, sizes);
                 for (std::size_t i = 0; i < frames.size() && i < shown.size(); ++i) {
-                    ViewNode placed = card(*shown[i], blockScope, frames[i].size);
+                    ViewNode placed = card(self, *shown[i], blockScope, frames[i].size);
                     placed.placedAt = frames[i];
                     arranged.children.push_back(std::move(placed));
                 }

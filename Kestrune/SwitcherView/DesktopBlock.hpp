@@ -22,6 +22,7 @@
 #include "Kestrune/Views/ViewNode.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -95,7 +96,8 @@ struct DesktopBlock {
     /// `id`: the block's node id; `monitor`: its monitor's display.
     ViewNode body(const std::string& id, DisplayId monitor) const;
     /// The card of one window, `size` large, reporting its frame in the block's strip space.
-    ViewNode card(const SwitcherWindow& window, const std::string& scope, Size size) const;
+    ViewNode card(const std::shared_ptr<const DesktopBlock>& self, const SwitcherWindow& window,
+                  const std::string& scope, Size size) const;
 };
 
 }  // namespace kestrune
