@@ -75,7 +75,10 @@ ViewNode SwitcherView::cardContent(Size size) {
     card.alignment = ViewNode::Alignment::topLeading;
     card.placedAt = frame;
     card.children.push_back(cardPanel(frame.size));
-    card.children.push_back(sizeCorner(frame.size));
+    // The corner's parts go into the card itself: a layer the card's size over
+    // the panel would take every click and hover meant for the window cards.
+    ViewNode corner = sizeCorner(frame.size);
+    for (ViewNode& part : corner.children) card.children.push_back(std::move(part));
     scene.children.push_back(std::move(card));
     return scene;
 }
@@ -154,7 +157,6 @@ ViewNode SwitcherView::sizeCorner(Size card) {
     corner.kind = ViewNode::Kind::zstack;
     corner.alignment = ViewNode::Alignment::topLeading;
     corner.placedAt = Rect{{0, 0}, card};
-    corner.allowsHitTesting = true;
 
     const Rect toggleFrame{card.width - sizeCornerInset - sizeToggleSide, card.height - sizeCornerInset - sizeToggleSide,
                            sizeToggleSide, sizeToggleSide};

@@ -202,6 +202,24 @@ TEST(SwitcherMonitorSections, TheRootStoresTheBlocksAndChipsDropFramesInTheCards
     EXPECT_TRUE(scene.view.boardDropFrames.empty());
 }
 
+// The size corner lies over the card's panel: a click on a window card goes
+// past it to the card, and commits that window.
+TEST(SwitcherMonitorSections, AClickOnAWindowCardInTheRootCommitsThatWindow) {
+    SwitcherMonitor monitor = switcherMonitor(
+        1, "AAAA1111-0000",
+        {switcherDesktop(10, 1, {switcherWindow(11, "Mail", "Inbox"), switcherWindow(12, "Notes", "List")}, true)});
+    SectionScene scene(SwitcherSnapshot{{monitor}});
+    std::vector<WindowNumber> committed;
+    scene.model.onCommit = [&](const SwitcherTarget& target) { committed.push_back(target.window.windowID); };
+    scene.show();
+    const auto* card = scene.host.find("switcher-window-12");
+    ASSERT_NE(card, nullptr);
+    const Point centre{card->frame.midX(), card->frame.midY()};
+    scene.host.handle({PanelPointerEvent::Kind::leftDown, centre});
+    scene.host.handle({PanelPointerEvent::Kind::leftUp, centre});
+    EXPECT_EQ(committed, (std::vector<WindowNumber>{12}));
+}
+
 TEST(SwitcherMonitorSections, ASelectionChangeScrollsItsItemToTheCentre) {
     std::vector<SwitcherDesktop> desktops;
     for (int i = 1; i <= 12; ++i)
