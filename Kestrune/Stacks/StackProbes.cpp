@@ -1,12 +1,11 @@
 #include "Kestrune/Stacks/StackProbes.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/BridgeCommandParser.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include <array>
-#include <charconv>
-#include <limits>
 
 namespace kestrune {
 
@@ -27,20 +26,9 @@ std::shared_ptr<ManagedWindow> StackProbes::floatingWindow(WindowNumber window) 
     return nullptr;
 }
 
+// A bridge command's argument: the bridge's own integer rule.
 std::optional<WindowNumber> StackProbes::parseWindowID(const std::string& text) {
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    // Minus zero is zero; any other negative id is outside the range.
-    if (value > std::numeric_limits<WindowNumber>::max() || (negative && value != 0)) return std::nullopt;
-    return static_cast<WindowNumber>(value);
+    return bridgeInteger<WindowNumber>(text);
 }
 
 void StackProbes::stackHostProbe(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasTrack.hpp"
 #include "Kestrune/MenuBar/StripCenteringCue.hpp"
+#include "Kestrune/SwitcherView/SwitcherText.hpp"
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
@@ -14,28 +15,9 @@
 namespace kestrune {
 namespace {
 
-ViewNode blockText(const std::string& text, double size, FontWeight weight, ViewColor colour) {
-    ViewNode node;
-    node.kind = ViewNode::Kind::text;
-    ViewText line;
-    line.runs = {TextRun{text, size, weight}};
-    line.lineLimit = 1;
-    node.text = std::move(line);
-    node.foreground = colour;
-    return node;
-}
-
-ViewShape blockRounded(double radius) {
-    ViewShape shape;
-    shape.kind = ShapeKind::roundedRect;
-    shape.cornerRadius = radius;
-    shape.continuousCorners = true;
-    return shape;
-}
-
 /// A strip's band: white 0.10 at half opacity, radius 8.
 ViewShape blockBand() {
-    ViewShape band = blockRounded(8);
+    ViewShape band = switcherRounded(8);
     band.fill = withOpacity(UX::white10, 0.5);
     return band;
 }
@@ -288,7 +270,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     area.fillsWidth = true;
     if (windows.empty() && spaceID) area.minHeight = 28;
     if (canvas && spaceID && windows.empty() && floating.empty() && minimized.empty()) {
-        ViewNode none = blockText("No windows observed", 12, FontWeight::regular,
+        ViewNode none = switcherLine("No windows observed", 12, FontWeight::regular,
                                   UX::resolvedColor(UX::textStyle(UX::TextLevel::secondary, osMajor)));
         none.id = id + "-none";
         area.children.push_back(std::move(none));
@@ -299,7 +281,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     header.kind = ViewNode::Kind::vstack;
     header.alignment = ViewNode::Alignment::topLeading;
     header.spacing = 4;
-    ViewNode name = blockText(displayName(), 13, FontWeight::semibold,
+    ViewNode name = switcherLine(displayName(), 13, FontWeight::semibold,
                               UX::resolvedColor(UX::textStyle(UX::TextLevel::primary, osMajor)));
     name.id = id + "-name";
     header.children.push_back(std::move(name));
@@ -313,9 +295,9 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     content.children.push_back(std::move(area));
     if (hit) {
         content.padding = {8, 8, 8, 8};
-        ViewShape plate = blockRounded(10);
+        ViewShape plate = switcherRounded(10);
         plate.fill = UX::accent14.resolved(accent);
-        ViewShape edge = blockRounded(10);
+        ViewShape edge = switcherRounded(10);
         edge.stroke = UX::accent70.resolved(accent);
         edge.strokeWidth = 1;
         content.backgrounds = {plate};
@@ -342,7 +324,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
             drop.kind = ViewNode::Kind::box;
             drop.allowsHitTesting = false;
             drop.placedAt = Rect{0, -DesktopDropFrameKey::blockGrowth, frame->second.width(), frame->second.height()};
-            ViewShape fill = blockRounded(10);
+            ViewShape fill = switcherRounded(10);
             fill.fill = withOpacity(accent.current(), 0.26);
             drop.backgrounds = {fill};
             block.children.push_back(std::move(drop));

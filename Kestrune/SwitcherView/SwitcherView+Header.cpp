@@ -1,5 +1,6 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 
+#include "Kestrune/SwitcherView/SwitcherText.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/Support/WhiteSpace.hpp"
 
@@ -43,26 +44,6 @@ std::string SwitcherView::escapeHintLabel() const {
 
 namespace kestrune {
 namespace {
-
-ViewNode headerText(const std::string& text, double size, FontWeight weight, ViewColor colour,
-                    TextDesign design = TextDesign::standard) {
-    ViewNode node;
-    node.kind = ViewNode::Kind::text;
-    ViewText line;
-    line.runs = {TextRun{text, size, weight, 0, design}};
-    line.lineLimit = 1;
-    node.text = std::move(line);
-    node.foreground = colour;
-    return node;
-}
-
-ViewShape headerRoundedRect(double radius) {
-    ViewShape shape;
-    shape.kind = ShapeKind::roundedRect;
-    shape.cornerRadius = radius;
-    shape.continuousCorners = true;
-    return shape;
-}
 
 struct HeaderModeRow {
     SwitcherJump::Mode mode;
@@ -112,24 +93,24 @@ ViewNode SwitcherView::header() const {
         input.spacing = 10;
         if (!model.jumpPrefix().empty())
             input.children.push_back(
-                headerText(model.jumpPrefix(), 20, FontWeight::semibold, primary, TextDesign::monospaced));
-        input.children.push_back(headerText(model.jumpPrefix().empty() ? "Type a window’s jump label…" : "Jump label",
+                switcherLine(model.jumpPrefix(), 20, FontWeight::semibold, primary, TextDesign::monospaced));
+        input.children.push_back(switcherLine(model.jumpPrefix().empty() ? "Type a window’s jump label…" : "Jump label",
                                             17, FontWeight::regular, secondary));
         input.accessibility.identifier = "switcher-jump-input";
         input.accessibility.childrenKept = false;
         field.children.push_back(std::move(input));
     } else {
         if (model.query().empty()) {
-            ViewNode hint = headerText(placeholder, 17, FontWeight::regular, tertiary);
+            ViewNode hint = switcherLine(placeholder, 17, FontWeight::regular, tertiary);
             hint.id = "switcher-placeholder";
             field.children.push_back(std::move(hint));
         }
         ViewNode search;
         search.kind = ViewNode::Kind::hstack;
         search.spacing = 1;
-        ViewNode text = headerText(model.query(), 17, FontWeight::medium, primary);
+        ViewNode text = switcherLine(model.query(), 17, FontWeight::medium, primary);
         text.id = "switcher-query-text";
-        ViewShape plate = headerRoundedRect(3);
+        ViewShape plate = switcherRounded(3);
         if (fieldSelected) {
             text.padding = {0, 2, 0, 2};
             plate.fill = withOpacity(tint, 0.35);
@@ -149,9 +130,9 @@ ViewNode SwitcherView::header() const {
     toggles.kind = ViewNode::Kind::hstack;
     toggles.spacing = 3;
     toggles.padding = {3, 3, 3, 3};
-    ViewShape back = headerRoundedRect(8);
+    ViewShape back = switcherRounded(8);
     back.fill = UX::white10;
-    ViewShape border = headerRoundedRect(8);
+    ViewShape border = switcherRounded(8);
     border.stroke = UX::white14;
     border.strokeWidth = 0.75;
     toggles.backgrounds = {back};
@@ -165,8 +146,8 @@ ViewNode SwitcherView::header() const {
         button.padding = {5, 9, 5, 9};
         button.fixedVerticalSize = true;
         button.foreground = selected ? UX::white : secondary;
-        button.children.push_back(headerText(row.title, 11, FontWeight::medium, button.foreground.value()));
-        ViewNode keys = headerText(row.keys, 9, FontWeight::medium, button.foreground.value(), TextDesign::monospaced);
+        button.children.push_back(switcherLine(row.title, 11, FontWeight::medium, button.foreground.value()));
+        ViewNode keys = switcherLine(row.keys, 9, FontWeight::medium, button.foreground.value(), TextDesign::monospaced);
         keys.accessibility.hidden = true;
         button.children.push_back(std::move(keys));
         if (selected) {
@@ -174,7 +155,7 @@ ViewNode SwitcherView::header() const {
                 shape.continuousCorners = true;
                 button.backgrounds.push_back(shape);
             }
-            ViewShape ring = headerRoundedRect(5);
+            ViewShape ring = switcherRounded(5);
             ring.stroke = osMajor >= 26 ? UX::white16 : UX::white24;
             ring.strokeWidth = 0.75;
             button.overlays = {ring};
@@ -214,12 +195,12 @@ ViewNode SwitcherView::statusBar() const {
     bar.fillsWidth = true;
     bar.padding = {12, 18, 12, 18 + 32};
     if (jump) {
-        ViewNode identity = headerText(jumpIdentity(), 11, FontWeight::medium, secondary);
+        ViewNode identity = switcherLine(jumpIdentity(), 11, FontWeight::medium, secondary);
         identity.id = "switcher-jump-identity";
         identity.accessibility.identifier = "switcher-jump-identity";
         bar.children.push_back(std::move(identity));
     } else if (const auto status = searchStatus()) {
-        ViewNode count = headerText(*status, 11, FontWeight::medium, model.matchCount() == 0 ? UX::softRed : secondary);
+        ViewNode count = switcherLine(*status, 11, FontWeight::medium, model.matchCount() == 0 ? UX::softRed : secondary);
         count.id = "switcher-search-status";
         count.accessibility.identifier = "switcher-search-status";
         bar.children.push_back(std::move(count));

@@ -1,5 +1,6 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 
+#include "Kestrune/SwitcherView/SwitcherText.hpp"
 #include "Kestrune/Views/UX.hpp"
 
 #include <algorithm>
@@ -8,18 +9,6 @@
 
 namespace kestrune {
 namespace {
-
-ViewNode sectionText(const std::string& text, double size, FontWeight weight, ViewColor colour,
-                     TextDesign design = TextDesign::standard, double tracking = 0) {
-    ViewNode node;
-    node.kind = ViewNode::Kind::text;
-    ViewText line;
-    line.runs = {TextRun{text, size, weight, 0, design, false, tracking}};
-    line.lineLimit = 1;
-    node.text = std::move(line);
-    node.foreground = colour;
-    return node;
-}
 
 ViewShape sectionCapsule() {
     ViewShape shape;
@@ -67,7 +56,7 @@ ViewNode SwitcherView::monitorHeader(const SwitcherMonitor& monitor) const {
     header.spacing = 8;
     header.padding = {0, 18, 0, 18};
     header.fillsWidth = true;
-    ViewNode title = sectionText("MONITOR " + std::to_string(monitor.index), 11, FontWeight::bold,
+    ViewNode title = switcherLine("MONITOR " + std::to_string(monitor.index), 11, FontWeight::bold,
                                  UX::resolvedColor(UX::textStyle(UX::TextLevel::secondary, osMajor)),
                                  TextDesign::rounded, 0.8);
     title.id = header.id + "-title";
@@ -138,7 +127,7 @@ ViewNode SwitcherView::monitorSection(const SwitcherMonitor& monitor, bool isCan
     for (const SwitcherWindow& window : monitor.unplaced) (window.minimized ? otherMinimized : other).push_back(window);
 
     if (shown.empty() && empty.empty() && other.empty() && otherMinimized.empty()) {
-        ViewNode none = sectionText("No windows on this monitor", 11, FontWeight::regular,
+        ViewNode none = switcherLine("No windows on this monitor", 11, FontWeight::regular,
                                     UX::resolvedColor(UX::textStyle(UX::TextLevel::tertiary, osMajor)));
         none.id = section.id + "-none";
         none.padding = {0, 18, 0, 18};
@@ -191,7 +180,7 @@ ViewNode SwitcherView::emptyDesktopChip(const SwitcherDesktop& desktop) const {
     // The text inside the chip's padding: a text node draws from its frame's corner.
     ViewNode chip;
     chip.kind = ViewNode::Kind::hstack;
-    chip.children.push_back(sectionText(SwitcherSnapshot::fullScreenLabel(desktop), 11,
+    chip.children.push_back(switcherLine(SwitcherSnapshot::fullScreenLabel(desktop), 11,
                                         selected ? FontWeight::semibold : FontWeight::medium,
                                         selected     ? UX::white
                                         : emphasized ? tint
