@@ -8,6 +8,8 @@
 // - BM_SwitcherModeCapture: the capture alone, in the switcher's mode, of the
 //   same World. The show's own share (BM_ShowHide less it, same run) is at
 //   most a third of it.
+// - BM_ShowCommitHide: the show's commit point reached while the panel is
+//   shown (its views built and drawn), then the hide; reported.
 // Both run on the program's main lane, so the times are wall times.
 
 #include "bench/ManagerBenchProcess.hpp"
@@ -71,6 +73,20 @@ BENCHMARK(switcher_show_bench::BM_ShowHide)
     ->Args({500, 4})
     ->Args({500, 16})
     ->Unit(benchmark::kMicrosecond);
+
+// A show that stays up to its commit point: the panel's views built and
+// drawn where they changed, then the hide (an ordered-out panel's views wait
+// for its next show).
+void BM_ShowCommitHide(benchmark::State& state) {
+    ShownProgram program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        program.now([&](WindowManager& wm) {
+            (void)wm.performCommand(CommandIdentity(CommandIdentity::Kind::toggleSwitcher), CommandOrigin::hotkey);
+        });
+        program.now([&](WindowManager&) { program.switcher->hide(false, true); });
+    }
+}
+BENCHMARK(switcher_show_bench::BM_ShowCommitHide)->Args({50, 4})->Unit(benchmark::kMicrosecond);
 
 void BM_SwitcherModeCapture(benchmark::State& state) {
     ShownProgram program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

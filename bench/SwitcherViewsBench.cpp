@@ -19,7 +19,11 @@
 // each: rebuilt, laid out, preferences read and rendered at 2×
 // (`BM_CardPresentation`, /8 at most 5 times /2 and within half a 120 Hz
 // frame, 4.2 ms), and a pointer move inside a card that changes nothing
-// (`BM_CardPointerMove`: no build, at most a tenth of one rebuild).
+// (`BM_CardPointerMove`: no build, at most a tenth of one rebuild). One key
+// typed into a desktop's name in that presentation of 8 desktops, from the
+// model to the rendered card (`BM_RenameKey`, at most `BM_CardPresentation/8`
+// plus a tenth), and one block whose header holds n minimized and n floating
+// windows, rebuilt and laid out (`BM_BlockChips`, /40 at most 3 times /5).
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
@@ -376,5 +380,67 @@ void BM_CardRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(switcher_views_bench::BM_CardRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_RenameKey(benchmark::State& state) {
+    CardBench bench(8);
+    bench.model.beginRename(10, std::string("Work"));
+    bench.host.rebuild();
+    bool typed = false;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        // One key, then its undoing the next time, so the draft stays short.
+        if (typed) bench.model.handleKey(SwitcherKey{SwitcherKey::Backspace{}});
+        else bench.model.handleKey(SwitcherKey{SwitcherKey::Text{"s"}});
+        typed = !typed;
+        bench.host.rebuild();
+        bench.host.render(bench.surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+}
+BENCHMARK(switcher_views_bench::BM_RenameKey)->Unit(benchmark::kMicrosecond);
+
+/// One desktop block whose header holds `n` minimized and `n` floating windows.
+void BM_BlockChips(benchmark::State& state) {
+    const auto count = static_cast<WindowNumber>(state.range(0));
+    TextSystem text;
+    SwitcherModel model;
+    std::map<SpaceId, Rect> drops;
+    std::map<SpaceId, BlockBoxes> boxes;
+    bool dragActive = false;
+    DesktopBlock block{model, drops, boxes, dragActive};
+    block.label = "Desktop 1";
+    block.spaceID = 10;
+    block.displayUUID = "BENCH-1";
+    block.width = 1100;
+    block.text = &text;
+    for (WindowNumber i = 0; i < 4; ++i) {
+        SwitcherWindow window;
+        window.windowID = 10 + i;
+        window.title = "Tile " + std::to_string(i);
+        block.windows.push_back(window);
+    }
+    for (WindowNumber i = 0; i < count; ++i) {
+        SwitcherWindow minimized;
+        minimized.windowID = 100 + i;
+        minimized.title = "Minimized " + std::to_string(i);
+        minimized.minimized = true;
+        block.minimized.push_back(minimized);
+        SwitcherWindow floating;
+        floating.windowID = 1000 + i;
+        floating.title = "Floating " + std::to_string(i);
+        block.floating.push_back(floating);
+    }
+    ViewHost host{text, [] { return 0.0; }};
+    host.setRoot([&] { return block.body("switcher-desktop-10", 1); }, 1100);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["windows"] = double(count);
+}
+BENCHMARK(switcher_views_bench::BM_BlockChips)->Arg(5)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace switcher_views_bench

@@ -12,7 +12,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
-#include "KestruneControl/Config/ConfigKeyPath.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
 #include "KestruneRules/Previews/WindowCornerRadius.hpp"
 
 #include <benchmark/benchmark.h>
@@ -102,19 +102,34 @@ void BM_ThumbnailStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailStore)->Arg(0)->Arg(1);
 
+// A capture that never ends while the benchmark runs: the clock stays.
+Task<std::optional<Image>> endlessCapture() {
+    co_await task::sleep(1e9);
+    co_return std::nullopt;
+}
+
 // A hover's cached picture, previews on and a cache hit (1), against a look
-// for the same window among the captures in flight (0).
+// for the same window among the captures in flight (0), where its own runs.
 void BM_CachedPreviewImage(benchmark::State& state) {
     Program program(20);
     const bool cached = state.range(0) != 0;
+    Task<std::optional<Image>> waiting;
     program.now([&](WindowManager& wm) {
-        (void)ConfigKeyPath::set(wm.context().configStore().config, "previews.enabled", JSONValue(true));
+        wm.context().configStore().config.previews = PreviewsSection{};
+        wm.context().configStore().config.previews->enabled = true;
         wm.thumbnailCache().store(Image::rgba(1, 1, {1, 2, 3, 255}), 1000);
+        waiting = wm.captureTasks().join(1000, wm.context().host().mainQueue(), [] { return endlessCapture(); });
+        waiting.start(wm.context().host().mainQueue());
+    });
+    program.now([&](WindowManager& wm) {
+        if (!wm.captureTasks().running(1000)) return state.SkipWithError("no capture in flight");
         for (auto _ : state) {
             if (cached) benchmark::DoNotOptimize(wm.cachedPreviewImage(1000, true));
             else benchmark::DoNotOptimize(wm.captureTasks().running(1000));
         }
+        wm.captureTasks().cancelAll();
     });
+    program.world.advance(0);
 }
 BENCHMARK(BM_CachedPreviewImage)->Arg(0)->Arg(1);
 

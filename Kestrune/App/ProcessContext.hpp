@@ -18,6 +18,7 @@
 #include "Kestrune/App/EnvironmentOnce.hpp"
 #include "Kestrune/Diagnostics/PhaseTimeLedger.hpp"
 #include "Kestrune/Diagnostics/TileFrameMeter.hpp"
+#include "Kestrune/Diagnostics/TileProbeObserver.hpp"
 #include "Kestrune/DisplayModel/DisplayModel.hpp"
 #include "Kestrune/FloatingWindows/FloatWindowLevels.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
@@ -119,6 +120,8 @@ public:
     PhaseTimeLedger& phaseTimes() { return phaseTimes_; }
     BenchTuning& benchTuning() { return benchTuning_; }
     TileFrameMeter& tileFrameMeter() { return tileFrameMeter_; }
+    /// The diagnostics commands' channel, observed once for the process. Main thread.
+    TileProbeObserver& tileProbeObserver() { return tileProbeObserver_; }
     /// The process's focus-raise worker, made on first use. Any thread once made.
     FocusRaiseWorker& focusRaiseWorker();
     FrameWriteState& frameWriteState() { return frameWriteState_; }
@@ -246,6 +249,7 @@ private:
     PhaseTimeLedger phaseTimes_;
     BenchTuning benchTuning_;
     TileFrameMeter tileFrameMeter_;
+    TileProbeObserver tileProbeObserver_;
     std::unique_ptr<FocusRaiseWorker> focusRaiseWorker_;
     FrameWriteState frameWriteState_;
     ProcessWideDeadlines deadlines_;

@@ -5,13 +5,14 @@
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/StackChrome/StackBackdropController.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
+#include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 // The command bridge's developer verbs: each hook reaches the window manager,
 // the key bindings, the switcher, the stack chrome, the pointer controllers
 // or the log. Every hook holds the delegate weakly and does nothing once it
-// is gone; the dumps only log. The switcher's debug match and select, whose
-// parts are not built yet, are told to the step recorder.
+// is gone; the dumps only log.
 
 namespace kestrune {
 
@@ -78,6 +79,7 @@ void AppDelegate::wireBridge() {
         if (self.switcher && self.switcher->onClearDesktopName) self.switcher->onClearDesktopName(space);
     });
     hooks.onDesktopNamesDump = live([](AppDelegate& self) { self.windowManager->dumpDesktopNames(); });
+    hooks.onPreviewsDump = live([](AppDelegate& self) { self.windowManager->logPreviewCoverage(); });
     hooks.onAutoNameNow = live([](AppDelegate& self) { self.windowManager->autoNameNow(); });
     hooks.onSuggestAllNames = live([](AppDelegate& self) { self.nameAllDesktops(); });
     hooks.onSimNativeSwitch =
@@ -157,17 +159,17 @@ void AppDelegate::wireBridge() {
         self.windowManager->handleFocusChanged(false);
     });
     hooks.onSwitcherDump = live([](AppDelegate& self) {
-        const SwitcherSnapshot snapshot = SwitcherSnapshot::capture(self.context_, self.windowListSources());
-        self.context_.logger().log(LogLevel::info, "switcher dump:\n" + SwitcherSnapshot::dump(snapshot));
-        self.noteStep("SwitcherController.floatSwitcherDump");
+        (void)SwitcherCaptureModes::logDump(self.windowManager);
+        SwitcherController& switcher = *self.switcher;
+        if (switcher.visible && switcher.model.presentation() == SwitcherPresentation::canvas)
+            self.context_.logger().log(LogLevel::info, switcher.model.camera.logDescription());
+        switcher.floatSwitcherDump();
     });
     hooks.onSwitcherMatch = live([](AppDelegate& self, const std::string& text, std::optional<SwitcherSearch::Mode> mode) {
-        self.noteStep("SwitcherController.debugMatch " + text +
-                      (mode ? (*mode == SwitcherSearch::Mode::fuzzy ? " fuzzy" : " exact") : ""));
+        self.switcher->switcherMatch(text, mode);
     });
-    hooks.onSwitcherSelect = live([](AppDelegate& self, WindowNumber window) {
-        self.noteStep("SwitcherController.debugSelect " + std::to_string(window));
-    });
+    hooks.onSwitcherSelect =
+        live([](AppDelegate& self, WindowNumber window) { (void)self.switcher->switcherSelect(window); });
     hooks.onDesktopContentDump = live([](AppDelegate& self) { self.windowManager->dumpDesktopContent(); });
     hooks.onDumpWidth = live([](AppDelegate& self, const std::string& bundleID, const std::string& title) {
         self.windowManager->dumpResolvedWidth(bundleID, title);

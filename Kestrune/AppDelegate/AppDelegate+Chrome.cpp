@@ -56,6 +56,8 @@ void AppDelegate::wireChrome() {
     noteStep("LimelightController.recoverAtLaunch");
     limelightController->recoverAtLaunch();
     if (bridgeOn) noteStep("WindowManager.installTileProbe");
+    // It reads the environment itself, at the call.
+    installTileProbeObserver(windowManager);
     // The developer frame meter runs only on a bridged launch that asked for its HUD.
     if (bridgeOn && settings->defaults()->boolForKey("diagnosticsFrameMeterHUD")) noteStep("TileFrameMeter.start");
     else noteStep("TileFrameMeter.stop");
@@ -152,7 +154,7 @@ void AppDelegate::missionControlOpenChanged(bool open) {
     border->missionControlOpen = open;
     if (open) border->hideAll();
     else border->update(BorderController::reread);
-    windowManager->portraitPeeks().setMissionControlOpen(open, context_.host().panels());
+    windowManager->portraitPeeks().setMissionControlOpen(open);
 }
 
 void AppDelegate::updateMissionControlDetection() {

@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Onboarding/OnboardingCardRaise.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 // What the user sees first after launch (nothing, the setup gate, the welcome
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* resumeStepKey = "onboardingResumeStep";
 constexpr const char* completedKey = "onboardingCompleted";
 constexpr const char* tourStateKey = "onboardingTourState";
-// NSApplication.ActivationOptions.activateIgnoringOtherApps.
-constexpr std::uint32_t onboardingActivation = 1u << 1;
 
 // Only the values this flow writes count: a string "gate" and a Boolean true.
 bool resumesAtGate(const UserDefaults& defaults) {
@@ -40,17 +39,14 @@ OnboardingCoordinator& AppDelegate::onboarding() {
 
 WelcomeWindowController& AppDelegate::welcome() {
     if (!welcome_) {
-        welcome_ = std::make_unique<WelcomeWindowController>();
-        welcome_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
-        welcome_->backdrop = onboardingBackdrop;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
-        welcome_->onStart = [weak] {
+        auto onStart = [weak] {
             auto self = weak.lock();
             if (!self) return;
             if (self->readyToManage()) self->continueAfterSetupGate(true);
             else self->showSetupGate(true);
         };
-        welcome_->onSkip = [weak] {
+        auto onSkip = [weak] {
             auto self = weak.lock();
             if (!self) return;
             UserDefaults& defaults = *self->settings->defaults();
@@ -60,18 +56,28 @@ WelcomeWindowController& AppDelegate::welcome() {
             if (self->readyToManage()) self->continueAfterSetupGate(false);
             else self->showSetupGate(false);
         };
+        welcome_ = std::make_unique<WelcomeWindowController>(context_, *settings, onboardingBackdrop, std::move(onStart),
+                                                             std::move(onSkip));
+        welcome_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *welcome_;
 }
 
 SetupGateController& AppDelegate::setupGate() {
     if (!setupGate_) {
-        setupGate_ = std::make_unique<SetupGateController>();
-        setupGate_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
-        setupGate_->backdrop = onboardingBackdrop;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
-        setupGate_->onContinue = [weak] {
+        auto onContinue = [weak] {
             if (auto self = weak.lock()) self->continueAfterSetupGate(self->setupGateLeadsToTour);
+        };
+        auto onQuit = [weak] {
+            if (auto self = weak.lock()) self->application_.terminate();
+        };
+        setupGate_ = std::make_unique<SetupGateController>(context_, *settings, onboardingBackdrop, std::move(onContinue),
+                                                           std::move(onQuit));
+        setupGate_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
+        setupGate_->runModal = [weak](const AlertDescription& alert) {
+            if (auto self = weak.lock()) return self->runModalAlert(alert);
+            return AlertAnswer{};
         };
     }
     return *setupGate_;
@@ -125,12 +131,7 @@ void AppDelegate::resolveOnboarding() {
     });
 }
 
-bool AppDelegate::readyToManage() {
-    // Accessibility first: the Spaces are read only once it is trusted.
-    if (!context_.host().accessibility().isProcessTrusted()) return false;
-    const SpansDisplaysReading spans = readSpansDisplays(context_);
-    return !blocksManaging(LaunchRequirements::separateSpaces(spans.preference, spans.runningMode));
-}
+bool AppDelegate::readyToManage() { return SetupGateController::requirementsMet(context_); }
 
 void AppDelegate::showSetupGate(bool leadsToTour) {
     setupGateLeadsToTour = leadsToTour;
@@ -197,16 +198,9 @@ AlertAnswer AppDelegate::runModalAlert(const AlertDescription& alert) {
 }
 
 void AppDelegate::bringOnboardingWindowForward() {
-    std::optional<PanelId> window = setupGate().window;
+    std::optional<PanelId> window = setupGate_ ? setupGate_->window : std::nullopt;
     if (!window && welcome_) window = welcome_->window;
-    if (!window) return;
-    Host& host = context_.host();
-    Workspace& workspace = host.workspace();
-    workspace.activate(workspace.currentApplication().pid, onboardingActivation);
-    host.panels().makeKey(*window);
-    host.panels().orderFront(*window);
-    host.panels().orderFrontRegardless(*window);
-    onboardingBackdrop->show(OnboardingBackdrop::Layer::front, host.panels().windowNumber(*window));
+    if (window) raiseOnboardingCard(context_, *onboardingBackdrop, *window);
 }
 
 void AppDelegate::showOnboardingBackdrop(const std::string& where) {

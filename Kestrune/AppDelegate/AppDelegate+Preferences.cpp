@@ -76,9 +76,10 @@ PreferenceHooks AppDelegate::preferenceHooks() {
     };
     hooks.replayWelcome = withSelf(&AppDelegate::replayTour);
     hooks.exportDiagnostics = withSelf(&AppDelegate::exportDiagnostics);
-    hooks.runModal = [weak](const AlertDescription& alert) {
-        auto self = weak.lock();
-        return self ? self->runModalAlert(alert).response : 0;
+    // Without the delegate the alert still shows, through the host's panels.
+    hooks.runModal = [weak, &panels = context_.host().panels()](const AlertDescription& alert) {
+        if (auto self = weak.lock()) return self->runModalAlert(alert).response;
+        return panels.runAlert(alert).response;
     };
     hooks.quickJumpToggle = withSelf(&AppDelegate::setQuickJumpEnabled);
     hooks.registrationRefused = [weak](const CommandIdentity& command, const KeyChord& chord) {
@@ -93,7 +94,13 @@ PreferenceHooks AppDelegate::preferenceHooks() {
         if (auto self = weak.lock()) self->border->applyConfiguration();
     };
     hooks.onAppIconsChanged = [weak] {
-        if (auto self = weak.lock()) self->noteStep("WindowManager.refreshAppIcons");
+        auto self = weak.lock();
+        if (!self || !self->windowManager) return;
+        WindowManager& manager = *self->windowManager;
+        manager.publishMenuBarState();
+        // Every display on an ordinary desktop, its canvas made when it had none.
+        for (const auto& [canvas, display] : manager.currentCanvases())
+            manager.requestMinimapPublish(*canvas, display, false, false);
     };
     hooks.onScratchpadPillChanged = [weak] {
         if (auto self = weak.lock()) self->windowManager->refreshMinimapScratchpad();

@@ -190,17 +190,15 @@ bool AppDelegate::quickJumpCanRun() {
 std::optional<QuickJumpSnapshot> AppDelegate::quickJumpSnapshot(const SpaceKey& key, const std::set<int>& available) {
     if (auto targets = windowManager->quickJumpTargets(key.displayUUID, key.spaceID, available, nullptr, [] { return true; }))
         return targets;
-    // The switcher's spatial map comes with its model.
-    noteStep("SwitcherController.spatialJumpMap " + key.displayUUID + " " + std::to_string(key.spaceID));
-    return std::nullopt;
+    return switcher->spatialJumpMap(key.displayUUID, key.spaceID, available);
 }
 
 std::optional<QuickJumpSnapshot> AppDelegate::quickJumpCapture(const std::set<int>& available) {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     if (switcher->visible) {
-        // The desktop the switcher presents comes with its model.
-        noteStep("SwitcherController.presentedDesktopKey");
-        return std::nullopt;
+        // The desktop the switcher's cursor is on: the manager's map of it, else the switcher's own.
+        const auto key = switcher->quickJumpDesktopKey();
+        return key ? quickJumpSnapshot(*key, available) : std::nullopt;
     }
     if (const auto& zoom = windowManager->zoom) {
         const SpaceKey key = zoom->key;

@@ -6,8 +6,8 @@
 //
 // Written on the main thread, read on any thread without a lock: each flag is
 // an atomic of its own, so a change may be seen a little later elsewhere.
-// The side effects some switches have when set belong to the subsystems they
-// touch and come with them; "hosting" is not a flag here (it writes the window
+// The side effects some switches have when set are the manager's set (in
+// BenchSwitchEffects); "hosting" is not a flag here (it writes the window
 // manager's tile-hosting state).
 
 #include <array>
@@ -18,6 +18,7 @@
 #include <string_view>
 
 namespace kestrune {
+
 
 enum class BenchSwitch : std::uint8_t {
     snapshot, refresh, snapanim, fastreveal, progreveal, nativekeys, captures, hostall, nativerelease,

@@ -4,6 +4,7 @@
 // these values at every launch. A member of the process context; main thread.
 
 #include "Kestrune/Store/Settings.hpp"
+#include "KestruneRules/Stack/StackLayout.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,8 @@ struct BenchTuning {
     std::optional<std::uint32_t> glidePhase;
     double zoomChromeStep = 0;
     std::optional<std::int64_t> hostGlideOverride;
+    /// The stacks' shadow room in use; "stackshadow:" replaces it.
+    StackLayout::ShadowPolicy stackShadow = StackLayout::ShadowPolicy::shipped();
 
     friend bool operator==(const BenchTuning&, const BenchTuning&) = default;
 };

@@ -481,7 +481,7 @@ using BridgeFormSwitch = BridgeSwitchHook;
 using BridgeFormWindow = BridgeWindowHook;
 
 // In matching order; a test holds this order against the list it must be.
-constexpr std::array<BridgeCommandForm, 134> bridgeForms{{
+constexpr std::array<BridgeCommandForm, 135> bridgeForms{{
     {"preEnterMissionControl", [](BridgeInput in) { return bridgePreEnter(in, false); }},
     {"preEnterAppExpose", [](BridgeInput in) { return bridgePreEnter(in, true); }},
     {"scrollTo:", [](BridgeInput in) { return bridgeAmountForm<BridgeAmountHook::scrollTo>(in, "bridge scrollTo: "); }},
@@ -549,6 +549,7 @@ constexpr std::array<BridgeCommandForm, 134> bridgeForms{{
     {"edgeWarpDump", bridgePlainForm<BridgeFormPlain::edgeWarpDump>},
     {"desktopContentDump", bridgePlainForm<BridgeFormPlain::desktopContentDump>},
     {"desktopNamesDump", bridgePlainForm<BridgeFormPlain::desktopNamesDump>},
+    {"previews", bridgePlainForm<BridgeFormPlain::previewsDump>},
     {"dumpWidth:", bridgeDumpWidthForm},
     {"dumpOrder", bridgePlainForm<BridgeFormPlain::dumpOrder>},
     {"dumpCanvases", bridgePlainForm<BridgeFormPlain::dumpCanvases>},

@@ -41,7 +41,7 @@ enum class BridgePlainHook : std::uint8_t {
     stackScrollbarAnnounce, reconcileNow, switcherDump, dragOther, selectionDump, axisDump, focusSync,
     edgeWarpDump, desktopContentDump, desktopNamesDump, dumpOrder, dumpCanvases, dumpFloatZOrder, dumpFloatHost,
     aboutDump, openPrefs, openPrefsKeyboard, welcome, replayOnboarding, toggleGhostKeys, appHistoryDump, bindDump,
-    bindResetAll, bindCustom, snoozeDump, autoNameNow, suggestAllNames,
+    bindResetAll, bindCustom, snoozeDump, autoNameNow, suggestAllNames, previewsDump,
 };
 struct BridgePlain {
     BridgePlainHook hook;

@@ -24,6 +24,9 @@ template <class... Visitors>
 struct BridgeVisitor : Visitors... {
     using Visitors::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class... Visitors>
+BridgeVisitor(Visitors...) -> BridgeVisitor<Visitors...>;
 
 /// Calls the hook when it is set.
 template <class Hook, class... Arguments>
@@ -32,7 +35,7 @@ void bridgeCall(const Hook& hook, Arguments&&... arguments) {
 }
 
 using BridgePlainMember = std::function<void()> CommandBridge::*;
-constexpr std::array<BridgePlainMember, 27> bridgePlainHooks{
+constexpr std::array<BridgePlainMember, 28> bridgePlainHooks{
     &CommandBridge::onStackScrollbarAnnounce, &CommandBridge::onReconcileNow, &CommandBridge::onSwitcherDump,
     &CommandBridge::onDragOther, &CommandBridge::onSelectionDump, &CommandBridge::onAxisDump,
     &CommandBridge::onFocusSync, &CommandBridge::onEdgeWarpDump, &CommandBridge::onDesktopContentDump,
@@ -42,8 +45,9 @@ constexpr std::array<BridgePlainMember, 27> bridgePlainHooks{
     &CommandBridge::onReplayOnboarding, &CommandBridge::onToggleGhostKeys, &CommandBridge::onAppHistoryDump,
     &CommandBridge::onBindDump, &CommandBridge::onBindResetAll, &CommandBridge::onBindCustom,
     &CommandBridge::onSnoozeDump, &CommandBridge::onAutoNameNow, &CommandBridge::onSuggestAllNames,
+    &CommandBridge::onPreviewsDump,
 };
-static_assert(static_cast<std::size_t>(BridgePlainHook::suggestAllNames) + 1 == bridgePlainHooks.size());
+static_assert(static_cast<std::size_t>(BridgePlainHook::previewsDump) + 1 == bridgePlainHooks.size());
 
 using BridgeSwitchMember = std::function<void(bool)> CommandBridge::*;
 constexpr std::array<BridgeSwitchMember, 8> bridgeSwitchHooks{

@@ -104,6 +104,8 @@ public:
     std::function<void(SpaceId, const std::string&)> onRenameDesktop;
     std::function<void(SpaceId)> onClearDesktopName;
     std::function<void()> onDesktopNamesDump;
+    /// The preview coverage report.
+    std::function<void()> onPreviewsDump;
     std::function<void()> onAutoNameNow;
     /// Left unset: the probe has no receiver.
     std::function<void(SpaceId)> onAutoNameProbe;

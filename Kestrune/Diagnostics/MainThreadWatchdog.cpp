@@ -85,17 +85,27 @@ void MainThreadWatchdog::start() {
 void MainThreadWatchdog::run(RunLoop& loop, double startedAt) {
     loop_ = &loop;
     const double delay = std::max(0.0, startedAt + firstTickDelay - services_.processInfo.uptime());
-    timer_ = loop.after(delay, [this] {
-        timer_ = loop_->repeating(activePeriod, [this] { tick(); });
-        tick();
-    });
+    arm(delay);
     // The queue lives as long as the watchdog.
     while (true) loop.runOnce(std::numeric_limits<double>::infinity());
 }
 
+// Each tick arms the next. Nothing waits for a tick (a simulated Mac's idle
+// wait does not count it, where a repeating timer would keep it from ever
+// being idle); the pings it sends are ordinary work.
+void MainThreadWatchdog::arm(double delay) {
+    timer_ = loop_->afterForLooks(delay, [this] {
+        rearmed_ = false;
+        tick();
+        if (!rearmed_) arm(period_);
+    });
+}
+
 void MainThreadWatchdog::reschedule(double period) {
+    period_ = period;
     timer_.cancel();
-    timer_ = loop_->repeating(period, [this] { tick(); });
+    arm(period);
+    rearmed_ = true;
 }
 
 void MainThreadWatchdog::tick() {

@@ -94,6 +94,7 @@ public:
 
 private:
     void run(RunLoop& loop, double startedAt);
+    void arm(double delay);
     void reschedule(double period);
     void pingReply(double sentAt);
     std::string captureStack();
@@ -106,6 +107,9 @@ private:
     // The queue's own: set and read only on it.
     RunLoop* loop_ = nullptr;
     WorkItem timer_;
+    double period_ = activePeriod;
+    // Set by a reschedule during a tick, which armed the next one already.
+    bool rearmed_ = false;
     bool inFlight_ = false;
     double sentAt_ = 0;
     bool capturedThisStall_ = false;

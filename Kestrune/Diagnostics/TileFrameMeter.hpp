@@ -7,10 +7,6 @@
 // A member of the process context. Any thread: one lock guards the state,
 // held only for the bookkeeping.
 
-#include "Kestrune/Diagnostics/BenchSwitches.hpp"
-#include "Kestrune/Diagnostics/BenchTuning.hpp"
-#include "KestruneControl/Log/Logger.hpp"
-
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,13 +31,6 @@ public:
     bool capturing() const;
     /// A copy of the marks, taken under the lock.
     std::vector<Mark> marks() const;
-
-    /// The developer diagnostics command, main thread: "bench:<switch>:on"
-    /// (another word turns it off), "glidemax:<points>" (negative: 0) and
-    /// "glidephase:<µs>" (0 to 8000; a word clears it). The answer to give
-    /// back, when there is one: an unknown switch names itself.
-    static std::optional<std::string> handleDiagnosticsCommand(std::string_view command, BenchSwitches& switches,
-                                                               BenchTuning& tuning, Logger& logger);
 
 private:
     mutable std::mutex mutex_;

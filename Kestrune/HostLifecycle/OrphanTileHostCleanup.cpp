@@ -169,7 +169,8 @@ void OrphanTileHostCleanup::adoptOrphanTileHosts(bool forceScratchpadCleanup) {
         std::all_of(verdicts.begin(), verdicts.end(), [](std::optional<bool> v) { return v == std::optional(true); });
     // A refused creation is not undone here: the pass also follows refreshes,
     // and hosting would be retried, and refused, every second or so.
-    manager_.setTileHostFailed(hosting.tileHostCreateRefused || (everyVerdictTrue ? !spaces : true));
+    manager_.setTileHostFailed(hosting.tileHostCreateRefused || hosting.hostingSwitchedOff ||
+                               (everyVerdictTrue ? !spaces : true));
 
     // 16. The next retry.
     if (unresolved == 0 && spaces) {

@@ -8,6 +8,7 @@
 // Holds no state of its own: it works on the manager's `recovery` state and on
 // the checkpoint of `sessionLayout()`, mutated in place. Main thread only.
 
+#include "Kestrune/Canvas/Canvas.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"

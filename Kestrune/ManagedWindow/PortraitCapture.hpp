@@ -1,30 +1,22 @@
 #pragma once
 
-// What the portrait-display peek keeps of a window: its last captured image,
-// the capture in flight, and where the peek shows it.
+// What the portrait-display peek keeps of a window: its last full-length
+// picture with the size it was taken at, and where the peek shows it.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
-
-#include <cstdint>
-#include <vector>
+#include "Platform/Workspace/Image.hpp"
 
 namespace kestrune {
 
-/// A captured picture of a window until the capture service brings its own type.
-struct PortraitImage {
-    std::uint32_t pixelWidth = 0;
-    std::uint32_t pixelHeight = 0;
-    std::vector<std::uint8_t> pixels;
-    friend bool operator==(const PortraitImage&, const PortraitImage&) = default;
-};
-
 struct PortraitSnapshot {
-    PortraitImage image;
+    Image image;
+    /// The window's size (points) when it was taken.
     Size size;
     friend bool operator==(const PortraitSnapshot&, const PortraitSnapshot&) = default;
 };
 
 struct PortraitPeek {
+    /// The window's full frame and its visible sliver (global, top-left).
     Rect logical;
     Rect visible;
     friend bool operator==(const PortraitPeek&, const PortraitPeek&) = default;

@@ -2,8 +2,11 @@
 
 #include "Kestrune/Minimap/MinimapLane.hpp"
 #include "Kestrune/Minimap/MinimapModel.hpp"
+#include "Kestrune/Overlays/HoverReporter.hpp"
+#include "Kestrune/Views/UX.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrune {
 
@@ -28,22 +31,72 @@ StripMenuState MinimapLaneTag::make(const MinimapLane& lane, MinimapModel& model
     return state;
 }
 
+ViewColor MinimapLaneTag::tint(bool smart) {
+    return smart ? ViewColor{213.0 / 255, 170.0 / 255, 1, 1} : ViewColor{194.0 / 255, 194.0 / 255, 199.0 / 255, 1};
+}
+
+double MinimapLaneTag::width(const TextSystem& text) const {
+    const double name = text.measure(ViewText{{TextRun{state.name, fontSize, FontWeight::medium}}, std::nullopt}).width;
+    const double natural =
+        (std::isfinite(name) ? std::ceil(name) : 0) + (state.icon ? fontSize + iconSpacing : 0) + 2 * padding;
+    return std::max(0.0, std::min(natural, maxWidth));
+}
+
 ViewNode MinimapLaneTag::build(const std::string& id, std::function<bool()> chordHeld) const {
+    // A Smart Strip shows its symbol before its name, both lilac; a plain strip its name in grey.
+    const ViewColor colour = tint(state.icon.has_value());
+    ViewNode row;
+    row.kind = ViewNode::Kind::hstack;
+    row.spacing = iconSpacing;
+    row.fixedHeight = labelHeight;
+    row.allowsHitTesting = false;
+    double room = maxWidth - 2 * padding;
+    if (state.icon) {
+        ViewNode icon;
+        icon.kind = ViewNode::Kind::symbol;
+        icon.symbol = *state.icon;
+        icon.symbolSize = fontSize;
+        icon.symbolWeight = FontWeight::medium;
+        icon.foreground = colour;
+        icon.accessibility.hidden = true;
+        row.children.push_back(std::move(icon));
+        room -= fontSize + iconSpacing;
+    }
     ViewNode label;
     label.kind = ViewNode::Kind::text;
     ViewText text;
     text.runs = {TextRun{state.name, fontSize, FontWeight::medium}};
-    text.maxWidth = std::max(0.0, maxWidth - 2 * padding);
+    text.maxWidth = std::max(0.0, room);
+    text.lineLimit = 1;
     label.text = std::move(text);
-    label.allowsHitTesting = false;
+    label.foreground = colour;
+    row.children.push_back(std::move(label));
 
+    // The button: while hovered a plate 3 points beyond the label on each
+    // side and 1 above and below it, the whole 14-point rectangle its hit area.
     ViewNode tag;
-    tag.kind = ViewNode::Kind::hstack;
+    tag.kind = ViewNode::Kind::zstack;
     tag.id = id;
     tag.padding = {0, padding, 0, padding};
     tag.fixedHeight = height;
     tag.maxWidth = std::max(0.0, maxWidth);
-    tag.children.push_back(std::move(label));
+    if (hovered || pressed) {
+        ViewShape plate;
+        plate.kind = ShapeKind::roundedRect;
+        plate.cornerRadius = 4;
+        plate.continuousCorners = true;
+        plate.fill = pressed ? UX::white16 : UX::white10;
+        tag.backgrounds = {plate};
+    }
+    tag.onPressChange = onPressChange;
+    HoverReporter reporter;
+    reporter.horizontal = true;
+    reporter.onHover = onHoverChange;
+    ViewNode tracker = std::move(reporter).build(id + "-hover", {0, 0});
+    tracker.fillsWidth = true;
+    tracker.fillsHeight = true;
+    tag.children.push_back(std::move(tracker));
+    tag.children.push_back(std::move(row));
     tag.helpText = state.name;
     tag.accessibility.label = accessibleName;
     tag.accessibility.traits = {AccessibilityTrait::button};

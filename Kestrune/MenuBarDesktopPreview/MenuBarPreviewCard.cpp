@@ -6,6 +6,8 @@
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/Minimap/DesktopPreviewBoard.hpp"
 
+#include <map>
+
 namespace kestrune {
 
 namespace {
@@ -59,6 +61,15 @@ void menuCardTileHover(MenuBarPreviewCard::State& state,
     if (report) report(window, false);
 }
 
+/// No lane holds more windows than a row shows.
+bool menuCardLanesFit(const std::vector<MinimapPreviewWindow>& windows) {
+    if (static_cast<std::int64_t>(windows.size()) <= MenuBarPreviewCard::tilesPerRow) return true;
+    std::map<std::optional<std::int64_t>, std::int64_t> counts;
+    for (const auto& window : windows)
+        if (++counts[window.lane] > MenuBarPreviewCard::tilesPerRow) return false;
+    return true;
+}
+
 }  // namespace
 
 void MenuBarPreviewCard::tileHover(const MinimapPreviewWindow& window, bool inside) const {
@@ -77,11 +88,16 @@ ViewNode MenuBarPreviewCard::build(ViewImageCache& images) const {
     content.children.push_back(
         menuCardText("menubar-preview-title", title(data), FontWeight::semibold, level(UX::TextLevel::secondary)));
     if (!data.windows.empty()) {
-        auto capped = DesktopPreviewBoard::cappedWindows(data.windows, tilesPerRow,
-                                                               [](const MinimapPreviewWindow& w) { return w.lane; });
         DesktopPreviewRows rows;
-        rows.windows = std::move(capped.windows);
-        rows.hiddenCount = capped.hiddenCount;
+        // The rows group the windows by lane themselves: only a lane over the cap needs them capped first.
+        if (menuCardLanesFit(data.windows)) {
+            rows.windows = data.windows;
+        } else {
+            auto capped = DesktopPreviewBoard::cappedWindows(data.windows, tilesPerRow,
+                                                             [](const MinimapPreviewWindow& w) { return w.lane; });
+            rows.windows = std::move(capped.windows);
+            rows.hiddenCount = capped.hiddenCount;
+        }
         rows.absoluteMin = menuCardTileMin;
         // Every tile keeps a copy of this: the state and the callback, not the card and its windows.
         rows.onHover = [tileState = state, report = onWindowHover](const MinimapPreviewWindow& window, bool inside) {

@@ -17,7 +17,7 @@ ViewMenu DesktopItemMenu::build(const MinimapDesktop& desktop, MinimapModel& mod
                               }});
         menu.items.push_back(Item::divider());
     }
-    menu.items.push_back({Item::Role::normal, "Rename Desktop…", "pencil", [m, space, current = desktop.customName] {
+    menu.items.push_back({Item::Role::normal, "Rename…", "pencil", [m, space, current = desktop.customName] {
                               if (!m->askDesktopName) return;
                               const auto name = m->askDesktopName(space, current);
                               if (name && m->onRenameDesktop) m->onRenameDesktop(space, *name);
@@ -25,20 +25,22 @@ ViewMenu DesktopItemMenu::build(const MinimapDesktop& desktop, MinimapModel& mod
     menu.items.push_back({Item::Role::normal, "Suggest Name", "wand.and.stars", [m, space] {
                               if (m->onSuggestName) m->onSuggestName(space);
                           }});
-    if (desktop.customName)
+    // A name of white space alone is no custom name.
+    if (desktop.customName && DesktopLabel::normalized(*desktop.customName))
         menu.items.push_back({Item::Role::normal, "Clear Custom Name", "eraser", [m, space] {
                                   if (m->onClearDesktopName) m->onClearDesktopName(space);
                               }});
+    const bool removable = model.state().desktops.size() >= 2;
+    if (desktop.closableWindowCount >= 1 || removable) menu.items.push_back(Item::divider());
     if (desktop.closableWindowCount >= 1) {
         const auto count = desktop.closableWindowCount;
-        menu.items.push_back(Item::divider());
         menu.items.push_back({Item::Role::normal,
                               "Close All " + std::to_string(count) + " Window" + (count == 1 ? "" : "s"),
                               "rectangle.stack.badge.minus", [m, space] {
                                   if (m->onCloseAllWindows) m->onCloseAllWindows(space);
                               }});
     }
-    if (model.state().desktops.size() >= 2)
+    if (removable)
         menu.items.push_back({Item::Role::destructive, "Remove Desktop", "trash", [m, space] {
                                   if (m->onRemoveDesktop) m->onRemoveDesktop(space);
                               }});

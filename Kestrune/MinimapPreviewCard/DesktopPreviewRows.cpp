@@ -13,6 +13,16 @@ namespace {
 
 std::optional<std::int64_t> previewLaneOf(const MinimapPreviewWindow& window) { return window.lane; }
 
+/// A node made straight into the room a vector gives it: what `make` returns
+/// is not moved there (a node is 2 kB to move and one more to tear down).
+template <typename Make>
+struct PreviewRowsBuiltNode {
+    Make make;
+    operator ViewNode() const { return make(); }
+};
+template <typename Make>
+PreviewRowsBuiltNode(Make) -> PreviewRowsBuiltNode<Make>;
+
 std::vector<std::vector<double>> fittedLengths(const std::vector<std::vector<MinimapPreviewWindow>>& rows,
                                                double absoluteMin) {
     std::vector<std::vector<double>> natural;
@@ -48,7 +58,7 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
     const auto hoverAction = std::make_shared<const decltype(onHover)>(onHover);
     const auto tapAction = std::make_shared<const decltype(onTap)>(onTap);
     for (std::size_t r = 0; r < grouped.size(); ++r) {
-        ViewNode row;
+        ViewNode& row = column.children.emplace_back();
         row.kind = ViewNode::Kind::hstack;
         row.id = id + "-row-" + std::to_string(r);
         row.spacing = 3;
@@ -75,14 +85,16 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
             card.minIconW = 0;
             card.cornerRadii = {8, 8, 8, 8};
 
-            ViewNode tile;
+            // The tile and its two children are made in their places in the tree.
+            ViewNode& tile = row.children.emplace_back();
             tile.kind = ViewNode::Kind::zstack;
             tile.alignment = ViewNode::Alignment::topLeading;
             tile.id = id + "-window-" + std::to_string(window.id);
             tile.fixedWidth = size.width;
             tile.fixedHeight = size.height;
             tile.children.reserve(2);
-            tile.children.push_back(card.build(tile.id + "-card", size, accent, images));
+            tile.children.emplace_back(
+                PreviewRowsBuiltNode{[&] { return card.build(tile.id + "-card", size, accent, images); }});
             HoverReporter hover;
             hover.horizontal = true;
             hover.onHover = [report = hoverAction, shown](bool inside) {
@@ -91,11 +103,11 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
             hover.onMove = [report = hoverAction, shown](Point, double) {
                 if (*report) (*report)(*shown, true);
             };
-            tile.children.push_back(hover.build(tile.id + "-hover", size));
+            tile.children.emplace_back(
+                PreviewRowsBuiltNode{[&] { return std::move(hover).build(tile.id + "-hover", size); }});
             tile.onTap = [tap = tapAction, shown] {
                 if (*tap) (*tap)(*shown);
             };
-            row.children.push_back(std::move(tile));
         }
         if (r + 1 == grouped.size() && hiddenCount > 0) {
             ViewNode count;
@@ -108,7 +120,6 @@ ViewNode DesktopPreviewRows::build(const std::string& id, ViewColor accent, int 
             count.padding = {0, 5, 0, 5};
             row.children.push_back(std::move(count));
         }
-        column.children.push_back(std::move(row));
     }
     return column;
 }

@@ -19,6 +19,8 @@ public:
     explicit MinimapTitleMeasure(const TextSystem& text) : text_(text) {}
 
     double operator()(std::string_view title);
+    /// The text system it measures with.
+    const TextSystem& text() const { return text_; }
     /// Texts measured by the font since the start (for tests and benchmarks).
     std::size_t measuredCount() const { return measured_; }
 

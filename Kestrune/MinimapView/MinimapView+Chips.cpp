@@ -1,12 +1,9 @@
 #include "Kestrune/MinimapView/MinimapView.hpp"
 
-#include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
+#include "Kestrune/MenuBar/WindowItemMenu.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpBadgeView.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/Minimap/MinimapChipSlots.hpp"
-
-#include <unicode/calendar.h>
-#include <unicode/timezone.h>
 
 #include <memory>
 
@@ -120,22 +117,6 @@ ViewNode zoneReader(ViewNode group, std::int64_t key) {
 
 ViewTransition chipTransition() { return ViewTransition{0.4, UX::quickEaseOut}; }
 
-bool isToday(std::chrono::system_clock::time_point date, std::chrono::system_clock::time_point now,
-             const SnoozeDateFormat& format) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(format.timeZone)), icu::Locale(format.locale.c_str()),
-        status));
-    if (U_FAILURE(status) || !calendar) return false;
-    const auto day = [&](std::chrono::system_clock::time_point t) {
-        calendar->setTime(std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(), status);
-        return std::pair{calendar->get(UCAL_EXTENDED_YEAR, status), calendar->get(UCAL_DAY_OF_YEAR, status)};
-    };
-    const auto a = day(date);
-    const auto b = day(now);
-    return U_SUCCESS(status) && a == b;
-}
-
 }  // namespace
 
 std::string MinimapView::floatChipID(WindowNumber window) { return "minimap-float-chip-" + std::to_string(window); }
@@ -162,8 +143,7 @@ std::string MinimapView::snoozeDescription(const MinimapMinimized& entry, bool w
     std::string text = chipText(entry.title);
     if (entry.snoozedUntil) {
         const auto now = clock ? clock() : std::chrono::system_clock::now();
-        const char* skeleton = isToday(*entry.snoozedUntil, now, dateFormat) ? "jmm" : "EEEjmm";
-        text += " — returns " + dateFormat.templated(skeleton, *entry.snoozedUntil) + ".";
+        text += " — returns " + dateFormat.timeOrWeekdayTime(*entry.snoozedUntil, now) + ".";
     }
     if (wakeHint) text += " Click to wake it now.";
     return text;
@@ -312,17 +292,12 @@ ViewNode MinimapView::floatingChip(const MinimapFloat& chip) {
     addJumpBadge(slot, badge);
     if (!chip.isUtility) {
         slot.drag = chipDragGesture(chip.id, true);
-        WindowMenuItem item{chip.id, chip.title, chip.bundleID, "", true, false};
-        slot.contextMenu = [alive = std::weak_ptr<int>(alive_), this, item]() -> ViewMenu {
-            if (!alive.lock()) return {};
-            return windowItemMenu(item, windowMenuActions());
-        };
         // Behind the chip: the menu's opening hides the window preview.
-        ContextMenuOpenReporter reporter{guarded([](MinimapView& view) {
-            if (view.model.onHideWindowPreview) view.model.onHideWindowPreview();
-        })};
-        slot.children.insert(slot.children.begin(),
-                             reporter.build(floatChipID(chip.id) + "-menu-reporter", {chipSlot, chipSlot}));
+        windowItemContextMenu(slot, floatChipID(chip.id) + "-menu-reporter", {chipSlot, chipSlot}, true,
+                              {chip.id, chip.title, chip.bundleID, "", true, false}, windowMenuSource(),
+                              guarded([](MinimapView& view) {
+                                  if (view.model.onHideWindowPreview) view.model.onHideWindowPreview();
+                              }));
     }
     return slot;
 }
@@ -345,11 +320,8 @@ ViewNode MinimapView::minimizedChip(const MinimapMinimized& chip) {
     slot.transition = chipTransition();
     addJumpBadge(slot, badge);
     slot.drag = chipDragGesture(chip.id, false);
-    WindowMenuItem item{chip.id, chip.title, chip.bundleID, "", chip.isFloating, true};
-    slot.contextMenu = [alive = std::weak_ptr<int>(alive_), this, item]() -> ViewMenu {
-        if (!alive.lock()) return {};
-        return windowItemMenu(item, windowMenuActions());
-    };
+    windowItemContextMenu(slot, minimizedChipID(chip.id) + "-menu-reporter", {chipSlot, chipSlot}, true,
+                          {chip.id, chip.title, chip.bundleID, "", chip.isFloating, true}, windowMenuSource());
     return slot;
 }
 
@@ -368,11 +340,8 @@ ViewNode MinimapView::snoozedChip(const MinimapMinimized& chip) {
     slot.accessibilityDefaultAction = slot.onTap;
     slot.transition = chipTransition();
     addJumpBadge(slot, badge);
-    WindowMenuItem item{chip.id, chip.title, chip.bundleID, "", chip.isFloating, true};
-    slot.contextMenu = [alive = std::weak_ptr<int>(alive_), this, item]() -> ViewMenu {
-        if (!alive.lock()) return {};
-        return windowItemMenu(item, windowMenuActions());
-    };
+    windowItemContextMenu(slot, snoozedChipID(chip.id) + "-menu-reporter", {chipSlot, chipSlot}, true,
+                          {chip.id, chip.title, chip.bundleID, "", chip.isFloating, true}, windowMenuSource());
     return slot;
 }
 

@@ -88,6 +88,16 @@ ViewNode MinimapView::laneOverlay(std::size_t row, const MinimapLane& lane, cons
             if (view.state.stripDragSnapshot) view.endStripDrag();
         });
         tag.onStripDragCancel = guarded([](MinimapView& view) { view.cancelStripDrag(); });
+        tag.hovered = hoveredLaneTags_.contains(lane.id);
+        tag.onHoverChange = guarded([laneID = lane.id](MinimapView& view, bool inside) {
+            if (inside) view.hoveredLaneTags_.insert(laneID);
+            else view.hoveredLaneTags_.erase(laneID);
+        });
+        tag.pressed = pressedLaneTag_ == lane.id;
+        tag.onPressChange = guarded([laneID = lane.id](MinimapView& view, bool pressed) {
+            if (pressed) view.pressedLaneTag_ = laneID;
+            else if (view.pressedLaneTag_ == laneID) view.pressedLaneTag_.reset();
+        });
         tag.openMenu = guarded([state = tag.state](MinimapView& view) {
             if (view.popUpMenu) view.popUpMenu(StripMenuItems{state}.menu(view.settings.get(), view.stripMenuDialogs));
         });
@@ -99,8 +109,8 @@ ViewNode MinimapView::laneOverlay(std::size_t row, const MinimapLane& lane, cons
         node.opacity = interactive ? 1 : 0;
         node.accessibility.hidden = !interactive;
         node.allowsHitTesting = interactive || (model.stripDrag() && model.stripDrag()->request.source == lane.id);
-        const double tagWidth = std::max(0.0, width - 10);
-        node.placedAt = Rect{5, span.caption->first, tagWidth, MinimapLaneTag::height};
+        // A short name keeps its natural width; a long one is cut at the row's width less 10.
+        node.placedAt = Rect{5, span.caption->first, tag.width(measure().text()), MinimapLaneTag::height};
         node.zIndex = 2;
         pieces.children.push_back(std::move(node));
     }

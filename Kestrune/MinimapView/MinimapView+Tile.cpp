@@ -1,6 +1,6 @@
 #include "Kestrune/MinimapView/MinimapView.hpp"
 
-#include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
+#include "Kestrune/MenuBar/WindowItemMenu.hpp"
 #include "Kestrune/Overlays/HoverReporter.hpp"
 #include "Kestrune/Previews/WindowTile.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpBadge.hpp"
@@ -55,7 +55,13 @@ ViewNode tileJumpBadge(const QuickJumpBadge& badge, double width) {
 
 }  // namespace
 
-ViewMenu MinimapView::windowItemMenu(const WindowMenuItem&, const WindowMenuActions&) { return {}; }
+WindowMenuSource MinimapView::windowMenuSource() {
+    return {[alive = std::weak_ptr<int>(alive_), this]() -> std::optional<WindowMenuActions> {
+                if (!alive.lock()) return std::nullopt;
+                return windowMenuActions();
+            },
+            settings, stripMenuDialogs};
+}
 
 std::array<double, 4> MinimapView::tileCornerRadii(const MinimapItem& item) {
     if (item.stackShares.size() < 2) return {tileCornerRadius, tileCornerRadius, tileCornerRadius, tileCornerRadius};
@@ -111,11 +117,6 @@ ViewNode MinimapView::tileFace(const MinimapItem& item, bool usesFittedTitle, do
     ViewNode reporter = hover.build(face.id + "-hover", size);
     reporter.placedAt = Rect{0, 0, size.width, size.height};
     face.children.push_back(std::move(reporter));
-    ContextMenuOpenReporter opened;
-    opened.onOpen = guarded([](MinimapView& view) {
-        if (view.model.onHideWindowPreview) view.model.onHideWindowPreview();
-    });
-    face.children.push_back(opened.build(face.id + "-menu-open", size));
 
     ViewNode body = card.build(face.id + "-card", size, accent(), images_);
     body.placedAt = Rect{0, 0, size.width, size.height};
@@ -170,18 +171,12 @@ ViewNode MinimapView::tileFace(const MinimapItem& item, bool usesFittedTitle, do
     if (badge.isVisible()) value += (value.empty() ? "" : ", ") + *badge.accessibilityLabel();
     face.accessibility.value = std::move(value);
     face.helpText = item.title.empty() ? item.appName : item.title;
-    face.contextMenu = [alive = std::weak_ptr<int>(alive_), this, item] {
-        if (!alive.lock()) return ViewMenu{};
-        MinimapView& view = *this;
-        WindowMenuItem menuItem;
-        menuItem.windowID = item.id;
-        menuItem.appName = item.appName;
-        menuItem.bundleID = item.bundleID;
-        menuItem.windowTitle = item.title;
-        menuItem.isFloating = item.isFloating;
-        menuItem.isMinimized = false;
-        return view.windowItemMenu(menuItem, view.windowMenuActions());
-    };
+    // The menu's opening hides the window preview.
+    windowItemContextMenu(face, face.id + "-menu-open", size, true,
+                          {item.id, item.appName, item.bundleID, item.title, item.isFloating, false}, windowMenuSource(),
+                          guarded([](MinimapView& view) {
+                              if (view.model.onHideWindowPreview) view.model.onHideWindowPreview();
+                          }));
     return face;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Kestrune/Groups/GroupChrome.hpp"
 #include "Kestrune/MenuBar/StripMenuDialogs.hpp"
+#include "Kestrune/MenuBar/WindowItemMenu.hpp"
 #include "Kestrune/MenuBar/WindowMenuActions.hpp"
 #include "Kestrune/MinimapView/MinimapTitleMeasure.hpp"
 #include "Kestrune/MinimapView/StripResizeEdge.hpp"
@@ -436,8 +437,8 @@ public:
     void stripAreaHooks(ViewNode& area, Size geometry);
     /// The board left the panel.
     void stripAreaDisappeared();
-    /// The window context menu of a tile.
-    ViewMenu windowItemMenu(const WindowMenuItem& item, const WindowMenuActions& actions);
+    /// Where the window menus of the tiles and chips come from.
+    WindowMenuSource windowMenuSource();
     static std::string tileID(WindowNumber window);
     static std::string tileFaceID(WindowNumber window);
 
@@ -566,6 +567,10 @@ private:
     /// when the preview is gone while the snapshot stays, the drag was ended
     /// from outside and the next update starts afresh.
     bool stripPreviewShown_ = false;
+    /// The strips whose tag the pointer is over.
+    std::set<std::string> hoveredLaneTags_;
+    /// The strip whose tag holds a left press.
+    std::optional<std::string> pressedLaneTag_;
     /// The panel size of the tree being built.
     Size bodySize_;
     std::unique_ptr<TextSystem> ownText_;

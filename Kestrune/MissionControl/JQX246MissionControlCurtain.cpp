@@ -26,18 +26,15 @@ std::optional<double> curtainBoundsNumber(const PlistDictionary& bounds, const c
     return std::nullopt;
 }
 
-std::vector<JQX246MissionControlCurtain::DisplaySnapshot> curtainSnapshots(const std::vector<DisplayInfo>& displays) {
-    std::vector<JQX246MissionControlCurtain::DisplaySnapshot> out;
-    for (const auto& display : displays)
-        out.push_back({display.uuid, display.displayID, display.frameFull, display.nativeVisibleFrame});
-    return out;
-}
-
 }  // namespace
 
 JQX246MissionControlCurtain::JQX246MissionControlCurtain() : alive_(std::make_shared<bool>(true)) {}
 
-JQX246MissionControlCurtain::~JQX246MissionControlCurtain() = default;
+JQX246MissionControlCurtain::~JQX246MissionControlCurtain() {
+    // A dropped handle does not stop its task: each is told to end.
+    for (auto* task : {&readinessTask, &cleanupTask, &pendingWatchdog})
+        if (*task) (*task)->cancel();
+}
 
 bool JQX246MissionControlCurtain::begin(std::uint64_t claimed) {
     if (generation) return false;
@@ -48,60 +45,77 @@ bool JQX246MissionControlCurtain::begin(std::uint64_t claimed) {
     return true;
 }
 
+const char* JQX246MissionControlCurtain::text(CaptureFailure failure) {
+    switch (failure) {
+        case CaptureFailure::displayMissing: return "displayMissing";
+        case CaptureFailure::stale: return "stale";
+        case CaptureFailure::spaceRefused: return "spaceRefused";
+        case CaptureFailure::panelRefused: return "panelRefused";
+    }
+    return "stale";
+}
+
 Task<bool> JQX246MissionControlCurtain::prepare(ProcessContext& context, std::uint64_t owned,
                                                 std::vector<DisplayInfo> displays, std::set<WindowNumber> windows,
                                                 bool screenRecordingGranted, bool returning, std::optional<Mode> mode,
-                                                std::function<bool()> stillValid) {
-    (void)windows;
+                                                std::function<bool()> isWanted) {
     std::weak_ptr<bool> alive = alive_;
     co_await task::yield();
-    if (alive.expired() || generation != owned) co_return false;
-    if (!screenRecordingGranted) {
-        context.logger().log(LogLevel::info, "JQX246-MC curtain skipped: Screen Recording permission unavailable");
+    if (alive.expired()) co_return false;
+    if (generation != owned || displays.empty() || windows.empty()) {
         clearPendingPlates();
-        generation.reset();
-        ++epoch_;
         co_return false;
     }
     attemptMode = mode;
-    lastAttemptSnapshots = curtainSnapshots(displays);
-    covers = displays.size();
-    // Pending plates become the attempt's own.
+    auto snapshots = makeSnapshots(context, displays);
+    const bool complete = snapshots.size() == displays.size();
+    if (complete) lastAttemptSnapshots = snapshots;
+    else lastAttemptSnapshots.reset();
+    if (!complete || !screenRecordingGranted) {
+        if (!screenRecordingGranted)
+            context.logger().log(LogLevel::info,
+                                 "JQX246-MC curtain skipped: Screen Recording permission unavailable");
+        clearPendingPlates();
+        if (generation == owned) {
+            generation.reset();
+            fadeStarted = false;
+            ++epoch_;
+        }
+        co_return false;
+    }
+    // Pending plates become the attempt's own; each display's cover stands
+    // there without a panel until the screenshots are taken.
     pendingSpace.reset();
+    pendingSpaceName.reset();
     pendingPlates = 0;
+    if (pendingWatchdog) pendingWatchdog->cancel();
+    pendingWatchdog.reset();
+    for (const auto& snapshot : snapshots) covers.push_back(Cover{snapshot.uuid, nullptr, 0});
     if (returning) {
         exitCoverOpaque = true;
         entryFadeFinished = true;
     }
-    co_return covers > 0 && (!stillValid || stillValid());
-}
-
-bool JQX246MissionControlCurtain::lastAttemptMatches(std::uint64_t attempt,
-                                                     const std::vector<DisplayInfo>& displays) const {
-    if (lastAttemptGeneration != attempt) return false;
-    if (!lastAttemptSnapshots) return true;
-    auto seen = *lastAttemptSnapshots;
-    auto now = curtainSnapshots(displays);
-    const auto byDisplay = [](const DisplaySnapshot& a, const DisplaySnapshot& b) { return a.displayID < b.displayID; };
-    std::sort(seen.begin(), seen.end(), byDisplay);
-    std::sort(now.begin(), now.end(), byDisplay);
-    return seen == now;
+    co_return !covers.empty() && (!isWanted || isWanted());
 }
 
 void JQX246MissionControlCurtain::showPendingPlates(const std::vector<DisplayInfo>& displays) {
-    if (generation || pendingSpace || pendingPlates) return;
+    if (generation || space || pendingSpace || pendingPlates) return;
     if (displays.empty()) return;
     pendingSpace = 0;
     pendingPlates = displays.size();
 }
 
 void JQX246MissionControlCurtain::clearPendingPlates() {
+    if (!pendingSpace) return;
+    if (pendingWatchdog) pendingWatchdog->cancel();
+    pendingWatchdog.reset();
     pendingSpace.reset();
+    pendingSpaceName.reset();
     pendingPlates = 0;
 }
 
 void JQX246MissionControlCurtain::beginFade(ProcessContext& context, std::uint64_t owned) {
-    if (generation != owned || covers == 0 || fadeStarted) return;
+    if (generation != owned || covers.empty() || fadeStarted) return;
     fadeStarted = true;
     context.logger().log(LogLevel::info, "JQX246-MC curtain fade begin generation=" + std::to_string(owned) +
                                              " durationMs=300");
@@ -115,7 +129,8 @@ void JQX246MissionControlCurtain::beginFade(ProcessContext& context, std::uint64
 }
 
 bool JQX246MissionControlCurtain::beginExitCover(ProcessContext& context, std::uint64_t owned, bool requireShield) {
-    if (generation != owned || !entryFadeFinished || exitCoverOpaque || covers == 0 || !lastAttemptSnapshots)
+    if (generation != owned || !entryFadeFinished || exitCoverOpaque || covers.empty() || !lastAttemptSnapshots ||
+        !snapshotsStillValid(context, *lastAttemptSnapshots))
         return false;
     const auto list = context.host().graphics().windowList(windowListOption::onScreenWithoutDesktop, 0);
     const PlistArray* entries = list ? list->asArray() : nullptr;
@@ -129,6 +144,15 @@ bool JQX246MissionControlCurtain::beginExitCover(ProcessContext& context, std::u
     if (shield != requireShield) return false;
     exitCoverOpaque = true;
     exitCoverPaintPending = true;
+    dismissAllPlates(context);
+    Panels& panels = context.host().panels();
+    const std::string returningText = "Returning to desktop…";
+    for (const auto& cover : covers) {
+        if (!cover.panel) continue;
+        cover.panel->retitle(returningText, statusFont(context.textSystem(), returningText, cover.panel->box().width));
+        panels.setAlpha(cover.panel->id(), 1);
+    }
+    panels.flush();
     context.logger().log(LogLevel::info, "JQX246-MC curtain exit cover begin generation=" + std::to_string(owned));
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t epoch = epoch_;
@@ -147,7 +171,11 @@ void JQX246MissionControlCurtain::rollBackSelectionCover(ProcessContext& context
         return;
     }
     provisionalSelectionToken.reset();
+    if (cleanupTask) cleanupTask->cancel();
+    cleanupTask.reset();
     exitCoverOpaque = false;
+    for (const auto& cover : covers)
+        if (cover.panel) context.host().panels().setAlpha(cover.panel->id(), 0);
     context.logger().log(LogLevel::info,
                          "JQX246-MC curtain selection cover rolled back generation=" + std::to_string(owned));
 }
@@ -164,22 +192,6 @@ void JQX246MissionControlCurtain::beginExitFade(ProcessContext& context, std::ui
         if (alive.expired() || epoch != epoch_) return;
         cleanUp(*process, owned, false);
     });
-}
-
-void JQX246MissionControlCurtain::cleanUp(ProcessContext& context, std::optional<std::uint64_t> ended, bool force) {
-    if (!generation) return;
-    if (!force && ended != generation) return;
-    const std::uint64_t owned = *generation;
-    context.logger().log(LogLevel::info, "JQX246-MC curtain cleanup generation=" + std::to_string(owned) +
-                                             " panels=" + std::to_string(covers));
-    covers = 0;
-    exitCoverOpaque = false;
-    exitCoverPaintPending = false;
-    provisionalSelectionToken.reset();
-    fadeStarted = false;
-    entryFadeFinished = false;
-    generation.reset();
-    ++epoch_;
 }
 
 void JQX246MissionControlCurtain::logNativeArrangementFirstRead(ProcessContext& context, std::uint64_t owned,

@@ -1,16 +1,20 @@
 #pragma once
 
-// A Mission Control curtain: the generation it serves and the state of its
-// plates and covers as the tile-hosting side drives them (begin, prepare,
-// entry fade, exit cover, selection roll-back, exit fade, clean-up, pending
-// plates). The panels, screenshots and the curtain Space are not made yet:
-// each operation keeps its state change and its log line, and stands for the
-// displays it would cover by their count. Main thread.
+// A Mission Control curtain: the generation it serves, the plates and covers
+// that hide a hand-over of tiled windows, the private Space they live in, and
+// the tasks that take them down, as the tile-hosting side drives them (begin,
+// prepare, entry fade, exit cover, selection roll-back, exit fade, clean-up,
+// pending plates). Every operation naming a generation acts only for the one
+// served. The preparation takes the display snapshots but makes no panel yet:
+// each display's cover stands there without one; pending plates are counted.
+// Main thread.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/MissionControl/CurtainStatusBox.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Queue/Task.hpp"
+#include "Platform/Workspace/Image.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +32,7 @@ class ProcessContext;
 class ProcessEnvironment;
 class UserDefaults;
 class UserDefaultsSuites;
+class CurtainPanel;
 
 class JQX246MissionControlCurtain {
 public:
@@ -47,18 +52,54 @@ public:
 
     /// The overview kind an attempt expects.
     enum class Mode { missionControl, appExpose };
-    /// One display as an attempt saw it.
+    /// Why a preparation gave up; its text is the case name.
+    enum class CaptureFailure { displayMissing, stale, spaceRefused, panelRefused };
+    static const char* text(CaptureFailure failure);
+
+    /// One display as an attempt saw it; frames compare exactly.
     struct DisplaySnapshot {
         std::string uuid;
         DisplayId displayID = 0;
+        SpaceId spaceID = 0;
         Rect frame;
         Rect visibleFrame;
+        double scale = 1;
         friend bool operator==(const DisplaySnapshot&, const DisplaySnapshot&) = default;
     };
+    /// A status plate over one display.
+    struct Plate {
+        std::string uuid;
+        /// The display's full frame.
+        Rect frame;
+        /// The display's current Space when the attempt began.
+        SpaceId spaceID = 0;
+        std::shared_ptr<CurtainPanel> panel;
+        WindowNumber windowID = 0;
+    };
+    /// A frozen screenshot of one display with the status box; its status
+    /// label is the panel's box. Without a panel it only stands for the display.
+    struct Cover {
+        std::string displayUUID;
+        std::shared_ptr<CurtainPanel> panel;
+        WindowNumber windowID = 0;
+    };
+    /// A panel made for a plate or a cover, with its window number.
+    struct MadePanel {
+        std::shared_ptr<CurtainPanel> panel;
+        WindowNumber windowID = 0;
+    };
+
     /// How long the entry and exit fades take.
     static constexpr double fadeSeconds = 0.3;
     /// How long a freshly raised exit cover counts as still painting.
     static constexpr double exitCoverPaintSeconds = 0.016;
+    /// The status box's height and widest width.
+    static constexpr double boxHeight = 128;
+    static constexpr double boxMaxWidth = 440;
+    /// The level key of every plate and cover: the highest.
+    static constexpr std::int32_t panelLevelKey = 14;
+    /// Stationary, out of the cycle, beside full-screen windows; not on every Space.
+    static constexpr std::uint32_t panelCollection = 336;
 
     JQX246MissionControlCurtain();
     ~JQX246MissionControlCurtain();
@@ -69,9 +110,17 @@ public:
     std::optional<std::uint64_t> generation;
     /// The latest attempt's generation, kept after it ends.
     std::optional<std::uint64_t> lastAttemptGeneration;
-    /// The displays of that attempt; none until its preparation saw them.
+    /// The displays of that attempt; none until every one of them had a current Space.
     std::optional<std::vector<DisplaySnapshot>> lastAttemptSnapshots;
+    /// The curtain Space of the generation and its name.
+    std::optional<SpaceId> space;
+    std::optional<std::string> spaceName;
+    std::vector<Cover> covers;
+    std::vector<Plate> plates;
     std::optional<Mode> attemptMode;
+    std::optional<Task<>> readinessTask;
+    /// Window numbers of the plates whose fade-out began.
+    std::set<WindowNumber> fadingPlates;
     /// A cover fade (entry or exit) runs.
     bool fadeStarted = false;
     /// The entry fade of this generation completed.
@@ -84,51 +133,88 @@ public:
     std::optional<std::uint64_t> provisionalSelectionToken;
     /// Selection tokens are drawn from it; never reset.
     std::uint64_t selectionToken = 0;
+    std::optional<Task<>> cleanupTask;
     /// The native arrangement was logged for this generation.
     bool arrangementLogged = false;
-    /// Set while pending plates are up (0 until the curtain makes Spaces).
-    std::optional<std::uint64_t> pendingSpace;
-    /// The covers up, one per display.
-    std::size_t covers = 0;
+    /// Set while pending plates are up (0 until they get a Space of their own).
+    std::optional<SpaceId> pendingSpace;
+    std::optional<std::string> pendingSpaceName;
     /// The pending plates up, one per display.
     std::size_t pendingPlates = 0;
+    std::optional<Task<>> pendingWatchdog;
 
     /// Claims an idle curtain for `generation` (also the last attempt, whose
     /// snapshots and arrangement flag are forgotten); false, changing
     /// nothing, while it serves one.
     bool begin(std::uint64_t generation);
-    /// Puts the covers up for the generation after one main-queue turn;
-    /// true when they are up and `stillValid` holds. Without Screen
-    /// Recording: "JQX246-MC curtain skipped: Screen Recording permission
-    /// unavailable", pending plates dropped, the generation released. A
-    /// returning preparation starts with the exit cover up.
+    /// Readies the curtain for the generation after one main-queue turn:
+    /// true when it is ready and `isWanted` holds. Snapshots are taken first;
+    /// without Screen Recording ("JQX246-MC curtain skipped: Screen Recording
+    /// permission unavailable") or a snapshot for every display, pending
+    /// plates are dropped and the generation released. A returning
+    /// preparation starts with the exit cover up.
     Task<bool> prepare(ProcessContext& context, std::uint64_t generation, std::vector<DisplayInfo> displays,
                        std::set<WindowNumber> windows, bool screenRecordingGranted, bool returning,
-                       std::optional<Mode> mode, std::function<bool()> stillValid);
-    /// The last attempt is `generation` and saw no displays or these ones.
-    bool lastAttemptMatches(std::uint64_t generation, const std::vector<DisplayInfo>& displays) const;
+                       std::optional<Mode> mode, std::function<bool()> isWanted);
     /// Pending plates on every display, only while the curtain is idle with none up.
     void showPendingPlates(const std::vector<DisplayInfo>& displays);
     void clearPendingPlates();
     /// Fades the covers of the owning generation out; the entry fade then counts as finished.
     void beginFade(ProcessContext& context, std::uint64_t generation);
     /// Raises the exit cover when the owning generation's entry fade finished,
-    /// none is up, covers and snapshots exist and the shield's presence in the
-    /// on-screen list equals `requireShield`.
+    /// none is up, covers exist, the attempt's displays still hold and the
+    /// shield's presence in the on-screen list equals `requireShield`.
     bool beginExitCover(ProcessContext& context, std::uint64_t generation, bool requireShield);
     /// Settles a provisional exit cover (see the caller's selection tokens).
     void rollBackSelectionCover(ProcessContext& context, std::uint64_t generation, std::uint64_t token,
                                 bool keepIfOpaque);
     /// Fades the exit cover out; its end cleans the generation up.
     void beginExitFade(ProcessContext& context, std::uint64_t generation);
-    /// Ends the generation when it is `generation` (or always, forced):
-    /// covers, cover flags and the provisional token go.
-    void cleanUp(ProcessContext& context, std::optional<std::uint64_t> generation, bool force);
     /// Once per generation: the on-screen frames of these windows, one line each.
     void logNativeArrangementFirstRead(ProcessContext& context, std::uint64_t generation,
                                        std::vector<WindowNumber> windowIDs);
 
+    // --- Status panels (+StatusPanels).
+    /// The box's width on a display this wide: 48 points less, at most 440, at least 1.
+    static double boxWidth(double displayWidth);
+    /// Semibold 32 when the text fits `width` − 32 at that size, else semibold
+    /// 30 under the same test, else medium 28.
+    static CurtainStatusBox::Font statusFont(const TextSystem& text, const std::string& status, double width);
+    /// A plate of the status box centred on the display (`screenFrame`
+    /// bottom-left), ordered in; none when it got no window number (it is
+    /// then ordered out and closed).
+    static std::optional<MadePanel> makePlatePanel(ProcessContext& context, const std::string& status,
+                                                   const Rect& screenFrame, double displayWidth);
+    /// A cover of the screenshot with the status box centred on it, over
+    /// the display at alpha 0 and ordered in; its window number may be 0
+    /// (the caller then orders it out).
+    static MadePanel makeCoverPanel(ProcessContext& context, const std::string& status, const Image& image,
+                                    const Rect& snapshotFrame, const Rect& screenFrame);
+
+    // --- Display snapshots (+Snapshots).
+    /// One per display with a current Space, in order, with its screen's scale.
+    static std::vector<DisplaySnapshot> makeSnapshots(ProcessContext& context, const std::vector<DisplayInfo>& displays);
+    /// The snapshotted displays are all still there and look the same.
+    static bool snapshotsStillValid(ProcessContext& context, const std::vector<DisplaySnapshot>& snapshots);
+    /// The last attempt is `generation`, and either recorded no snapshots or
+    /// recorded exactly these displays, which still look the same.
+    bool lastAttemptMatches(ProcessContext& context, std::uint64_t generation,
+                            const std::vector<DisplayInfo>& displays) const;
+
+    // --- Tear-down (+CleanUp).
+    /// Ends the generation when it is `generation` (or any, forced: forced
+    /// calls pass 0): tasks cancelled, covers and plates out of the screen and
+    /// the curtain Space, plates closed, the Space destroyed and checked gone.
+    void cleanUp(ProcessContext& context, std::uint64_t generation, bool force);
+    /// Takes these plates (already out of `plates`) off the screen and the Space and closes them.
+    void dismissPlates(ProcessContext& context, const std::vector<Plate>& gone);
+    /// Stops the readiness task and dismisses every plate.
+    void dismissAllPlates(ProcessContext& context);
+
 private:
+    /// Removes one window from the curtain Space.
+    static void removeFromSpace(ProcessContext& context, WindowNumber window, SpaceId space);
+
     /// Deferred work holds this weakly and stops once the curtain is gone.
     std::shared_ptr<bool> alive_;
     /// Changes at each clean-up, so that a fade begun for an earlier use of

@@ -17,6 +17,10 @@ MissionControlLabelOverlay::MissionControlLabelOverlay(ProcessContext& context)
 
 MissionControlLabelOverlay::~MissionControlLabelOverlay() {
     alive_.reset();
+    placement_.cancel();
+    reshow_.cancel();
+    stopTracking();
+    removeChips();
     fallbackTimer_.cancel();
     dockLaunchObserver_.reset();
     if (observer) context_.host().accessibility().releaseObserver(*observer);
@@ -125,9 +129,14 @@ void MissionControlLabelOverlay::missionControlOpened() {
     pointerDownInStrip = false;
     tileStripFrames.clear();
     generation += 1;
-    // The chips' placement, which would also see the close, is not here yet:
-    // a poll runs while it is open either way.
-    startFallbackPoll(false);
+    if (enabled) {
+        // The placement's tracking sees the close.
+        placement_.cancel();
+        placement_ = awaitTilesAndPlace(generation);
+        placement_.start(context_.host().mainQueue());
+    } else {
+        startFallbackPoll(false);
+    }
 }
 
 void MissionControlLabelOverlay::missionControlClosed() {
@@ -141,13 +150,5 @@ void MissionControlLabelOverlay::missionControlClosed() {
     removeChips();
     if (!fallbackContinuous) stopFallbackPoll();
 }
-
-void MissionControlLabelOverlay::removeChips() {
-    chipSpace.reset();
-    placedChipNames.clear();
-}
-
-// The chips' tracking timer and dismiss tap come with the chips.
-void MissionControlLabelOverlay::stopTracking() {}
 
 }  // namespace kestrune

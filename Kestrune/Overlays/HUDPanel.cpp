@@ -24,6 +24,10 @@ HUDPanel::HUDPanel(Panels& panels, Rect contentRect) : panels_(panels), id_(pane
     panels_.setCanBecomeKey(id_, false);
 }
 
+HUDPanel::HUDPanel(Panels& panels, const PanelOptions& options) : panels_(panels), id_(panels.create(options)) {
+    panels_.setCanBecomeKey(id_, false);
+}
+
 HUDPanel::~HUDPanel() { panels_.close(id_); }
 
 namespace {

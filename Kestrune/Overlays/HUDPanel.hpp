@@ -25,6 +25,8 @@ public:
     static constexpr const char* darkAppearance = "NSAppearanceNameDarkAqua";
 
     HUDPanel(Panels& panels, Rect contentRect);
+    /// With the standard options changed where a panel needs other settings.
+    HUDPanel(Panels& panels, const PanelOptions& options);
     ~HUDPanel();
     HUDPanel(const HUDPanel&) = delete;
     HUDPanel& operator=(const HUDPanel&) = delete;

@@ -2,14 +2,19 @@
 
 namespace kestrune {
 
-ViewNode HoverReporter::build(const std::string& id, Size size) const {
+ViewNode HoverReporter::build(const std::string& id, Size size) const& {
+    HoverReporter copy = *this;
+    return std::move(copy).build(id, size);
+}
+
+ViewNode HoverReporter::build(std::string id, Size size) && {
     ViewNode node;
     node.kind = ViewNode::Kind::box;
-    node.id = id;
+    node.id = std::move(id);
     node.minWidth = size.width;
     node.minHeight = size.height;
-    node.onHover = onHover;
-    node.onMove = onMove;
+    node.onHover = std::move(onHover);
+    node.onMove = std::move(onMove);
     node.moveKeepsTree = movesKeepTree;
     node.moveHorizontal = horizontal;
     node.hoverTracksLayout = true;

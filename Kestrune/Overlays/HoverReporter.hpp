@@ -25,7 +25,9 @@ struct HoverReporter {
     bool horizontal = true;
 
     /// The reporter as node `id`, `size` large (that of the view it sits behind).
-    ViewNode build(const std::string& id, Size size) const;
+    ViewNode build(const std::string& id, Size size) const&;
+    /// The same, the callbacks and the id moved into the node.
+    ViewNode build(std::string id, Size size) &&;
 };
 
 }  // namespace kestrune

@@ -11,6 +11,7 @@
 #include "Platform/Panels/Panels.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace kestrune {
 
@@ -22,7 +23,8 @@ struct PreferenceHooks {
     std::function<void(double)> edgeWarpDelay;
     std::function<void(bool)> edgeWarpDragCarry;
     std::function<void(bool)> chordScrollToggle;
-    std::function<void(ChordModifierBase)> chordScrollBaseSet;
+    /// None: follow the shortcut style (the key removed).
+    std::function<void(std::optional<ChordModifierBase>)> chordScrollBaseSet;
     std::function<void(ChordScroll::ZoomModifier)> chordScrollZoomModifierSet;
     std::function<void(ChordScrollAction)> chordScrollActionSet;
     std::function<void(double)> chordScrollNavStepSet;

@@ -27,6 +27,8 @@
 
 namespace kestrune {
 
+class ProcessContext;
+
 class PreferencesRootView {
 public:
     using Tab = PreferencesWindowController::Tab;
@@ -41,7 +43,7 @@ public:
 
     PreferencesRootView(std::shared_ptr<RulesStore> store, std::shared_ptr<KeybindingStore> keybindings,
                         std::function<void()> onApply, std::function<void()> onSettingsChanged, PreferenceHooks hooks,
-                        PreferencesModel& model, ProcessInfo& process);
+                        PreferencesModel& model, ProcessInfo& process, ProcessContext* context = nullptr);
     PreferencesRootView(const PreferencesRootView&) = delete;
     PreferencesRootView& operator=(const PreferencesRootView&) = delete;
 

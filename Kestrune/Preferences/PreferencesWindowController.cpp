@@ -56,6 +56,11 @@ PanelOptions settingsWindowOptions(Workspace& workspace) {
     return options;
 }
 
+// The detail area's width in the window's content.
+double paneWidthOf(PanelId panel, Panels& panels) {
+    return std::max(0.0, panels.contentRect(panel).width() - PreferencesRootView::sidebarWidth - 1);
+}
+
 }  // namespace
 
 const char* PreferencesWindowController::title(Tab tab) { return settingsTabs[static_cast<int>(tab)].title; }
@@ -92,7 +97,7 @@ PreferencesWindowController::PreferencesWindowController(ProcessContext& context
       model_(std::make_unique<PreferencesModel>()) {
     Host& host = context.host();
     root_ = std::make_unique<PreferencesRootView>(rules, keybindings, onApply, onSettingsChanged, std::move(hooks),
-                                                  *model_, host.processInfo());
+                                                  *model_, host.processInfo(), &context);
     std::weak_ptr<PreferencesWindowController*> weak = self_;
     const auto changed = [weak] {
         if (const auto self = weak.lock()) (*self)->rebuildSoon();
@@ -107,6 +112,12 @@ PreferencesWindowController::PreferencesWindowController(ProcessContext& context
     hosting_->onWindowEvent = [weak](const PanelEvent& event) {
         if (const auto self = weak.lock()) (*self)->windowEvent(event);
     };
+    GeneralSettingsView& pane = root_->generalPane();
+    pane.onStateChange = changed;
+    pane.scrollTo = [weak](const std::string& target) {
+        if (const auto self = weak.lock()) (*self)->hosting_->view().scrollTo(GeneralSettingsView::formID, target);
+    };
+    pane.paneWidth = paneWidthOf(hosting_->panel(), host.panels());
     root_->windowShown = [weak] {
         const auto self = weak.lock();
         if (!self) return false;
@@ -254,6 +265,16 @@ void PreferencesWindowController::republishUtilityWindowNow() {
     cancelUtilityWindowRepublish();
     lastUtilityWindowRepublishAt_ = context_.host().mainQueue().now();
     if (onUtilityWindowChanged) onUtilityWindowChanged();
+}
+
+void PreferencesWindowController::windowDidResize() {
+    GeneralSettingsView& pane = root_->generalPane();
+    const double width = paneWidthOf(window(), context_.host().panels());
+    if (width != pane.paneWidth) {
+        pane.paneWidth = width;
+        rebuildSoon();
+    }
+    scheduleUtilityWindowRepublish();
 }
 
 void PreferencesWindowController::rebuildSoon() {

@@ -108,7 +108,8 @@ public:
 
     // The window's delegate.
     void windowDidMove() { scheduleUtilityWindowRepublish(); }
-    void windowDidResize() { scheduleUtilityWindowRepublish(); }
+    /// Also lays the pane out again at its new width.
+    void windowDidResize();
     void windowDidBecomeKey();
     void windowDidResignKey() { republishUtilityWindowNow(); }
     void windowDidMiniaturize();

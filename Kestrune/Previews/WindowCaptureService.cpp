@@ -33,10 +33,17 @@ WindowCaptureOptions WindowCaptureService::options(const ShareableWindow& window
 }
 
 Task<std::optional<Image>> WindowCaptureService::captureImage(ShareableWindow window, int width, bool ignoringShadows) {
-    if (switches_.value(BenchSwitch::captures) == false) co_return std::nullopt;
+    return captureImageWith(capture_, queue_, switches_, logger_, std::move(window), width, ignoringShadows);
+}
+
+// A capture may outlive the service (its manager gone before the answer):
+// the frame holds only what the process keeps, never the service.
+Task<std::optional<Image>> WindowCaptureService::captureImageWith(ScreenCapture& capture, MainQueue& queue,
+                                                                  const BenchSwitches& switches, Logger& logger,
+                                                                  ShareableWindow window, int width,
+                                                                  bool ignoringShadows) {
+    if (switches.value(BenchSwitch::captures) == false) co_return std::nullopt;
     const WindowCaptureOptions config = options(window, width, ignoringShadows);
-    ScreenCapture& capture = capture_;
-    MainQueue& queue = queue_;
     // Named types only in the coroutine's frame: a lambda's would have no linkage.
     std::function<void(std::function<void(Result<Image, CaptureError>)>)> ask =
         [&capture, &queue, id = window.windowID, config](std::function<void(Result<Image, CaptureError>)> done) {
@@ -44,7 +51,7 @@ Task<std::optional<Image>> WindowCaptureService::captureImage(ShareableWindow wi
         };
     auto answer = co_await task::reply<Result<Image, CaptureError>>(limited(queue, std::move(ask)));
     if (answer && answer->ok()) co_return std::move(answer->value());
-    logger_.log(LogLevel::info, "PREVIEWS capture miss wid=" + std::to_string(window.windowID) + " single=nil");
+    logger.log(LogLevel::info, "PREVIEWS capture miss wid=" + std::to_string(window.windowID) + " single=nil");
     co_return std::nullopt;
 }
 
@@ -65,11 +72,15 @@ Task<std::optional<WindowCaptureService::ShareableWindows>> WindowCaptureService
 }
 
 Task<std::optional<Image>> WindowCaptureService::captureWindow(WindowNumber id, int width, bool ignoringShadows) {
+    ScreenCapture& capture = capture_;
+    MainQueue& queue = queue_;
+    const BenchSwitches& switches = switches_;
+    Logger& logger = logger_;
     const auto windows = co_await shareableWindows();
     if (!windows) co_return std::nullopt;
     const auto found = windows->find(id);
     if (found == windows->end()) co_return std::nullopt;
-    co_return co_await captureImage(found->second, width, ignoringShadows);
+    co_return co_await captureImageWith(capture, queue, switches, logger, found->second, width, ignoringShadows);
 }
 
 }  // namespace kestrune

@@ -94,6 +94,10 @@ public:
                                                              std::function<void(std::function<void(T)>)> start);
 
 private:
+    static Task<std::optional<Image>> captureImageWith(ScreenCapture& capture, MainQueue& queue,
+                                                       const BenchSwitches& switches, Logger& logger,
+                                                       ShareableWindow window, int width, bool ignoringShadows);
+
     ScreenCapture& capture_;
     MainQueue& queue_;
     const BenchSwitches& switches_;

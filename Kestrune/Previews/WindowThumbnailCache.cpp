@@ -23,7 +23,8 @@ WindowThumbnailCache::Lookup WindowThumbnailCache::lookup(WindowNumber windowID,
     if (found == entries.end()) return {};
     const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, clock_.uptime(), onSpace,
                                                                 freshOnSpace, freshOffSpace, freshOffSpace);
-    ThumbnailCachePolicy::touch(order, windowID);
+    // A hover asks again and again for the window it shows: already the most recent.
+    if (order.empty() || order.back() != windowID) ThumbnailCachePolicy::touch(order, windowID);
     return {found->second.image, freshness != Freshness::current};
 }
 

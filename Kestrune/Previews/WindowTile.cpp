@@ -97,6 +97,8 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
     }
     card.fillsWidth = true;
     card.padding = {0, 6, 0, 6};
+    // Room for the icon, the title, the gap, the badge and the keycap at once: a node is 2 kB to move.
+    card.children.reserve(2 + (minimized || label ? 1 : 0) + (minimized ? 1 : 0) + (label ? 1 : 0));
     card.children.push_back(std::move(icon));
     // What the badge and the keycap take of the row.
     const double extras = (minimized ? 6 + 9 : 0) + (label ? 6 + keycap : 0);

@@ -45,6 +45,12 @@ bool SkyLight::showMenuBarBackground() {
     return on;
 }
 
+std::optional<bool> SkyLight::menuBarBackgroundShown() {
+    assert(onMain());
+    if (!has(SkyLightFunction::slsGetMenuBarUseBlurredAppearance)) return std::nullopt;
+    return services_.windowServer.getMenuBarUseBlurredAppearance() != 0;
+}
+
 std::optional<bool> SkyLight::setWindowListBrightness(std::span<const WindowNumber> windows,
                                                       std::span<const float> brightness) {
     if (!has(SkyLightFunction::slsSetWindowListBrightness)) return std::nullopt;

@@ -148,6 +148,8 @@ public:
     bool excludeFromScreenshotPicker(WindowNumber window);
     /// Whether the menu bar reads as showing its background afterwards.
     bool showMenuBarBackground();
+    /// Whether the menu bar shows its background; none when the query is missing.
+    std::optional<bool> menuBarBackgroundShown();
     /// Dims or restores windows; applied only when there are windows, one
     /// value each and the status is 0. None when the function is missing.
     std::optional<bool> setWindowListBrightness(std::span<const WindowNumber> windows,

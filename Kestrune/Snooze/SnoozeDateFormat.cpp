@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -67,6 +69,21 @@ std::string SnoozeDateFormat::templated(const char* skeleton, std::chrono::syste
 
 std::string SnoozeDateFormat::mediumDateShortTime(std::chrono::system_clock::time_point date) const {
     return formatted(keptFormat(locale, timeZone, nullptr), date);
+}
+
+bool SnoozeDateFormat::isToday(std::chrono::system_clock::time_point date,
+                               std::chrono::system_clock::time_point now) const {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)), icu::Locale(locale.c_str()), status));
+    if (U_FAILURE(status) || !calendar) return false;
+    const auto day = [&](std::chrono::system_clock::time_point t) {
+        calendar->setTime(udate(t), status);
+        return std::pair{calendar->get(UCAL_EXTENDED_YEAR, status), calendar->get(UCAL_DAY_OF_YEAR, status)};
+    };
+    const auto a = day(date);
+    const auto b = day(now);
+    return U_SUCCESS(status) && a == b;
 }
 
 }  // namespace kestrune

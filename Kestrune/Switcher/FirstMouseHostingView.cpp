@@ -19,11 +19,16 @@ FirstMouseHostingView::FirstMouseHostingView(ViewCommits& commits, Logger& logge
           host_.draw(cr);
       }) {
     content_.setAnimating([this] { return host_.isAnimating(); });
+    // The caret's blink: drawn again at each tick, nothing built again.
+    content_.setNextTick([this] { return host_.nextTick(); });
     // The caret's phase on the process's wall clock.
     host_.wallClock = [&info = commits.host().processInfo()] {
         return std::chrono::duration<double>(info.wallClock().time_since_epoch()).count();
     };
-    content_.setDamage([this] {
+    // An ordered-out panel shows nothing: its tree waits, stale, for the
+    // commit after it is ordered front again (a show always writes the model).
+    content_.setDamage([this]() -> std::optional<std::vector<Rect>> {
+        if (!panels_.isVisible(panel_)) return std::vector<Rect>{};
         bringUpToDate();
         return host_.takeDamage();
     });

@@ -14,21 +14,6 @@
 
 namespace kestrune {
 
-void SwitcherController::clickSelectWindow(WindowNumber window) {
-    if (model.mode() == SwitcherJump::Mode::jump) {
-        if (model.onJumpClick) model.onJumpClick(window);
-        return;
-    }
-    const auto target = model.target(window);
-    if (!target) return;
-    model.moveCursor(window);
-    if (context_)
-        context_->logger().log(LogLevel::info, "switcher click-select wid=" + std::to_string(window) + " '" +
-                                                   oneLineTitle(target->window.appName) + "' M" +
-                                                   std::to_string(target->monitorIndex));
-    if (model.onCommit) model.onCommit(*target);
-}
-
 void SwitcherController::commitWindow(const SwitcherTarget& target) {
     pendingJumpID = std::nullopt;
     pendingJumpCancel = false;

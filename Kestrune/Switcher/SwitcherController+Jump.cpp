@@ -61,7 +61,20 @@ std::set<int> SwitcherController::jumpUsableKeys() const {
 }
 
 void SwitcherController::readJumpKeyboard() {
-    jumpKeyboard = context_ ? QuickJumpKeyboard::current(context_->host().keyboardLayouts()) : std::nullopt;
+    jumpKeyboard = std::nullopt;
+    if (!context_) return;
+    KeyboardLayouts& layouts = context_->host().keyboardLayouts();
+    const auto layout = layouts.currentLayout();
+    const std::uint32_t type = layout ? layouts.keyboardType() : 0;
+    if (layout && jumpGlyphsRead_ && jumpGlyphsRead_->layout == *layout && jumpGlyphsRead_->keyboardType == type) {
+        jumpKeyboard = jumpGlyphsRead_->keyboard;
+        return;
+    }
+    jumpGlyphsRead_ = std::nullopt;
+    QuickJumpKeyboard keyboard;
+    if (!layout || !keyboard.readCurrent(layouts)) return;
+    jumpGlyphsRead_ = JumpGlyphsRead{*layout, type, keyboard};
+    jumpKeyboard = std::move(keyboard);
 }
 
 bool SwitcherController::jumpKeysHeld() {
@@ -362,6 +375,7 @@ void SwitcherController::publishJumpState() {
 }
 
 void SwitcherController::jumpKeyboardChanged() {
+    jumpGlyphsRead_ = std::nullopt;
     if (!visible) return;
     pendingJumpID = std::nullopt;
     if (model.mode() == SwitcherJump::Mode::jump) {

@@ -92,6 +92,9 @@ std::shared_ptr<KeyablePanel> SwitcherController::makePanel(const std::string& d
     root->logger = &context_->logger();
     root->settings = std::make_shared<Settings>(context_->sharedConfigStore(), host.defaults().userDefaults().standard());
     root->observeDefaults(host.notificationCenter());
+    root->textSystem = &context_->textSystem();
+    root->clock = [&info = host.processInfo()] { return info.wallClock(); };
+    root->dateFormat = SnoozeDateFormat{host.processInfo().timeZone(), host.processInfo().locale()};
     auto hosting = std::make_shared<FirstMouseHostingView>(context_->viewCommits(), context_->logger(),
                                                            context_->textSystem(), panel->id(),
                                                            [root](Size size) { return root->body(size); });

@@ -223,11 +223,4 @@ std::shared_ptr<KeyablePanel> SwitcherController::activePanel() const {
     return panels.begin()->second;
 }
 
-void SwitcherController::beginCanvas(const DisplayInfo& display) {
-    model.canvasDisplayUUID = display.uuid;
-    ++model.camera.openingGeneration;
-    model.camera.homed = false;
-    model.setPresentation(SwitcherPresentation::canvas);
-}
-
 }  // namespace kestrune

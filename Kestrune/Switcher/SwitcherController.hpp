@@ -23,11 +23,13 @@
 #include "Kestrune/Switcher/SwitcherTarget.hpp"
 #include "KestruneRules/Chords/KeyModifiers.hpp"
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
+#include "KestruneRules/Switcher/SwitcherSearch.hpp"
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Workspace/RunningApp.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
 #include <cstdint>
@@ -127,8 +129,20 @@ public:
     std::function<void()> quickJumpEntrySelect(WindowNumber window, std::string displayUUID, SpaceId space);
     /// The switcher is shown; false once it is gone.
     std::function<bool()> quickJumpMapActive();
-    /// Commits a window picked by its label; quick jump over the switcher comes later.
-    void quickJumpSelect(WindowNumber /*window*/, const std::string& /*displayUUID*/, SpaceId /*space*/) {}
+    // The quick-jump and command-bridge hooks (+Hooks).
+    /// The desktop the cursor is on; none while hidden or with nothing selected.
+    std::optional<SpaceKey> quickJumpDesktopKey() const;
+    /// A label map of that desktop's targets the quick-jump check accepts; none while hidden or without one.
+    std::optional<QuickJumpSnapshot> spatialJumpMap(const std::string& displayUUID, SpaceId space,
+                                                    const std::set<int>& available);
+    /// Commits a window picked by its label, when it is still there for that desktop.
+    void quickJumpSelect(WindowNumber window, const std::string& displayUUID, SpaceId space);
+    /// Logs a shown float switcher's ids and cursor after a keeping rebuild.
+    void floatSwitcherDump();
+    /// Logs how a full rebuild's windows rank for `query`; `mode` overrides the setting.
+    void switcherMatch(const std::string& query, std::optional<SwitcherSearch::Mode> mode);
+    /// Commits the window after a full rebuild, neither showing nor hiding; false when it is not listed.
+    bool switcherSelect(WindowNumber window);
     /// Appends each utility window to the current desktop of its monitor,
     /// as a window of `ownApp`; without one there it is left out.
     static void insertUtilityWindows(const std::vector<KestruneUtilityWindow>& windows, SwitcherSnapshot& snapshot,
@@ -194,15 +208,19 @@ public:
 
     // Commit and cancel (+Commit).
     /// Commits the window shown by a card; in jump mode a jump click.
-    void clickSelectWindow(WindowNumber window);
+    void clickSelectWindow(WindowNumber window) { model.clickSelectWindow(window); }
     /// Commits a desktop whatever the mode.
     void clickSelectDesktop(SpaceId space) { model.clickSelectDesktop(space); }
 
-    // The canvas presentation; its board and toggle come later.
-    /// Opens the camera on the display's board.
+    // The canvas presentation (+Canvas).
+    /// Opens the camera on the display's board and watches activations.
     void beginCanvas(const DisplayInfo& display);
-    bool handleBoardEvent(const PanelEvent& /*event*/, const std::shared_ptr<KeyablePanel>& /*panel*/) { return false; }
-    void toggleInfiniteCanvas() {}
+    /// The program's own activation arms the dismissal; another's, once armed, hides.
+    void canvasAppActivated(const WorkspaceNotification& note);
+    /// Opens the canvas, cancels it, or turns a shown card into it on one display.
+    void toggleCanvas();
+    /// A scroll or pinch on the canvas pans or zooms its camera; true when taken.
+    bool handleBoardEvent(const PanelEvent& event, const std::shared_ptr<KeyablePanel>& panel);
 
     /// None when made without one.
     ProcessContext* context() const { return context_; }
@@ -226,7 +244,16 @@ private:
     bool handFocusBack(const std::optional<RunningApp>& app, std::optional<WindowNumber> window);
     /// Forgets held keys that are up now; whether any is still held.
     bool jumpKeysHeld();
+    /// The current layout's glyphs; a layout read before with the same
+    /// keyboard type is not translated again (its keys do not change).
     void readJumpKeyboard();
+    struct JumpGlyphsRead {
+        KeyboardLayout layout;
+        std::uint32_t keyboardType = 0;
+        QuickJumpKeyboard keyboard;
+    };
+    /// The last layout read; forgotten when the layout changes.
+    std::optional<JumpGlyphsRead> jumpGlyphsRead_;
     KeyModifiers jumpModifierSet() const;
     /// The key indices the layout types that no global hot key takes with the quick-jump modifiers.
     std::set<int> jumpUsableKeys() const;

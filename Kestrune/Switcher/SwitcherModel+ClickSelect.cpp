@@ -8,6 +8,21 @@
 
 namespace kestrune {
 
+void SwitcherModel::clickSelectWindow(WindowNumber window) {
+    if (mode_ == SwitcherJump::Mode::jump) {
+        if (onJumpClick) onJumpClick(window);
+        return;
+    }
+    const auto chosen = target(window);
+    if (!chosen) return;
+    moveCursor(window);
+    if (context_)
+        context_->logger().log(LogLevel::info, "switcher click-select wid=" + std::to_string(window) + " '" +
+                                                   oneLineTitle(chosen->window.appName) + "' M" +
+                                                   std::to_string(chosen->monitorIndex));
+    if (onCommit) onCommit(*chosen);
+}
+
 void SwitcherModel::clickSelectDesktop(SpaceId space) {
     const auto found = desktopByID.find(space);
     if (found == desktopByID.end()) return;

@@ -255,6 +255,9 @@ public:
     void setMode(SwitcherJump::Mode mode);
     /// Without committing; nothing for an unknown window.
     void moveCursor(WindowNumber window);
+    /// A click on a window's card: selects and commits it (`onCommit`); in
+    /// jump mode a jump click; nothing for one not listed.
+    void clickSelectWindow(WindowNumber window);
     /// A click on a desktop: selects and commits it (`onCommitDesktop`); nothing for one not listed.
     void clickSelectDesktop(SpaceId space);
     /// Commits the cursor's item; a strip-drag preview only ends.

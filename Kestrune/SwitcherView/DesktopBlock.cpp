@@ -3,7 +3,6 @@
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasTrack.hpp"
 #include "Kestrune/MenuBar/StripCenteringCue.hpp"
 #include "Kestrune/SwitcherView/SwitcherText.hpp"
-#include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 #include "KestruneRules/Minimap/DesktopPreviewBoard.hpp"
@@ -73,70 +72,53 @@ std::variant<ToScaleStrip, ToScaleColumn> DesktopBlock::cardLayout() const {
     return ToScaleStrip{8, 8, 56, 96, std::numeric_limits<double>::infinity()};
 }
 
-std::string DesktopBlock::destinationLabel(const SwitcherTarget& target) {
-    const std::string place = target.isFullscreen    ? std::string("Fullscreen")
-                              : target.desktopIndex ? "Desktop " + std::to_string(*target.desktopIndex)
-                                                    : std::string("Other windows");
-    return place + ", Monitor " + std::to_string(target.monitorIndex);
+GroupChrome DesktopBlock::groupChrome() const {
+    GroupChrome chrome;
+    const std::vector<WindowNumber> ordered = orderedWindows();
+    for (WindowNumber window : ordered) {
+        const auto named = std::find_if(windows.begin(), windows.end(),
+                                        [&](const SwitcherWindow& shown) { return shown.windowID == window; });
+        // The first name of a repeated id stays.
+        if (named != windows.end()) chrome.names.emplace(window, named->title.empty() ? named->appName : named->title);
+        if (!state) continue;
+        const auto frame = state->groupTileFrames.find(window);
+        if (frame == state->groupTileFrames.end()) continue;
+        GroupLinkLayout::Tile tile;
+        tile.id = window;
+        tile.frame = frame->second;
+        if (const auto member = model.groupPresentation().find(window); member != model.groupPresentation().end())
+            tile.member = member->second;
+        if (const auto location = model.groupLocations.find(window); location != model.groupLocations.end())
+            tile.location = location->second;
+        chrome.tiles.push_back(std::move(tile));
+    }
+    chrome.vertical = vertical;
+    chrome.identifierPrefix = "switcher";
+    chrome.controlsEnabled = !model.draggingID() && !model.stripDrag();
+    SwitcherModel* m = &model;
+    chrome.onSplit = [m](const WindowGroups::Boundary& boundary) {
+        if (!m->groupMenuActions) return;
+        const auto actions = m->groupMenuActions();
+        if (actions && actions->onSplit) actions->onSplit(boundary);
+    };
+    return chrome;
 }
 
-void DesktopBlock::cardTapped(WindowNumber window) const {
-    const std::uint64_t modifiers = model.mouseDownModifiers;
-    if (modifiers & modifierFlag::command) {
-        model.selectWindow(window, SwitcherModel::SelectKind::toggle, orderedWindows());
-        return;
+namespace {
+
+/// The lane ids of a block's strips, or their window lists, as one watched text.
+std::string blockStripsText(const std::vector<SwitcherLane>& lanes, bool members) {
+    std::string text;
+    for (const SwitcherLane& lane : lanes) {
+        text += lane.id;
+        if (members)
+            for (WindowNumber window : lane.windowIDs) text += "," + std::to_string(window);
+        text += ";";
     }
-    if (modifiers & modifierFlag::shift) {
-        model.selectWindow(window, SwitcherModel::SelectKind::extend, orderedWindows());
-        return;
-    }
-    if (model.mode() == SwitcherJump::Mode::jump) {
-        if (model.onJumpClick) model.onJumpClick(window);
-        return;
-    }
-    // Select and commit; a window the model no longer lists selects nothing.
-    if (!model.target(window)) return;
-    model.moveCursor(window);
-    model.commitSelection();
+    return text;
 }
 
-void DesktopBlock::cardHovered(const SwitcherWindow& window, bool inside) const {
-    if (model.mode() == SwitcherJump::Mode::search) {
-        if (model.onWindowHover) model.onWindowHover(window, inside);
-        return;
-    }
-    const std::optional<WindowNumber> hovered = inside ? std::optional(window.windowID) : std::nullopt;
-    if (model.hoveredJumpID() != hovered) model.setHoveredJumpID(hovered);
-}
-
-void DesktopBlock::selectDesktop() const {
-    if (spaceID) model.clickSelectDesktop(*spaceID);
-}
-
-ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, const SwitcherWindow& window,
-                           const std::string& scope, Size size) const {
-    const bool jumping = model.mode() == SwitcherJump::Mode::jump;
-    const WindowNumber id = window.windowID;
-    SwitcherBox box;
-    box.window = window;
-    box.selected = model.selectedID() == SwitcherItemID::window(id);
-    box.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
-    box.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
-    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) box.jumpLabel = found->second;
-    box.jumping = jumping;
-    box.jumpKeycapStyle = model.jumpKeycapStyle();
-    if (const auto target = model.target(id)) box.destinationLabel = destinationLabel(*target);
-    box.onSelect = [self, id] { self->cardTapped(id); };
-    box.multiSelected = model.selection().contains(id);
-    box.onHoverPreview = [self, window](bool inside) { self->cardHovered(window, inside); };
-    box.hovering = hovering ? &(*hovering)[id] : nullptr;
-    box.reduceMotion = reduceMotion;
-    ViewImageCache none;
-    ViewNode node = box.body(size, accent.current(), images ? *images : none, text);
-    // Reported from inside the card, so the frame moves with it.
-    BoxFrameKey::report(node.children.front(), scope, id);
-    return node;
-}
+}  // namespace
 
 ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     const bool canvas = model.presentation() == SwitcherPresentation::canvas;
@@ -176,13 +158,19 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     };
 
     ViewNode strips;
-    strips.id = id + "-strips";
+    strips.id = id + "-rows";
     strips.kind = ViewNode::Kind::vstack;
     strips.alignment = ViewNode::Alignment::topLeading;
     strips.spacing = 3;
     strips.fillsWidth = true;
-    strips.coordinateSpace = stripSpaceName();
-    SelfCardFrameKey::report(strips, blockScope);
+    // The rows under the group chrome, in the block's strip space.
+    ViewNode layer;
+    layer.id = id + "-strips";
+    layer.kind = ViewNode::Kind::zstack;
+    layer.alignment = ViewNode::Alignment::topLeading;
+    layer.fillsWidth = true;
+    layer.coordinateSpace = stripSpaceName();
+    SelfCardFrameKey::report(layer, blockScope);
 
     if (jumping && (!floating.empty() || !minimized.empty())) {
         std::vector<const SwitcherWindow*> extra;
@@ -228,6 +216,12 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
             stack.children.push_back(std::move(cards));
             laneRow.children.push_back(std::move(stack));
             LaneFrameKey::report(laneRow, blockScope, static_cast<std::int64_t>(i));
+            // The strip being reordered follows the pointer, dimmed, over the others.
+            laneRow.offsetY = stripDragOffset(lane.id);
+            if (model.stripDrag() && model.stripDrag()->request.source == lane.id) {
+                laneRow.opacity = 0.85;
+                laneRow.zIndex = 2;
+            }
             strips.children.push_back(std::move(laneRow));
         }
         std::vector<const SwitcherWindow*> loose;
@@ -263,6 +257,34 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
         }
     }
 
+    layer.children.push_back(std::move(strips));
+    // Over the cards, where the last layout placed them; laid into the strips
+    // themselves, as a layer of its own would take the cards' clicks.
+    if (state && !state->groupTileFrames.empty() &&
+        std::any_of(windows.begin(), windows.end(), [&](const SwitcherWindow& window) {
+            return model.groupPresentation().contains(window.windowID);
+        })) {
+        ViewNode outlines = groupChrome().body();
+        for (ViewNode& part : outlines.children) {
+            part.zIndex = 4;
+            layer.children.push_back(std::move(part));
+        }
+    }
+    layer.watches.push_back({"draggingID", model.draggingID() ? std::to_string(*model.draggingID()) : std::string(),
+                              [self] {
+                                  if (!self->model.draggingID()) self->resetLaneDrag();
+                              }});
+    layer.watches.push_back({"stripDragSource", model.stripDrag() ? model.stripDrag()->request.source : std::string(),
+                              [self] {
+                                  if (!self->model.stripDrag() && self->state) self->state->stripDragSnapshot.reset();
+                              }});
+    layer.watches.push_back({"stripIDs", blockStripsText(strip, false), [self] { self->cancelStripReorder(); }});
+    layer.watches.push_back({"stripWindows", blockStripsText(strip, true), [self] {
+                                  self->cancelStripReorder();
+                                  if (self->state && !self->state->frozenLanes.empty() && self->model.draggingID())
+                                      self->model.setDraggingWindow(std::nullopt);
+                              }});
+
     ViewNode area;
     area.id = id + "-strip-area";
     area.kind = ViewNode::Kind::zstack;
@@ -275,23 +297,14 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
         none.id = id + "-none";
         area.children.push_back(std::move(none));
     }
-    area.children.push_back(std::move(strips));
-
-    ViewNode header;
-    header.kind = ViewNode::Kind::vstack;
-    header.alignment = ViewNode::Alignment::topLeading;
-    header.spacing = 4;
-    ViewNode name = switcherLine(displayName(), 13, FontWeight::semibold,
-                              UX::resolvedColor(UX::textStyle(UX::TextLevel::primary, osMajor)));
-    name.id = id + "-name";
-    header.children.push_back(std::move(name));
+    area.children.push_back(std::move(layer));
 
     ViewNode content;
     content.kind = ViewNode::Kind::vstack;
     content.alignment = ViewNode::Alignment::topLeading;
     content.spacing = 8;
     content.fillsWidth = true;
-    content.children.push_back(std::move(header));
+    content.children.push_back(header(id));
     content.children.push_back(std::move(area));
     if (hit) {
         content.padding = {8, 8, 8, 8};
@@ -331,7 +344,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
         }
     block.children.push_back(std::move(padded));
     DesktopDropFrameKey::reportBlock(block, spaceID, isFullscreen);
-    if (canvas && !isFullscreen && spaceID) block.onTap = [self = *this] { self.selectDesktop(); };
+    if (canvas && !isFullscreen && spaceID) block.onTap = [self] { self->selectDesktop(); };
     InfiniteCanvasTrack track;
     track.active = canvas;
     track.spaceID = spaceID;

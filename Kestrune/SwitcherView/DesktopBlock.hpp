@@ -13,7 +13,12 @@
 // monitor section's arguments; what must outlive a rebuild (a card's hover)
 // is its owner's. Main thread.
 
+#include "Kestrune/MenuBar/WindowMenuActions.hpp"
+#include "Kestrune/Minimap/StripReorderDrag.hpp"
+#include "Kestrune/Minimap/WindowMenuItem.hpp"
+#include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
+#include "Kestrune/GroupChrome/GroupChrome.hpp"
 #include "Kestrune/SwitcherView/SwitcherBox.hpp"
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
 #include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
@@ -21,6 +26,8 @@
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +36,24 @@
 #include <vector>
 
 namespace kestrune {
+
+/// What a block keeps across rebuilds, held by the root by the block's
+/// identity: the frames its last layout reported and its strip reorder.
+struct DesktopBlockState {
+    /// Each card's frame in the strip space.
+    std::map<WindowNumber, Rect> frames;
+    /// Each strip row's frame in the strip space, by lane id.
+    std::map<std::string, Rect> laneFrames;
+    /// Each card's laid-out frame in the strip space, for the group chrome.
+    std::map<std::int64_t, Rect> groupTileFrames;
+    /// The strip area in "switcherCard".
+    Rect selfCardFrame;
+    std::optional<StripReorderDrag> stripDragSnapshot;
+    /// Taken when a card drag starts.
+    std::vector<SwitcherLane> frozenLanes;
+    Size frozenBoardSize;
+    Size dragOffset;
+};
 
 struct DesktopBlock {
     DesktopBlock(SwitcherModel& model, const std::map<SpaceId, Rect>& dropFrames,
@@ -65,6 +90,16 @@ struct DesktopBlock {
     std::map<WindowNumber, bool>* hovering = nullptr;
     ViewImageCache* images = nullptr;
     const TextSystem* text = nullptr;
+    /// The block's own view state; none: a fresh one each build.
+    DesktopBlockState* state = nullptr;
+    /// Where a moving card leaves its look for the root's lift overlay; none: nowhere.
+    DragBoxAnchors::Value* dragLooks = nullptr;
+    /// How snooze times are written, and the wall clock's now they are read against.
+    SnoozeDateFormat dateFormat;
+    std::chrono::system_clock::time_point now{};
+
+    /// The key under which every card publishes its laid-out frame for the group chrome.
+    static constexpr const char* groupTileBounds = "GroupTileBounds";
 
     /// The custom name as shown (trimmed), else the label.
     std::string displayName() const;
@@ -83,6 +118,32 @@ struct DesktopBlock {
     /// "Fullscreen", "Other windows" or "Desktop n", then ", Monitor m".
     static std::string destinationLabel(const SwitcherTarget& target);
 
+    /// The model's `draggingID` is one of `windows`.
+    bool holdsDraggedWindow() const;
+    /// A window that moves along with the dragged card: its group or the selection (none while nothing is dragged).
+    bool isCarried(WindowNumber window) const;
+    /// 1.03 dragged (0.82 over a new strip's gap), 1.02 carried; none at rest.
+    std::optional<double> cardScale(WindowNumber window) const;
+    /// The dragged card's offset from its start; zero for every other card.
+    Size dragOffset(WindowNumber window) const;
+    /// The vertical offset of a strip's row while it is reordered.
+    double stripDragOffset(const std::string& lane) const;
+    /// What a reorder of the window's strip starts from: none with fewer than
+    /// two strips, while anything is dragged, or before every strip reported its frame.
+    std::optional<StripReorderDrag> stripReorderDrag(WindowNumber window) const;
+    /// "Move Strip Up" and "Move Strip Down": one row, through `onStripReorder`.
+    void moveStrip(WindowNumber window, bool down) const;
+    /// Ends a strip reorder without committing; a preview of another desktop stays.
+    void cancelStripReorder() const;
+    /// Resets the lane drop of a card drag.
+    void resetLaneDrag() const;
+    /// The window's context menu's item and actions.
+    WindowMenuItem windowMenuItem(const SwitcherWindow& window) const;
+    WindowMenuActions windowMenuActions() const;
+    /// The window's context menu, `leading`: the desktop is not full screen.
+    static ViewMenu windowItemMenu(bool leading, const WindowMenuItem& item, const WindowMenuActions& actions);
+    /// Its cards' group outlines and links over the strip space, from the last layout's frames.
+    GroupChrome groupChrome() const;
     /// A card's click: Command toggles it in the multi-selection (Command
     /// over Shift), Shift extends the selection to it, else it is selected
     /// and committed (in jump mode, a jump click).
@@ -92,6 +153,41 @@ struct DesktopBlock {
     void cardHovered(const SwitcherWindow& window, bool hovering) const;
     /// With a Space, the model's click-select of the desktop; the "Other" block ignores it.
     void selectDesktop() const;
+
+    // The header (DesktopBlock+Header): the name row or the rename row, the summary, the chip rows.
+    static constexpr const char* autoNamedHelp = "Auto-named — edit to make it yours";
+    static constexpr const char* renameHint = "↩ save   esc cancel";
+    bool isSelected() const;
+    bool isHighlighted() const;
+    bool inRename() const;
+    ViewNode header(const std::string& id) const;
+    ViewNode titleRow(const std::string& id) const;
+    ViewNode titlePill(const std::string& id) const;
+    ViewNode renameRow(const std::string& id) const;
+    std::vector<ViewNode> headerButtons(const std::string& id, SpaceId space) const;
+    static ViewNode headerButton(const std::string& id, const std::string& symbol, const std::string& help,
+                                 std::function<void()> action, int osMajor);
+    void suggestName(SpaceId space) const;
+    /// Tells `onClearDesktopName`, then clears the name in the model's snapshot whatever it did.
+    void clearName(SpaceId space) const;
+    /// Nothing while only floating windows are listed.
+    void closeAllWindows(const std::string& display, SpaceId space) const;
+
+    // The chips of minimized, snoozed and floating windows (DesktopBlock+Chips).
+    /// The sections in a row when they fit the block's width, else in a trailing column.
+    ViewNode chipRows(const std::string& id) const;
+    std::vector<ViewNode> chipSections(const std::string& id) const;
+    ViewNode chipSection(const std::string& id, const std::string& title, const std::vector<const SwitcherWindow*>& windows,
+                         bool restores, bool floats) const;
+    /// All of five or fewer; else the first four, the selected one kept in place of the last.
+    std::vector<const SwitcherWindow*> shownChips(const std::vector<const SwitcherWindow*>& windows) const;
+    ViewNode windowChip(const SwitcherWindow& window, bool restores, bool floats) const;
+    ViewNode chipIcon(bool selected, const SwitcherWindow& window, bool restores) const;
+    ViewNode overflowChip(const std::vector<const SwitcherWindow*>& overflow) const;
+    /// "Restore " and the title, or the title alone; a snoozed window: " — snoozed until " and its time.
+    std::string windowHelp(const SwitcherWindow& window, bool restores) const;
+    /// A click commits the window, whatever modifiers are held.
+    void chipTapped(WindowNumber window) const;
 
     /// `id`: the block's node id; `monitor`: its monitor's display.
     ViewNode body(const std::string& id, DisplayId monitor) const;

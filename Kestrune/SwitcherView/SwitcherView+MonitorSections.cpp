@@ -37,6 +37,7 @@ ViewNode SwitcherView::board(bool isCanvas) {
     board.fillsWidth = true;
     SwitcherSpaces::declareCard(board);
     dragLooks.clear();
+    builtBlocks_.clear();
     board.children = monitorSections(isCanvas);
     return board;
 }
@@ -92,11 +93,10 @@ DesktopBlock SwitcherView::desktopBlock(const SwitcherDesktop& desktop, bool can
     block.vertical = vertical;
     block.showWindowHelp = model.shownMinimapDisplays().contains(panelDisplayUUID);
     block.isFullscreen = desktop.isFullscreen;
-    dressBlock(block);
     return block;
 }
 
-void SwitcherView::dressBlock(DesktopBlock& block) {
+void SwitcherView::dressBlock(DesktopBlock& block, const std::string& scope) {
     block.osMajor = osMajor;
     block.accent = accent;
     block.reduceMotion = reduceMotion;
@@ -104,6 +104,15 @@ void SwitcherView::dressBlock(DesktopBlock& block) {
     block.hovering = &cardHovering;
     block.images = &images_;
     block.text = textSystem;
+    block.state = &blockStates[scope];
+    block.dateFormat = dateFormat;
+    block.now = clock ? clock() : std::chrono::system_clock::now();
+    block.dragLooks = &dragLooks;
+    BuiltBlock built{scope, block.spaceID, block.vertical, block.windows, false};
+    built.grouped = std::any_of(block.windows.begin(), block.windows.end(), [&](const SwitcherWindow& window) {
+        return model.groupPresentation().contains(window.windowID);
+    });
+    builtBlocks_.push_back(std::move(built));
 }
 
 ViewNode SwitcherView::monitorSection(const SwitcherMonitor& monitor, bool isCanvas) {
@@ -135,10 +144,12 @@ ViewNode SwitcherView::monitorSection(const SwitcherMonitor& monitor, bool isCan
         return section;
     }
     const bool vertical = monitor.display.mainAxis == Axis::vertical;
-    for (const SwitcherDesktop* desktop : shown)
-        section.children.push_back(desktopBlock(*desktop, isCanvas, monitor.display.uuid, vertical)
-                                       .body(itemNodeID(SwitcherItemID::desktop(desktop->spaceID)),
-                                             monitor.display.displayID));
+    for (const SwitcherDesktop* desktop : shown) {
+        DesktopBlock block = desktopBlock(*desktop, isCanvas, monitor.display.uuid, vertical);
+        dressBlock(block, block.scope(monitor.display.displayID));
+        section.children.push_back(
+            block.body(itemNodeID(SwitcherItemID::desktop(desktop->spaceID)), monitor.display.displayID));
+    }
     if (!other.empty() || !otherMinimized.empty()) {
         DesktopBlock block{model, isCanvas ? boardDropFrames : dropFrames, isCanvas ? boardBoxes : cardBoxes,
                            dragActive};
@@ -147,7 +158,7 @@ ViewNode SwitcherView::monitorSection(const SwitcherMonitor& monitor, bool isCan
         block.minimized = std::move(otherMinimized);
         block.vertical = vertical;
         block.showWindowHelp = model.shownMinimapDisplays().contains(panelDisplayUUID);
-        dressBlock(block);
+        dressBlock(block, block.scope(monitor.display.displayID));
         section.children.push_back(
             block.body("switcher-other-" + std::to_string(monitor.display.displayID), monitor.display.displayID));
     }

@@ -4,6 +4,7 @@
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneControl/Log/Logger.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace kestrune {
@@ -113,11 +114,67 @@ bool SwitcherView::preferencesChanged(const ViewPreferences& preferences, bool i
         storeDropFrames(std::move(drops), isCanvas, builtGeneration_);
         changed = true;
     }
+    if (blockReportsChanged(preferences, isCanvas)) changed = true;
     if (!dragLooks.empty() || !liftAnchors.empty()) {
         liftAnchors = DragBoxAnchors::value(preferences, dragLooks);
         changed = true;
     }
     if (isCanvas) changed = canvas_.preferencesChanged(preferences, initial) || changed;
+    return changed;
+}
+
+bool SwitcherView::blockReportsChanged(const ViewPreferences& preferences, bool isCanvas) {
+    bool changed = false;
+    CardBoxesKey::Value boxes;
+    std::set<std::string> shown;
+    const Point card = SwitcherSpaces::cardOrigin(preferences);
+    const auto tiles = preferences.find(DesktopBlock::groupTileBounds);
+    for (const BuiltBlock& built : builtBlocks_) {
+        shown.insert(built.scope);
+        DesktopBlockState& state = blockStates[built.scope];
+        DesktopBlock block{model, isCanvas ? boardDropFrames : dropFrames, isCanvas ? boardBoxes : cardBoxes, dragActive};
+        block.spaceID = built.spaceID;
+        block.windows = built.windows;
+        block.state = &state;
+        state.frames = BoxFrameKey::value(preferences, built.scope);
+        state.laneFrames = LaneFrameKey::value(preferences, built.scope, block.lanes());
+        const Rect area = SelfCardFrameKey::value(preferences, built.scope);
+        // Its cards' laid-out frames in its strip space, for the group outlines.
+        std::map<std::int64_t, Rect> groupFrames;
+        if (tiles != preferences.end() && !(area == Rect::zero()))
+            for (const SwitcherWindow& window : built.windows)
+                if (const auto frame = tiles->second.find(window.windowID); frame != tiles->second.end())
+                    groupFrames.emplace(window.windowID, frame->second.offsetBy(-area.minX() - card.x, -area.minY() - card.y));
+        if (groupFrames != state.groupTileFrames) {
+            state.groupTileFrames = std::move(groupFrames);
+            if (built.grouped) changed = true;
+        }
+        if (!(area == Rect::zero())) {
+            // A strip area of another size ends what was measured in the old one.
+            const Size was = state.selfCardFrame.size;
+            if (was.width != 0 && was.height != 0 && (was.width != area.width() || was.height != area.height()))
+                block.cancelStripReorder();
+            if (dragActive && block.holdsDraggedWindow() &&
+                (std::abs(area.width() - state.frozenBoardSize.width) > 1 ||
+                 std::abs(area.height() - state.frozenBoardSize.height) > 1))
+                model.setDraggingWindow(std::nullopt);
+            state.selfCardFrame = area;
+        }
+        for (auto& [space, entry] : CardBoxesKey::blockEntry(built.spaceID, built.vertical, built.windows, model.lanes,
+                                                             model.previewLaneRows, state.frames, area))
+            boxes.insert_or_assign(space, std::move(entry));
+    }
+    // A block not built this time has disappeared: its reorder ends.
+    for (const std::string& scope : shownBlocks_) {
+        if (shown.contains(scope)) continue;
+        const auto state = blockStates.find(scope);
+        if (state == blockStates.end()) continue;
+        state->second.stripDragSnapshot.reset();
+        const auto& preview = model.stripDrag();
+        if (preview && scope == SwitcherSpaces::block(preview->request.key.spaceID, 0)) model.setStripDrag(std::nullopt);
+    }
+    shownBlocks_ = std::move(shown);
+    storeCardBoxes(std::move(boxes), isCanvas, builtGeneration_);
     return changed;
 }
 

@@ -9,6 +9,7 @@
 // only for the opening they were reported for. Main thread.
 
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasView.hpp"
+#include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 #include "Kestrune/SwitcherView/Caret.hpp"
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
@@ -17,11 +18,13 @@
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,8 +160,13 @@ public:
     void selectEmptyDesktop(SpaceId space) const;
     /// Each window card's hover, kept across rebuilds by window.
     std::map<WindowNumber, bool> cardHovering;
-    /// What measures the cards' jump labels; none: their advance.
+    /// Each block's view state, by its identity (`SwitcherSpaces::block`).
+    std::map<std::string, DesktopBlockState> blockStates;
+    /// What measures the cards' jump labels and the header's chip rows; none: their advance.
     const TextSystem* textSystem = nullptr;
+    /// The wall clock and the zone and locale the snooze times are written in.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    SnoozeDateFormat dateFormat;
 
     // The drag lift overlay.
     static constexpr const char* liftOverlayID = "switcher-lift-overlay";
@@ -187,8 +195,24 @@ private:
     /// A change of the selection since the last build asks for a scroll.
     void noteSelection();
 
-    /// What every block is handed of the root's look and state.
-    void dressBlock(DesktopBlock& block);
+    /// What every block is handed of the root's look and state; `scope`: its identity.
+    void dressBlock(DesktopBlock& block, const std::string& scope);
+    /// A block of the last build, as the layout's reports are read for it.
+    struct BuiltBlock {
+        std::string scope;
+        std::optional<SpaceId> spaceID;
+        bool vertical = false;
+        std::vector<SwitcherWindow> windows;
+        /// A window of it is in a group: its outlines follow its cards' frames.
+        bool grouped = false;
+    };
+    std::vector<BuiltBlock> builtBlocks_;
+    /// The identities of the blocks the last layout's reports were read for.
+    std::set<std::string> shownBlocks_;
+    /// Each block's frames, strip area and card boxes from the layout's
+    /// reports; a block no longer built has disappeared. True when one whose
+    /// group outlines follow its cards must be built again.
+    bool blockReportsChanged(const ViewPreferences& preferences, bool isCanvas);
 
     InfiniteCanvasView canvas_;
     ViewImageCache images_;

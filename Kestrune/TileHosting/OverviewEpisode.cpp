@@ -82,14 +82,14 @@ void OverviewEpisode::missionControlOpened(bool open) {
     }
 
     // A reactive entry: Mission Control opened without a preparation.
-    manager_.physicalMissionControlCurtain().cleanUp(context, std::nullopt, true);
+    manager_.physicalMissionControlCurtain().cleanUp(context, 0, true);
     mc.physicalOverviewOwner.reset();
     hosting.tileOverviewHeld = true;
     manager_.revokeFocusDesktopCopies("overview", std::nullopt, std::nullopt, std::nullopt);
     hideDesktopCopyHosts();
     manager_.publishEdgeZones();
     const std::int64_t generation = ++mc.tileOverviewGeneration;
-    reactive.cleanUp(context, std::nullopt, true);
+    reactive.cleanUp(context, 0, true);
     mc.reactiveOverviewGeneration = generation;
     logger.log(LogLevel::info, "JQX246-MC reactive open detected generation=" + std::to_string(generation));
     std::vector<WindowNumber> ids;
@@ -180,7 +180,7 @@ void OverviewEpisode::finishOverviewRestore() {
     JQX246MissionControlCurtain& physical = manager_.physicalMissionControlCurtain();
     bool cleaned = true;
     if (owner && physical.generation == owner->tapGeneration && physical.exitCoverOpaque) cleaned = false;
-    else physical.cleanUp(context, std::nullopt, true);
+    else physical.cleanUp(context, 0, true);
 
     resumeDesktopTransitions();
     manager_.tileHosting.tileOverviewHeld = false;

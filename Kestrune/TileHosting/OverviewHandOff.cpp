@@ -121,7 +121,7 @@ bool OverviewHandOff::handOff(const std::function<bool()>& isCurrent) {
     TileHostingState& hosting = manager_.tileHosting;
     MissionControlState& mc = manager_.missionControl;
     if (hosting.tileOverviewHeld) return true;
-    manager_.reactiveMissionControlCurtain().cleanUp(context, std::nullopt, true);
+    manager_.reactiveMissionControlCurtain().cleanUp(context, 0, true);
     mc.reactiveOverviewGeneration.reset();
 
     std::vector<WindowNumber> candidates;

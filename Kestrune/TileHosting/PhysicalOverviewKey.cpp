@@ -81,8 +81,8 @@ void PhysicalOverviewKey::shortcut(bool appExpose, std::uint64_t generation, Com
     MissionControlState& mc = manager_.missionControl;
     JQX246MissionControlCurtain& physical = manager_.physicalMissionControlCurtain();
     if (!manager_.tileHosting.tileOverviewHeld && !mc.tileRecoveryTask) {
-        physical.cleanUp(context, std::nullopt, true);
-        manager_.reactiveMissionControlCurtain().cleanUp(context, std::nullopt, true);
+        physical.cleanUp(context, 0, true);
+        manager_.reactiveMissionControlCurtain().cleanUp(context, 0, true);
         manager_.reactiveMissionControlCurtain().clearPendingPlates();
         mc.reactiveOverviewGeneration.reset();
     }
@@ -104,7 +104,7 @@ bool PhysicalOverviewKey::preparationStillValid(const std::weak_ptr<WindowManage
     auto self = manager.lock();
     if (!self || (isCurrent && !isCurrent())) return false;
     if (PhysicalOverviewKey(*self).visibleHosts().keys != keys) return false;
-    return self->physicalMissionControlCurtain().lastAttemptMatches(generation, displays);
+    return self->physicalMissionControlCurtain().lastAttemptMatches(self->context(), generation, displays);
 }
 
 Task<> PhysicalOverviewKey::preparationRun(std::weak_ptr<WindowManager> manager, bool appExpose,
@@ -234,7 +234,7 @@ void PhysicalOverviewKey::windowClick(Point point, double time) {
     if (candidates.empty() || displays.empty()) return;
     ProcessContext& context = manager_.context();
     JQX246MissionControlCurtain& physical = manager_.physicalMissionControlCurtain();
-    if (!physical.lastAttemptMatches(owner.tapGeneration, displays)) return;
+    if (!physical.lastAttemptMatches(context, owner.tapGeneration, displays)) return;
     const auto bounds = physicalKeyOnScreenBounds(context);
     if (!bounds) return;
     bool selected = false;

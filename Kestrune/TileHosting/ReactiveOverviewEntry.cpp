@@ -37,7 +37,7 @@ Task<bool> ReactiveOverviewEntry::captureCover(std::weak_ptr<WindowManager> mana
     std::set<WindowNumber> windows;
     for (const auto& [window, host] : self->model.tileHosts)
         if (host.overviewGeneration == generation) windows.insert(window);
-    curtain.cleanUp(context, std::nullopt, true);
+    curtain.cleanUp(context, 0, true);
     if (windows.empty() || !curtain.begin(cover)) {
         curtain.clearPendingPlates();
         co_return false;
@@ -96,7 +96,7 @@ Task<> ReactiveOverviewEntry::entryRun(std::weak_ptr<WindowManager> manager, std
                                        " fade=" + (covered ? "true" : "false"));
         curtain.beginFade(context, entryCover(generation));
     } else {
-        curtain.cleanUp(context, std::nullopt, true);
+        curtain.cleanUp(context, 0, true);
         logger.log(LogLevel::info,
                    "JQX246-MC reactive entry ended during capture generation=" + std::to_string(generation));
     }

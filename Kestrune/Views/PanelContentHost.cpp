@@ -346,7 +346,8 @@ void PanelContentHost::afterCommit() {
             if (!pending) {
                 tickTimer_.cancel();
                 std::weak_ptr<PanelContentHost*> weak = self_;
-                tickTimer_ = commits_.host().mainQueue().after(*tick - now, [weak] {
+                // Only a redraw: a simulated Mac's idle wait need not wait for it.
+                tickTimer_ = commits_.host().mainQueue().afterForLooks(*tick - now, [weak] {
                     if (auto self = weak.lock()) {
                         if ((*self)->damage_) (*self)->invalidateChanged();
                         else (*self)->invalidate();

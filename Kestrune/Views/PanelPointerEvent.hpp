@@ -48,7 +48,8 @@ inline std::optional<PanelPointerEvent> viewPointerEvent(const PanelEvent& event
         case PanelEvent::Kind::becameKey:
         case PanelEvent::Kind::resignedKey:
         case PanelEvent::Kind::didMiniaturize:
-        case PanelEvent::Kind::didDeminiaturize: break;
+        case PanelEvent::Kind::didDeminiaturize:
+        case PanelEvent::Kind::magnify: break;
     }
     if (!kind) return std::nullopt;
     return PanelPointerEvent{*kind, {event.location.x, height - event.location.y}, event.modifierFlags, event.clickCount};

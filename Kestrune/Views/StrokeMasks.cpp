@@ -162,15 +162,24 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
     const int px = x0 + static_cast<int>(ox), py = y0 + static_cast<int>(oy);
     const int w = x1 - x0, h = y1 - y0;
     if (px < 0 || py < 0 || px + w > targetWidth || py + h > targetHeight || w <= 0 || h <= 0) return nullptr;
-    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_A8, targetWidth, targetHeight);
+    // One clear surface of the target's size is kept and only the box drawn
+    // on it is cleared again: a new one each time cleared megabytes for a
+    // card's few thousand pixels.
+    if (!scratch_ || cairo_image_surface_get_width(scratch_.get()) != targetWidth ||
+        cairo_image_surface_get_height(scratch_.get()) != targetHeight)
+        scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, targetWidth, targetHeight));
+    cairo_surface_t* whole = scratch_.get();
     cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     if (cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS || cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(whole);
+        scratch_.reset();
         cairo_surface_destroy(coverage);
         return nullptr;
     }
     cairo_surface_set_device_offset(whole, ox, oy);
     cairo_t* mc = cairo_create(whole);
+    // Nothing lands outside the box that is cleared after; its whole pixels change no coverage inside.
+    cairo_rectangle(mc, x0, y0, w, h);
+    cairo_clip(mc);
     cairo_set_matrix(mc, &m);
     cairo_set_tolerance(mc, cairo_get_tolerance(cr));
     if (clip) {
@@ -188,7 +197,10 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
         std::memcpy(to + static_cast<std::ptrdiff_t>(row) * toStride,
                     from + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, static_cast<std::size_t>(w));
     cairo_surface_mark_dirty(coverage);
-    cairo_surface_destroy(whole);
+    unsigned char* drawn = cairo_image_surface_get_data(whole);
+    for (int row = 0; row < h; ++row)
+        std::memset(drawn + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, 0, static_cast<std::size_t>(w));
+    cairo_surface_mark_dirty(whole);
     return coverage;
 }
 

@@ -98,14 +98,16 @@ private:
     bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
                    double mostPixels, const std::function<void(cairo_t*)>& paint, const Clip* clip);
     /// The coverage of `paint` (within the clip) over the device box, or none.
-    static cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
-                                      const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
-                                      int x1, int y1);
+    cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                               const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0, int x1,
+                               int y1);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 
     std::unordered_map<Key, Mask, KeyHash> masks_;
     std::size_t bytes_ = 0;
+    /// Clear but for the box being rasterised, the size of the last target.
+    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> scratch_;
 };
 
 }  // namespace kestrune

@@ -312,7 +312,17 @@ void ViewHost::rebuild() {
     for (const auto& action : fired) action();
 }
 
+void ViewHost::endPress() {
+    const auto pressed = std::exchange(pressed_, std::nullopt);
+    if (!pressed) return;
+    if (const auto* placed = find(*pressed); placed && placed->node->onPressChange) {
+        auto release = placed->node->onPressChange;
+        release(false);
+    }
+}
+
 void ViewHost::cancelGestures() {
+    endPress();
     const auto gesture = std::exchange(gesture_, std::nullopt);
     if (!gesture || !gesture->started) return;
     if (const auto* placed = find(gesture->id); placed && placed->node->drag && (placed->node->drag->onCancelled || placed->node->drag->onReset)) {
@@ -740,6 +750,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             if (!updateHover(std::nullopt)) return menu;
             break;
         case PanelPointerEvent::Kind::leftDown: {
+            endPress();
             captured_.reset();
             pressedWindow_.reset();
             dragging_ = false;
@@ -776,11 +787,18 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 if (node.dragsWindow && !pressedWindow_) pressedWindow_ = node.dragsWindow;
                 if (taps && !captured_ && !node.id.empty()) captured_ = node.id;
             }
+            if (captured_)
+                if (const auto* placed = find(*captured_); placed && placed->node->onPressChange) {
+                    pressed_ = captured_;
+                    auto press = placed->node->onPressChange;
+                    press(true);
+                }
             if (gesture_) {
                 const auto* placed = find(gesture_->id);
                 if (placed->node->drag->minimumDistance <= 0) {
                     gesture_->started = true;
                     captured_.reset();
+                    endPress();
                     auto began = placed->node->drag->onBegan;
                     auto changed = placed->node->drag->onChanged;
                     if (began) began(dragValue(*gesture_, p));
@@ -805,6 +823,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
                 const bool first = !gesture_->started;
                 gesture_->started = true;
                 captured_.reset();
+                endPress();
                 if (placed->node->cursor && setCursor) setCursor(*placed->node->cursor);
                 auto began = first ? placed->node->drag->onBegan : nullptr;
                 auto changed = placed->node->drag->onChanged;
@@ -817,6 +836,7 @@ std::optional<ViewMenu> ViewHost::handle(const PanelPointerEvent& event) {
             if (dragging_ && onDragMoved) onDragMoved(*pressedWindow_, p);
             break;
         case PanelPointerEvent::Kind::leftUp: {
+            endPress();
             const auto captured = std::exchange(captured_, std::nullopt);
             if (const auto gesture = std::exchange(gesture_, std::nullopt); gesture && gesture->started) {
                 cancelHandler_ = nullptr;

@@ -254,6 +254,10 @@ private:
     std::set<std::string> hovered_;
     /// The node that took the last left press, and where.
     std::optional<std::string> captured_;
+    /// The node told it is pressed, until it is told the press ended.
+    std::optional<std::string> pressed_;
+    /// Tells the pressed node, if any, that its press ended.
+    void endPress();
     Point pressedAt_;
     std::int64_t pressClicks_ = 0;
     std::optional<std::uint32_t> pressedWindow_;

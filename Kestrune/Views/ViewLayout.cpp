@@ -217,6 +217,8 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
     frame.origin.y += node.offsetY;
     frame.origin.x += node.offsetX;
     PlacedNode placed{&node, frame, {}, nullptr};
+    // At most one placed child a child: no placed subtree is moved as they come.
+    placed.children.reserve(node.children.size());
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),
                      std::max(0.0, frame.size.height - verticalPadding(node))};

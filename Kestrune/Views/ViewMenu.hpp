@@ -8,13 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrune {
 
 struct ViewMenuItem {
-    enum class Role { normal, destructive, divider };
+    /// `header`: a section's small title; `text`: a plain line. Neither is chosen.
+    enum class Role { normal, destructive, divider, header, text };
     Role role = Role::normal;
     std::string title;
     /// The symbol shown before the title.
@@ -23,17 +25,24 @@ struct ViewMenuItem {
     /// A submenu's items; a item with them has no action of its own.
     std::vector<ViewMenuItem> submenu = {};
     bool enabled = true;
+    /// A toggle's check mark; none: not a toggle.
+    std::optional<bool> checked = std::nullopt;
 
     static ViewMenuItem divider() { return {Role::divider, {}, {}, {}}; }
+    static ViewMenuItem header(std::string title) { return {Role::header, std::move(title), {}, {}}; }
+    static ViewMenuItem text(std::string title) { return {Role::text, std::move(title), {}, {}}; }
+    /// Whether choosing it can run anything.
+    bool choosable() const { return enabled && (role == Role::normal || role == Role::destructive); }
 };
 
 struct ViewMenu {
     std::vector<ViewMenuItem> items;
 
-    /// The titles in order, "-" for a divider.
+    /// The titles in order, "-" for a divider; a submenu's items follow
+    /// their item as "Title/Sub".
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
-        for (const auto& item : items) out.push_back(item.role == ViewMenuItem::Role::divider ? "-" : item.title);
+        listTitles(items, "", out);
         return out;
     }
     /// Runs the action of the first item titled `title`; false when there is none.
@@ -59,7 +68,7 @@ struct ViewMenu {
         for (std::size_t depth = 0; depth < path.size(); ++depth) {
             if (path[depth] >= level->size()) return false;
             const ViewMenuItem& item = (*level)[path[depth]];
-            if (item.role == ViewMenuItem::Role::divider || !item.enabled) return false;
+            if (!item.choosable()) return false;
             if (depth + 1 == path.size()) {
                 if (!item.submenu.empty()) return false;
                 if (item.action) item.action();
@@ -81,7 +90,7 @@ struct ViewMenu {
                     found = &item;
                     break;
                 }
-            if (!found || !found->enabled) return false;
+            if (!found || !found->choosable()) return false;
             if (i + 1 == path.size()) {
                 if (!found->submenu.empty()) return false;
                 if (found->action) found->action();
@@ -93,14 +102,25 @@ struct ViewMenu {
     }
 
 private:
+    static void listTitles(const std::vector<ViewMenuItem>& level, const std::string& prefix,
+                           std::vector<std::string>& out) {
+        for (const auto& item : level) {
+            out.push_back(prefix + (item.role == ViewMenuItem::Role::divider ? "-" : item.title));
+            if (!item.submenu.empty()) listTitles(item.submenu, prefix + item.title + "/", out);
+        }
+    }
     static std::vector<MenuItemDescription> describe(const std::vector<ViewMenuItem>& level) {
         std::vector<MenuItemDescription> out;
         for (std::size_t i = 0; i < level.size(); ++i) {
             MenuItemDescription entry;
             entry.separator = level[i].role == ViewMenuItem::Role::divider;
+            entry.sectionHeader = level[i].role == ViewMenuItem::Role::header;
             entry.title = level[i].title;
+            entry.symbol = level[i].symbol;
             entry.tag = static_cast<std::int64_t>(i);
-            entry.enabled = level[i].enabled;
+            // A plain line of text is shown greyed, as the platform shows an item without an action.
+            entry.enabled = level[i].enabled && level[i].role != ViewMenuItem::Role::text;
+            if (level[i].checked) entry.state = *level[i].checked ? MenuItemState::on : MenuItemState::off;
             entry.submenu = describe(level[i].submenu);
             out.push_back(std::move(entry));
         }

@@ -366,6 +366,10 @@ struct ViewNode {
     /// A context-menu press (a right press, or a left one with Control) inside
     /// the node, before any menu is built; the node takes no click for it.
     std::function<void()> onMenuOpen;
+    /// The node took a left press for its tap (true), and the press ended,
+    /// whether by a release or by a drag taking it over (false): a button's
+    /// pressed look.
+    std::function<void(bool)> onPressChange;
     /// Draws the image smoothed when scaled (else nearest pixel).
     bool imageSmoothed = true;
 

@@ -1,5 +1,7 @@
 #include "Kestrune/Views/ViewSlider.hpp"
 
+#include "Kestrune/Views/StepGrid.hpp"
+
 #include "Kestrune/Views/ViewPalette.hpp"
 
 #include <algorithm>
@@ -18,7 +20,8 @@ double ViewSlider::valueAt(double x, double track) const {
     const double low = std::min(minimum, maximum), high = std::max(minimum, maximum);
     const double fraction = track > 0 && std::isfinite(x) ? std::clamp(x / track, 0.0, 1.0) : 0.0;
     double at = low + (high - low) * fraction;
-    if (step && *step > 0 && std::isfinite(*step)) at = std::min(high, low + std::round((at - low) / *step) * *step);
+    if (step)
+        if (const auto grid = StepGrid::of(low, high, *step)) at = grid->snapped(at);
     return at;
 }
 

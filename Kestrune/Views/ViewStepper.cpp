@@ -1,5 +1,6 @@
 #include "Kestrune/Views/ViewStepper.hpp"
 
+#include "Kestrune/Views/StepGrid.hpp"
 #include "Kestrune/Views/ViewPalette.hpp"
 
 #include <algorithm>
@@ -9,8 +10,9 @@
 namespace kestrune {
 
 double ViewStepper::stepped(double from, int direction) const {
+    if (const auto grid = StepGrid::of(minimum, maximum, std::abs(step))) return grid->stepped(from, direction);
     const double low = std::min(minimum, maximum), high = std::max(minimum, maximum);
-    if (!std::isfinite(from)) return low;
+    if (!std::isfinite(from)) return from;
     return std::clamp(from + direction * std::abs(step), low, high);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // A stepper: two arrows (as ViewDatePicker draws its own) that move the
-// bound value by `step` within a closed range. A click never goes past a
-// bound: it lands on the bound, and the arrow pointing past it is
-// disabled there. An integer setting binds through `integer`.
+// bound value to the next value of the decimal grid minimum + k·step
+// (StepGrid) above or below it, within a closed range. A click that would
+// go past a bound does nothing, and the arrow pointing there is disabled.
+// A value that is not finite stays as it is. An integer setting binds
+// through `integer`.
 
 #include "Kestrune/Views/ViewBinding.hpp"
 #include "Kestrune/Views/ViewEnvironment.hpp"
@@ -25,7 +27,7 @@ struct ViewStepper {
     /// Read by assistive software; empty: the value as a number.
     std::string accessibilityValue = {};
 
-    /// The value one step up (+1) or down (−1) from `from`, within the range.
+    /// The grid value one step up (+1) or down (−1) from `from`; `from` past a bound.
     double stepped(double from, int direction) const;
     /// A binding of whole numbers, seen as doubles (exact up to 2^53).
     static ViewBinding<double> integer(ViewBinding<std::int64_t> binding);

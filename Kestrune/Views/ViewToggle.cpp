@@ -66,6 +66,7 @@ ViewNode ViewToggle::node(const ViewEnvironment& environment) const {
         under.foreground = palette.secondaryText;
         label.children.push_back(std::move(under));
     }
+    if (customLabel) label = *customLabel;
 
     ViewNode row;
     row.kind = ViewNode::Kind::hstack;

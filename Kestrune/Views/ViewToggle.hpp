@@ -9,6 +9,7 @@
 #include "Kestrune/Views/ViewEnvironment.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -26,6 +27,8 @@ struct ViewToggle {
     /// Empty: the title.
     std::string accessibilityLabel = {};
     std::string accessibilityHint = {};
+    /// In place of the title and caption (the title still names it to assistive software).
+    std::optional<ViewNode> customLabel = {};
 
     ViewNode node(const ViewEnvironment& environment) const;
 };

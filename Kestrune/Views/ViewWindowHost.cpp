@@ -7,6 +7,8 @@
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
+#include <cairo.h>
+
 namespace kestrune {
 
 namespace {
@@ -31,15 +33,24 @@ ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Bu
       environment_(windowEnvironment(context, forcedDark)),
       panel_(makeWindow(context, options, forcedDark)),
       view_(context.textSystem(), [&queue = context.host().mainQueue()] { return queue.now(); }),
-      content_(context.viewCommits(), context.logger(), panel_, [this](cairo_t* cr) { view_.draw(cr); }),
+      content_(context.viewCommits(), context.logger(), panel_,
+               [this](cairo_t* cr) {
+                   cairo_translate(cr, contentOffset_.x, contentOffset_.y);
+                   view_.draw(cr);
+               }),
       focus_(view_, &context.host().mainQueue()) {
     movableByBackground_ = options.movableByBackground;
     Host& host = context.host();
     content_.setAnimating([this] { return view_.isAnimating(); });
-    content_.setDamage([this] { return view_.takeDamage(); });
+    content_.setDamage([this] {
+        auto damage = view_.takeDamage();
+        if (damage)
+            for (Rect& rect : *damage) rect.origin = toWindow(rect.origin);
+        return damage;
+    });
     view_.toScreen = [this](Point local) {
-        const Rect frame = context_.host().panels().frame(panel_);
-        return Point{frame.origin.x + local.x, frame.maxY() - local.y};
+        const Rect content = context_.host().panels().contentRect(panel_);
+        return Point{content.origin.x + local.x, content.maxY() - local.y};
     };
     view_.subscribe = [&host](const std::string& name, ViewObservation::Center center, std::function<void()> action) {
         if (center == ViewObservation::Center::defaultCenter) {
@@ -83,8 +94,13 @@ ViewWindowHost::~ViewWindowHost() {
 WindowNumber ViewWindowHost::windowNumber() const { return context_.host().panels().windowNumber(panel_); }
 
 void ViewWindowHost::layOutAcrossWindow() {
-    const Size size = context_.host().panels().frame(panel_).size;
-    if (size == laidOutSize_) return;
+    Panels& panels = context_.host().panels();
+    const Rect frame = panels.frame(panel_);
+    const Rect content = panels.contentRect(panel_);
+    const Size size = content.size;
+    const Point offset{content.minX() - frame.minX(), frame.maxY() - content.maxY()};
+    if (size == laidOutSize_ && offset == contentOffset_) return;
+    contentOffset_ = offset;
     laidOutSize_ = size;
     // The root fills the window: across its width, and down its height unless it fixes its own.
     view_.setRoot(
@@ -111,7 +127,10 @@ void ViewWindowHost::rebuild() {
 
 Size ViewWindowHost::fitToContent(Size proposal) {
     const Size fitted = ViewLayout::fittedSize(build_(environment_), proposal, context_.textSystem());
-    context_.host().panels().setContentSize(panel_, fitted);
+    // The simulated window's frame is what setContentSize sizes; a title bar lies within it.
+    Panels& panels = context_.host().panels();
+    const double bar = panels.frame(panel_).height() - panels.contentRect(panel_).height();
+    panels.setContentSize(panel_, Size{fitted.width, fitted.height + bar});
     layOutAcrossWindow();
     return fitted;
 }
@@ -151,15 +170,17 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
         }
         case Kind::scrollWheel: {
             const double height = context_.host().panels().frame(panel_).height();
-            const PanelScrollEvent scroll{{event.location.x, height - event.location.y}, event.scrollingDeltaX,
-                                          event.scrollingDeltaY, event.hasPreciseScrollingDeltas};
+            const PanelScrollEvent scroll{toContent({event.location.x, height - event.location.y}),
+                                          event.scrollingDeltaX, event.scrollingDeltaY,
+                                          event.hasPreciseScrollingDeltas};
             const bool took = view_.scroll(scroll);
             content_.invalidateChanged();
             return took;
         }
         default: break;
     }
-    const auto pointer = viewPointerEvent(event, context_.host().panels().frame(panel_).height());
+    auto pointer = viewPointerEvent(event, context_.host().panels().frame(panel_).height());
+    if (pointer) pointer->location = toContent(pointer->location);
     if (!pointer) {
         tellController(event);
         return true;

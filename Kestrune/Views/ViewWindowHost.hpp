@@ -61,8 +61,11 @@ public:
     bool handle(const PanelEvent& event);
 
 private:
-    /// The size the tree is laid out in: the window's.
+    /// The size the tree is laid out in: the window's content rect (below a title bar).
     void layOutAcrossWindow();
+    /// From the window's top-left corner to its content's, and back.
+    Point toContent(Point inWindow) const { return {inWindow.x - contentOffset_.x, inWindow.y - contentOffset_.y}; }
+    Point toWindow(Point inContent) const { return {inContent.x + contentOffset_.x, inContent.y + contentOffset_.y}; }
     void showMenu(const ViewMenu& menu, Point screen);
     /// To the controller; false when the host went meanwhile.
     bool tellController(const PanelEvent& event);
@@ -85,6 +88,8 @@ private:
     PanelContentHost content_;
     ViewFocusChain focus_;
     Size laidOutSize_{-1, -1};
+    /// Where the content's top-left corner lies in the window, top-left.
+    Point contentOffset_{};
     std::optional<WorkspaceSubscription> displayOptions_;
     std::optional<WorkspaceSubscription> resized_;
     std::shared_ptr<ViewWindowHost*> self_ = std::make_shared<ViewWindowHost*>(this);

@@ -119,7 +119,7 @@ bool WindowManager::performRoute(const CommandRoute& route, const CommandIdentit
             return true;
         case H::zoomToTarget: return zoomToTarget(n != 0);
         case H::toggleInfiniteCanvas:
-            if (collaborators.switcher) collaborators.switcher->toggleInfiniteCanvas();
+            if (collaborators.switcher) collaborators.switcher->toggleCanvas();
             return true;
     }
     return false;

@@ -1,7 +1,6 @@
 #include "Kestrune/WindowManager/WindowManager.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
-#include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "KestruneRules/Support/WhiteSpace.hpp"
 
 #include <algorithm>
@@ -102,8 +101,9 @@ bool WindowManager::isSessionActive() {
 
 bool WindowManager::previewsEnabled() {
     if (context_.benchSwitches().value(BenchSwitch::captures) == false) return false;
-    const auto read = ConfigKeyPath::get(context_.configStore().config, "previews.enabled");
-    if (!read || !read->explicit_ || read->value.boolValue() != true) return false;
+    // The record's field, not a key-path read: every hover and sweep step asks.
+    const auto& section = context_.configStore().config.previews;
+    if (!section || section->enabled != true) return false;
     return screenRecordingGranted();
 }
 

@@ -113,7 +113,7 @@ void WindowManager::discardWindowPreviewState(ManagedWindow& window) {
     if (collaborators.border) collaborators.border->cornerRadii.forget(id);
     window.resetPortrait();
     window.portraitRefusedSize.reset();
-    portraitPeeks().dismiss(id, context_.host().panels());
+    portraitPeeks().dismiss(id);
     snapshotScroll().discardScenes(id);
     thumbnailCache().remove(id);
     captureTasks_->cancel(id);

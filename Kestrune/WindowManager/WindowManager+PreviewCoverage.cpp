@@ -15,7 +15,9 @@
 namespace kestrune {
 
 bool WindowManager::isWindowOnCurrentDesktop(WindowNumber windowID) {
-    for (const auto& [key, canvas] : model.canvases) {
+    for (const auto& entry : model.canvases) {
+        const auto& key = entry.first;
+        const auto& canvas = entry.second;
         if (!canvas || !canvas->containsWindow(windowID)) continue;
         const auto displays = DisplayInfo::all(context_.displayModel());
         const bool connected = std::any_of(displays.begin(), displays.end(),

@@ -11,7 +11,7 @@ void WindowManager::forgetWindowSideState(ManagedWindow& window, std::string_vie
     if (collaborators.border) collaborators.border->cornerRadii.forget(wid);
     window.resetPortrait();
     window.portraitRefusedSize.reset();
-    portraitPeeks().dismiss(wid, context_.host().panels());
+    portraitPeeks().dismiss(wid);
     thumbnailCache().remove(wid);
     captureTasks().cancel(wid);
     forgetTileHost(wid, reason);

@@ -33,7 +33,7 @@ WindowManager::~WindowManager() {
 // them load (and may log) as they are made.
 void WindowManager::makeSubControllers(const Settings& settings) {
     Host& host = context_.host();
-    portraitPeeks_ = std::make_unique<PortraitPeekController>();
+    portraitPeeks_ = std::make_unique<PortraitPeekController>(context_);
     scratchpad_ = std::make_unique<Scratchpad>();
     scratchpadShelf_ = std::make_unique<ScratchpadShelf>(*this);
     chordDrag_.reset();
@@ -96,7 +96,7 @@ void WindowManager::discardSnapshotScenes() {
 }
 
 void WindowManager::dismissPortraitPeeks() {
-    portraitPeeks().dismissAll(context_.host().panels());
+    portraitPeeks().dismissAll();
     noteStep("dismissPortraitPeeks");
 }
 

@@ -951,7 +951,13 @@ public:
     /// The window to raise after an unhide; none.
     std::shared_ptr<ManagedWindow> restoreAppHideView(Canvas& canvas, const DisplayInfo& display);
     void followMovedWindow(Canvas& canvas, const DisplayInfo& display);
+    /// The laid-out desktop's peek panels, and its focused window's portrait
+    /// snapshot once it stands at its full length (WindowManager+PortraitSnapshots).
     void refreshPortraitPeeks(Canvas& canvas, const DisplayInfo& display);
+    /// One snapshot of the window, kept when it was not resized meanwhile and shows content.
+    Task<> capturePortraitSnapshot(WindowNumber windowID, std::weak_ptr<ManagedWindow> window, Rect frame);
+    /// A click on a peek: focuses the window while its desktop is still the display's current one.
+    void focusPeekedWindow(WindowNumber windowID, const DisplayInfo& display, const SpaceKey& key);
     /// Hands the display's chrome the items of `stackItems()`.
     void updateStackBackdrops(const Canvas& canvas, const DisplayInfo& display);
     /// After an apply: publishes the menu bar only when the desktop's icons changed.
@@ -1620,9 +1626,7 @@ public:
     /// holds windows; the hide views follow it.
     void moveCanvas(const SpaceKey& from, const SpaceKey& to);
     /// What the display handlers reach of tile hosting, the portrait peeks,
-    /// the stack chrome, the desktop transitions and the snapshot scenes; the
-    /// thumbnails' recapture (the window previews, not built yet) is only told
-    /// to `collaborators.onStep`.
+    /// the stack chrome, the desktop transitions and the snapshot scenes.
     void publishEdgeZones();
     /// The same over the displays a pass has just read, with the canvas it found current on its display.
     void publishEdgeZones(std::span<const DisplayInfo> displays, const Canvas* current);

@@ -13,6 +13,7 @@
 namespace kestrune {
 
 class WindowManager;
+struct DisplayInfo;
 
 class MinimizedLanding {
 public:

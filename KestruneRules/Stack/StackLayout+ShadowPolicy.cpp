@@ -1,25 +1,11 @@
 #include "KestruneRules/Stack/StackLayout.hpp"
 
-#include <charconv>
-#include <cmath>
+#include "KestruneRules/Support/FiniteNumber.hpp"
+
 #include <string_view>
 #include <vector>
 
 namespace kestrune {
-
-namespace {
-
-// A whole piece read as a finite floating-point number; "inf" and "nan" are refused.
-std::optional<double> finiteNumber(std::string_view piece) {
-    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-    if (piece.empty() || piece.front() == '+' || piece.front() == ' ') return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (error != std::errc{} || end != piece.data() + piece.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 double StackLayout::ShadowPolicy::siblingMargin(double gap) const {
     if (halfGap) return gap / 2;

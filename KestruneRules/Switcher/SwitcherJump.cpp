@@ -46,7 +46,7 @@ bool SwitcherJump::owns(const KeyChord& chord, uint32_t heldModifiers) {
     const uint32_t d = m & KeyModifiers::all.rawValue;
     if (d == heldModifiers) return true;
     if (k == 38 || k == 3) return d == opt || d == cmd || (heldModifiers == (opt | shf) && d == (cmd | opt | shf));
-    if (k == 0 || k == 8 || k == 7 || k == 9) return d == cmd || d == (cmd | shf);
+    if (k == 0 || k == 8 || k == 7 || k == 9 || k == 29) return d == cmd || d == (cmd | shf);
     switch (k) {
         case 4: case 38: case 40: case 37: case 45: case 35:
             return (m & ctl) != 0;

@@ -43,6 +43,8 @@ inline constexpr std::uint32_t scrollWheel = 22;
 inline constexpr std::uint32_t otherMouseDown = 25;
 inline constexpr std::uint32_t otherMouseUp = 26;
 inline constexpr std::uint32_t otherMouseDragged = 27;
+/// A trackpad gesture (NSEventTypeGesture); a pinch has `gestureHIDType` 8.
+inline constexpr std::uint32_t gesture = 29;
 /// kCGEventTapDisabledByTimeout: the tap took too long and was switched off.
 inline constexpr std::uint32_t tapDisabledByTimeout = 0xFFFFFFFEU;
 /// kCGEventTapDisabledByUserInput.
@@ -74,6 +76,10 @@ inline constexpr std::uint32_t scrollPhase = 99;
 inline constexpr std::uint32_t scrollMomentumPhase = 123;
 /// kCGMouseEventWindowUnderMousePointer: the window a press there would reach, 0 for none.
 inline constexpr std::uint32_t windowUnderPointer = 91;
+/// A pinch gesture's change of scale less 1 (double).
+inline constexpr std::uint32_t gestureMagnification = 113;
+/// `gestureHIDType` of a pinch (kIOHIDEventTypeZoom).
+inline constexpr std::int64_t gestureZoomHIDType = 8;
 }  // namespace eventField
 
 /// A tap's callback, run on the run loop the tap was added to: the event's

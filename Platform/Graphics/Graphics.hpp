@@ -85,6 +85,9 @@ public:
     virtual std::int32_t associateMouseAndCursor(bool connected) = 0;
     /// CGPreflightScreenCaptureAccess: whether screen capture is allowed, asking nobody.
     virtual bool preflightScreenCaptureAccess() = 0;
+    /// CGRequestScreenCaptureAccess: asks the user (the system's own prompt)
+    /// and answers the current grant; granting comes later, in System Settings.
+    virtual bool requestScreenCaptureAccess() = 0;
     /// CGPreflightListenEventAccess: whether this process may listen to input events (input monitoring).
     virtual bool preflightListenEventAccess() = 0;
     /// CGEventSourceKeyState: whether the key is down in that state.

@@ -44,6 +44,8 @@ struct PanelEvent {
         /// NSWindowDidMiniaturizeNotification and NSWindowDidDeminiaturizeNotification.
         didMiniaturize,
         didDeminiaturize,
+        /// A trackpad pinch: `magnification` is the change of scale less 1.
+        magnify,
     };
     Kind kind = Kind::moved;
     /// In the panel's window, bottom-left.
@@ -56,6 +58,7 @@ struct PanelEvent {
     double scrollingDeltaX = 0;
     double scrollingDeltaY = 0;
     bool hasPreciseScrollingDeltas = false;
+    double magnification = 0;
     std::uint16_t keyCode = 0;
     std::optional<std::string> characters;
     std::optional<std::string> charactersIgnoringModifiers;

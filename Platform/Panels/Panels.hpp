@@ -153,6 +153,10 @@ public:
     virtual void setFrame(PanelId panel, Rect frame, bool display) = 0;
     /// NSWindow.frame, bottom-left; zero for a panel that is gone.
     virtual Rect frame(PanelId panel) = 0;
+    /// NSWindow.contentLayoutRect on the screen, bottom-left: the frame less
+    /// the title bar of a titled window that does not ask for full-size
+    /// content, else the frame; zero for a panel that is gone.
+    virtual Rect contentRect(PanelId panel) = 0;
     /// NSWindow.alphaValue, from 0 to 1.
     virtual void setAlpha(PanelId panel, double alpha) = 0;
     /// The NSWindow setter of one attribute (level, collectionBehavior,

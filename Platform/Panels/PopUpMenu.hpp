@@ -57,6 +57,8 @@ struct MenuItemDescription {
     /// NSMenuItem.sectionHeader: a small grey title, never chosen.
     bool sectionHeader = false;
     std::optional<MenuHostedRow> row = std::nullopt;
+    /// A system symbol shown as the item's image ("pencil"); empty: none.
+    std::string symbol = {};
 
     /// NSEvent.ModifierFlags.command and .shift.
     static constexpr std::uint64_t commandModifier = 1ull << 20;

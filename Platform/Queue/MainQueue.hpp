@@ -39,6 +39,10 @@ public:
 
     virtual void async(std::function<void()> fn) = 0;
     virtual WorkItem after(double seconds, std::function<void()> fn) = 0;
+    // As after(), for work that only draws again what already shows (a
+    // caret's blink): nothing waits for it. A simulated Mac's idle wait does
+    // not count it as pending, though its run past the deadline runs it.
+    virtual WorkItem afterForLooks(double seconds, std::function<void()> fn) { return after(seconds, std::move(fn)); }
     // First tick one interval from now. A late tick skips the ticks it missed
     // rather than running them back to back.
     virtual WorkItem repeating(double interval, std::function<void()> fn) = 0;

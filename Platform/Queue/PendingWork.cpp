@@ -51,11 +51,13 @@ std::vector<std::function<void()>> PendingWork::clear() {
     return released;
 }
 
-std::optional<double> PendingWork::nextDeadline() const {
-    if (entries_.empty()) {
-        return std::nullopt;
+std::optional<double> PendingWork::nextDeadline(bool looksOnly) const {
+    for (const auto& [key, entry] : entries_) {
+        if (looksOnly || !entry.looksOnly) {
+            return key.first;
+        }
     }
-    return entries_.begin()->first.first;
+    return std::nullopt;
 }
 
 } // namespace kestrune

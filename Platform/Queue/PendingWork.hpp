@@ -24,6 +24,7 @@ public:
         std::shared_ptr<WorkItem::State> state;
         std::function<void()> fn;
         std::optional<queue_timing::Ticks> ticks; // set for a repeating timer
+        bool looksOnly = false;                    // MainQueue::afterForLooks
     };
 
     // Records the deadline in the item's state too.
@@ -41,7 +42,8 @@ public:
     // as remove() does.
     std::vector<std::function<void()>> clear();
 
-    std::optional<double> nextDeadline() const;
+    // `looksOnly` false: the first deadline of work something waits for.
+    std::optional<double> nextDeadline(bool looksOnly = true) const;
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
 

@@ -103,7 +103,7 @@ template <> struct Codec<PanelEvent>
                   &PanelEvent::scrollingDeltaX, &PanelEvent::scrollingDeltaY,
                   &PanelEvent::hasPreciseScrollingDeltas, &PanelEvent::keyCode, &PanelEvent::characters,
                   &PanelEvent::charactersIgnoringModifiers, &PanelEvent::isRepeat,
-                  &PanelEvent::hasCGEvent> {};
+                  &PanelEvent::hasCGEvent, &PanelEvent::magnification> {};
 template <> struct Codec<Event>
     : FieldsCodec<Event, &Event::type, &Event::flags, &Event::location, &Event::timestamp, &Event::keyCode,
                   &Event::sourceState, &Event::integerFields, &Event::doubleFields, &Event::appended> {};
@@ -172,7 +172,8 @@ template <> struct Codec<MenuItemDescription>
                   &MenuItemDescription::keyEquivalentModifierMask, &MenuItemDescription::submenu,
                   &MenuItemDescription::id, &MenuItemDescription::hidden, &MenuItemDescription::state,
                   &MenuItemDescription::toolTip, &MenuItemDescription::isAlternate,
-                  &MenuItemDescription::sectionHeader, &MenuItemDescription::row> {};
+                  &MenuItemDescription::sectionHeader, &MenuItemDescription::row,
+                  &MenuItemDescription::symbol> {};
 template <> struct Codec<MenuDescription> : FieldsCodec<MenuDescription, &MenuDescription::items> {};
 template <> struct Codec<StatusItemAccessibilityChild>
     : FieldsCodec<StatusItemAccessibilityChild, &StatusItemAccessibilityChild::label, &StatusItemAccessibilityChild::role,

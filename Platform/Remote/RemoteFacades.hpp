@@ -288,6 +288,7 @@ public:
     std::int32_t warpCursor(Point location) override;
     std::int32_t associateMouseAndCursor(bool connected) override;
     bool preflightScreenCaptureAccess() override;
+    bool requestScreenCaptureAccess() override;
     bool preflightListenEventAccess() override;
     bool keyState(EventSourceState source, std::uint16_t keyCode) override;
     std::uint64_t modifierFlags() override;
@@ -356,6 +357,7 @@ public:
     WindowNumber windowNumber(PanelId panel) override;
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
+    Rect contentRect(PanelId panel) override;
     void setAlpha(PanelId panel, double alpha) override;
     double alpha(PanelId panel) override;
     /// The daemon animates; `done` runs on this process's main queue after

@@ -33,6 +33,7 @@ std::int32_t RemoteGraphics::associateMouseAndCursor(bool connected) {
     return link_.call(unreachedError, "cg.associateMouseAndCursor", connected);
 }
 bool RemoteGraphics::preflightScreenCaptureAccess() { return link_.call(false, "cg.preflightScreenCaptureAccess"); }
+bool RemoteGraphics::requestScreenCaptureAccess() { return link_.call(false, "cg.requestScreenCaptureAccess"); }
 bool RemoteGraphics::preflightListenEventAccess() { return link_.call(false, "cg.preflightListenEventAccess"); }
 bool RemoteGraphics::keyState(EventSourceState source, std::uint16_t keyCode) {
     return link_.call(false, "cg.keyState", source, keyCode);

@@ -23,6 +23,7 @@ void RemotePanels::setFrame(PanelId panel, Rect frame, bool display) {
     link_.call(nullptr, "panel.setFrame", panel, frame, display);
 }
 Rect RemotePanels::frame(PanelId panel) { return link_.call(Rect{}, "panel.frame", panel); }
+Rect RemotePanels::contentRect(PanelId panel) { return link_.call(Rect{}, "panel.contentRect", panel); }
 namespace {
 
 /// Runs a completion once, whichever of its end and its stop comes first.

@@ -25,12 +25,16 @@ struct DaemonClient {
         : host(std::make_unique<LocalHost>(world, std::move(setup))),
           defaultsBackend(world, Caller{host->pid(), world.client(host->pid()).setup.bundle}),
           emit(std::move(emitEvent)) {
-        // The clock set by the user reaches the process's default centre, as in process.
-        host->notificationCenter().addObserver(clockChanged, [relay = emit] {
-            relay("main", "nc.post", remote::Json::array({clockChanged}));
-        });
+        // The clock set by the user, and the process's own user-defaults
+        // writes (posted here, where its defaults are kept), reach the
+        // process's default centre, as in process.
+        for (const char* name : {clockChanged, defaultsChanged})
+            host->notificationCenter().addObserver(name, [relay = emit, name] {
+                relay("main", "nc.post", remote::Json::array({name}));
+            });
     }
     static constexpr const char* clockChanged = "NSSystemClockDidChangeNotification";
+    static constexpr const char* defaultsChanged = "NSUserDefaultsDidChangeNotification";
 
     std::unique_ptr<LocalHost> host;
     ClientDefaultsBackend defaultsBackend;

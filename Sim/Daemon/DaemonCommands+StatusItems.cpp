@@ -73,10 +73,12 @@ std::vector<StatusItemId> statusItemOrder(const World& world) {
 void trustCommand(World& world, const Json& arguments) {
     auto [verb, kind, bundle] = remote::decodeArguments<std::string, std::string, std::string>(arguments);
     if (verb != "grant" && verb != "revoke") throw DaemonCommandError("trust: expected grant or revoke, got " + verb);
-    std::set<std::string>* granted = kind == "accessibility"    ? &world.state().trust.accessibility
-                                     : kind == "screen-capture" ? &world.state().trust.screenCapture
-                                                                : nullptr;
-    if (!granted) throw DaemonCommandError("trust: expected accessibility or screen-capture, got " + kind);
+    std::set<std::string>* granted = kind == "accessibility"       ? &world.state().trust.accessibility
+                                     : kind == "screen-capture"    ? &world.state().trust.screenCapture
+                                     : kind == "input-monitoring" ? &world.state().trust.inputMonitoring
+                                                                   : nullptr;
+    if (!granted)
+        throw DaemonCommandError("trust: expected accessibility, screen-capture or input-monitoring, got " + kind);
     if (bundle.empty()) throw DaemonCommandError("trust: no bundle given");
     if (verb == "grant") granted->insert(bundle);
     else granted->erase(bundle);

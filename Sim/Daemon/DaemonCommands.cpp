@@ -22,7 +22,7 @@ namespace {
 using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
-                                              "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
+                                              "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.magnify", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.missionControlTileDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert", "sim.savePanel",
                                               "sim.window", "sim.postDistributed", "sim.pasteboard"};
 
@@ -607,6 +607,12 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         world.userScroll(dx, dy, lines, phases, momentum, modifiers.value_or(0));
         return nullptr;
     }
+    if (method == "sim.magnify") {
+        auto [magnification] = remote::decodeArguments<double>(arguments);
+        if (!std::isfinite(magnification)) throw DaemonCommandError("the magnification is not finite");
+        world.magnify(magnification);
+        return nullptr;
+    }
     if (method == "sim.swipe") {
         auto [direction, display] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
         using Direction = World::SwipeDirection;
@@ -623,6 +629,13 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         // The overview's own key opens and closes it: a close takes its shield
         // and tree away too, as the scenario's step does.
         if (open != world.state().missionControlOpen) world.exposeAwake();
+        return nullptr;
+    }
+    if (method == "sim.missionControlTileDrag") {
+        auto [space, to] = remote::decodeArguments<SpaceId, std::uint32_t>(arguments);
+        if (!world.missionControlTileDrag(space, to))
+            throw DaemonCommandError(world.state().missionControlOpen ? "no Desktop " + std::to_string(space)
+                                                                      : std::string("Mission Control is not open"));
         return nullptr;
     }
     if (method == "sim.missionControlDrag") {

@@ -380,6 +380,7 @@ DaemonRoutes::DaemonRoutes() {
     route("cg.warpCursor", &Graphics::warpCursor);
     route("cg.associateMouseAndCursor", &Graphics::associateMouseAndCursor);
     route("cg.preflightScreenCaptureAccess", &Graphics::preflightScreenCaptureAccess);
+    route("cg.requestScreenCaptureAccess", &Graphics::requestScreenCaptureAccess);
     route("cg.preflightListenEventAccess", &Graphics::preflightListenEventAccess);
     route("cg.keyState", &Graphics::keyState);
     route("cg.modifierFlags", &Graphics::modifierFlags);
@@ -416,6 +417,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.windowNumber", &Panels::windowNumber);
     route("panel.setFrame", &Panels::setFrame);
     route("panel.frame", &Panels::frame);
+    route("panel.contentRect", &Panels::contentRect);
     route("panel.setAlpha", &Panels::setAlpha);
     route("panel.alpha", &Panels::alpha);
     // The completion runs in the process, on its own clock.

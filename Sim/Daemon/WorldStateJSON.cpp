@@ -63,6 +63,8 @@ Json knobsJSON(const Knobs& knobs) {
             {"switchSeconds", knobs.switchSeconds},
             {"shieldDelay", knobs.shieldDelay},
             {"treeDelay", knobs.treeDelay},
+            {"mcTileFraction", knobs.mcTileFraction},
+            {"mcTileGap", knobs.mcTileGap},
             {"currentChangesAt", knobs.currentChangesAtStart ? "start" : "end"},
             {"cap", knobs.desktopCap},
             {"switchOnActivate", knobs.switchOnActivate},

@@ -120,6 +120,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.warpCursor", process, {latency, error}},
         {"graphics.associateMouse", process, {latency, error}},
         {"graphics.preflightScreenCapture", process, {latency}},
+        {"graphics.requestScreenCapture", process, {latency}},
         {"graphics.preflightListenEventAccess", process, {latency}},
         {"graphics.keyState", process, {latency}},
         {"graphics.modifierFlags", process, {latency}},
@@ -141,7 +142,7 @@ std::vector<FaultOperation> graphicsFaultOperations() {
         {"graphics.currentSystemCursor", process, {latency}},
         {"graphics.windowNumberAtPoint", process, {latency}},
         {"dock.sendNotification", {"pid", "bundle", "name"}, {latency, error}},
-        {"dock.missionControl", {"part", "display"}, {drop, latency, missing, duplicate, shortValue}},
+        {"dock.missionControl", {"part", "display", "tile"}, {drop, latency, missing, duplicate, shortValue}},
         {"dock.gesture", {"display"}, {drop, latency}},
     };
 }
@@ -204,6 +205,7 @@ std::vector<FaultOperation> windowServerFaultOperations() {
         {"ws.event", {"pid", "bundle", "code", "window"}, {drop, duplicate, shortValue}},
         {"panel.cgEvent", {"pid", "bundle", "window"}, {drop}},
         {"panel.event", {"pid", "bundle", "window"}, {duplicate}},
+        {"panel.windowNumber", process, {value}, FaultValueKind::integer},
         {"panel.createStatusItem", process, {latency, null}},
         {"panel.statusItemFrame", {"pid", "bundle", "item"}, {latency, null}},
         {"ws.setConnectionProperty", {"pid", "bundle", "key"}, {latency, error, refuse}},

@@ -426,6 +426,14 @@ bool LocalGraphics::preflightScreenCaptureAccess() {
     return answer;
 }
 
+// The prompt grants nothing; `kestrune-sim trust grant screen-capture` does.
+bool LocalGraphics::requestScreenCaptureAccess() {
+    PlatformCall call(world_, caller_, "graphics.requestScreenCapture", {});
+    const bool answer = world_.state().trust.screenCapture.count(caller_.bundle) != 0;
+    call.finish(answer ? "true" : "false");
+    return answer;
+}
+
 bool LocalGraphics::preflightListenEventAccess() {
     PlatformCall call(world_, caller_, "graphics.preflightListenEventAccess", {});
     const bool answer = world_.state().trust.inputMonitoring.count(caller_.bundle) != 0;

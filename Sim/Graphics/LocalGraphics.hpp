@@ -29,6 +29,7 @@ public:
     std::int32_t warpCursor(Point location) override;
     std::int32_t associateMouseAndCursor(bool connected) override;
     bool preflightScreenCaptureAccess() override;
+    bool requestScreenCaptureAccess() override;
     bool preflightListenEventAccess() override;
     bool keyState(EventSourceState source, std::uint16_t keyCode) override;
     std::uint64_t modifierFlags() override;

@@ -89,7 +89,11 @@ PanelId LocalPanels::create(const PanelOptions& options) {
 WindowNumber LocalPanels::windowNumber(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.windowNumber", noFields);
     const PanelState* state = find(panel);
-    const WindowNumber answer = state ? state->window.id : 0;
+    WindowNumber answer = state ? state->window.id : 0;
+    // A panel the window server gave no number (the value fault's number, 0 among them).
+    if (call.hit(FaultEffectKind::value))
+        if (const std::int64_t* chosen = call.effect()->value->asInteger())
+            answer = static_cast<WindowNumber>(*chosen);
     if (call.journalled()) call.finish({std::to_string(panel)}, std::to_string(answer));
     return answer;
 }
@@ -108,6 +112,16 @@ Rect LocalPanels::frame(PanelId panel) {
     PlatformCall call(world_, caller_, "panel.frame", noFields);
     const PanelState* state = find(panel);
     const Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
+    if (call.journalled()) call.finish({std::to_string(panel)}, rectText(answer));
+    return answer;
+}
+
+Rect LocalPanels::contentRect(PanelId panel) {
+    PlatformCall call(world_, caller_, "panel.contentRect", noFields);
+    const PanelState* state = find(panel);
+    Rect answer = state ? world_.flipped(state->window.frame) : Rect::zero();
+    if (state && (state->styleMask & windowStyle::titled) && !(state->styleMask & windowStyle::fullSizeContentView))
+        answer.size.height = std::max(0.0, answer.size.height - world_.knobs().titleBar);
     if (call.journalled()) call.finish({std::to_string(panel)}, rectText(answer));
     return answer;
 }
@@ -360,6 +374,7 @@ std::string menuItemsText(const std::vector<MenuItemDescription>& items) {
     std::string text = "[";
     for (const auto& item : items) {
         text += (text.size() > 1 ? ", " : "") + (item.separator ? std::string("-") : quotedText(item.title));
+        if (!item.symbol.empty()) text += " (" + item.symbol + ")";
         if (!item.submenu.empty()) text += " " + menuItemsText(item.submenu);
     }
     return text + "]";

@@ -26,6 +26,9 @@ public:
     WindowNumber windowNumber(PanelId panel) override;
     void setFrame(PanelId panel, Rect frame, bool display) override;
     Rect frame(PanelId panel) override;
+    /// The World draws a titled panel's bar over the top of its frame (the
+    /// `titleBar` knob), so the content lies below it.
+    Rect contentRect(PanelId panel) override;
     /// Not finite: left as it was; else clamped to [0, 1].
     void setAlpha(PanelId panel, double alpha) override;
     /// "NSAppearanceNameDarkAqua" (or a name ending "DarkAqua") is dark, any

@@ -175,7 +175,7 @@ public:
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
                   "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host", "appearance",
-                  "openedURLs"});
+                  "openedURLs", "menuBarBackground"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -199,6 +199,8 @@ public:
         if (auto* apps = member(top, "apps")) readApps(*apps, memberPath(path, "apps"), scenario);
         if (auto* system = member(top, "systemWindows"))
             readSystemWindows(*system, memberPath(path, "systemWindows"), scenario);
+        if (auto* background = member(top, "menuBarBackground"))
+            scenario.state.menuBarBlurred = boolAt(*background, memberPath(path, "menuBarBackground"));
         if (auto* host = member(top, "host")) scenario.state.hostName = stringAt(*host, memberPath(path, "host"));
         if (auto* opened = member(top, "openedURLs")) {
             const std::string at = memberPath(path, "openedURLs");
@@ -902,8 +904,13 @@ private:
                     overview.op = MissionControlStep::Op::drag;
                     overview.window = window("window");
                     overview.space = integerAt<SpaceId>(required(object, "space", at), memberPath(at, "space"), 1);
+                } else if (op == "drag-tile") {
+                    onlyKeys(object, at, {"at", "do", "op", "space", "to"});
+                    overview.op = MissionControlStep::Op::dragTile;
+                    overview.space = integerAt<SpaceId>(required(object, "space", at), memberPath(at, "space"), 1);
+                    overview.to = integerAt<std::size_t>(required(object, "to", at), memberPath(at, "to"), 0);
                 } else {
-                    failScenario(memberPath(at, "op"), "expected \"open\", \"close\" or \"drag\"");
+                    failScenario(memberPath(at, "op"), "expected \"open\", \"close\", \"drag\" or \"drag-tile\"");
                 }
                 step.action = overview;
             } else if (action == "click") {

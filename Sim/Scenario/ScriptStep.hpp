@@ -157,10 +157,13 @@ struct DisplayChange {
 
 /// The user opens or closes Mission Control, or drags a window onto a Desktop's tile in it.
 struct MissionControlStep {
-    enum class Op { open, close, drag } op = Op::open;
+    enum class Op { open, close, drag, dragTile } op = Op::open;
     /// For drag.
     WindowNumber window = 0;
+    /// For drag and drag-tile.
     SpaceId space = 0;
+    /// For drag-tile: the thumbnail's new place in its row.
+    std::size_t to = 0;
     friend bool operator==(const MissionControlStep&, const MissionControlStep&) = default;
 };
 

@@ -23,6 +23,10 @@ WorkItem LaneMainQueue::after(double seconds, std::function<void()> fn) {
     return core_->schedule(lane_, seconds, std::move(fn));
 }
 
+WorkItem LaneMainQueue::afterForLooks(double seconds, std::function<void()> fn) {
+    return core_->scheduleLooks(lane_, seconds, std::move(fn));
+}
+
 WorkItem LaneMainQueue::repeating(double interval, std::function<void()> fn) {
     return core_->scheduleRepeating(lane_, interval, std::move(fn));
 }

@@ -24,6 +24,7 @@ public:
     bool isCurrent() const override;
     void async(std::function<void()> fn) override;
     WorkItem after(double seconds, std::function<void()> fn) override;
+    WorkItem afterForLooks(double seconds, std::function<void()> fn) override;
     WorkItem repeating(double interval, std::function<void()> fn) override;
     WorkItem watchReadable(int fd, std::function<void()> fn) override;
     using MainQueue::addObserver;

@@ -19,6 +19,9 @@ public:
     bool isCurrent() const override { return queue_.isCurrent(); }
     void async(std::function<void()> fn) override { queue_.async(std::move(fn)); }
     WorkItem after(double seconds, std::function<void()> fn) override { return queue_.after(seconds, std::move(fn)); }
+    WorkItem afterForLooks(double seconds, std::function<void()> fn) override {
+        return queue_.afterForLooks(seconds, std::move(fn));
+    }
     WorkItem repeating(double interval, std::function<void()> fn) override {
         return queue_.repeating(interval, std::move(fn));
     }

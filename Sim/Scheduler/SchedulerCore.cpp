@@ -135,7 +135,8 @@ void SchedulerCore::endLane(LaneId id) {
     // If it waits for a lock, unlock skips it: an ended lane is never handed one.
 }
 
-WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optional<double> delay, double interval) {
+WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optional<double> delay, double interval,
+                              bool looksOnly) {
     auto state = std::make_shared<WorkItem::State>();
     state->onCancel = [weak = weak_from_this(), id, raw = state.get()] {
         auto self = weak.lock();
@@ -163,7 +164,7 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
     catchUpWithRealClock();
     double clock = now();
     if (delay) {
-        lane->pending.insert({state, std::move(fn), std::nullopt}, queue_timing::deadlineAfter(clock, *delay));
+        lane->pending.insert({state, std::move(fn), std::nullopt, looksOnly}, queue_timing::deadlineAfter(clock, *delay));
     } else {
         queue_timing::Ticks ticks{clock, queue_timing::clampInterval(interval), 1};
         lane->pending.insert({state, std::move(fn), ticks}, ticks.current());
@@ -180,6 +181,10 @@ WorkItem SchedulerCore::insert(LaneId id, std::function<void()> fn, std::optiona
 
 WorkItem SchedulerCore::schedule(LaneId lane, double delay, std::function<void()> fn) {
     return insert(lane, std::move(fn), delay, 0);
+}
+
+WorkItem SchedulerCore::scheduleLooks(LaneId lane, double delay, std::function<void()> fn) {
+    return insert(lane, std::move(fn), delay, 0, true);
 }
 
 WorkItem SchedulerCore::scheduleRepeating(LaneId lane, double interval, std::function<void()> fn) {
@@ -269,7 +274,7 @@ double SchedulerCore::readyTime(const Lane& lane) const {
     double at = never;
     switch (lane.state) {
     case LaneState::idle:
-        at = lane.sourcesReady ? clock : lane.pending.nextDeadline().value_or(never);
+        at = lane.sourcesReady ? clock : lane.pending.nextDeadline(!idleWait_).value_or(never);
         break;
     case LaneState::ready:
         at = clock;
@@ -284,7 +289,7 @@ double SchedulerCore::readyTime(const Lane& lane) const {
         at = lane.wakeAt;
         break;
     case LaneState::modal:
-        at = lane.sourcesReady ? clock : std::min(lane.wakeAt, lane.pending.nextDeadline().value_or(never));
+        at = lane.sourcesReady ? clock : std::min(lane.wakeAt, lane.pending.nextDeadline(!idleWait_).value_or(never));
         break;
     default:
         break;
@@ -537,7 +542,11 @@ void SchedulerCore::sleep(double seconds) {
         throw LaneStopped{};
     }
     lane->state = LaneState::sleeping;
-    lane->wakeAt = queue_timing::deadlineAfter(now(), seconds);
+    // On the real clock the clock stays where its pass began while lanes run,
+    // so a call made later in that pass would end its latency early: it counts
+    // from the real time it was made.
+    const double from = realClock_ ? std::max(now(), realUptime()) : now();
+    lane->wakeAt = queue_timing::deadlineAfter(from, seconds);
     yieldBaton(lock, *lane, true);
     if (!resume(*lane) && !unwinding()) {
         throw LaneStopped{};
@@ -994,6 +1003,11 @@ bool SchedulerCore::runUntilIdle(double limit) {
     Driving driving(*this, lock);
     double end = now() + nonNegative(limit);
     prepareDrive();
+    idleWait_ = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{idleWait_};
     runPass(lock, end);
     return !nextReadyTime();
 }

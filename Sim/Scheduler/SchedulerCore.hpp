@@ -86,6 +86,8 @@ public:
     bool hasLane(LaneId lane) const;
     void endLane(LaneId lane);
     WorkItem schedule(LaneId lane, double delay, std::function<void()> fn);
+    // Work runUntilIdle does not wait for (MainQueue::afterForLooks).
+    WorkItem scheduleLooks(LaneId lane, double delay, std::function<void()> fn);
     WorkItem scheduleRepeating(LaneId lane, double interval, std::function<void()> fn);
     WorkItem watchReadable(LaneId lane, int fd, std::function<void()> fn);
     LoopObservers& observers(LaneId lane);
@@ -189,7 +191,8 @@ private:
     void wakeOne(SimConditionState& condition);
     void wakeDriverForOutside();
     std::condition_variable* startPassFromOutside();
-    WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval);
+    WorkItem insert(LaneId lane, std::function<void()> fn, std::optional<double> delay, double interval,
+                    bool looksOnly = false);
 
     void laneMain(Lane& lane);
     void runTurn(Lock& lock, Lane& lane);
@@ -227,6 +230,8 @@ private:
     // The CPU its lanes and its driver share.
     SharedCPU sharedCPU_;
     double target_ = 0;
+    // Inside runUntilIdle: work only for looks sets no lane's ready time.
+    bool idleWait_ = false;
     std::condition_variable driverCv_;
     bool waitingForOutside_ = false;
     bool outsideWake_ = false;

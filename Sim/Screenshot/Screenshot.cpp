@@ -412,6 +412,30 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     };
     constexpr std::int32_t mainMenuLevel = 24;
     bool menuBarsDrawn = false;
+    // An open overview: a veil over the displays and the Desktops' thumbnails
+    // with their numbers, under the windows above the shield's layer.
+    constexpr std::int32_t shieldLevel = 19;
+    const bool overview = world.state().missionControlOpen;
+    bool overviewDrawn = false;
+    const auto drawOverview = [&] {
+        for (const auto* display : displays) {
+            const Rect& f = display->frame;
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+            cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, f.size.height);
+            cairo_fill(cr);
+            drawText(cr, font, 22, "Mission Control", f.origin.x, f.origin.y + f.size.height / 2, f.size.width,
+                     {1, 1, 1}, 0.9, true);
+            for (std::size_t i = 0; i < display->desktops.size(); ++i) {
+                const Rect tile = world.missionControlThumbnail(*display, i);
+                cairo_set_source_rgba(cr, 1, 1, 1, display->desktops[i].id == display->current ? 0.95 : 0.6);
+                cairo_set_line_width(cr, 2);
+                cairo_rectangle(cr, tile.origin.x, tile.origin.y, tile.size.width, tile.size.height);
+                cairo_stroke(cr);
+                drawText(cr, font, std::max(8.0, tile.size.height * 0.16), desktopName(world, display->desktops[i].id),
+                         tile.origin.x, tile.origin.y + tile.size.height * 0.2, tile.size.width, {1, 1, 1}, 0.9, true);
+            }
+        }
+    };
 
     // Windows and panels, back to front, clipped to the displays drawn.
     cairo_save(cr);
@@ -430,22 +454,17 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
             drawMenuBars();
             menuBarsDrawn = true;
         }
+        if (overview && !overviewDrawn && it->window->layer > shieldLevel) {
+            drawOverview();
+            overviewDrawn = true;
+        }
         drawWindow(cr, world, *it, *drawn, font);
     }
     if (!menuBarsDrawn) drawMenuBars();
+    if (overview && !overviewDrawn) drawOverview();
     // A menu open under a status item is over everything.
     drawOpenMenu(cr, world, font);
     cairo_restore(cr);
-
-    if (world.state().missionControlOpen) {
-        for (const auto* display : displays) {
-            const Rect& f = display->frame;
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-            cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, f.size.height);
-            cairo_fill(cr);
-            drawText(cr, font, 22, "Mission Control", f.origin.x, f.origin.y + 60, f.size.width, {1, 1, 1}, 0.9, true);
-        }
-    }
 
     // The pointer: an arrow at its tip.
     const Point p = world.state().pointer;

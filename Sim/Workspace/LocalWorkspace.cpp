@@ -2,6 +2,8 @@
 
 #include "Sim/World/LineText.hpp"
 
+#include <cctype>
+
 namespace kestrune::sim {
 
 namespace {
@@ -91,6 +93,12 @@ bool LocalWorkspace::terminate(Pid pid) {
 }
 
 bool LocalWorkspace::openURL(const std::string& url) {
+    // NSURL(string:) of a text without a scheme opens nothing and is recorded nowhere.
+    const std::size_t colon = url.find(':');
+    const bool schemed = colon != std::string::npos && colon > 0 &&
+                         std::isalpha(static_cast<unsigned char>(url[0])) &&
+                         url.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") >= colon;
+    if (!schemed) return false;
     PlatformCall call(world_, caller_, "workspace.openURL", {{"url", url}}, {url});
     const bool answer = !call.hit(FaultEffectKind::refuse);
     if (answer) world_.state().openedURLs.push_back(url);

@@ -168,6 +168,12 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
                 return knobFailure(at, "expected seconds from 0 to 86400");
             (name == "switchSeconds" ? knobs.switchSeconds
                                      : name == "shieldDelay" ? knobs.shieldDelay : knobs.treeDelay) = *seconds;
+        } else if (name == "mcTileFraction" || name == "mcTileGap") {
+            auto number = value.doubleValue();
+            const bool fraction = name == "mcTileFraction";
+            if (!number || !(fraction ? *number > 0 && *number <= 1 : *number >= 0 && *number <= 1000))
+                return knobFailure(at, fraction ? "expected a share above 0, at most 1" : "expected points from 0 to 1000");
+            (fraction ? knobs.mcTileFraction : knobs.mcTileGap) = *number;
         } else if (name == "currentChangesAt") {
             const std::string* text = value.asString();
             if (!text || (*text != "start" && *text != "end")) return knobFailure(at, "expected \"start\" or \"end\"");

@@ -79,6 +79,10 @@ struct Knobs {
     /// Seconds after Mission Control opens until its shield is listed and its tree published.
     double shieldDelay = 0.1;
     double treeDelay = 0.2;
+    /// Mission Control's Desktop thumbnails: their share of the display's
+    /// width and height, and the points between two of them.
+    double mcTileFraction = 0.12;
+    double mcTileGap = 16;
     /// The most Desktops (type 0) Mission Control's add button makes on one display.
     std::int32_t desktopCap = 16;
     /// Whether the program's posted events count as the user's input (pressed keys, flags).

@@ -48,13 +48,14 @@ void World::postEvent(Pid pid, EventTapLocation location, const Event& posted) {
 void World::deliverEvent(Pid pid, const Event& event) {
     (void)pid;
     if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
-        routeKey(event.keyCode, event.type == cgEventType::keyDown, false, event.flags);
+        // Field 8 marks a key repeat.
+        routeKey(event.keyCode, event.type == cgEventType::keyDown, event.integerField(8) != 0, event.flags);
         return;
     }
     if (isHorizontalDockSwipe(event)) dockSwipe(event);
     if (isVerticalDockSwipe(event)) verticalDockSwipe(event);
     const bool pointerEvent = (event.type >= cgEventType::leftMouseDown && event.type <= cgEventType::rightMouseDragged) ||
-                              event.type == cgEventType::scrollWheel ||
+                              event.type == cgEventType::scrollWheel || event.type == cgEventType::gesture ||
                               (event.type >= cgEventType::otherMouseDown && event.type <= cgEventType::otherMouseDragged);
     if (!pointerEvent) return;
     const auto number = windowAt(event.location);

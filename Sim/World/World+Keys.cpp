@@ -45,6 +45,9 @@ constexpr std::array<std::uint16_t, 30> functionFlagKeys{
     123, 124, 125, 126, 115, 119, 116, 121, 117, 114,
     122, 120, 99,  118, 96,  97,  98,  100, 101, 109, 103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
 
+constexpr std::uint32_t userKeyAutorepeatField = 8;
+constexpr std::uint32_t userKeySourcePidField = 41;
+
 bool setsFunctionFlag(std::uint16_t code) {
     return std::find(functionFlagKeys.begin(), functionFlagKeys.end(), code) != functionFlagKeys.end();
 }
@@ -64,7 +67,7 @@ void World::keyDown(std::uint16_t keyCode) {
         modifiersChanged(keyCode);
         return;
     }
-    routeKey(keyCode, true, false);
+    userKeyEvent(keyCode, true, false);
     repeatKey(keyCode, knobs_.keyRepeat.delay);
 }
 
@@ -78,7 +81,7 @@ void World::keyUp(std::uint16_t keyCode) {
         repeat->second.cancel();
         repeats_.erase(repeat);
     }
-    routeKey(keyCode, false, false);
+    userKeyEvent(keyCode, false, false);
 }
 
 void World::holdModifiers(std::uint32_t carbon) {
@@ -107,9 +110,24 @@ void World::pressKey(std::uint16_t keyCode, std::uint32_t carbon) {
 void World::repeatKey(std::uint16_t keyCode, double delay) {
     repeats_[keyCode] = scheduler_.post(worldLane_, delay, [this, keyCode] {
         if (!state_.keyboard.keysDown.count(keyCode)) return;
-        routeKey(keyCode, true, true);
+        userKeyEvent(keyCode, true, true);
         repeatKey(keyCode, knobs_.keyRepeat.interval);
     });
+}
+
+// From no process (field 41 is 0); an arrow key carries the function flag
+// as a Mac keyboard sends it.
+void World::userKeyEvent(std::uint16_t keyCode, bool down, bool autorepeat) {
+    Event event;
+    event.type = down ? cgEventType::keyDown : cgEventType::keyUp;
+    event.keyCode = keyCode;
+    event.flags = state_.keyboard.flags;
+    if (setsFunctionFlag(keyCode)) event.flags |= modifierFlag::function;
+    event.timestamp = nextPostedTimestamp();
+    event.integerFields[userKeySourcePidField] = 0;
+    if (autorepeat) event.integerFields[userKeyAutorepeatField] = 1;
+    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
 }
 
 void World::routeKey(std::uint16_t keyCode, bool down, bool autorepeat) {

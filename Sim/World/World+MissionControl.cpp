@@ -1,5 +1,8 @@
 #include "Sim/World/World.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestrune::sim {
 
 namespace {
@@ -35,6 +38,24 @@ std::optional<TreeNode> decodeTreeId(std::uint64_t id) {
 }
 
 std::uint64_t groupId(std::size_t display) { return treeBase + (display + 1) * groupStride; }
+
+// The row of thumbnails: centred at the top of the display, 24 points down.
+Rect thumbnailFrame(const Knobs& knobs, const Rect& display, std::size_t count, std::size_t tile) {
+    const double width = display.size.width * knobs.mcTileFraction;
+    const double height = display.size.height * knobs.mcTileFraction;
+    const double row = static_cast<double>(count) * width + static_cast<double>(count > 0 ? count - 1 : 0) * knobs.mcTileGap;
+    const double left = display.midX() - row / 2;
+    return Rect{left + static_cast<double>(tile) * (width + knobs.mcTileGap), display.minY() + 24, width, height};
+}
+
+// What of the row shows: at most the display's width less 96 points, centred.
+Rect visibleThumbnailRow(const Knobs& knobs, const Rect& display, std::size_t count) {
+    const double height = display.size.height * knobs.mcTileFraction;
+    const double row = static_cast<double>(count) * display.size.width * knobs.mcTileFraction +
+                       static_cast<double>(count > 0 ? count - 1 : 0) * knobs.mcTileGap;
+    const double shown = std::max(0.0, std::min(row, display.size.width - 96));
+    return Rect{display.midX() - shown / 2, display.minY() + 24, shown, height};
+}
 
 }  // namespace
 
@@ -203,6 +224,22 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
     }
     if (node->kind == Kind::group && name == "AXPosition") return answer(display.frame.origin);
     if (node->kind == Kind::group && name == "AXSize") return answer(display.frame.size);
+    // Frames: from 27 a thumbnail's position is its centre, and the list's is the row's visible part.
+    if ((node->kind == Kind::tile || (node->kind == Kind::list && !below27)) && (name == "AXPosition" || name == "AXSize")) {
+        const bool tile = node->kind == Kind::tile;
+        if (faults_.armedFor("dock.missionControl")) {
+            FaultSubject subject{{"part", tile ? "tileFrame" : "listFrame"}, {"display", display.uuid}};
+            if (tile) subject.emplace("tile", std::to_string(node->tile));
+            if (auto effect = faults_.hit("dock.missionControl", subject, now());
+                effect && effect->kind == FaultEffectKind::missing)
+                return AXResult{axError::noValue, std::nullopt};
+        }
+        const auto count = static_cast<std::size_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(spaces.size()) + tileSkew));
+        const Rect frame = tile ? thumbnailFrame(knobs_, display.frame, count, node->tile)
+                                : visibleThumbnailRow(knobs_, display.frame, count);
+        if (name == "AXSize") return answer(frame.size);
+        return answer(tile && !below27 ? Point{frame.midX(), frame.midY()} : frame.origin);
+    }
     return AXResult{axError::attributeUnsupported, std::nullopt};
 }
 
@@ -290,6 +327,37 @@ bool World::missionControlDrag(WindowNumber number, SpaceId to) {
         // on that display's Desktop, it shows there, as after a display change.
         bringWindowsOnScreen(shown);
     }
+    return true;
+}
+
+Rect World::missionControlThumbnail(const DisplayState& display, std::size_t tile) const {
+    return thumbnailFrame(knobs_, display.frame, display.desktops.size(), tile);
+}
+
+bool World::missionControlTileDrag(SpaceId id, std::size_t to) {
+    const SpaceRef ref = space(id);
+    if (!state_.missionControlOpen || !ref.display || !ref.desktop) return false;
+    const auto& spaces = ref.display->desktops;
+    const auto from = static_cast<std::size_t>(ref.desktop - spaces.data());
+    to = std::min(to, spaces.size() - 1);
+    const Rect start = thumbnailFrame(knobs_, ref.display->frame, spaces.size(), from);
+    const Rect end = thumbnailFrame(knobs_, ref.display->frame, spaces.size(), to);
+    const Point pressed{start.midX(), start.midY()};
+    const double travel = end.midX() - start.midX();
+    constexpr double frame = 1.0 / 60, step = 2;
+    const auto steps = static_cast<int>(std::ceil(std::abs(travel) / step));
+    mouseInput(cgEventType::mouseMoved, pressed);
+    mouseInput(cgEventType::leftMouseDown, pressed);
+    for (int i = 1; i <= steps; ++i) {
+        const double moved = std::min(std::abs(travel), step * i) * (travel < 0 ? -1 : 1);
+        const Point at{pressed.x + moved, pressed.y};
+        scheduler_.post(worldLane_, i * frame, [this, at] { mouseInput(cgEventType::leftMouseDragged, at); });
+    }
+    const Point released{pressed.x + travel, pressed.y};
+    scheduler_.post(worldLane_, (steps + 1) * frame, [this, id, to, released] {
+        if (state_.missionControlOpen) moveDesktop(id, to);
+        mouseInput(cgEventType::leftMouseUp, released);
+    });
     return true;
 }
 

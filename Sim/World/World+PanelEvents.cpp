@@ -250,6 +250,13 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
             sendPanelEvent(*panelUnder, scroll, std::nullopt);
             break;
         }
+        case cgEventType::gesture: {
+            if (!panelUnder || event.integerField(eventField::gestureHIDType) != eventField::gestureZoomHIDType) break;
+            PanelEvent pinch = kindOf(PanelEvent::Kind::magnify, base);
+            pinch.magnification = event.doubleField(eventField::gestureMagnification);
+            sendPanelEvent(*panelUnder, pinch, std::nullopt);
+            break;
+        }
         default: break;
     }
 

@@ -106,6 +106,7 @@ void World::runScriptStep(const ScriptStep& step) {
                     if (world.state().missionControlOpen) world.closeMissionControl();
                     break;
                 case Op::drag: world.missionControlDrag(step.window, step.space); break;
+                case Op::dragTile: world.missionControlTileDrag(step.space, step.to); break;
             }
         }
         void operator()(const ClickStep& step) const { world.click(step.point, step.right, step.modifiers, step.count); }

@@ -251,6 +251,18 @@ void World::scroll(double vertical, double horizontal, bool continuous, std::int
     runTapPasses();
 }
 
+void World::magnify(double magnification) {
+    Event event;
+    event.type = cgEventType::gesture;
+    event.location = state_.pointer;
+    event.flags = state_.keyboard.flags;
+    event.timestamp = nextPostedTimestamp();
+    event.integerFields[eventField::gestureHIDType] = eventField::gestureZoomHIDType;
+    event.doubleFields[eventField::gestureMagnification] = magnification;
+    tapPasses_.push_back(TapPass{0, event, static_cast<std::uint32_t>(EventTapLocation::hid), {}});
+    runTapPasses();
+}
+
 bool World::userSwipe(SwipeDirection direction, const std::optional<std::string>& displayUUID) {
     Point at = state_.pointer;
     if (displayUUID) {

@@ -822,6 +822,10 @@ public:
     /// and a momentum phase (0 for none), the modifiers held now.
     void scroll(double vertical, double horizontal, bool continuous, std::int64_t phase = 0,
                 std::int64_t momentumPhase = 0);
+    /// The user pinches on the trackpad at the pointer: one gesture event
+    /// whose magnification is the change of scale less 1, the modifiers held
+    /// now; a panel under the pointer hears it as a magnify.
+    void magnify(double magnification);
     /// The user moves the pointer to a point: a mouse move, or a left drag
     /// while the primary button is held. Nothing for a point that is not finite.
     void moveMouse(Point to);
@@ -934,6 +938,15 @@ public:
     /// display's corner, with 806. False while closed, for an unknown window
     /// or a Space that is no display's Desktop.
     bool missionControlDrag(WindowNumber window, SpaceId space);
+    /// The user drags a Desktop's thumbnail to place `to` of its row: a press
+    /// at its centre, drags of 2 points a frame along the row to the centre
+    /// of the thumbnail there, then the release, all through the event
+    /// pipeline; at the release the Desktop moves (`moveDesktop`). False,
+    /// doing nothing, while Mission Control is closed or for a Space no
+    /// display lists.
+    bool missionControlTileDrag(SpaceId space, std::size_t to);
+    /// Where Mission Control draws thumbnail `tile` of a display's row (top-left).
+    Rect missionControlThumbnail(const DisplayState& display, std::size_t tile) const;
 
     // --- The system's own windows (World+SystemWindows.cpp): listed in the
     // window lists by layer, in front of the windows of a lower layer.
@@ -1133,6 +1146,8 @@ private:
     void modifiersChanged(std::uint16_t keyCode);
     void keyDownToMonitors(std::uint16_t keyCode, std::uint64_t flags);
     void repeatKey(std::uint16_t keyCode, double delay);
+    /// A user's key event entering at HID: it passes the taps, then takes the key path.
+    void userKeyEvent(std::uint16_t keyCode, bool down, bool autorepeat);
     HotKeyRegistry hotKeys_;
     EventMonitors monitors_;
     std::vector<Keystroke> strayKeystrokes_;

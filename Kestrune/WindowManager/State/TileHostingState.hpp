@@ -56,6 +56,9 @@ struct TileHostingState {
     /// The window server refused a host Space this run: hosting stays off
     /// for the rest of it, whatever a later orphan pass finds.
     bool tileHostCreateRefused = false;
+    /// The developer switch "hosting" is off: hosting stays off until it is
+    /// turned on again, whatever a later orphan pass finds.
+    bool hostingSwitchedOff = false;
     std::set<WindowNumber> tileSizeChecks;
     std::set<WindowNumber> tileSizeRefused;
     std::map<WindowNumber, Size> tileSizeAccepted;

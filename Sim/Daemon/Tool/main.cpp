@@ -61,7 +61,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   appearance [dark|light] [--reduce-motion on|off] [--reduce-transparency on|off] [--increase-contrast on|off] [--accent R,G,B]
   menu next PATH|none | menu list [--json] [--mods M] [--path P] | menu choose PATH | menu cancel
   status-item list [--json] | status-item click [N] [--at X] [--right] [--mods M]
-  trust grant|revoke accessibility|screen-capture BUNDLE
+  trust grant|revoke accessibility|screen-capture|input-monitoring BUNDLE
   alert next BUTTON [--text T]
   save-panel next PATH|none
 `kestrune-sim VERB --help` describes one verb.
@@ -93,7 +93,7 @@ const std::map<std::string, std::string> verbHelp = {
                     "list prints the programs' items in the menu bar (owner, frame, length, tool tip, accessibility\n"
                     "label, value and children); click is the user's click on the N-th of them (from 1, the first made,\n"
                     "default 1) at its centre, or X points from its left edge, holding the modifiers M.\n"},
-    {"trust", "usage: kestrune-sim trust grant|revoke accessibility|screen-capture BUNDLE\n"
+    {"trust", "usage: kestrune-sim trust grant|revoke accessibility|screen-capture|input-monitoring BUNDLE\n"
               "Grants or revokes a permission of the application BUNDLE, as the user does in System Settings.\n"},
     {"alert", "usage: kestrune-sim alert next BUTTON [--text T]\n"
               "Scripts the answer of the next alert: the button with the title BUTTON, or at the place BUTTON\n"
@@ -144,12 +144,17 @@ const std::map<std::string, std::string> verbHelp = {
                "Scrolls at the pointer by DX,DY points of a trackpad, or lines of a wheel with --lines; --phases\n"
                "makes it a gesture that begins, changes and ends, --momentum adds a momentum tail; the events\n"
                "carry the modifiers M held, as click takes them.\n"},
+    {"magnify", "usage: kestrune-sim magnify M\n"
+                "Pinches on the trackpad at the pointer: one gesture whose change of scale is M (0.1 zooms in\n"
+                "by a tenth, -0.1 out); the events carry the modifiers held.\n"},
     {"swipe", "usage: kestrune-sim swipe left|right|up [--display UUID]\n"
               "The user's three-finger dock swipe at the pointer's display (or the one named): left and right\n"
               "move its Desktop, up opens Mission Control.\n"},
     {"mission-control", "usage: kestrune-sim mission-control open|close | mission-control drag WID SPACE\n"
+                        "       | mission-control drag-tile SPACE I\n"
                         "drag: while it is open, the user drags a window onto a Desktop's tile (a press at its\n"
-                        "centre, a drag of 20 points, the drop and the release).\n"},
+                        "centre, a drag of 20 points, the drop and the release). drag-tile: the user drags a\n"
+                        "Desktop's tile to place I of its row (from 0), 2 points a frame.\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
@@ -639,8 +644,8 @@ int run(std::vector<std::string> argv) {
     } else if (verb == "trust") {
         expect(3);
         if (pos[0] != "grant" && pos[0] != "revoke") throw UsageError{"trust: expected grant or revoke, got " + pos[0]};
-        if (pos[1] != "accessibility" && pos[1] != "screen-capture")
-            throw UsageError{"trust: expected accessibility or screen-capture, got " + pos[1]};
+        if (pos[1] != "accessibility" && pos[1] != "screen-capture" && pos[1] != "input-monitoring")
+            throw UsageError{"trust: expected accessibility, screen-capture or input-monitoring, got " + pos[1]};
         status = callDaemon(socket, "sim.trust", Json::array({pos[0], pos[1], pos[2]}), result);
     } else if (verb == "alert") {
         expect(2);
@@ -772,6 +777,9 @@ int run(std::vector<std::string> argv) {
         const std::uint32_t modifiers = args.options.count("--mods") ? modifiersOf(args.options["--mods"]) : 0;
         status = callDaemon(socket, "sim.scroll", Json::array({delta.x, delta.y, lines, phases, momentum, modifiers}),
                             result);
+    } else if (verb == "magnify") {
+        expect(1);
+        status = callDaemon(socket, "sim.magnify", Json::array({number(pos[0], "magnify")}), result);
     } else if (verb == "swipe") {
         expect(1);
         if (pos[0] != "left" && pos[0] != "right" && pos[0] != "up")
@@ -779,14 +787,19 @@ int run(std::vector<std::string> argv) {
         const Json display = args.options.count("--display") ? Json(args.options["--display"]) : Json();
         status = callDaemon(socket, "sim.swipe", Json::array({pos[0], display}), result);
     } else if (verb == "mission-control") {
-        if (!pos.empty() && pos[0] == "drag") {
+        if (!pos.empty() && pos[0] == "drag-tile") {
+            expect(3);
+            const auto limit = std::numeric_limits<std::uint32_t>::max();
+            status = callDaemon(socket, "sim.missionControlTileDrag",
+                                Json::array({whole(pos[1], "space", limit), whole(pos[2], "place", limit)}), result);
+        } else if (!pos.empty() && pos[0] == "drag") {
             expect(3);
             const auto limit = std::numeric_limits<std::uint32_t>::max();
             status = callDaemon(socket, "sim.missionControlDrag",
                                 Json::array({whole(pos[1], "window", limit), whole(pos[2], "space", limit)}), result);
         } else {
             expect(1);
-            if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open, close or drag"};
+            if (pos[0] != "open" && pos[0] != "close") throw UsageError{"mission-control: expected open, close, drag or drag-tile"};
             status = callDaemon(socket, "sim.missionControl", Json::array({pos[0] == "open"}), result);
         }
     } else if (verb == "list") {

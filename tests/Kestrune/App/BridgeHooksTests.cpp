@@ -220,13 +220,15 @@ TEST(BridgeHooks, HooksReachTheirOperationWithTheirFixedArguments) {
         std::vector<std::string> steps;
     };
     const std::vector<Case> cases{
-        {"switcher select", [](CommandBridge& b) { b.onSwitcherSelect(2); }, {"SwitcherController.debugSelect 2"}},
         {"ghost keys", [](CommandBridge& b) { b.onToggleGhostKeys(); }, {"GhostKeysController.setShowShortcutKeys true"}},
         {"ghost keys again", [](CommandBridge& b) { b.onToggleGhostKeys(); },
          {"GhostKeysController.setShowShortcutKeys false"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(program.stepsOf([&](AppDelegate& d) { c.call(*d.bridge); }), c.steps) << c.name;
+    // The switcher's select reaches the switcher, which lists no window 2.
+    program.now([](AppDelegate& d) { d.bridge->onSwitcherSelect(2); });
+    EXPECT_TRUE(program.logged("switcherSelect: wid 2 not enumerated in snapshot"));
 
     // The float host's switch on only allows a later creation.
     program.now([](AppDelegate& d) {

@@ -282,11 +282,12 @@ TEST(ChromeWiring, MissionControlHidesRingsAndPeeksAndClosingBringsThemBack) {
     AppDelegate& delegate = *program.delegate;
     PanelId peek = 0;
     program.now([&](AppDelegate&) {
-        PanelOptions options;
-        options.frame = {10, 10, 200, 300};
-        peek = program.panels().create(options);
-        program.panels().orderFront(peek);
-        delegate.windowManager->portraitPeeks().panels[21] = PortraitPeekController::Shown{peek, {}};
+        auto window = ManagedWindow::create(RunningApp{}, AXElement{}, 21, "peek", 600);
+        window->parked = true;
+        window->portraitPeek = PortraitPeek{Rect{10, -300, 200, 600}, Rect{10, 10, 200, 290}};
+        PortraitPeekController& peeks = delegate.windowManager->portraitPeeks();
+        peeks.show({window}, "peek-display", 1, false, {});
+        peek = peeks.panels.at(21).panel();
     });
     program.enableBorder();
     program.now([&](AppDelegate&) { delegate.border->update(BorderController::reread); });

@@ -174,7 +174,7 @@ public:
     }
 };
 
-// "Rename Desktop…" runs the dialog with the stored name in its field; the
+// "Rename…" runs the dialog with the stored name in its field; the
 // text confirmed with "Rename" reaches the names store, trimmed there, and
 // "Cancel" changes nothing.
 TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
@@ -189,7 +189,7 @@ TEST(MinimapDesktopWiring, ThePillMenusRenameAsksInAnAlertWithATextField) {
             if (second == desktops.end()) return chosen;
             const ViewMenu menu = DesktopItemMenu::build(*second, *slot.model);
             for (const auto& item : menu.items)
-                if (item.title == "Rename Desktop…") chosen = item.action;
+                if (item.title == "Rename…") chosen = item.action;
             return chosen;
         });
         ASSERT_TRUE(action);

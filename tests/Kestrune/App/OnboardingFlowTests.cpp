@@ -1,4 +1,7 @@
+#include "Kestrune/Onboarding/WelcomeView.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
+#include "Kestrune/Views/ViewProbe.hpp"
+#include "Kestrune/Views/ViewWindowHost.hpp"
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,12 @@ std::string onboardingScenario(int major = 27, bool trusted = true) {
         scenario.replace(scenario.find(trust), trust.size(), R"("accessibility": [])");
     }
     return scenario;
+}
+
+/// The welcome card's tree as it shows now.
+ViewProbe cardProbe(AppDelegate& delegate) {
+    ViewWindowHost& card = *delegate.welcome().hosting();
+    return ViewProbe(card.view(), &card.focusChain());
 }
 
 struct OnboardingLaunch {
@@ -47,12 +56,12 @@ TEST(OnboardingFlow, AFirstRunShowsTheWelcomeCardWhoseStartBeginsTheTourAndWhose
         EXPECT_TRUE(run.shown("WelcomeWindowController.show lab"));
         EXPECT_FALSE(run.started());
         EXPECT_FALSE(run.shown("SetupGateController.show"));
-        // The card's lab switch reaches the manager.
-        EXPECT_TRUE(run.program.onLane([&] { return run.delegate().welcome().scratchpadSwitch(true); }));
+        // The card's Scratchpad checkbox reaches the manager.
+        run.now([](AppDelegate& delegate) { cardProbe(delegate).toggle("welcome.scratchpad"); });
         EXPECT_TRUE(run.program.standardDefaults().boolForKey("labsScratchpadEnabled"));
 
         // Start before the manager runs: it starts, and its start handler begins the tour.
-        run.now([](AppDelegate& delegate) { delegate.welcome().start(); });
+        run.now([](AppDelegate& delegate) { cardProbe(delegate).click("welcome.start"); });
         EXPECT_TRUE(run.started());
         EXPECT_FALSE(run.delegate().tourRequestedOnStart);
         EXPECT_TRUE(run.shown("OnboardingCoordinator.startOrResume fresh"));
@@ -63,7 +72,7 @@ TEST(OnboardingFlow, AFirstRunShowsTheWelcomeCardWhoseStartBeginsTheTourAndWhose
         run.launch();
         run.now([](AppDelegate& delegate) {
             delegate.settings->defaults()->setObject("onboardingTourState", PlistValue(PlistData{1, 2}));
-            delegate.welcome().skip();
+            cardProbe(delegate).pressEscape();
         });
         EXPECT_EQ(run.program.standardDefaults().object("onboardingCompleted"), PlistValue(true));
         EXPECT_FALSE(run.program.standardDefaults().object("onboardingTourState"));
@@ -72,6 +81,19 @@ TEST(OnboardingFlow, AFirstRunShowsTheWelcomeCardWhoseStartBeginsTheTourAndWhose
         EXPECT_TRUE(run.shown("OnboardingBackdrop.hide"));
         EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume fresh"));
     }
+}
+
+TEST(OnboardingFlow, TrustWithBrokenReadsIsNotReadyGetStartedShowsTheGate) {
+    OnboardingLaunch run(true);
+    // Every window reads as a dialog: trusted, but nothing reads as a standard window.
+    for (auto& app : run.program.world.state().apps)
+        for (auto& window : app.windows) window.subrole = "AXDialog";
+    run.launch();
+    run.now([](AppDelegate& delegate) { cardProbe(delegate).click("welcome.start"); });
+    EXPECT_TRUE(run.shown("SetupGateController.show"));
+    EXPECT_FALSE(run.started());
+    EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume fresh"));
+    EXPECT_EQ(run.program.standardDefaults().object("onboardingResumeStep"), PlistValue("gate"));
 }
 
 TEST(OnboardingFlow, AReturningUserWithEverythingInOrderSeesNothingAndTheManagerStarts) {
@@ -210,7 +232,7 @@ TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
     EXPECT_TRUE(run.shown("OnboardingCoordinator.exitTour"));
     EXPECT_TRUE(run.program.logged("INFO  onboarding: exited"));
     EXPECT_TRUE(run.shown("WelcomeWindowController.show"));
-    EXPECT_FALSE(run.delegate().welcome().scratchpadSwitch);
+    run.now([](AppDelegate& delegate) { EXPECT_FALSE(cardProbe(delegate).byID("welcome.scratchpad")); });
     EXPECT_TRUE(run.delegate().menuBar().tourItems().empty());
 
     run.now([](AppDelegate& delegate) {
@@ -239,30 +261,20 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
     run.now([](AppDelegate& delegate) { delegate.bridge->onWelcome(); });
     EXPECT_EQ(run.program.stepTexts().size(), before);
 
-    const auto panel = [&](const char* title) {
-        return run.program.onLaneNow([&] {
-            PanelOptions options;
-            options.title = title;
-            options.frame = Rect{200, 200, 400, 300};
-            const PanelId id = run.program.host->panels().create(options);
-            return std::make_pair(id, run.program.host->panels().windowNumber(id));
-        });
-    };
-    const auto card = panel("Welcome");
-    const auto gate = panel("Setup");
-    run.now([&](AppDelegate& delegate) {
-        delegate.welcome().window = card.first;
-        delegate.bridge->onWelcome();
+    // The card, then the gate over it: the gate's window comes first.
+    const WindowNumber card = run.program.onLaneNow([&] {
+        run.delegate().welcome().show(nullptr);
+        run.delegate().bridge->onWelcome();
+        return run.program.host->panels().windowNumber(*run.delegate().welcome().window);
     });
-    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(card.second)));
-    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(card.first); }));
-    // The gate's window comes first when it has one.
-    run.now([&](AppDelegate& delegate) {
-        delegate.setupGate().window = gate.first;
-        delegate.bridge->onWelcome();
+    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(card)));
+    const WindowNumber gate = run.program.onLaneNow([&] {
+        run.delegate().setupGate().show();
+        run.delegate().bridge->onWelcome();
+        return run.program.host->panels().windowNumber(*run.delegate().setupGate().window);
     });
-    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(gate.second)));
-    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(gate.first); }));
+    EXPECT_TRUE(run.shown("OnboardingBackdrop.show front " + std::to_string(gate)));
+    EXPECT_TRUE(run.program.onLaneNow([&] { return run.program.host->panels().isKey(*run.delegate().setupGate().window); }));
 
     run.program.world.advance(0.1);
     const std::size_t from = run.program.stepTexts().size();
@@ -276,11 +288,12 @@ TEST(OnboardingFlow, TheBridgeOpensSettingsAndBringsTheOnboardingWindowForwardWi
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
     // The manager's notices to the switcher are not the onboarding's.
     std::erase(steps, "SwitcherController.groupsChanged");
-    // "front" goes above the program's key window.
+    // "front" goes above the program's key window; the replay finds the card still up and raises it.
     EXPECT_EQ(steps, (std::vector<std::string>{"OnboardingBackdrop.show behind",
-                                               "OnboardingBackdrop.show front " + std::to_string(gate.second),
+                                               "OnboardingBackdrop.show front " + std::to_string(gate),
                                                "OnboardingBackdrop.hide", "SetupGateController.close",
-                                               "WelcomeWindowController.show"}));
+                                               "WelcomeWindowController.show raise",
+                                               "OnboardingBackdrop.show front " + std::to_string(card)}));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ namespace {
 
 class PreferencesProgram : public DelegateProgram {
 public:
-    explicit PreferencesProgram(const std::map<std::string, std::string>& environment = {})
-        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
+    explicit PreferencesProgram(const std::map<std::string, std::string>& environment = {},
+                                const std::string& config = "")
+        : DelegateProgram({"kestrune"}, config, tileHostingScenario, environment) {
         create();
     }
     /// Runs `fn` with the delegate in one main-queue turn, the clock held,
@@ -305,6 +306,89 @@ TEST(PreferencesHooks, TheSwitchHooksWriteTheirKeys) {
         hooks.appNapToggle(true);
     });
     EXPECT_TRUE(program.delegate->appNap.activity);
+}
+
+
+constexpr const char* appIconsScenario = R"({ "format": 1, "os": { "major": 15 },
+  "displays": [
+    { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2], "current": 1 },
+    { "id": 2, "uuid": "BBBBBBBB-2222", "frame": [1600, 0, 1600, 1000], "menuBar": 25,
+      "desktops": [3, { "id": 7, "type": "fullScreen" }], "current": 3 },
+    { "id": 3, "uuid": "CCCCCCCC-3333", "frame": [3200, 0, 1600, 1000], "menuBar": 25,
+      "desktops": [4, { "id": 8, "type": "fullScreen" }], "current": 8 } ],
+  "apps": [] })";
+
+TEST(PreferencesHooks, AppIconChangesRepublishTheMenuBarThenEachOrdinaryDesktopsMinimap) {
+    DelegateProgram three({"kestrune"}, "", appIconsScenario);
+    three.create();
+    std::vector<std::string> calls;
+    PreferenceHooks hooks;
+    three.now([&](AppDelegate& d) {
+        WindowManager& manager = *d.windowManager;
+        manager.collaborators.onMenuBarState = [&](const auto&) { calls.push_back("menu bar"); };
+        manager.collaborators.onGroupsChanged = [&] { calls.push_back("minimap"); };
+        EXPECT_FALSE(manager.model.canvases.contains(SpaceKey{"BBBBBBBB-2222", 3}));
+        hooks = d.preferences().rootView().hooks;
+    });
+    three.now([&](AppDelegate& d) {
+        hooks.onAppIconsChanged();
+        EXPECT_TRUE(d.windowManager->model.canvases.contains(SpaceKey{"BBBBBBBB-2222", 3})) << "made for the publish";
+    });
+    EXPECT_EQ(calls, (std::vector<std::string>{"menu bar", "minimap", "minimap"}))
+        << "the display on a full-screen Space gets none";
+}
+
+TEST(PreferencesHooks, FollowingTheShortcutStyleRemovesOnlyAnExplicitChordScrollBase) {
+    // A file whose shortcut style is written down: no base is pinned when it is rewritten.
+    PreferencesProgram program({}, "config-version = 2\n[keybindings]\npreset-base = \"option\"\n"
+                                   "preset-layout = \"home-row\"\n");
+    const PreferenceHooks hooks = program.hooks();
+    int notes = 0;
+    program.run([&] {
+        program.host->notificationCenter().addObserver(std::string(userDefaultsDidChangeNotification), [&] { ++notes; });
+    });
+    const std::size_t first = program.stepCount();
+    program.run([&] { hooks.chordScrollBaseSet(std::nullopt); });
+    program.world.advance(0.3);
+    EXPECT_EQ(program.setting("mouse.chord-scroll.base").second, false);
+    EXPECT_EQ(notes, 0) << "an unset key is left alone";
+    EXPECT_EQ(program.stepsFrom(first), std::vector<std::string>{"refreshQuickJumpLabels"})
+        << "the controllers still hear it";
+    const struct {
+        ChordModifierBase base;
+        const char* text;
+    } bases[] = {{ChordModifierBase::option, "option"},
+                 {ChordModifierBase::commandOption, "command-option"},
+                 {ChordModifierBase::hyper, "hyper"}};
+    for (const auto& b : bases) {
+        program.run([&] { hooks.chordScrollBaseSet(b.base); });
+        EXPECT_EQ(program.setting("mouse.chord-scroll.base"), std::pair(JSONValue(b.text), true));
+    }
+    program.world.advance(0.3);
+    const int before = notes;
+    const bool explicitAfter = program.with([&](AppDelegate&) {
+        hooks.chordScrollBaseSet(std::nullopt);
+        return program.context->sharedConfigStore()->value("mouse.chord-scroll.base")->explicit_;
+    });
+    EXPECT_FALSE(explicitAfter) << "an explicit key is removed";
+    program.world.advance(0.3);
+    EXPECT_EQ(notes, before + 1);
+    // The rewritten file holds every key; this one at its default again.
+    EXPECT_EQ(program.setting("mouse.chord-scroll.base").first, JSONValue("follow"));
+}
+
+TEST(PreferencesHooks, WithTheDelegateGoneTheQueriesAnswerFalse) {
+    PreferencesProgram program;
+    const PreferenceHooks hooks = program.hooks();
+    bool ran = false;
+    program.run([&] {
+        ran = true;
+        // The delegate goes; the process stays.
+        program.delegate.reset();
+        EXPECT_FALSE(hooks.setLabsScratchpad(true));
+        EXPECT_FALSE(hooks.registrationRefused(CommandIdentity::Kind::retile, KeyChord{99, 0}));
+    });
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

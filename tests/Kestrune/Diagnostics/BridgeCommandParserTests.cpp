@@ -25,7 +25,7 @@ TEST(BridgeCommandParser, TheFormsAreTriedInTheirOneOrder) {
         "switcherMatchFuzzy:", "switcherMatchExact:", "switcherMatch:", "switcherSelect:", "switcherReorder:",
         "dragOther", "simResize:", "reorder:", "minimapReorder:", "minimapResize:", "simDragWin:", "simNudgeWin:",
         "moveToMonitor:", "select:", "selectionDump", "axisDump", "axisOverride:", "focusSync", "edgeWarpTest:",
-        "edgeWarpAxis:", "edgeWarpOrder:", "edgeWarpDump", "desktopContentDump", "desktopNamesDump", "dumpWidth:",
+        "edgeWarpAxis:", "edgeWarpOrder:", "edgeWarpDump", "desktopContentDump", "desktopNamesDump", "previews", "dumpWidth:",
         "dumpOrder", "dumpCanvases", "dumpFloatZOrder", "dumpFloatHost", "aboutDump", "openPrefs",
         "openPrefsKeyboard", "openPrefs.", "backdrop.", "welcome", "onboarding", "ghostKeys", "appHistoryDump",
         "bindDump", "bindResetAll", "bindCustom", "bindPreset:", "bindReset:", "bindAdd:", "bindRemove:",
@@ -43,7 +43,7 @@ TEST(BridgeCommandParser, TheFormsAreTriedInTheirOneOrder) {
     std::vector<std::string_view> forms;
     for (const BridgeCommandForm& form : bridgeCommandForms()) forms.push_back(form.text);
     EXPECT_EQ(forms, expected);
-    ASSERT_EQ(forms.size(), 134u);
+    ASSERT_EQ(forms.size(), 135u);
     // An exact form's own text reaches it, not the command-name lookup.
     for (const BridgeCommandForm& form : bridgeCommandForms())
         if (!form.prefixed()) {

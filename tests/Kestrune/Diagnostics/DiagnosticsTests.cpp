@@ -244,38 +244,3 @@ TEST_F(DiagnosticsProcess, ATracedCallIsLabelledWhileBenchlogIsOnToo) {
 
 }  // namespace
 }  // namespace kestrune
-
-namespace kestrune {
-namespace {
-
-TEST_F(DiagnosticsProcess, TheDiagnosticsCommandSetsSwitchesAndGlideTuning) {
-    BenchSwitches& switches = context->benchSwitches();
-    BenchTuning& tuning = context->benchTuning();
-    Logger& logger = context->logger();
-    EXPECT_FALSE(TileFrameMeter::handleDiagnosticsCommand("bench:glidehold:on", switches, tuning, logger));
-    EXPECT_TRUE(switches.isOn(BenchSwitch::glidehold));
-    EXPECT_FALSE(TileFrameMeter::handleDiagnosticsCommand("bench:glidehold:yes", switches, tuning, logger));
-    EXPECT_FALSE(switches.isOn(BenchSwitch::glidehold));
-    EXPECT_EQ(TileFrameMeter::handleDiagnosticsCommand("bench:nosuch:on", switches, tuning, logger),
-              std::optional<std::string>("diagnostics: unknown bench switch nosuch"));
-    bool logged = false;
-    for (const auto& line : logger.tailSnapshot()) logged = logged || line.find("BENCH switch glidehold=off") != std::string::npos;
-    EXPECT_TRUE(logged);
-
-    struct Row {
-        const char* command;
-        std::optional<std::uint32_t> phase;
-    };
-    for (const Row row : {Row{"glidephase:9000", 8000}, Row{"glidephase:-5", 0}, Row{"glidephase:2500", 2500},
-                          Row{"glidephase:auto", std::nullopt}}) {
-        TileFrameMeter::handleDiagnosticsCommand(row.command, switches, tuning, logger);
-        EXPECT_EQ(tuning.glidePhase, row.phase) << row.command;
-    }
-    TileFrameMeter::handleDiagnosticsCommand("glidemax:-3", switches, tuning, logger);
-    EXPECT_EQ(tuning.glideMax, 0);
-    TileFrameMeter::handleDiagnosticsCommand("glidemax:1800", switches, tuning, logger);
-    EXPECT_EQ(tuning.glideMax, 1800);
-}
-
-}  // namespace
-}  // namespace kestrune

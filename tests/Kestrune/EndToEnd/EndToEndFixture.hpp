@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,9 @@ inline std::string endToEndScenarioOn27() {
 
 class EndToEndProgram : public ProgramOnWorld {
 public:
-    explicit EndToEndProgram(const std::string& config = "", std::string_view scenario = endToEndScenario)
-        : ProgramOnWorld(scenario, config) {
+    explicit EndToEndProgram(const std::string& config = "", std::string_view scenario = endToEndScenario,
+                             const std::map<std::string, std::string>& environment = {})
+        : ProgramOnWorld(scenario, config, environment) {
         // A reply is written by the server's thread after the main lane has
         // routed it; the World need not wait long for posts that do not come.
         world.scheduler().setRealWaitLimit(0.05);

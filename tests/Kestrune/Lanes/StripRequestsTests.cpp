@@ -178,6 +178,15 @@ TEST(StripRequests, SteppedRequestsMoveOneRow) {
     EXPECT_EQ(liveRequest("top", std::nullopt).stepped(true)->before, std::optional<std::string>("bottom"));
     EXPECT_FALSE(liveRequest("bottom", std::nullopt).stepped(true));
     EXPECT_FALSE(liveRequest("elsewhere", std::nullopt).stepped(true));
+    // Four strips: down from the second lands before the fourth, whatever `before` was.
+    StripReorderRequest four;
+    four.visible = {"A", "B", "C", "D"};
+    four.source = "B";
+    four.before = "A";
+    EXPECT_EQ(four.stepped(true)->before, std::optional<std::string>("D"));
+    four.source = "C";
+    EXPECT_EQ(four.stepped(true)->before, std::nullopt);
+    EXPECT_EQ(four.stepped(false)->before, std::optional<std::string>("B"));
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST(ManagedWindow, ResetPortraitCancelsTheCaptureAndKeepsTheRefusedSizeAndTheCa
     window->portraitCapture->start(queue);
     queue.advance(1);
     ASSERT_TRUE(window->portraitCapture->isRunning());
-    window->portraitSnapshot = PortraitSnapshot{PortraitImage{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}}, Size{1, 0.5}};
+    window->portraitSnapshot = PortraitSnapshot{Image::rgba(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}), Size{1, 0.5}};
     window->portraitPeek = PortraitPeek{Rect{0, 0, 100, 200}, Rect{0, 0, 100, 150}};
     window->portraitRefusedSize = Size{640, 480};
     window->portraitCaptureAt = 31;

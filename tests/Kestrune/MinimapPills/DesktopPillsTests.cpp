@@ -156,11 +156,13 @@ TEST(DesktopPills, TheContextMenuListsTheDesktopsActions) {
     };
     const Case cases[] = {
         {"other, named, with windows", pillsDesktop(1, 4, 3, false, "Mail"), 2,
-         {"Switch to Desktop 4", "-", "Rename Desktop…", "Suggest Name", "Clear Custom Name", "-", "Close All 3 Windows",
+         {"Switch to Desktop 4", "-", "Rename…", "Suggest Name", "Clear Custom Name", "-", "Close All 3 Windows",
           "Remove Desktop"}},
         {"current, only desktop, one window", pillsDesktop(0, 3, 1, true), 1,
-         {"Rename Desktop…", "Suggest Name", "-", "Close All 1 Window"}},
-        {"empty", pillsDesktop(0, 3, 0), 2, {"Switch to Desktop 3", "-", "Rename Desktop…", "Suggest Name", "Remove Desktop"}},
+         {"Rename…", "Suggest Name", "-", "Close All 1 Window"}},
+        {"empty", pillsDesktop(0, 3, 0), 2, {"Switch to Desktop 3", "-", "Rename…", "Suggest Name", "-", "Remove Desktop"}},
+        {"current, only desktop, empty, named with spaces", pillsDesktop(0, 3, 0, true, "   "), 1,
+         {"Rename…", "Suggest Name"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +176,7 @@ TEST(DesktopPills, TheContextMenuListsTheDesktopsActions) {
     }
     PillsScene s({pillsDesktop(0, 3, 2, true), pillsDesktop(1, 4, 3, false, "Mail")});
     const auto menu = s.handle({PillPointer::rightDown, s.centre(1)});
-    for (const char* title : {"Switch to Desktop 4", "Rename Desktop…", "Suggest Name", "Clear Custom Name",
+    for (const char* title : {"Switch to Desktop 4", "Rename…", "Suggest Name", "Clear Custom Name",
                               "Close All 3 Windows", "Remove Desktop"})
         EXPECT_TRUE(menu->choose(title)) << title;
     EXPECT_EQ(s.calls, (std::vector<std::string>{"select 1", "rename 104 Mail", "suggest 104", "clear name 104",

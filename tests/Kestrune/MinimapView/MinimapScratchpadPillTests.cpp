@@ -99,7 +99,8 @@ TEST(MinimapScratchpadPill, TheMenuListsMembersInSubmenusThenReturnAll) {
     const auto opened = s.host.handle({HeaderPointer::rightDown, s.centre(MinimapView::scratchpadPillID)});
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->titles(),
-              (std::vector<std::string>{"Hide Scratchpad", "-", "Notes — Draft", "Mail", "-", "Return All"}));
+              (std::vector<std::string>{"Hide Scratchpad", "-", "Notes — Draft", "Notes — Draft/Return to Desktop", "Mail",
+                                        "Mail/Return to Desktop", "-", "Return All"}));
     EXPECT_EQ(opened->items[2].submenu.size(), 1u);
     EXPECT_EQ(opened->items[2].submenu[0].title, "Return to Desktop");
     EXPECT_TRUE(opened->choosePath({"Notes — Draft", "Return to Desktop"}));

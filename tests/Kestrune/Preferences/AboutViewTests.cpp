@@ -79,7 +79,8 @@ TEST(AboutView, ThePicture) {
     SettingsWindowScene scene({}, aboutBundle(PlistValue(std::string("2.1")), PlistValue(std::string("412"))));
     scene.show(Tab::about);
     scene.run([&] {
-        ViewSurface surface(PreferencesWindowController::contentSize, 1);
+        // The window's content lies under its title bar.
+        ViewSurface surface(scene.panels().contentRect(scene.controller->window()).size, 1);
         scene.controller->hosting().view().render(surface);
         expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/Preferences/golden/settings-about.png");
         return true;

@@ -75,6 +75,11 @@ TEST(SettingsTabs, SidebarSectionsAddDeveloperOnlyWithTheBridgeSwitch) {
 TEST(SettingsRootView, TheSidebarListsTheSectionsAndAPickDropsTheTargetThenSetsTheTab) {
     SettingsWindowScene scene;
     scene.show(std::nullopt, "border");
+    // "border" is served once shown; a target of no tab stays until a pick drops it.
+    scene.run([&] {
+        scene.model().setScrollTarget("gaps");
+        return true;
+    });
     scene.run([&] {
         ViewProbe probe = scene.probe();
         const PlacedNode* sidebar = probe.byID(PreferencesRootView::sidebarID);
@@ -109,7 +114,7 @@ TEST(SettingsRootView, TheSidebarListsTheSectionsAndAPickDropsTheTargetThenSetsT
         EXPECT_TRUE(scene.probe().click(PreferencesRootView::rowID(Tab::about)));
         return true;
     });
-    EXPECT_EQ(seen, (std::vector<std::pair<Tab, std::optional<std::string>>>{{Tab::focus, "border"}, {Tab::focus, std::nullopt}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<Tab, std::optional<std::string>>>{{Tab::focus, "gaps"}, {Tab::focus, std::nullopt}}));
     EXPECT_EQ(scene.run([&] { return scene.controller->hosting().view().builds(); }), builds + 2)
         << "the press and the release build the tree; the model's change adds no build of its own";
     EXPECT_EQ(scene.tab(), Tab::about);
@@ -178,7 +183,8 @@ TEST(SettingsRootView, TheWindowOnGeneralWithTheSidebarOfThreeSections) {
     SettingsWindowScene scene;
     scene.show(Tab::general);
     scene.run([&] {
-        ViewSurface surface(PreferencesWindowController::contentSize, 1);
+        // The window's content lies under its title bar.
+        ViewSurface surface(scene.panels().contentRect(scene.controller->window()).size, 1);
         scene.controller->hosting().view().render(surface);
         expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/Preferences/golden/settings-general.png");
         return true;

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -39,12 +40,13 @@ inline constexpr const char* settingsScenario = R"({"format": 1, "os": {"major":
 class SettingsWindowScene {
 public:
     explicit SettingsWindowScene(const std::map<std::string, std::string>& environment = {},
-                                 const MainBundle& bundle = {})
+                                 const MainBundle& bundle = {}, const std::string& configText = "",
+                                 PreferenceHooks hooks = {})
         : world(scenario()) {
         char pattern[] = "/tmp/kestrune-settings-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        std::ofstream(root + "/config.toml") << "";
+        std::ofstream(root + "/config.toml") << configText;
         sim::ClientSetup setup;
         setup.home = root + "/home";
         setup.environment = environment;
@@ -60,7 +62,7 @@ public:
             rules = RulesStore::create(context->sharedConfigStore());
             keybindings = KeybindingStore::create(context->sharedConfigStore());
             controller = std::make_unique<PreferencesWindowController>(
-                *context, rules, keybindings, PreferenceHooks{}, [this] { ++applies; }, [this] { ++settingsChanges; },
+                *context, rules, keybindings, std::move(hooks), [this] { ++applies; }, [this] { ++settingsChanges; },
                 [this] { republished.push_back(host->mainQueue().now()); });
             return true;
         });
@@ -98,6 +100,11 @@ public:
         world.advance(0);
     }
 
+    /// The configuration file as it stands on disk.
+    std::string configFile() const {
+        std::ifstream in(root + "/config.toml");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     PreferencesModel& model() { return controller->model(); }
     PreferencesRootView& rootView() { return controller->rootView(); }
     WindowNumber number() {

@@ -80,9 +80,13 @@ TEST(SettingsWindow, ShowSetsTheTabAndTheScrollTargetAsItsArgumentsSay) {
             return true;
         });
         const std::size_t before = scene.republished.size();
-        scene.show(c.tab, c.target);
+        // Read in the turn of the show: the pane serves a target of its tab on the next one.
+        EXPECT_EQ(scene.run([&] {
+            scene.controller->show(c.tab, c.target);
+            return scene.model().scrollTarget();
+        }),
+                  c.expectedTarget);
         EXPECT_EQ(scene.tab(), c.expectedTab);
-        EXPECT_EQ(scene.scrollTarget(), c.expectedTarget);
         EXPECT_TRUE(scene.run([&] { return scene.model().runningApps().empty(); })) << "a fresh list every time";
         EXPECT_TRUE(scene.isVisible());
         EXPECT_TRUE(scene.state()->key);

@@ -81,6 +81,36 @@ struct HostingRig {
     }
 };
 
+TEST(FirstMouseHostingView, AnOrderedOutPanelsTreeWaitsForTheCommitAfterItsNextShow) {
+    HostingRig rig;
+    rig.process.world->advance(0.1);
+    std::uint64_t drawn = 0;
+    const auto builds = [&] {
+        std::uint64_t count = 0;
+        rig.process.onLane([&] {
+            count = rig.hosting->host().builds();
+            return true;
+        });
+        return count;
+    };
+    rig.process.onLane([&] {
+        drawn = rig.hosting->host().builds();
+        rig.process.host->panels().orderOut(rig.panel->id());
+        rig.hosting->modelWillChange();
+        return true;
+    });
+    rig.process.world->advance(0.1);
+    EXPECT_EQ(builds(), drawn) << "nothing built for a panel no one sees";
+
+    rig.process.onLane([&] {
+        rig.process.host->panels().orderFront(rig.panel->id());
+        rig.hosting->modelWillChange();
+        return true;
+    });
+    rig.process.world->advance(0.1);
+    EXPECT_EQ(builds(), drawn + 1) << "built once at the commit after the show";
+}
+
 TEST(FirstMouseHostingView, TheTrackingAreaCoversTheBoundsAndIsReplacedOnEveryUpdate) {
     HostingRig rig;
     using Area = FirstMouseHostingView::TrackingArea;

@@ -45,6 +45,7 @@ struct BlockScene {
     std::map<SpaceId, BlockBoxes> boxes;
     bool dragActive = false;
     std::map<WindowNumber, bool> hovering;
+    DesktopBlockState state;
 
     BlockScene() {
         SwitcherDesktop desktop = switcherDesktop(
@@ -67,12 +68,16 @@ struct BlockScene {
                     made.isFullscreen = desktop.isFullscreen;
                 }
         made.hovering = &hovering;
+        made.state = &state;
+        made.displayUUID = "AAAA1111-0000";
         made.width = 700;
         return made;
     }
     std::vector<std::string> cards(const DesktopBlock& block) const {
         std::vector<std::string> out;
-        cardIDs(block.body("block", 1), out);
+        // The strips' cards only: the header's chips carry the same identifiers.
+        const ViewNode body = block.body("block", 1);
+        if (const ViewNode* strips = nodeIn(body, "block-strips")) cardIDs(*strips, out);
         return out;
     }
 };
@@ -231,6 +236,176 @@ TEST(DesktopBlock, HoverPreviewsInSearchModeAndNamesTheJumpTargetInJumpMode) {
     EXPECT_EQ(previews.size(), 2u);
 }
 
+/// A card's node in a block's tree: its laid-out wrapper and the card inside it.
+const ViewNode* cardWrapper(const ViewNode& node, WindowNumber window) {
+    for (const ViewNode& child : node.children) {
+        if (!child.children.empty() && child.children.back().id == "switcher-window-" + std::to_string(window))
+            return &child;
+        if (const ViewNode* found = cardWrapper(child, window)) return found;
+    }
+    return nullptr;
+}
+
+TEST(DesktopBlock, ADraggedCardCarriesItsGroupAndSelectionInItsOwnStripOnly) {
+    BlockScene scene;
+    scene.model.lanes[10] = {SwitcherLane{"a", "Main", {1, 2, 3}, CenteringMode::alwaysCenter, std::nullopt},
+                             SwitcherLane{"b", "Side", {4}, CenteringMode::alwaysCenter, std::nullopt}};
+    scene.model.draggableWindowIDs = {1, 2, 3, 4};
+    // Windows 2 and 3 are one group; 4, in the other strip, is selected too.
+    scene.model.windowGroup = [](WindowNumber window) -> std::optional<GroupID> {
+        if (window == 2 || window == 3) return GroupID("g7");
+        return std::nullopt;
+    };
+    scene.model.replaceSelection({1, 4});
+    scene.dragActive = true;
+    scene.model.setDraggingWindow(2);
+    const DesktopBlock block = scene.block();
+    EXPECT_FALSE(block.isCarried(1)) << "the selection does not hold the dragged card";
+    EXPECT_TRUE(block.isCarried(3)) << "its group";
+    EXPECT_FALSE(block.isCarried(4)) << "never a card of another strip";
+    scene.model.replaceSelection({1, 2, 4});
+    EXPECT_TRUE(block.isCarried(1));
+    EXPECT_FALSE(block.isCarried(4));
+    const ViewNode body = block.body("block", 1);
+    const ViewNode* dragged = cardWrapper(body, 2);
+    const ViewNode* carried = cardWrapper(body, 3);
+    const ViewNode* still = cardWrapper(body, 4);
+    ASSERT_TRUE(dragged && carried && still);
+    EXPECT_EQ(dragged->children.back().scale, 1.03);
+    EXPECT_EQ(dragged->zIndex, 2);
+    EXPECT_EQ(dragged->opacity, 0.9);
+    EXPECT_EQ(carried->children.back().scale, 1.02);
+    EXPECT_EQ(carried->zIndex, 1);
+    EXPECT_EQ(still->children.back().scale, 1);
+    EXPECT_EQ(still->zIndex, 0);
+    EXPECT_EQ(still->opacity, 1);
+
+    // Over another desktop only a selection of several that holds the dragged card travels.
+    scene.model.setDropTargetSpaceID(20);
+    EXPECT_TRUE(block.isCarried(4));
+    EXPECT_FALSE(block.isCarried(3)) << "the group does not come along";
+    scene.model.replaceSelection({2});
+    EXPECT_FALSE(block.isCarried(4));
+}
+
+TEST(DesktopBlock, TheStripActionsStepAStripOneRowAndDoNothingAtTheEdges) {
+    BlockScene scene;
+    std::vector<StripReorderRequest> asked;
+    scene.model.onStripReorder = [&](const StripReorderRequest& request, bool dragging) {
+        EXPECT_FALSE(dragging);
+        asked.push_back(request);
+        return true;
+    };
+    scene.model.lanes[10] = {SwitcherLane{"a", "A", {1}, CenteringMode::alwaysCenter, std::nullopt},
+                             SwitcherLane{"b", "B", {2, 3}, CenteringMode::alwaysCenter, std::nullopt},
+                             SwitcherLane{"c", "C", {4}, CenteringMode::alwaysCenter, std::nullopt}};
+    const DesktopBlock block = scene.block();
+    block.moveStrip(1, true);
+    EXPECT_TRUE(asked.empty()) << "before every strip reported its frame";
+    scene.state.laneFrames = {{"a", Rect{0, 0, 600, 60}}, {"b", Rect{0, 63, 600, 60}}, {"c", Rect{0, 126, 600, 60}}};
+    // Through the card's accessibility actions, as assistive software runs them.
+    const ViewNode body = block.body("block", 1);
+    const ViewNode* card = nodeIn(body, "switcher-window-1");
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->accessibilityActions.size(), 2u);
+    EXPECT_EQ(card->accessibilityActions[0].first, "Move Strip Up");
+    EXPECT_EQ(card->accessibilityActions[1].first, "Move Strip Down");
+    card->accessibilityActions[0].second();
+    EXPECT_TRUE(asked.empty()) << "up on the top strip";
+    card->accessibilityActions[1].second();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].source, "a");
+    EXPECT_EQ(asked[0].before, std::optional<std::string>("c"));
+    EXPECT_EQ(asked[0].key, (SpaceKey{"AAAA1111-0000", 10}));
+    EXPECT_EQ(asked[0].members.at("b"), (std::vector<WindowNumber>{2, 3}));
+    block.moveStrip(4, true);
+    EXPECT_EQ(asked.size(), 1u) << "down on the bottom strip";
+    scene.model.lanes[10].resize(1);
+    block.moveStrip(1, false);
+    block.moveStrip(1, true);
+    EXPECT_EQ(asked.size(), 1u) << "a single strip";
+}
+
+TEST(DesktopBlock, ACardsMenuHidesThePreviewAndItsActionsReachTheModel) {
+    BlockScene scene;
+    int hidden = 0;
+    std::vector<WindowNumber> floated;
+    std::vector<std::pair<WindowNumber, std::int64_t>> sent;
+    int selections = 0;
+    scene.model.onHideWindowPreview = [&] { ++hidden; };
+    scene.model.onToggleFloat = [&](WindowNumber window) { floated.push_back(window); };
+    scene.model.onSend = [&](WindowNumber window, std::int64_t step) { sent.emplace_back(window, step); };
+    scene.model.onSelectionChanged = [&](const StripSelection&) { ++selections; };
+    DesktopBlock block = scene.block();
+    block.floating = {switcherWindow(7, "Clock")};
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return block.body("block", 1); }, 700);
+    const PlacedNode* card = host.find("switcher-window-1");
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->node->contextMenu) << "a window without a bundle id gets its menu too";
+    host.handle({PanelPointerEvent::Kind::rightDown, {card->frame.midX(), card->frame.midY()}});
+    EXPECT_EQ(hidden, 1);
+
+    const WindowMenuItem item = block.windowMenuItem(block.windows[0]);
+    EXPECT_EQ(item.bundleID, std::nullopt);
+    EXPECT_FALSE(item.isMinimized);
+    const WindowMenuActions actions = block.windowMenuActions();
+    actions.onToggleFloat(1);
+    actions.onSend(1, -1);
+    EXPECT_EQ(floated, (std::vector<WindowNumber>{1}));
+    EXPECT_EQ(sent, (std::vector<std::pair<WindowNumber, std::int64_t>>{{1, -1}}));
+    EXPECT_TRUE(actions.displayTargets().empty());
+    ASSERT_TRUE(actions.selection);
+    EXPECT_EQ(actions.selection->fittingCount, 0);
+    EXPECT_FALSE(actions.selection->showsArrange);
+    actions.selection->onSelectAll();
+    EXPECT_EQ(scene.model.selection().ids(), (std::vector<std::uint32_t>{1, 2, 3, 4})) << "the tiled windows only";
+    EXPECT_EQ(selections, 1);
+    // Absent callbacks answer their neutral values.
+    EXPECT_EQ(actions.ruleState("com.example", "x"), WindowRuleState{});
+    EXPECT_FALSE(actions.canSendToScratchpad(1));
+    EXPECT_FALSE(actions.selection->canGroupVerticalSplit(1));
+    EXPECT_EQ(actions.stripMenu(1), std::nullopt);
+    EXPECT_FALSE(actions.stripHeight);
+    EXPECT_FALSE(actions.selection->groups);
+}
+
+TEST(DesktopBlock, TheRootKeepsEachBlocksFramesAndBoxesOutlinesItsGroupsAndEndsAReorderWhenTheStripsChange) {
+    TextSystem text;
+    SwitcherModel model;
+    model.loadSnapshot(SwitcherSnapshot{{switcherMonitor(
+        1, "AAAA1111-0000",
+        {switcherDesktop(10, 1, {switcherWindow(1, "Mail"), switcherWindow(2, "Notes"), switcherWindow(3, "Maps")},
+                         true)})}});
+    model.lanes[10] = {SwitcherLane{"a", "A", {1, 2}, CenteringMode::alwaysCenter, std::nullopt},
+                       SwitcherLane{"b", "B", {3}, CenteringMode::alwaysCenter, std::nullopt}};
+    model.setGroupPresentation({{1, WindowGroups::Member{GroupID("g5"), 1, 2}}, {2, WindowGroups::Member{GroupID("g5"), 2, {}}}});
+    SwitcherView view(model, "AAAA1111-0000");
+    view.textSystem = &text;
+    ViewHost host(text, [] { return 0.0; });
+    host.onPreferences = [&](const ViewPreferences& found, bool initial) { return view.preferencesChanged(found, initial); };
+    host.setRoot([&] { return view.body({900, 700}); }, 900);
+    ASSERT_TRUE(view.cardBoxes.contains(10));
+    EXPECT_EQ(view.cardBoxes.at(10).boxes.size(), 3u);
+    const DesktopBlockState& state = view.blockStates.at("desktop-10");
+    EXPECT_EQ(state.laneFrames.size(), 2u);
+    EXPECT_EQ(state.frames.size(), 3u);
+    ASSERT_EQ(state.groupTileFrames.size(), 3u);
+    EXPECT_EQ(state.groupTileFrames.at(1), state.frames.at(1)) << "at rest the laid-out frame is the card's";
+    EXPECT_TRUE(host.find("switcher-group-outline-0")) << "the group of 1 and 2 is outlined over the cards";
+
+    StripReorderPreview preview;
+    preview.request.key = SpaceKey{"AAAA1111-0000", 10};
+    preview.request.source = "a";
+    model.setStripDrag(preview);
+    host.rebuild();
+    ASSERT_TRUE(model.stripDrag());
+    model.lanes[10] = {model.lanes[10][1], model.lanes[10][0]};
+    host.rebuild();
+    EXPECT_FALSE(model.stripDrag()) << "another order of strips ends the reorder";
+}
+
 TEST(DesktopBlock, TheDestinationLabelNamesThePlaceAndTheMonitor) {
     struct Case {
         bool fullscreen;
@@ -254,7 +429,7 @@ namespace kestrune {
 namespace {
 
 /// The card presentation of two monitors: a desktop of two strips with a
-/// selected card, a desktop of two preview rows, a full-screen desktop, an
+/// group and a selected card, a desktop of two preview rows, a full-screen desktop, an
 /// "Other" block, and the second monitor's empty desktops as chips.
 TEST(DesktopBlock, TheCardPresentationLooksAsItDid) {
     SwitcherDesktop strips = switcherDesktop(
@@ -275,6 +450,8 @@ TEST(DesktopBlock, TheCardPresentationLooksAsItDid) {
     model.lanes[10] = {SwitcherLane{"a", "Main", {1, 2}, CenteringMode::alwaysCenter, std::nullopt},
                        SwitcherLane{"b", "Side", {3}, CenteringMode::fillToEdges, CenteringMode::fillToEdges}};
     model.previewLaneRows = {{4, 0}, {5, 1}};
+    model.setGroupPresentation(
+        {{1, WindowGroups::Member{GroupID("g1"), 1, 2}}, {2, WindowGroups::Member{GroupID("g1"), 2, {}}}});
     model.setSelectedID(SwitcherItemID::window(2));
     SwitcherView view(model, "AAAA1111-0000");
     view.textSystem = &text;

@@ -95,6 +95,13 @@ TEST(SwitcherPanelScreen, ThePanelShowsTheCardOverTheDimmedDisplayAndTurnsTheKey
         return true;
     });
     ASSERT_FALSE(controller->model.targets.empty());
+    // The caret blinks on the panel, drawn again at each half-second without a
+    // build, and the wait for idle above did not wait for its ticks.
+    const std::uint64_t handed = hosting->content().generation();
+    const std::uint64_t builds = hosting->host().builds();
+    process.world->advance(0.5);
+    EXPECT_GT(hosting->content().generation(), handed);
+    EXPECT_EQ(hosting->host().builds(), builds);
 
     const sim::PanelState& state = process.world->state().panels.at(panel->windowNumber());
     ASSERT_TRUE(state.content);

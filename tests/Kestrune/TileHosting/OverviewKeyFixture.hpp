@@ -76,7 +76,7 @@ struct OverviewKeyProgram : ManualHostsProgram {
     Curtain curtain(bool reactive = false) {
         return now([&](WindowManager& wm) {
             const auto& c = reactive ? wm.reactiveMissionControlCurtain() : wm.physicalMissionControlCurtain();
-            return Curtain{c.generation, c.exitCoverOpaque, c.provisionalSelectionToken, c.covers};
+            return Curtain{c.generation, c.exitCoverOpaque, c.provisionalSelectionToken, c.covers.size()};
         });
     }
     bool held() {

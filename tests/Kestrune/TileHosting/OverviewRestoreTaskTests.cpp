@@ -253,7 +253,7 @@ TEST(ReactiveOverviewEntry, WithNoRefreshPendingTheExitFadeComesOneFrameAfterThe
     program.now([](WindowManager& wm) {
         JQX246MissionControlCurtain& curtain = wm.reactiveMissionControlCurtain();
         curtain.begin(7);
-        curtain.covers = 1;
+        curtain.covers.push_back(JQX246MissionControlCurtain::Cover{"Main", nullptr, 0});
         curtain.exitCoverOpaque = true;
         wm.missionControl.reactiveOverviewGeneration = 3;
         wm.refreshing.refreshWork.reset();

@@ -431,16 +431,19 @@ TEST(PanelContentHost, ANextTickDrawsAgainThenAndNotEachFrame) {
         scene.content->setNextTick([&] { return tick; });
         scene.content->invalidate();
     });
-    // Drawn, then once more at the tick (the lane runs until nothing is due), not at 120 frames a second.
+    // Drawn; the wait for idle does not wait for the tick, work for looks only.
+    EXPECT_EQ(scene.draws, 1);
+    EXPECT_LT(scene.host.mainQueue().now(), start + 0.5);
+    // Once more at the tick, not at 120 frames a second; a tick past, or none, and it rests.
+    scene.world.advance(0.5);
     EXPECT_EQ(scene.draws, 2);
-    EXPECT_GE(scene.host.mainQueue().now(), start + 0.5);
-    // A tick past, or none, and it rests.
     scene.world.advance(1);
     EXPECT_EQ(scene.draws, 2);
     scene.lane([&] {
         tick = scene.host.mainQueue().now() + 0.25;
         scene.content->invalidate();
     });
+    scene.world.advance(0.25);
     EXPECT_EQ(scene.draws, 4);
     tick.reset();
     scene.world.advance(1);

@@ -101,8 +101,9 @@ TEST(ViewControls, AStepperNeverGoesPastABound) {
     for (int i = 0; i < 6; ++i) scene.probe.step("gallery.count", -1);
     EXPECT_EQ(scene.gallery.count, 1);
     ViewStepper wide{"s", {}, 0, 10, 4};
-    EXPECT_EQ(wide.stepped(8, +1), 10) << "a step over the bound lands on it";
+    EXPECT_EQ(wide.stepped(8, +1), 8) << "a step past the bound is ignored";
     EXPECT_EQ(wide.stepped(2, -1), 0);
+    EXPECT_EQ(wide.stepped(5, +1), 8) << "off the grid: the next grid value up";
 }
 
 TEST(ViewControls, ASliderDragTellsItsStartValuesAndEndAndAClickOnTheTrackSetsOneValue) {

@@ -53,6 +53,9 @@ TEST(SwitcherJump, OwnsPlainKeysItsOwnChordsAndNavigationKeys) {
         {{12, cmd | 1024}, cmd, true},  // caps lock does not hide the held set
         {{0, cmd | shf}, cmd | opt, true},
         {{0, cmd | opt}, cmd | opt | shf, false},
+        {{29, cmd}, cmd | opt, true},  // Command-0 fits the canvas's board
+        {{29, cmd | shf}, cmd | opt, true},
+        {{29, cmd | opt | shf}, cmd | opt, false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(SJ::owns(row.chord, row.held), row.expected) << row.chord.keyCode << "/" << row.chord.modifiers;

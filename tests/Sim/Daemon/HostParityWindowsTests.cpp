@@ -259,6 +259,8 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     panels.setContentSize(keptWindow, {50, 10});
     const Rect keptFrame = panels.frame(keptWindow);
     t.push_back("kept size " + std::to_string(keptFrame.width()) + "x" + std::to_string(keptFrame.height()));
+    t.push_back("kept content under its title bar " +
+                std::to_string(keptFrame.height() - panels.contentRect(keptWindow).height()));
     const WindowNumber keptNumber = panels.windowNumber(keptWindow);
     for (const char* verb : {"miniaturize", "deminiaturize", "close"}) {
         const std::size_t before = keptHeard->count();

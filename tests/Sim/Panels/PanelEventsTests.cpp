@@ -91,6 +91,19 @@ TEST_F(PanelEvents, AScrollGoesToThePanelUnderThePointer) {
     EXPECT_TRUE(heard[1].hasPreciseScrollingDeltas);
 }
 
+TEST_F(PanelEvents, APinchGoesToThePanelUnderThePointerWithItsModifiers) {
+    input(cgEventType::mouseMoved, {700, 700});
+    world.magnify(0.5);  // over no panel
+    input(cgEventType::mouseMoved, {150, 350});
+    world.holdModifiers(256);  // Command, as Carbon holds it
+    world.magnify(-0.25);
+    world.advance(0.001);
+    ASSERT_EQ(kinds(), (std::vector<Kind>{Kind::magnify}));
+    EXPECT_EQ(heard[0].magnification, -0.25);
+    EXPECT_EQ(heard[0].location, (Point{50, 50}));
+    EXPECT_NE(heard[0].modifierFlags & modifierFlag::command, 0u);
+}
+
 TEST_F(PanelEvents, APressOnAPanelIsShownToItsProcesssLocalMonitorsFirst) {
     std::vector<std::uint32_t> seen;
     bool swallow = false;

@@ -69,6 +69,19 @@ struct TitledWindows : WindowServerTest {
     std::vector<WorkspaceSubscription> kept;
 };
 
+TEST_F(TitledWindows, TheContentLiesUnderTheTitleBarUnlessTheWindowAsksForFullSizeContent) {
+    const auto options = [](bool titled, bool fullSize) {
+        PanelOptions o{"Window", {100, 500, 300, 200}};
+        o.titled = titled;
+        o.fullSizeContentView = fullSize;
+        return o;
+    };
+    EXPECT_EQ(panels.contentRect(titled()), (Rect{100, 500, 300, 172})) << "the 28-point bar at the top";
+    EXPECT_EQ(panels.contentRect(make(options(true, true))), (Rect{100, 500, 300, 200}));
+    EXPECT_EQ(panels.contentRect(make(options(false, false))), (Rect{100, 500, 300, 200})) << "borderless";
+    EXPECT_EQ(panels.contentRect(987654), Rect::zero()) << "a panel that is gone";
+}
+
 TEST_F(TitledWindows, TheStyleMaskIsJournalledAsTheBitsTheOptionsStandFor) {
     const struct {
         const char* what;

@@ -64,6 +64,22 @@ TEST_F(RealClockTest, ALaneSpendingALatencyStallsOnlyItself) {
     EXPECT_GE(await(slowTook), 0.5);
 }
 
+TEST_F(RealClockTest, ALatencySpentLateInAPassLastsItsWholeLengthFromTheCall) {
+    LaneId lane = scheduler.addLane("busy");
+    std::promise<double> ended;
+    auto took = ended.get_future();
+    scheduler.post(lane, 0, [&] {
+        // Real work first: the clock stays where the pass began meanwhile.
+        const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(80);
+        while (std::chrono::steady_clock::now() < busyUntil) {
+        }
+        const auto called = std::chrono::steady_clock::now();
+        scheduler.spend(0.2);
+        ended.set_value(RealSeconds(std::chrono::steady_clock::now() - called).count());
+    });
+    EXPECT_GE(await(took), 0.2);
+}
+
 TEST_F(RealClockTest, AFailureInALaneIsReportedAndTheLanesRunOn) {
     scheduler.stopRealClock();
     driver.join();

@@ -160,6 +160,21 @@ TEST_F(SchedulerTest, EarliestLaneRunsFirstTiesByCreationAndTheClockWaitsForEver
     EXPECT_EQ(runs[runs.size() - 2], (Ran{"a1 resumed", 1.5}));
 }
 
+TEST_F(SchedulerTest, TheIdleWaitDoesNotWaitForWorkOnlyForLooksWhichRunsOnceTheClockPassesIt) {
+    LaneId lane = scheduler.addLane("panel");
+    const auto queue = scheduler.mainQueue(lane);
+    queue->afterForLooks(0.5, recorder("blink"));
+    EXPECT_TRUE(scheduler.runUntilIdle(3600));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(scheduler.now(), 0) << "nothing else was due";
+    scheduler.post(lane, 2, recorder("work"));
+    EXPECT_TRUE(scheduler.runUntilIdle(3600));
+    EXPECT_EQ(runs, (std::vector<Ran>{{"blink", 2}, {"work", 2}})) << "late, before the work due with it";
+    queue->afterForLooks(0.5, recorder("blink again"));
+    scheduler.advance(1);
+    EXPECT_EQ(runs.back(), (Ran{"blink again", 2.5})) << "an advance runs it on time";
+}
+
 TEST_F(SchedulerTest, ZeroDurationKeepsTheBatonAndAPositiveOneGivesItBack) {
     LaneId a = scheduler.addLane("a");
     LaneId b = scheduler.addLane("b");

@@ -202,6 +202,8 @@ TEST(Workspace, AnOpenedURLIsRecordedUnlessRefused) {
     LocalHost host(world);
     EXPECT_TRUE(host.workspace().openURL("file:///home/config.toml"));
     EXPECT_FALSE(host.workspace().openURL("file:///refused.toml"));
+    // Texts that are not URLs open nothing and leave no record.
+    for (const char* text : {"", "no scheme", ":missing", "1x:y", "/tmp/a:b"}) EXPECT_FALSE(host.workspace().openURL(text)) << text;
     EXPECT_EQ(world.state().openedURLs, (std::vector<std::string>{"file:///home/config.toml"}));
 }
 

@@ -148,7 +148,7 @@ TEST(ScriptedOverviewSteps, BadStepsAreRefusedWithTheirPlace) {
         return scenario ? std::string() : scenario.error().text();
     };
     EXPECT_EQ(refused(R"({"at": 1, "do": "mission-control", "op": "toggle"})"),
-              R"(t.json: $.script[0].op: expected "open", "close" or "drag")");
+              R"(t.json: $.script[0].op: expected "open", "close", "drag" or "drag-tile")");
     EXPECT_NE(refused(R"({"at": 1, "do": "mission-control", "op": "drag", "window": 10})"), "");
     EXPECT_NE(refused(R"({"at": 1, "do": "mission-control", "op": "open", "window": 10})"), "");
 }
@@ -239,6 +239,56 @@ TEST(SystemWindowScenario, RefusesAnUnknownOwnerAndANumberAnAppWindowHas) {
               R"("Control Center")");
     EXPECT_EQ(refused(R"({"id": 10, "owner": "Dock", "frame": [0, 0, 10, 10]})"),
               "t.json: $.systemWindows[0].id: window number used twice");
+}
+
+}  // namespace
+}  // namespace kestrune::sim
+
+namespace kestrune::sim {
+namespace {
+
+TEST_F(OverviewWorld, ATileDragPassesTheTapsAlongTheRowAndReordersAtTheRelease) {
+    std::vector<std::pair<std::uint32_t, Point>> seen;
+    world.addTap(501, EventTapLocation::session, EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
+                 eventMaskBit(cgEventType::leftMouseDown) | eventMaskBit(cgEventType::leftMouseDragged) |
+                     eventMaskBit(cgEventType::leftMouseUp),
+                 [&](std::uint32_t type, const Event& event, auto) { seen.emplace_back(type, event.location); });
+    EXPECT_FALSE(world.missionControlTileDrag(2, 0)) << "closed";
+    openAndList();
+    const DisplayState& display = world.state().displays.front();
+    const Rect second = world.missionControlThumbnail(display, 1);
+    // 0.12 of the display, 16 points apart, the row centred.
+    EXPECT_NEAR(second.origin.x, 728, 1e-9);
+    EXPECT_EQ(second.origin.y, 24);
+    EXPECT_NEAR(second.size.width, 172.8, 1e-9);
+    EXPECT_NEAR(second.size.height, 108, 1e-9);
+    ASSERT_TRUE(world.missionControlTileDrag(2, 0));
+    world.advance(2);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().first, cgEventType::leftMouseDown);
+    EXPECT_EQ(seen.front().second, (Point{second.midX(), second.midY()}));
+    EXPECT_NEAR(seen[1].second.x, second.midX() - 2, 1e-9) << "2 points a step";
+    EXPECT_EQ(seen.back().first, cgEventType::leftMouseUp);
+    EXPECT_EQ(world.state().displays.front().desktops.front().id, 2u);
+}
+
+TEST_F(OverviewWorld, AUserKeyPassesTheTapsFromNoProcessWithTheFunctionFlagOnArrows) {
+    std::vector<Event> seen;
+    world.addTap(501, EventTapLocation::hid, EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
+                 eventMaskBit(cgEventType::keyDown) | eventMaskBit(cgEventType::keyUp),
+                 [&](std::uint32_t, const Event& event, auto) { seen.push_back(event); });
+    world.pressKey(124, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].type, cgEventType::keyDown);
+    EXPECT_EQ(seen[0].keyCode, 124);
+    EXPECT_NE(seen[0].flags & 0x800000u, 0u);
+    EXPECT_EQ(seen[0].integerField(41), 0);
+    EXPECT_EQ(seen[1].type, cgEventType::keyUp);
+    // Escape still closes the overview after the taps saw it.
+    openAndList();
+    world.pressKey(53, 0);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(seen.back().keyCode, 53);
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+#include "Kestrune/SwitcherView/DesktopBlock.hpp"
+
+#include "KestruneRules/Groups/WindowGroups.hpp"
+
+#include <algorithm>
+
+// What a card's click and hover do, which cards travel with a dragged one,
+// the words that name a window's place, and the strip reorder a card's two
+// strip actions step.
+
+namespace kestrune {
+
+void DesktopBlock::cardTapped(WindowNumber window) const {
+    const std::uint64_t modifiers = model.mouseDownModifiers;
+    if (modifiers & modifierFlag::command) {
+        model.selectWindow(window, SwitcherModel::SelectKind::toggle, orderedWindows());
+        return;
+    }
+    if (modifiers & modifierFlag::shift) {
+        model.selectWindow(window, SwitcherModel::SelectKind::extend, orderedWindows());
+        return;
+    }
+    model.clickSelectWindow(window);
+}
+
+void DesktopBlock::cardHovered(const SwitcherWindow& window, bool inside) const {
+    if (model.mode() == SwitcherJump::Mode::search) {
+        if (model.onWindowHover) model.onWindowHover(window, inside);
+        return;
+    }
+    const std::optional<WindowNumber> hovered = inside ? std::optional(window.windowID) : std::nullopt;
+    if (model.hoveredJumpID() != hovered) model.setHoveredJumpID(hovered);
+}
+
+void DesktopBlock::selectDesktop() const {
+    if (spaceID) model.clickSelectDesktop(*spaceID);
+}
+
+std::string DesktopBlock::destinationLabel(const SwitcherTarget& target) {
+    const std::string place = target.isFullscreen    ? std::string("Fullscreen")
+                              : target.desktopIndex ? "Desktop " + std::to_string(*target.desktopIndex)
+                                                    : std::string("Other windows");
+    return place + ", Monitor " + std::to_string(target.monitorIndex);
+}
+
+bool DesktopBlock::holdsDraggedWindow() const {
+    const auto& dragged = model.draggingID();
+    return dragged && std::any_of(windows.begin(), windows.end(),
+                                  [&](const SwitcherWindow& window) { return window.windowID == *dragged; });
+}
+
+bool DesktopBlock::isCarried(WindowNumber window) const {
+    const auto& dragged = model.draggingID();
+    if (!dragged || !model.draggableWindowIDs.contains(window)) return false;
+    const StripSelection& selection = model.selection();
+    // Over another desktop only a selection of several that holds the dragged card travels.
+    if (model.dropTargetSpaceID())
+        return selection.count() > 1 && selection.contains(*dragged) && selection.contains(window);
+    if (!holdsDraggedWindow()) return false;
+    WindowGroups::Order order;
+    for (const SwitcherLane& lane : lanes())
+        if (std::find(lane.windowIDs.begin(), lane.windowIDs.end(), *dragged) != lane.windowIDs.end()) {
+            order.assign(lane.windowIDs.begin(), lane.windowIDs.end());
+            break;
+        }
+    if (order.empty())
+        for (const SwitcherWindow& shown : windows) order.push_back(shown.windowID);
+    if (std::find(order.begin(), order.end(), window) == order.end()) return false;
+    WindowGroups::GroupMap groups;
+    if (model.windowGroup)
+        for (WindowNumber id : order)
+            if (auto group = model.windowGroup(id)) groups.emplace(id, std::move(*group));
+    const WindowGroups::WindowSet chosen(selection.ids().begin(), selection.ids().end());
+    return WindowGroups::carried(*dragged, chosen, order, groups).contains(window);
+}
+
+std::optional<double> DesktopBlock::cardScale(WindowNumber window) const {
+    if (!dragActive) return std::nullopt;
+    // No lane drop (a new strip's gap) before card drags come: the dragged card at 1.03.
+    if (model.draggingID() == window) return 1.03;
+    if (isCarried(window)) return 1.02;
+    return std::nullopt;
+}
+
+Size DesktopBlock::dragOffset(WindowNumber) const { return state ? state->dragOffset : Size{}; }
+
+double DesktopBlock::stripDragOffset(const std::string& lane) const {
+    const auto& preview = model.stripDrag();
+    if (!preview || preview->request.source != lane || !spaceID || !displayUUID) return 0;
+    const SpaceKey& key = preview->request.key;
+    return key.spaceID == *spaceID && key.displayUUID == *displayUUID ? preview->offset : 0;
+}
+
+std::optional<StripReorderDrag> DesktopBlock::stripReorderDrag(WindowNumber window) const {
+    if (!spaceID || !displayUUID || model.isDragging()) return std::nullopt;
+    const std::vector<SwitcherLane>& strips = lanes();
+    if (strips.size() < 2) return std::nullopt;
+    const auto source = std::find_if(strips.begin(), strips.end(), [&](const SwitcherLane& lane) {
+        return std::find(lane.windowIDs.begin(), lane.windowIDs.end(), window) != lane.windowIDs.end();
+    });
+    if (source == strips.end()) return std::nullopt;
+    StripReorderDrag drag;
+    for (const SwitcherLane& lane : strips) {
+        // A strip not measured yet: no reorder from stale geometry.
+        if (!state) return std::nullopt;
+        const auto frame = state->laneFrames.find(lane.id);
+        if (frame == state->laneFrames.end()) return std::nullopt;
+        drag.rows.push_back(frame->second);
+        drag.request.visible.push_back(lane.id);
+        drag.request.members[lane.id] = lane.windowIDs;
+    }
+    drag.request.key = SpaceKey{*displayUUID, *spaceID};
+    drag.request.source = source->id;
+    return drag;
+}
+
+void DesktopBlock::moveStrip(WindowNumber window, bool down) const {
+    const auto drag = stripReorderDrag(window);
+    if (!drag) return;
+    const auto request = drag->request.stepped(down);
+    if (request && model.onStripReorder) model.onStripReorder(*request, false);
+}
+
+void DesktopBlock::cancelStripReorder() const {
+    if (state) state->stripDragSnapshot.reset();
+    const auto& preview = model.stripDrag();
+    if (preview && spaceID && preview->request.key.spaceID == *spaceID) model.setStripDrag(std::nullopt);
+}
+
+void DesktopBlock::resetLaneDrag() const {
+    dragActive = false;
+    if (!state) return;
+    state->dragOffset = Size{};
+    state->frozenLanes.clear();
+}
+
+}  // namespace kestrune
