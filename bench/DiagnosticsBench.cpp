@@ -5,9 +5,17 @@
 // - the trace's record of a known site among 30 against among 3: at most 5×;
 // - the watchdog's tick with a ping in flight, "benchlog" on, against off: at most 3×;
 // - the watchdog's work over a second of an idle main loop against a busy
-//   one: at most a fifth (a tick every 200 ms against every 20 ms).
+//   one: at most a fifth (a tick every 200 ms against every 20 ms);
+// - a diagnostics command of an unknown text against an empty function: at
+//   most 50× (a dozen prefix tests and one log line);
+// - "bench:" with 16 Desktops on one display against one: at most 2× (only
+//   each display's current Desktop is laid out again); with four displays
+//   against one: at most 5×.
+
+#include "bench/ManagerBenchProcess.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/DiagnosticsCommands.hpp"
 #include "Kestrune/Diagnostics/MainThreadWatchdog.hpp"
 #include "Kestrune/Diagnostics/NavTrace.hpp"
 #include "Kestrune/Diagnostics/TimedPlatformCall.hpp"
@@ -166,5 +174,59 @@ void BM_WatchdogSecond(benchmark::State& state) {
 }
 // The lanes are threads of their own: the process's time counts them.
 BENCHMARK(BM_WatchdogSecond)->Arg(0)->Arg(1)->MeasureProcessCPUTime();
+
+// A started manager on `displays` displays of `desktops` Desktops each, six
+// windows on the first Desktop of each, on macOS 27 (every tile hosted).
+sim::Scenario commandScenario(int displays, int desktops) {
+    sim::Scenario scenario = bench::oneDesktopScenario(0, OSVersion{27, 0, 0});
+    scenario.state.displays.clear();
+    sim::AppState& app = scenario.state.apps.front();
+    SpaceId space = 1;
+    for (int d = 0; d < displays; ++d) {
+        sim::DisplayState display;
+        display.id = static_cast<std::uint32_t>(d + 1);
+        display.uuid = "DISPLAY-" + std::to_string(d);
+        display.frame = Rect{1440.0 * d, 0, 1440, 900};
+        for (int k = 0; k < desktops; ++k)
+            display.desktops.push_back(sim::DesktopState{space++, sim::SpaceType::user, {}});
+        display.current = display.desktops.front().id;
+        for (int i = 0; i < 6; ++i) {
+            sim::WindowState window;
+            window.id = static_cast<WindowNumber>(1000 + 10 * d + i);
+            window.element = static_cast<std::uint64_t>(10 * d + i + 1);
+            window.title = "Window " + std::to_string(d) + "." + std::to_string(i);
+            window.frame = Rect{1440.0 * d + 40, 60, 700, 600};
+            window.spaces = {display.current};
+            app.windows.push_back(window);
+        }
+        scenario.state.displays.push_back(display);
+    }
+    return scenario;
+}
+
+struct CommandProcess : bench::ManagerBenchProcess {
+    CommandProcess(int displays, int desktops)
+        : ManagerBenchProcess(commandScenario(displays, desktops), [](WindowManager& wm) { wm.awaitAccessibilityTrust(); }) {
+        world.advanceUntil([&] { return manager && manager->startup.started; }, 5);
+        world.advance(2);
+    }
+};
+
+void BM_UnknownCommand(benchmark::State& state) {
+    CommandProcess process(1, 1);
+    process.now([&](WindowManager& wm) {
+        for (auto _ : state) performDiagnosticsCommand("nothing:at:all", wm);
+    });
+}
+BENCHMARK(BM_UnknownCommand);
+
+// An inert switch: the line and the layouts applied again.
+void BM_BenchSwitch(benchmark::State& state) {
+    CommandProcess process(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    process.now([&](WindowManager& wm) {
+        for (auto _ : state) performDiagnosticsCommand("bench:zoompassthrough:on", wm);
+    });
+}
+BENCHMARK(BM_BenchSwitch)->Args({1, 1})->Args({1, 16})->Args({4, 1});
 
 }  // namespace diagnostics_bench

@@ -1,7 +1,9 @@
-// The window context menu built with every section, and a right press into a
-// panel of many context-menu open reporters.
+// The window context menu built with every section, a right press into a
+// panel of many context-menu open reporters, and the status menu's
+// quick-settings section refreshed.
 
 #include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
+#include "Kestrune/MenuBar/MenuBox.hpp"
 #include "Kestrune/MenuBar/MinimapLaneTag.hpp"
 #include "Kestrune/MenuBar/StripMenuEntry.hpp"
 #include "Kestrune/MenuBar/WindowItemMenu.hpp"
@@ -190,10 +192,81 @@ void BM_StripMenuEntries(benchmark::State& state) {
     }
 }
 
+MenuBoxInputs boxInputs(bool limelight) {
+    MenuBoxInputs inputs;
+    inputs.displays = 2;
+    inputs.minimapTargets = 2;
+    inputs.minimapEnabledTargets = 1;
+    inputs.minimapEnabledDisplays = 1;
+    inputs.minimapMode = MinimapMenuMode::peek;
+    inputs.focused = MenuBoxInputs::FocusedWindow{"Notes.txt — a long enough title", false};
+    inputs.limelight = limelight;
+    return inputs;
+}
+
+/// The 0.5-s refresh of the open section with inputs as they were.
+void BM_MenuBoxUpdateUnchanged(benchmark::State& state) {
+    const TextSystem text;
+    Menu menu;
+    MenuBox box;
+    box.install(menu, text);
+    const MenuBoxInputs inputs = boxInputs(false);
+    box.reload(inputs);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        box.update(inputs);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        benchmark::DoNotOptimize(box.applied());
+    }
+}
+
+/// The section as the menu opens, with the same inputs.
+void BM_MenuBoxReload(benchmark::State& state) {
+    const TextSystem text;
+    Menu menu;
+    MenuBox box;
+    box.install(menu, text);
+    const MenuBoxInputs inputs = boxInputs(false);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        box.reload(inputs);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        benchmark::DoNotOptimize(box.applied());
+    }
+}
+
+/// One input change: the model's, the six rows rebuilt and drawn at 2×.
+void BM_MenuBoxInputChangeRedraw(benchmark::State& state) {
+    const TextSystem text;
+    Menu menu;
+    MenuBox box;
+    box.install(menu, text);
+    std::vector<std::shared_ptr<MenuItem>> rows;
+    for (const auto& item : menu.items())
+        if (item->view()) rows.push_back(item);
+    std::vector<std::unique_ptr<ViewSurface>> surfaces;
+    for (const auto& row : rows) surfaces.push_back(std::make_unique<ViewSurface>(Size{330, row->viewHeight()}, 2));
+    bool limelight = false;
+    box.reload(boxInputs(limelight));
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        limelight = !limelight;
+        box.update(boxInputs(limelight));
+        for (std::size_t i = 1; i < rows.size(); ++i) rows[i]->view()->render(*surfaces[i]);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+}
+
 BENCHMARK(menus_bench::BM_LaneTagsRenderAt2x)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menus_bench::BM_LaneTagHoverChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menus_bench::BM_StripMenuEntries)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menus_bench::BM_WindowMenuBuild)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menus_bench::BM_ReporterRightPress)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menus_bench::BM_MenuBoxUpdateUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menus_bench::BM_MenuBoxReload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(menus_bench::BM_MenuBoxInputChangeRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace menus_bench

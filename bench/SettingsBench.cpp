@@ -1,6 +1,7 @@
 // Settings getters run on hot paths (every layout pass reads several); each
 // is one key lookup on the store's current configuration.
 
+#include "Kestrune/Preferences/SettingReading.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"
 #include "Platform/Queue/VirtualMainQueue.hpp"
@@ -88,5 +89,12 @@ void BM_ReadKeyByPath(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ConfigKeyPath::get(config, "layout.inner-gap"));
 }
 BENCHMARK(settings_bench::BM_ReadKeyByPath);
+
+// A Settings row's read of the same key by the reading rule (goal: within 2× of the path read).
+void BM_SettingRead(benchmark::State& state) {
+    const auto& config = world().store->config;
+    for (auto _ : state) benchmark::DoNotOptimize(SettingReading::readNumber(config, "layout.inner-gap", 8.0));
+}
+BENCHMARK(settings_bench::BM_SettingRead);
 
 }  // namespace kestrune::settings_bench

@@ -1,8 +1,9 @@
 // The setup gate's poll (its five statuses, the self-test included, on a
 // trusted Mac of four windows) against one `requirementsMet` check in the
 // same run (goal: at most 1.5×); a steady poll builds nothing. And one tick
-// of the welcome card's picture with six outlines, rebuilt, laid out and
-// drawn at 2×, against desktop_pills_bench::RenderPillsAt2x/4 (goal: at most 2×).
+// of the welcome card's picture with six outlines (the card rebuilt and laid
+// out, what changed drawn again at 2×, as its window draws it) against
+// desktop_pills_bench::RenderPillsAt2x/4 (goal: at most 2×).
 #include "bench/ManagerBenchProcess.hpp"
 
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
@@ -73,21 +74,37 @@ void WelcomePictureTickAt2x(benchmark::State& state) {
         WelcomeView view(std::move(inputs), process.host->mainQueue(), [&] {
             if (shown) shown->rebuild();
         });
-        ViewHost host(text, [] { return 0.0; });
+        // Each tick is drawn once its step has eased to rest, as the window shows it.
+        double clock = 0;
+        ViewHost host(text, [&] { return clock; });
         shown = &host;
         host.setRoot([&] { return view.body(ViewEnvironment{}); }, WelcomeView::width);
         ViewSurface surface(Size{WelcomeView::width, 414}, 2);
+        host.render(surface);
+        host.takeDamage();
+        const auto draw = [&](cairo_t* cr) { host.draw(cr); };
+        std::vector<ViewSurface::PixelRect> region;
         CALLGRIND_ZERO_STATS;
         for (auto _ : state) {
             // The jump back, which the virtual clock never reaches here.
             if (view.pictureState()->focus.value_or(0) >= 11) view.pictureState()->focus = 5;
+            clock += StripPicture::tickSeconds;
             CALLGRIND_START_INSTRUMENTATION;
-            // What a tick does: the highlight steps and the card is built again and drawn.
+            // What a tick does: the highlight steps, the card is built again and
+            // what shows differently is drawn again, as the window's content host draws it.
             StripPicture::tick(view.pictureState(), 6, process.host->mainQueue(), [&] { host.rebuild(); });
-            host.render(surface);
+            region.clear();
+            if (const auto damage = host.takeDamage()) {
+                for (const Rect& rect : *damage)
+                    if (const auto pixels = surface.pixelsOf(rect); !pixels.empty()) region.push_back(pixels);
+            } else {
+                region.push_back(surface.pixelsOf(Rect{0, 0, WelcomeView::width, 414}));
+            }
+            surface.redraw(region, draw);
             CALLGRIND_STOP_INSTRUMENTATION;
             benchmark::DoNotOptimize(surface.cairo());
         }
+        state.counters["rects"] = double(region.size());
     });
     process.world.advance(0);
 }

@@ -10,13 +10,17 @@
 //   most a third of it.
 // - BM_ShowCommitHide: the show's commit point reached while the panel is
 //   shown (its views built and drawn), then the hide; reported.
-// Both run on the program's main lane, so the times are wall times.
+// Both run on the program's main lane, so the times are wall times. The
+// panel is made and drawn by one show before the timed ones, so that a single
+// round under callgrind (`--instr-atstart=no`, the instructions of the timed
+// part alone) counts a steady show.
 
 #include "bench/ManagerBenchProcess.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherCaptureModes.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <memory>
 
@@ -59,12 +63,20 @@ struct ShownProgram : ManagerBenchProcess {
 void BM_ShowHide(benchmark::State& state) {
     ShownProgram program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t targets = 0;
+    // The panel is made and first drawn once, before the timed shows.
+    program.now([&](WindowManager& wm) {
+        (void)wm.performCommand(CommandIdentity(CommandIdentity::Kind::toggleSwitcher), CommandOrigin::hotkey);
+    });
+    program.now([&](WindowManager&) { program.switcher->hide(false, true); });
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         program.now([&](WindowManager& wm) {
             (void)wm.performCommand(CommandIdentity(CommandIdentity::Kind::toggleSwitcher), CommandOrigin::hotkey);
             targets += program.switcher->model.targets.size();
             program.switcher->hide(false, true);
         });
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.counters["targets"] = static_cast<double>(targets) / static_cast<double>(state.iterations());
 }
@@ -91,7 +103,9 @@ BENCHMARK(switcher_show_bench::BM_ShowCommitHide)->Args({50, 4})->Unit(benchmark
 void BM_SwitcherModeCapture(benchmark::State& state) {
     ShownProgram program(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t listed = 0;
+    CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         program.now([&](WindowManager&) {
             const SwitcherSnapshot snapshot =
                 SwitcherSnapshot::capture(*program.context, SwitcherCaptureModes::switcher(program.switcher));
@@ -99,6 +113,7 @@ void BM_SwitcherModeCapture(benchmark::State& state) {
                 for (const auto& desktop : monitor.desktops) listed += desktop.windows.size();
             benchmark::DoNotOptimize(snapshot);
         });
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.counters["listed"] = static_cast<double>(listed) / static_cast<double>(state.iterations());
 }

@@ -24,6 +24,12 @@
 // model to the rendered card (`BM_RenameKey`, at most `BM_CardPresentation/8`
 // plus a tenth), and one block whose header holds n minimized and n floating
 // windows, rebuilt and laid out (`BM_BlockChips`, /40 at most 3 times /5).
+//
+// Card drags: one movement of a dragged card over another desktop whose
+// boxes hold n cards (`BM_DragOverDesktop`, /500 at most 12 times /50), and
+// one inside its own desktop of 4 strips of 12 cards, the lane drop decided
+// (`BM_DragInStrips`, within a sixteenth of a 120 Hz frame, 0.52 ms),
+// beside one rebuild of that block (`BM_StripBlockRebuild`).
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
@@ -442,5 +448,120 @@ void BM_BlockChips(benchmark::State& state) {
     state.counters["windows"] = double(count);
 }
 BENCHMARK(switcher_views_bench::BM_BlockChips)->Arg(5)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+/// A block whose card 1 is dragged: `others` boxes on desktop 20 beside it, or
+/// `strips` strips of 12 cards of its own with the frozen frames a layout gives.
+struct DragBench {
+    SwitcherModel model;
+    std::map<SpaceId, Rect> drops;
+    std::map<SpaceId, BlockBoxes> boxes;
+    bool dragActive = false;
+    DesktopBlockState state;
+    DesktopBlock block{model, drops, boxes, dragActive};
+
+    DragBench(std::int64_t others, std::int64_t strips) {
+        SwitcherSnapshot snapshot;
+        SwitcherMonitor monitor;
+        monitor.index = 1;
+        monitor.display.uuid = "BENCH-1";
+        SwitcherDesktop own;
+        own.spaceID = 10;
+        own.index = 1;
+        std::vector<SwitcherLane> lanes;
+        for (std::int64_t l = 0; l < std::max<std::int64_t>(strips, 1); ++l) {
+            SwitcherLane lane;
+            lane.id = "lane-" + std::to_string(l);
+            for (std::int64_t c = 0; c < 12; ++c) {
+                const auto id = static_cast<WindowNumber>(1 + l * 12 + c);
+                SwitcherWindow window;
+                window.windowID = id;
+                own.windows.push_back(window);
+                lane.windowIDs.push_back(id);
+                const Rect frame{8 + 90.0 * static_cast<double>(c), 4 + 60.0 * static_cast<double>(l), 82, 52};
+                state.frames[id] = frame;
+            }
+            state.laneFrames[lane.id] = Rect{0, 60.0 * static_cast<double>(l), 1100, 60};
+            lanes.push_back(std::move(lane));
+        }
+        monitor.desktops.push_back(own);
+        SwitcherDesktop other;
+        other.spaceID = 20;
+        other.index = 2;
+        monitor.desktops.push_back(other);
+        snapshot.monitors.push_back(std::move(monitor));
+        model.loadSnapshot(std::move(snapshot));
+        if (strips > 0) model.lanes[10] = lanes;
+        model.laneDropAdmission = [](const std::string&, SpaceId, WindowNumber, const LaneLayout::Destination&,
+                                     std::int64_t) { return LaneDropAdmission::allowed; };
+        const double area = 60.0 * static_cast<double>(std::max<std::int64_t>(strips, 1));
+        state.selfCardFrame = Rect{18, 40, 1100, area};
+        drops[10] = Rect{18, 0, 1100, area + 60};
+        drops[20] = Rect{18, area + 80, 1100, 200 + 60.0 * static_cast<double>(others / 12 + 1)};
+        BlockBoxes target;
+        for (std::int64_t i = 0; i < others; ++i)
+            target.boxes.push_back({static_cast<WindowNumber>(10000 + i),
+                                    Rect{26 + 90.0 * static_cast<double>(i % 12),
+                                         area + 120 + 60.0 * static_cast<double>(i / 12), 82, 52}});
+        boxes[20] = std::move(target);
+        block.spaceID = 10;
+        block.displayUUID = "BENCH-1";
+        block.windows = own.windows;
+        block.width = 1100;
+        block.state = &state;
+        // The drag starts on card 1.
+        block.dragChanged(ViewDragValue{{50, 30}, {60, 40}, {10, 10}}, 1);
+    }
+};
+
+/// One movement of a card over another desktop whose boxes hold n cards.
+void BM_DragOverDesktop(benchmark::State& state) {
+    DragBench bench(state.range(0), 0);
+    const double top = bench.drops[20].minY() - bench.state.selfCardFrame.minY();
+    const double depth = 60.0 * static_cast<double>(state.range(0) / 12);
+    double step = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        step = step + 7 < depth ? step + 7 : 0;
+        bench.block.dragChanged(ViewDragValue{{50, 30}, {500, top + 60 + step}, {450, top + 30 + step}}, 1);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    if (bench.model.dropTargetSpaceID() != std::optional<SpaceId>(20)) state.SkipWithError("not over desktop 20");
+    state.counters["cards"] = double(state.range(0));
+}
+BENCHMARK(switcher_views_bench::BM_DragOverDesktop)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+/// One movement of a card inside its own desktop of 4 strips of 12 cards: the lane drop decided.
+void BM_DragInStrips(benchmark::State& state) {
+    DragBench bench(0, 4);
+    double step = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        step = step + 3 < 230 ? step + 3 : 0;
+        bench.block.dragChanged(ViewDragValue{{50, 30}, {300 + step, 30 + step}, {250 + step, step}}, 1);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["cards"] = 48;
+}
+BENCHMARK(switcher_views_bench::BM_DragInStrips)->Unit(benchmark::kMicrosecond);
+
+/// One rebuild and layout of that block of 4 strips of 12 cards.
+void BM_StripBlockRebuild(benchmark::State& state) {
+    DragBench bench(0, 4);
+    bench.model.setDraggingWindow(std::nullopt);
+    bench.block.resetLaneDrag();
+    TextSystem text;
+    bench.block.text = &text;
+    ViewHost host{text, [] { return 0.0; }};
+    host.setRoot([&] { return bench.block.body("switcher-desktop-10", 1); }, 1100);
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+}
+BENCHMARK(switcher_views_bench::BM_StripBlockRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace switcher_views_bench

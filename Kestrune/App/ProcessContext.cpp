@@ -1,6 +1,8 @@
 #include "Kestrune/App/ProcessContext.hpp"
 
 #include "Kestrune/Overlays/ActionNotePanel.hpp"
+#include "Kestrune/Diagnostics/CommandBridge.hpp"
+#include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
 
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 
@@ -185,6 +187,16 @@ const std::set<WindowNumber>& ProcessContext::jqx246FixtureIDs() {
 }  // namespace kestrune
 
 namespace kestrune {
+
+FrameMeterHUD& ProcessContext::frameMeterHUD() {
+    if (!frameMeterHUD_) frameMeterHUD_ = std::make_shared<FrameMeterHUD>(*this);
+    return *frameMeterHUD_;
+}
+
+bool ProcessContext::bridgeEnabled() {
+    if (!bridgeEnabled_) bridgeEnabled_ = CommandBridge::enabled(host_.processInfo().environment());
+    return *bridgeEnabled_;
+}
 
 ActionNotePanel& ProcessContext::actionNotePanel() {
     if (!actionNotePanel_) {

@@ -57,6 +57,8 @@
 namespace kestrune {
 
 class ActionNotePanel;
+class FrameMeterHUD;
+class MotionCalibrationPanel;
 
 struct ProcessContextOptions {
     /// Where the session log goes; absent: the launch's own files, chosen by
@@ -219,6 +221,10 @@ public:
     }
     /// The one action note of the process, made on first use. Main thread.
     ActionNotePanel& actionNotePanel();
+    /// The frame meter's HUD, made on first use. Main thread.
+    FrameMeterHUD& frameMeterHUD();
+    /// "KESTRUNE_BRIDGE" is exactly "1", read at the first call and kept. Main thread.
+    bool bridgeEnabled();
     /// The limelight's brightness ledger, made (and loaded) on first use. Main thread.
     BrightnessLedgerStore& brightnessLedgerStore();
     /// The same once made, else null. Any thread.
@@ -271,6 +277,13 @@ private:
     std::unique_ptr<ViewCommits> viewCommits_;
     /// After the commits: its content host goes first.
     std::shared_ptr<ActionNotePanel> actionNotePanel_;
+    std::shared_ptr<FrameMeterHUD> frameMeterHUD_;
+public:
+    /// The motion calibration showing, if any; after the commits, as its
+    /// content host must go first. Main thread.
+    std::shared_ptr<MotionCalibrationPanel> motionCalibrationPanel;
+private:
+    std::optional<bool> bridgeEnabled_;
     std::atomic<BrightnessLedgerStore*> brightnessLedgerStoreMade_{nullptr};
     // The navigation trace's ".navtrace" queue, made on its first line; goes
     // before the trace and the logger its lines use.

@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
 #include "Kestrune/TileHosting/WindowServerWindowQueries.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
@@ -59,8 +60,13 @@ void AppDelegate::wireChrome() {
     // It reads the environment itself, at the call.
     installTileProbeObserver(windowManager);
     // The developer frame meter runs only on a bridged launch that asked for its HUD.
-    if (bridgeOn && settings->defaults()->boolForKey("diagnosticsFrameMeterHUD")) noteStep("TileFrameMeter.start");
-    else noteStep("TileFrameMeter.stop");
+    if (context_.bridgeEnabled() && settings->defaults()->boolForKey(FrameMeterHUD::defaultsKey)) {
+        noteStep("FrameMeterHUD.show");
+        context_.frameMeterHUD().show();
+    } else {
+        noteStep("FrameMeterHUD.hide");
+        context_.frameMeterHUD().hide();
+    }
 
     missionControlLabels->onMissionControlOpenChanged = [weak](bool open) {
         if (auto self = weak.lock()) self->missionControlOpenChanged(open);

@@ -14,10 +14,13 @@ namespace kestrune {
 
 namespace {
 
-// Hands a preview's picture to the popover's completion once it is had.
-Task<> handPreviewAnswer(Task<WindowThumbnailCache::Lookup> answer, std::function<void(std::optional<Image>)> completion) {
-    WindowThumbnailCache::Lookup got = co_await std::move(answer);
-    if (completion) completion(std::move(got.image));
+// The manager's fresh picture for the popover, the manager held weakly.
+Task<WindowThumbnailCache::Lookup> freshPreview(std::weak_ptr<WindowManager> weak, WindowNumber window, bool onSpace) {
+    auto manager = weak.lock();
+    if (!manager) co_return WindowThumbnailCache::Lookup{};
+    Task<WindowThumbnailCache::Lookup> answer = manager->providePreviewImage(window, onSpace);
+    manager.reset();
+    co_return co_await std::move(answer);
 }
 
 constexpr double singleInstanceRecheckSeconds = 0.25;
@@ -222,24 +225,17 @@ void AppDelegate::wirePreviews() {
         auto self = weak.lock();
         return self && self->previewsActive();
     };
-    // The popover takes the picture; the stale flag stays with the manager.
     std::weak_ptr<WindowManager> weakManager = windowManager;
-    preview->cachedImage = [weakManager](WindowNumber window, bool onSpace) -> std::optional<Image> {
+    preview->cachedImage = [weakManager](WindowNumber window,
+                                         bool onSpace) -> WindowPreviewPopoverController::CachedFrame {
         const auto manager = weakManager.lock();
-        return manager ? manager->cachedPreviewImage(window, onSpace).image : std::nullopt;
+        if (!manager) return std::nullopt;
+        const WindowThumbnailCache::Found found = manager->cachedPreviewImage(window, onSpace);
+        if (!found.image) return std::nullopt;
+        return std::pair{*found.image, found.stale};
     };
-    MainQueue* queue = &context_.host().mainQueue();
-    preview->provideImage = [weakManager, queue](WindowNumber window, bool onSpace,
-                                                 std::function<void(std::optional<Image>)> completion) {
-        const auto manager = weakManager.lock();
-        if (!manager) {
-            queue->async([completion = std::move(completion)] {
-                if (completion) completion(std::nullopt);
-            });
-            return;
-        }
-        Task<> answer = handPreviewAnswer(manager->providePreviewImage(window, onSpace), std::move(completion));
-        answer.start(*queue);
+    preview->provideImage = [weakManager](WindowNumber window, bool onSpace) {
+        return freshPreview(weakManager, window, onSpace);
     };
 }
 

@@ -71,6 +71,9 @@ MenuBox::Inputs AppDelegate::menuBoxInputs(bool refreshFocused) {
     MenuBox::Inputs inputs;
     inputs.header = menuHeaderState();
     inputs.paused = windowManager->tileHosting.tilingPaused;
+    // Counted from none, not from the inputs' defaults.
+    inputs.displays = 0;
+    inputs.minimapTargets = 0;
     for (const DisplayInfo& display : DisplayInfo::all(context_.displayModel())) {
         ++inputs.displays;
         if (menuMinimapEnabled(config, display.uuid)) ++inputs.minimapEnabledDisplays;

@@ -5,11 +5,10 @@
 #include "KestruneRules/AppRules/RuleResolver.hpp"
 #include "KestruneRules/ReleaseNotes/WhatsNewResolver.hpp"
 
-#include <algorithm>
 #include <chrono>
 
-// The application's main menu, the release notes shown after an update, the
-// notice before a modal window and the switcher's window-list sources.
+// The application's main menu, the release notes shown after an update and
+// the notice before a modal window.
 
 namespace kestrune {
 
@@ -63,34 +62,6 @@ void AppDelegate::showUnseenReleaseNotes() {
 
 void AppDelegate::noteModalWillPresent() {
     if (windowManager && windowManager->collaborators.willPresentModal) windowManager->collaborators.willPresentModal();
-}
-
-SwitcherSnapshot::Inputs AppDelegate::windowListSources() {
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    SwitcherSnapshot::Inputs inputs;
-    inputs.isManagedWindow = [weak](WindowNumber window) {
-        auto self = weak.lock();
-        if (!self || !self->windowManager) return false;
-        const auto& canvases = self->windowManager->model.canvases;
-        return std::any_of(canvases.begin(), canvases.end(),
-                           [&](const auto& entry) { return entry.second->containsWindow(window); });
-    };
-    inputs.hostedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
-        auto self = weak.lock();
-        if (!self || !self->windowManager) return std::nullopt;
-        return self->windowManager->hostedHome(window);
-    };
-    inputs.minimizedHome = [weak](WindowNumber window) -> std::optional<SpaceId> {
-        auto self = weak.lock();
-        if (!self || !self->windowManager) return std::nullopt;
-        return self->windowManager->switcherMinimizedHome(window);
-    };
-    inputs.minimizedEntries = [weak] {
-        auto self = weak.lock();
-        if (!self || !self->windowManager) return std::vector<SwitcherMinimizedEntry>{};
-        return self->windowManager->switcherMinimizedEntries();
-    };
-    return inputs;
 }
 
 std::string AppDelegate::stepIDs(const std::vector<WindowNumber>& ids) {

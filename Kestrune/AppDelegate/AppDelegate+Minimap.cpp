@@ -1,6 +1,7 @@
 #include "Kestrune/AppDelegate/AppDelegate.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/MenuBar/StripIconPicker.hpp"
 #include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/Minimap/DesktopItemMenu.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -38,9 +39,18 @@ std::optional<std::string> AppDelegate::askText(AlertDescription alert, const st
 }
 
 std::optional<std::string> AppDelegate::askInFront(const AlertDescription& alert) {
+    return DesktopItemMenu::renameAnswer(alertInFront(alert));
+}
+
+AlertAnswer AppDelegate::alertInFront(const AlertDescription& alert) {
     Workspace& workspace = context_.host().workspace();
     workspace.activate(workspace.currentApplication().pid, renameDialogActivation);
-    return DesktopItemMenu::renameAnswer(runModalAlert(alert));
+    return runModalAlert(alert);
+}
+
+std::optional<std::string> AppDelegate::pickStripIcon(const std::string& current) {
+    return StripIconPicker::run(current, context_.textSystem(),
+                                [this](const AlertDescription& alert) { return alertInFront(alert); });
 }
 
 void AppDelegate::minimapGestureActive(bool active) {
@@ -335,6 +345,10 @@ void AppDelegate::wireMinimap() {
                                 const std::string& placeholder) -> std::optional<std::string> {
         auto self = weak.lock();
         return self ? self->askText(alert, text, placeholder) : std::nullopt;
+    };
+    slots.pickStripIcon = [weak](const std::string& current) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->pickStripIcon(current) : std::nullopt;
     };
     slots.onRenameDesktop = switcher->onRenameDesktop;
     slots.onClearDesktopName = switcher->onClearDesktopName;

@@ -31,7 +31,7 @@ bool onboardingCompleted(const UserDefaults& defaults) {
 
 OnboardingCoordinator& AppDelegate::onboarding() {
     if (!onboarding_) {
-        onboarding_ = std::make_unique<OnboardingCoordinator>();
+        onboarding_ = std::make_unique<OnboardingCoordinator>(context_, onboardingBackdrop);
         onboarding_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *onboarding_;

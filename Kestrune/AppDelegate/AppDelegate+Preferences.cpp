@@ -68,12 +68,8 @@ PreferenceHooks AppDelegate::preferenceHooks() {
     hooks.showShortcutKeys = withSelf(&AppDelegate::setShowShortcutKeys);
     hooks.appNapToggle = withSelf(&AppDelegate::setAppNapPrevented);
     hooks.computerUseCompatibilityToggle = withSelf(&AppDelegate::setComputerUseCompatibility);
-    // Holds no delegate: only the process's environment and its defaults.
-    hooks.frameMeterToggle = [&context = context_, defaults = settings->defaults(), steps = steps_](bool on) {
-        if (!CommandBridge::enabled(context.host().processInfo().environment())) return;
-        defaults->setBool("diagnosticsFrameMeterHUD", on);
-        steps->note(defaults->boolForKey("diagnosticsFrameMeterHUD") ? "TileFrameMeter.start" : "TileFrameMeter.stop");
-    };
+    // Holds no delegate: the process's HUD writes the default and follows it.
+    hooks.frameMeterToggle = [&context = context_](bool on) { context.frameMeterHUD().setEnabled(on); };
     hooks.replayWelcome = withSelf(&AppDelegate::replayTour);
     hooks.exportDiagnostics = withSelf(&AppDelegate::exportDiagnostics);
     // Without the delegate the alert still shows, through the host's panels.

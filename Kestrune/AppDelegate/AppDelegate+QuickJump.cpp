@@ -197,8 +197,20 @@ std::optional<QuickJumpSnapshot> AppDelegate::quickJumpCapture(const std::set<in
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     if (switcher->visible) {
         // The desktop the switcher's cursor is on: the manager's map of it, else the switcher's own.
+        // Either way a pick is committed through the switcher, while it still shows.
         const auto key = switcher->quickJumpDesktopKey();
-        return key ? quickJumpSnapshot(*key, available) : std::nullopt;
+        if (!key) return std::nullopt;
+        std::weak_ptr<SwitcherController> weakSwitcher = switcher;
+        const auto select = [weakSwitcher, key = *key](WindowNumber window) {
+            if (const auto shown = weakSwitcher.lock()) shown->quickJumpSelect(window, key.displayUUID, key.spaceID);
+        };
+        const auto showing = [weakSwitcher] {
+            const auto shown = weakSwitcher.lock();
+            return shown && shown->visible;
+        };
+        if (auto targets = windowManager->quickJumpTargets(key->displayUUID, key->spaceID, available, select, showing))
+            return targets;
+        return switcher->spatialJumpMap(key->displayUUID, key->spaceID, available);
     }
     if (const auto& zoom = windowManager->zoom) {
         const SpaceKey key = zoom->key;

@@ -259,6 +259,10 @@ public:
     AlertAnswer runModalAlert(const AlertDescription& alert);
     /// The alert run with the application in front: its field's text on the first button, none otherwise.
     std::optional<std::string> askInFront(const AlertDescription& alert);
+    /// The alert run with the application in front, as it ended.
+    AlertAnswer alertInFront(const AlertDescription& alert);
+    /// The strip icon dialog starting from `current`, in front: the symbol on "Done", none otherwise.
+    std::optional<std::string> pickStripIcon(const std::string& current);
     /// Accessibility trusted, and the displays' Spaces do not block managing.
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.
@@ -285,15 +289,12 @@ public:
     /// Stops the tap, waiting at most 1 s; a tap that does not stop is logged.
     void stopPhysicalOverviewTap();
 
-    // ---- Edit menu, release notes and window-list sources (AppDelegate+Menus).
+    // ---- Edit menu and release notes (AppDelegate+Menus).
     /// Once the manager started: records the running build as seen, then
     /// shows the releases not seen before on the next main-queue turn.
     void showUnseenReleaseNotes();
     /// Tells the manager a modal window is about to show.
     void noteModalWillPresent();
-    /// What a switcher snapshot capture asks of the manager about windows,
-    /// each holding the delegate weakly.
-    SwitcherSnapshot::Inputs windowListSources();
 
     // ---- Chord drag and zoom (AppDelegate+ChordDrag).
     /// Once the manager started: connects the chord-drag controller with the

@@ -4,6 +4,10 @@
 #include "Kestrune/Diagnostics/BenchSwitchEffects.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Diagnostics/BenchTuning.hpp"
+#include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
+#include "Kestrune/Diagnostics/MotionCalibrationPanel.hpp"
+#include "Kestrune/Diagnostics/TileFrameMeter.hpp"
+#include "Kestrune/Diagnostics/DiagnosticsDisplay.hpp"
 #include "Kestrune/Diagnostics/MainThreadOperationLabels.hpp"
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 #include "Kestrune/WindowManager/WindowManager.hpp"
@@ -52,6 +56,31 @@ void benchCommand(std::string_view text, WindowManager& manager) {
     }
     infoDiagnostics(manager, "BENCH switch " + oneLineTitle(name) + "=" + oneLineTitle(value));
     reapplyCurrentLayouts(manager);
+}
+
+// A timed measurement of the first display whose strips run across from x 0;
+// seconds must be finite and above 0.
+void meterCommand(std::string_view text, WindowManager& manager) {
+    const auto pieces = diagnosticsPieces(text);
+    const auto seconds = pieces.size() >= 3 ? finiteNumber(pieces[1]) : std::nullopt;
+    const auto display = diagnosticsDisplay(manager.context().displayModel());
+    if (!seconds || *seconds <= 0 || !display) {
+        warnDiagnostics(manager, "diagnostics: bad meter command " + oneLineTitle(text));
+        return;
+    }
+    ProcessContext& context = manager.context();
+    const std::string label = oneLineTitle(pieces[2]);
+    TileFrameMeter& meter = context.tileFrameMeter();
+    if (const auto refused = meter.refusal(context.host(), label)) {
+        reportDiagnosticsResult(context, *refused);
+        return;
+    }
+    meter.beginMeasurement(context.host(),
+                           TileFrameMeter::Measurement{display->displayID,
+                                                       display->frameFull.height() / display->frameFull.width(), label,
+                                                       pieces.size() > 3, *seconds, [&context](std::string line) {
+                                                           reportDiagnosticsResult(context, std::move(line));
+                                                       }});
 }
 
 void stackShadowCommand(std::string_view text, std::string_view argument, WindowManager& manager) {
@@ -105,6 +134,18 @@ void performDiagnosticsCommand(std::string_view text, WindowManager& manager) {
         if (!text.starts_with(prefix)) return std::nullopt;
         return text.substr(prefix.size());
     };
+    if (text.starts_with("meter:")) {
+        meterCommand(text, manager);
+        return;
+    }
+    if (text == "calib") {
+        showMotionCalibration(manager.context());
+        return;
+    }
+    if (text == "hud-on" || text == "hud-off") {
+        manager.context().frameMeterHUD().setEnabled(text == "hud-on");
+        return;
+    }
     if (text == "previews") {
         manager.logPreviewCoverage();
         return;

@@ -54,9 +54,10 @@ void placeWindow(const FrameWriteServices& services, const Canvas& canvas, Manag
     const Axis axis = display.mainAxis;
     const bool stacked = canvas.stackOf.contains(window.windowID);
 
-    // 1. A vertical strip whose window's top lies above what is shown: a peek.
+    // 1. A vertical strip whose window's top or bottom lies beyond what is
+    // shown: a peek, above the focused window or below it.
     bool peek = false;
-    if (!axis.isHorizontal() && logical.minY() < target.minY()) {
+    if (!axis.isHorizontal() && (logical.minY() < target.minY() || logical.maxY() > target.maxY())) {
         const auto& refused = window.portraitRefusedSize;
         if (refused && near(refused->width, target.width(), 1) && target.height() < refused->height - 1 &&
             place.trimFailurePark) {

@@ -6,6 +6,7 @@
 #include "KestruneRules/Chords/KeyChord.hpp"
 #include "KestruneRules/Support/LogNumber.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,13 @@ void MenuBarController::buildMenu() {
     commandMenu->addItem(diagnosticsItem);
     commandMenu->addItem(diagnosticsSeparator);
 
-    boxTrailingSeparator = box.install(*commandMenu);
+    box.accentColor = [weak] {
+        const auto self = weak.lock();
+        return self ? self->systemAccentColor() : AccentColor::systemBlue;
+    };
+    Workspace& workspace = host_.workspace();
+    box.appIcon = workspace.icon(workspace.currentApplication().pid);
+    boxTrailingSeparator = box.install(*commandMenu, text_);
     const auto glide = makeGlideItem();
     if (const auto index = commandMenu->indexOf(*boxTrailingSeparator)) commandMenu->insertItem(glide, *index);
     wireBox();

@@ -1,6 +1,9 @@
 #include "Kestrune/MenuBar/StripIconPicker.hpp"
 
+#include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/ViewFixedGrid.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "KestruneRules/SmartStrips/SmartStripIcon.hpp"
 
 namespace kestrune {
@@ -63,6 +66,34 @@ ViewNode StripIconPicker::Grid::build(double width) const {
     row.children.push_back(std::move(shown));
     row.children.push_back(std::move(trail));
     return row;
+}
+
+AlertDescription StripIconPicker::alert(Image picture) {
+    AlertDescription shown;
+    shown.message = "Change Strip Icon";
+    shown.buttons = {"Done", "Cancel"};
+    shown.accessory = AlertAccessory{accessoryWidth, accessoryHeight, std::move(picture)};
+    return shown;
+}
+
+std::optional<std::string> StripIconPicker::run(const std::string& current, const TextSystem& text,
+                                                const RunAlert& runAlert) {
+    if (!runAlert) return std::nullopt;
+    auto selection = std::make_shared<Selection>(Selection{current});
+    ViewHost host(text, [] { return 0.0; });
+    // The host builds the grid again after every event, so the highlight follows each click.
+    host.setRoot([selection] { return Grid{selection, nullptr}.build(accessoryWidth); }, accessoryWidth);
+    ViewSurface surface(Size{accessoryWidth, accessoryHeight}, 2);
+    host.render(surface);
+    const AlertAnswer answer = runAlert(alert(surface.image()));
+    for (const Point& click : answer.clicks) {
+        // Past the accessory the alert's own window took it.
+        if (!(click.x >= 0 && click.y >= 0 && click.x < accessoryWidth && click.y < accessoryHeight)) continue;
+        host.handle({PanelPointerEvent::Kind::leftDown, click, 0, 1});
+        host.handle({PanelPointerEvent::Kind::leftUp, click, 0, 1});
+    }
+    if (answer.response != alertFirstButtonReturn) return std::nullopt;
+    return selection->icon;
 }
 
 }  // namespace kestrune

@@ -5,10 +5,13 @@
 // built again at once. The dialog keeps the selection while it is open and
 // answers it on "Done". Main thread.
 
+#include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Platform/Panels/Panels.hpp"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -41,6 +44,17 @@ struct StripIconPicker {
     /// The dialog's accessory.
     static constexpr double accessoryWidth = 240;
     static constexpr double accessoryHeight = 156;
+
+    /// Runs one alert modally, in front, and answers how it ended.
+    using RunAlert = std::function<AlertAnswer(const AlertDescription&)>;
+    /// The icon dialog starting from `current`: "Change Strip Icon" with
+    /// "Done" and "Cancel" and the grid as its accessory, hosted for the
+    /// alert's duration; the answer's clicks are pressed on the grid in
+    /// order, and "Done" answers the symbol then selected. "Cancel", or an
+    /// end without a button, answers none.
+    static std::optional<std::string> run(const std::string& current, const TextSystem& text, const RunAlert& runAlert);
+    /// The dialog's alert with the grid's picture as its accessory.
+    static AlertDescription alert(Image picture);
     static constexpr ViewColor purple{175.0 / 255, 82.0 / 255, 222.0 / 255, 1};
 };
 

@@ -95,6 +95,10 @@ MinimapController::MadePanel MinimapController::makePanel(const std::shared_ptr<
         if (!callbacks.askStripText) return std::nullopt;
         return callbacks.askStripText(alert, text, placeholder);
     };
+    view->stripMenuDialogs.pickIcon = [this](const std::string& current) -> std::optional<std::string> {
+        if (!callbacks.pickStripIcon) return std::nullopt;
+        return callbacks.pickStripIcon(current);
+    };
     view->popUpMenu = [weak = std::weak_ptr<MinimapHostingView>(hosting)](ViewMenu menu) {
         if (const auto held = weak.lock()) held->popUpMenu(std::move(menu));
     };

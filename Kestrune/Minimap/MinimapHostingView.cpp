@@ -28,6 +28,11 @@ MinimapHostingView::MinimapHostingView(ViewCommits& commits, Logger& logger, con
         return host_.takeDamage();
     });
     host_.setCursor = [&graphics = graphics_](CursorKind kind) { graphics.setCursor(kind); };
+    // Moves tell where the pointer is on the screen (bottom-left): a tile's preview is placed by it.
+    host_.toScreen = [this](Point local) {
+        const Rect frame = panels_.frame(panel_);
+        return Point{frame.origin.x + local.x, frame.maxY() - local.y};
+    };
     host_.setRoot([this] { return root_ ? root_(size_) : ViewNode{}; }, std::nullopt);
 }
 

@@ -133,6 +133,8 @@ struct MinimapSlots {
     std::function<std::optional<std::string>(SpaceId, const std::optional<std::string>&)> askDesktopName;
     /// Runs an alert with a text field in front; the strip menu's dialogs ask through it.
     StripMenuDialogs::AskText askStripText;
+    /// Runs the strip icon dialog in front; the strip menu's "Change Icon…" asks through it.
+    StripMenuDialogs::PickIcon pickStripIcon;
     /// Display and the window the menu was opened on.
     std::function<bool(const std::string&, WindowNumber)> canGroupSelectedVerticalSplit;
     std::function<void(const std::string&, WindowNumber)> onGroupSelectedVerticalSplit;

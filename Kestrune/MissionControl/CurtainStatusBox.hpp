@@ -51,6 +51,10 @@ public:
     /// A new status text in this font, drawn at the next commit point; the
     /// same text and font hand no new pixels.
     void retitle(const std::string& text, CurtainStatusBox::Font font);
+    /// Draws what changed and hands it to the panel now.
+    void displayNow();
+    /// Draws at this scale (a cover at its screenshot's) in place of the backing scale.
+    void setScale(double scale);
 
 private:
     HUDPanel panel_;

@@ -19,6 +19,15 @@ void JQX246MissionControlCurtain::removeFromSpace(ProcessContext& context, Windo
     context.spaceMover().removeWindowsFromSpaces(window, from);
 }
 
+bool JQX246MissionControlCurtain::destroyConfirmed(ProcessContext& context, SpaceId gone,
+                                                   const std::optional<std::string>& name) {
+    SpaceMover& mover = context.spaceMover();
+    const bool destroyed = mover.destroySpace(gone);
+    // Only "no Space bears the name" confirms; an unavailable lookup does not.
+    return destroyed && name && mover.queryGate() &&
+           mover.performWithName(bridgedClass::withName, *name) == SpaceId{0};
+}
+
 void JQX246MissionControlCurtain::cleanUp(ProcessContext& context, std::uint64_t ended, bool force) {
     if (!generation) return;
     const std::uint64_t owned = *generation;
@@ -44,17 +53,9 @@ void JQX246MissionControlCurtain::cleanUp(ProcessContext& context, std::uint64_t
     // Covers are not closed: they go with their records.
     for (const auto& plate : gonePlates)
         if (plate.panel) panels.close(plate.panel->id());
-    if (space) {
-        SpaceMover& mover = context.spaceMover();
-        const bool destroyed = mover.destroySpace(*space);
-        bool confirmed = false;
-        // Only "no Space bears the name" confirms; an unavailable lookup does not.
-        if (destroyed && spaceName && mover.queryGate())
-            confirmed = mover.performWithName(bridgedClass::withName, *spaceName) == SpaceId{0};
-        if (!confirmed)
-            context.logger().log(LogLevel::warn,
-                                 "JQX246-MC curtain Space cleanup unconfirmed generation=" + std::to_string(owned));
-    }
+    if (space && !destroyConfirmed(context, *space, spaceName))
+        context.logger().log(LogLevel::warn,
+                             "JQX246-MC curtain Space cleanup unconfirmed generation=" + std::to_string(owned));
     space.reset();
     spaceName.reset();
     entryFadeFinished = false;

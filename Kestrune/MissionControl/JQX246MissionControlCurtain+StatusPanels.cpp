@@ -36,6 +36,15 @@ void CurtainPanel::retitle(const std::string& text, CurtainStatusBox::Font font)
     content_.rebuild();
 }
 
+void CurtainPanel::displayNow() { content_.content().commit(); }
+
+void CurtainPanel::setScale(double scale) { content_.content().setScale(scale); }
+
+void JQX246MissionControlCurtain::retitle(ProcessContext& context, CurtainPanel& panel, const std::string& status,
+                                          double width) {
+    panel.retitle(status, statusFont(context.textSystem(), status, width));
+}
+
 double JQX246MissionControlCurtain::boxWidth(double displayWidth) {
     if (!std::isfinite(displayWidth)) return 1;
     // Narrower than the margins, the box still has a size.

@@ -5,9 +5,8 @@
 // the tasks that take them down, as the tile-hosting side drives them (begin,
 // prepare, entry fade, exit cover, selection roll-back, exit fade, clean-up,
 // pending plates). Every operation naming a generation acts only for the one
-// served. The preparation takes the display snapshots but makes no panel yet:
-// each display's cover stands there without one; pending plates are counted.
-// Main thread.
+// served; work started for it checks again after every suspension. Deferred
+// work holds the curtain weakly. Main thread.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/MissionControl/CurtainStatusBox.hpp"
@@ -77,9 +76,17 @@ public:
         WindowNumber windowID = 0;
     };
     /// A frozen screenshot of one display with the status box; its status
-    /// label is the panel's box. Without a panel it only stands for the display.
+    /// label is the panel's box.
     struct Cover {
         std::string displayUUID;
+        std::shared_ptr<CurtainPanel> panel;
+        WindowNumber windowID = 0;
+    };
+    /// A plate put up before any generation, on one display.
+    struct PendingPlate {
+        std::string uuid;
+        /// The display's full frame.
+        Rect frame;
         std::shared_ptr<CurtainPanel> panel;
         WindowNumber windowID = 0;
     };
@@ -91,8 +98,18 @@ public:
 
     /// How long the entry and exit fades take.
     static constexpr double fadeSeconds = 0.3;
-    /// How long a freshly raised exit cover counts as still painting.
+    /// How long a freshly raised exit cover counts as still painting, and
+    /// how long fresh covers are given to be painted.
     static constexpr double exitCoverPaintSeconds = 0.016;
+    /// How long anything of a generation, or pending plates, may stay up.
+    static constexpr double watchdogSeconds = 5;
+    /// How often the plates' displays are checked for a ready overview.
+    static constexpr double readinessPollSeconds = 0.05;
+    /// The status texts.
+    static constexpr const char* openingText = "Opening macOS window view…";
+    static constexpr const char* missionControlText = "Activating Mission Control…";
+    static constexpr const char* appExposeText = "Activating App Exposé…";
+    static constexpr const char* returningText = "Returning to desktop…";
     /// The status box's height and widest width.
     static constexpr double boxHeight = 128;
     static constexpr double boxMaxWidth = 440;
@@ -136,31 +153,60 @@ public:
     std::optional<Task<>> cleanupTask;
     /// The native arrangement was logged for this generation.
     bool arrangementLogged = false;
-    /// Set while pending plates are up (0 until they get a Space of their own).
+    /// The Space of the pending plates, set while they are up, and its name.
     std::optional<SpaceId> pendingSpace;
     std::optional<std::string> pendingSpaceName;
-    /// The pending plates up, one per display.
-    std::size_t pendingPlates = 0;
+    std::vector<PendingPlate> pendingPlates;
     std::optional<Task<>> pendingWatchdog;
 
     /// Claims an idle curtain for `generation` (also the last attempt, whose
     /// snapshots and arrangement flag are forgotten); false, changing
     /// nothing, while it serves one.
     bool begin(std::uint64_t generation);
-    /// Readies the curtain for the generation after one main-queue turn:
-    /// true when it is ready and `isWanted` holds. Snapshots are taken first;
-    /// without Screen Recording ("JQX246-MC curtain skipped: Screen Recording
-    /// permission unavailable") or a snapshot for every display, pending
-    /// plates are dropped and the generation released. A returning
+    /// Readies the curtain for the generation: plates in a curtain Space
+    /// (pending ones adopted when they stand on the same displays), then a
+    /// cover of a fresh screenshot over each display, all opaque; true when
+    /// it is ready. Without Screen Recording ("JQX246-MC curtain skipped:
+    /// Screen Recording permission unavailable") or a snapshot for every
+    /// display, pending plates are dropped and the generation released; any
+    /// other failure logs its fallback reason and cleans up. A returning
     /// preparation starts with the exit cover up.
     Task<bool> prepare(ProcessContext& context, std::uint64_t generation, std::vector<DisplayInfo> displays,
                        std::set<WindowNumber> windows, bool screenRecordingGranted, bool returning,
                        std::optional<Mode> mode, std::function<bool()> isWanted);
-    /// Pending plates on every display, only while the curtain is idle with none up.
-    void showPendingPlates(const std::vector<DisplayInfo>& displays);
-    void clearPendingPlates();
-    /// Fades the covers of the owning generation out; the entry fade then counts as finished.
+
+    // --- Pending plates (+PendingPlates).
+    /// A name for a curtain Space: the bundle identifier, ".mc-curtain." and a fresh UUID.
+    static std::string newSpaceName(ProcessContext& context);
+    /// One "Opening macOS window view…" plate a display in a Space of their
+    /// own, only while the curtain is idle with no Space and none up; true
+    /// when they are up. A failure leaves nothing behind. Gone by force 5 s
+    /// later unless adopted.
+    bool showPendingPlates(ProcessContext& context, const std::vector<DisplayInfo>& displays);
+    /// The pending plates and their Space gone.
+    void clearPendingPlates(ProcessContext& context);
+    /// The pending plates and their Space become the generation's, retitled
+    /// `status`, when they stand on exactly the snapshots' displays; the Space
+    /// adopted, or none.
+    std::optional<SpaceId> adoptPendingPlates(ProcessContext& context, const std::vector<DisplaySnapshot>& snapshots,
+                                              const std::string& status);
+
+    // --- Fades, plate readiness and the watchdog (+Fades).
+    /// Fades the covers of the generation out over 0.3 s; then each plate
+    /// fades once its display's overview is ready.
     void beginFade(ProcessContext& context, std::uint64_t generation);
+    /// The readiness loop over the plates left (without any, the watchdog goes).
+    void startPlateReadiness(ProcessContext& context, std::uint64_t generation);
+    /// 5 s from now, unless armed already: the curtain uncovered by force.
+    void armCleanupWatchdog(ProcessContext& context, std::uint64_t generation);
+    /// One round of the readiness loop: the overview's groups read once, and
+    /// each waiting plate whose display shows it ready begins to fade; false
+    /// when no plate waits.
+    bool readinessRound(ProcessContext& context, std::uint64_t generation, std::optional<Mode> expecting);
+    /// A plate's fade ended: it goes (unless the exit cover is up).
+    void finishPlateFade(ProcessContext& context, std::uint64_t generation, WindowNumber plate);
+
+    // --- Exit cover, roll-back and exit fade (+ExitCover).
     /// Raises the exit cover when the owning generation's entry fade finished,
     /// none is up, covers exist, the attempt's displays still hold and the
     /// shield's presence in the on-screen list equals `requireShield`.
@@ -180,6 +226,8 @@ public:
     /// Semibold 32 when the text fits `width` − 32 at that size, else semibold
     /// 30 under the same test, else medium 28.
     static CurtainStatusBox::Font statusFont(const TextSystem& text, const std::string& status, double width);
+    /// A status label retitled, in the font for the width it has.
+    static void retitle(ProcessContext& context, CurtainPanel& panel, const std::string& status, double width);
     /// A plate of the status box centred on the display (`screenFrame`
     /// bottom-left), ordered in; none when it got no window number (it is
     /// then ordered out and closed).
@@ -214,6 +262,16 @@ public:
 private:
     /// Removes one window from the curtain Space.
     static void removeFromSpace(ProcessContext& context, WindowNumber window, SpaceId space);
+    /// Destroys a curtain Space and looks its name up: whether it is surely gone.
+    static bool destroyConfirmed(ProcessContext& context, SpaceId space, const std::optional<std::string>& name);
+    /// Moves a panel's window into `space` and reads it back: exactly there.
+    static bool moveIntoSpace(ProcessContext& context, WindowNumber window, SpaceId space);
+    /// The steps of a preparation that can fail: false with the reason set
+    /// (left empty once the curtain is gone).
+    Task<bool> prepareSteps(ProcessContext& context, std::uint64_t generation, std::vector<DisplayInfo> displays,
+                            std::vector<DisplaySnapshot> snapshots, std::string status, bool returning,
+                            std::function<bool()> isWanted, std::string* reason);
+    Task<> readinessLoop(ProcessContext& context, std::uint64_t generation);
 
     /// Deferred work holds this weakly and stops once the curtain is gone.
     std::shared_ptr<bool> alive_;

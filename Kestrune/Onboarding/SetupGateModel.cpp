@@ -3,20 +3,24 @@
 namespace kestrune {
 
 void SetupGateModel::refresh() {
-    std::map<std::string, GateRowStatus> fresh;
-    for (const GateRow& row : rows)
-        if (row.status)
-            if (auto status = row.status()) fresh.emplace(row.id, std::move(*status));
-    const auto tone = [&](const char* id) -> std::optional<GateRowStatus::Tone> {
-        const auto found = fresh.find(id);
-        if (found == fresh.end()) return std::nullopt;
-        return found->second.tone;
-    };
-    const auto accessibility = tone("accessibility");
-    const auto spaces = tone("separateSpaces");
+    // Read into the kept list and compare it whole: a steady poll allocates nothing and builds nothing.
+    fresh_.resize(rows.size());
+    std::optional<GateRowStatus::Tone> accessibility, spaces;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        fresh_[i] = rows[i].status ? rows[i].status() : std::nullopt;
+        if (!fresh_[i]) continue;
+        if (rows[i].id == "accessibility") accessibility = fresh_[i]->tone;
+        else if (rows[i].id == "separateSpaces") spaces = fresh_[i]->tone;
+    }
     const bool can = accessibility == GateRowStatus::Tone::done &&
                      (spaces == GateRowStatus::Tone::done || spaces == GateRowStatus::Tone::unknown);
-    publish(statuses_, std::move(fresh));
+    if (fresh_ != shown_) {
+        std::map<std::string, GateRowStatus> statuses;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (fresh_[i]) statuses.emplace(rows[i].id, *fresh_[i]);
+        publish(statuses_, std::move(statuses));
+        shown_.swap(fresh_);
+    }
     publish(canContinue_, can);
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
 private:
     std::map<std::string, GateRowStatus> statuses_;
+    /// The statuses by row as last published, and the list the next refresh reads into.
+    std::vector<std::optional<GateRowStatus>> shown_, fresh_;
     bool canContinue_ = false;
 };
 

@@ -67,9 +67,9 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
     std::vector<ViewForm::Section> sections;
     switch (tab) {
         case Tab::general:
-            sections.push_back(headed(prefix + "everyday", "Everyday"));
-            sections.push_back(headed(prefix + "menuBar", "Menu Bar"));
-            sections.push_back(headed(prefix + "more", "More"));
+            sections.push_back(headed(prefix + "everyday", "Everyday", everydaySection(environment)));
+            sections.push_back(headed(prefix + "menuBar", "Menu Bar", menuBarSection(environment)));
+            sections.push_back(headed(prefix + "more", "More", moreSection(environment)));
             break;
         case Tab::layout:
             sections.push_back(headed(prefix + "gaps", "Gaps", gapsRows(environment)));

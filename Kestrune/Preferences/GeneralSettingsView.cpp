@@ -172,6 +172,10 @@ ViewNode GeneralSettingsView::node(const ViewEnvironment& environment) {
                              ViewObservation::Center::defaultCenter});
     pane.observes.push_back({std::string(didChangeScreenParametersNotification),
                              with([](GeneralSettingsView& self) { self.bumpRefreshTick(); })});
+    // The number rows format in the current locale: a change rebuilds them.
+    pane.observes.push_back({std::string(currentLocaleDidChangeNotification),
+                             with([](GeneralSettingsView& self) { self.bumpRefreshTick(); }),
+                             ViewObservation::Center::defaultCenter});
     pane.observes.push_back({std::string(applicationDidBecomeActiveNotification),
                              with([](GeneralSettingsView& self) { self.appDidBecomeActive(); })});
     pane.watches.push_back({"visible", model.isVisible() ? "1" : "0",

@@ -147,6 +147,23 @@ public:
     template <class T>
     ViewBinding<T> appIconBinding(SettingsProperty<T> property) const;
 
+    // --- The General tab's rows.
+    std::vector<ViewNode> everydaySection(const ViewEnvironment& environment);
+    std::vector<ViewNode> menuBarSection(const ViewEnvironment& environment);
+    /// "Show on", the maximum, "Group by app" and "Icon style": greyed when app icons are explicitly off.
+    ViewNode appIconOptions(const ViewEnvironment& environment);
+    std::vector<ViewNode> moreSection(const ViewEnvironment& environment);
+    /// "Checking…", "Ready" or "Needs attention", and "Review…".
+    ViewNode requiredAccessStatus(const ViewEnvironment& environment);
+    /// "Open at Login" changed: registers or unregisters, then shows what the system did.
+    void openAtLoginChanged(bool on);
+    /// A caption under a title: 11 points, secondary, wrapping onto as many lines as it needs.
+    ViewNode caption(const std::string& id, const std::string& text, const ViewEnvironment& environment) const;
+    /// Drops a pending scroll target, then shows the tab.
+    void selectTab(Tab tab);
+    /// A link button "In <tab title>…" that selects the tab.
+    ViewNode tabLink(Tab tab, const ViewEnvironment& environment);
+
     // --- The Layout tab's rows.
     std::vector<ViewNode> gapsRows(const ViewEnvironment& environment);
 
@@ -154,6 +171,8 @@ public:
     ProcessContext* context() const { return context_; }
 
 private:
+    /// `selectTab(tab)` while the pane is there.
+    std::function<void()> selecting(Tab tab);
 
     ProcessContext* context_;
     std::shared_ptr<Settings> settings_;

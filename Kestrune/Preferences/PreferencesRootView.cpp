@@ -22,7 +22,7 @@ PreferencesRootView::PreferencesRootView(std::shared_ptr<RulesStore> rulesStore,
       general_(onSettingsChanged, hooks, model, context),
       rules_(store, onApply, onSettingsChanged),
       keyboard_(keybindings, hooks, model),
-      permissions_(model),
+      permissions_(model, context),
       about_(process) {}
 
 PreferencesRootView::Pane PreferencesRootView::pane(Tab tab) {

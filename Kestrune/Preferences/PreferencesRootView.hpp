@@ -11,9 +11,9 @@
 // It keeps no state of its own: everything follows the model.
 
 #include "Kestrune/KeybindingEditorView/KeybindingEditorView.hpp"
+#include "Kestrune/Onboarding/PermissionsSettingsView.hpp"
 #include "Kestrune/Preferences/AboutView.hpp"
 #include "Kestrune/Preferences/GeneralSettingsView.hpp"
-#include "Kestrune/Preferences/PermissionsSettingsView.hpp"
 #include "Kestrune/Preferences/PreferenceHooks.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "Kestrune/Preferences/PreferencesWindowController.hpp"

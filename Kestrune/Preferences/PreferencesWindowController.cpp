@@ -118,6 +118,9 @@ PreferencesWindowController::PreferencesWindowController(ProcessContext& context
         if (const auto self = weak.lock()) (*self)->hosting_->view().scrollTo(GeneralSettingsView::formID, target);
     };
     pane.paneWidth = paneWidthOf(hosting_->panel(), host.panels());
+    PermissionsSettingsView& permissions = root_->permissionsPane();
+    permissions.onStateChange = changed;
+    permissions.rowWidth = pane.helpWidth();
     root_->windowShown = [weak] {
         const auto self = weak.lock();
         if (!self) return false;
@@ -272,6 +275,7 @@ void PreferencesWindowController::windowDidResize() {
     const double width = paneWidthOf(window(), context_.host().panels());
     if (width != pane.paneWidth) {
         pane.paneWidth = width;
+        root_->permissionsPane().rowWidth = pane.helpWidth();
         rebuildSoon();
     }
     scheduleUtilityWindowRepublish();

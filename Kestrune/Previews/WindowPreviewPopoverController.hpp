@@ -1,22 +1,29 @@
 #pragma once
 
 // The popover that previews a window from the switcher, the minimaps and the
-// status menu: whether previews may show, where its images come from, the
-// request it was last given (window, anchor, source) and when it shows it.
-// A request shows after "previews.hover-delay", at once while a preview is
-// already up, and only moves a preview already showing that window for the
-// same source. No panel is drawn yet: `panelVisible` stands for it. Main
-// thread; the delayed steps run on the main queue once it is attached.
+// status menu. A request shows after "previews.hover-delay" (at once while a
+// preview is already up): first the frame already captured, marked when it
+// is stale, then, when it was missing or stale, a fresh one fetched; the
+// panel sits centred 8 points above the anchor (below when it would pass the
+// top), 4 points inside the anchor's screen. It goes 0.25 s after the
+// pointer leaves unless the pointer is then on the preview. One instance;
+// main thread, the delayed steps on the main queue once it is attached.
 
+#include "Kestrune/Overlays/HUDPanel.hpp"
+#include "Kestrune/Overlays/HUDPanelContent.hpp"
+#include "Kestrune/Previews/WindowPreviewPopover.hpp"
+#include "Kestrune/Previews/WindowThumbnailCache.hpp"
+#include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Queue/Task.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 #include "Platform/Workspace/Image.hpp"
-#include "KestruneRules/Geometry/Geometry.hpp"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrune {
 
@@ -24,6 +31,10 @@ class ProcessContext;
 
 class WindowPreviewPopoverController {
 public:
+    /// The pop-up menu level; on every Space, out of the cycle, beside full-screen windows.
+    static constexpr std::int32_t panelLevel = 101;
+    static constexpr std::uint32_t panelCollection = 321;
+
     /// What a request asks to show.
     struct Request {
         WindowNumber windowID = 0;
@@ -32,30 +43,32 @@ public:
         std::string appName;
         std::optional<Image> icon;
         Point anchorPoint;
-        /// The anchor screen's frame (bottom-left).
+        /// The anchor screen's visible frame (bottom-left).
         Rect anchorScreen;
         /// The window that asks (a minimap's or the card's panel).
         std::optional<WindowNumber> sourceWindow;
         std::function<bool()> canShow;
         std::function<void()> onHoverEnd;
     };
+    /// A frame captured earlier and whether it may no longer match the window.
+    using CachedFrame = std::optional<std::pair<Image, bool>>;
 
     WindowPreviewPopoverController() = default;
     WindowPreviewPopoverController(const WindowPreviewPopoverController&) = delete;
     WindowPreviewPopoverController& operator=(const WindowPreviewPopoverController&) = delete;
     ~WindowPreviewPopoverController();
 
-    /// The delays run on the context's main queue, the hover delay is read
-    /// from its configuration and the pointer from its graphics.
+    /// The delays run on the context's main queue, the sizes are read from
+    /// its configuration and the pointer from its graphics; the panel is
+    /// made on its panels.
     void attach(ProcessContext& context) { context_ = &context; }
 
     /// Whether previews may show at all; false while unset.
     std::function<bool()> isActive;
-    /// A window's preview already at hand (the flag: the large form); none: none yet.
-    std::function<std::optional<Image>(WindowNumber, bool)> cachedImage;
-    /// Captures a window's preview and hands it to the completion later, on
-    /// the main queue; none when it cannot be had.
-    std::function<void(WindowNumber, bool, std::function<void(std::optional<Image>)>)> provideImage;
+    /// A window's frame captured earlier, by the on-Space flag of the request.
+    std::function<CachedFrame(WindowNumber, bool)> cachedImage;
+    /// A fresh picture of the window and whether it is stale.
+    std::function<Task<WindowThumbnailCache::Lookup>(WindowNumber, bool)> provideImage;
 
     /// The window the preview was asked for from (a panel's window number).
     std::optional<WindowNumber> sourceWindow;
@@ -64,25 +77,27 @@ public:
     /// Whether the preview may stay up as things now are; unset: true.
     std::function<bool()> canShow;
 
-    /// The preview is on screen (its panel would be visible).
+    /// The preview is up: its panel is ordered in.
     bool shown = false;
     bool panelVisible() const { return shown; }
-    /// What is shown: the window and whether it was on the current desktop.
+    /// What is shown: the window and the flag it was presented with.
     std::optional<WindowNumber> shownWindowID;
     bool shownOnSpace = false;
-    std::string shownTitle;
-    std::string shownAppName;
     /// The last request's window, anchor (screen coordinates) and screen.
     std::optional<WindowNumber> requestedWindowID;
     Point anchorPoint;
     Rect anchorScreen;
-    /// Where the panel was last put by `positionPanel`, and its size.
+    /// Where the panel was last put, its size the view's.
     std::optional<Rect> panelFrame;
-    /// The size the preview's content asks for; none without one.
-    std::optional<Size> hostingSize = Size{320, 200};
+    /// The view shown now.
+    std::optional<WindowPreviewPopover> view;
     /// Pending delayed steps; cancelled when replaced.
     WorkItem showWork;
     WorkItem hideWork;
+    /// The fetch of a fresh picture.
+    Task<> presentationTask;
+    bool pointerOnPopover = false;
+    /// Presentations since launch.
     int presentations = 0;
 
     /// Previews may show: the gate says so.
@@ -100,15 +115,31 @@ public:
     /// The pointer rests on the preview shown from that window.
     bool pointerIsOnPopover(WindowNumber source) const;
     /// Centred on the anchor's x, 8 points above it (below when it would
-    /// pass the top), 4 points inside the anchor screen.
+    /// pass the top), 4 points inside the anchor screen; a size of a point
+    /// or less is ignored.
     void positionPanel(Size size);
     /// "previews.hover-delay" in seconds: an explicit number, else 0.5.
     double hoverDelay() const;
+    /// The largest picture of "previews.size".
+    Size previewSize() const;
+    /// The panel, once made.
+    std::optional<PanelId> panel() const;
 
 private:
     void present(const Request& request);
+    /// Builds the view for the request with `image` and places the panel.
+    void presentView(const Request& request, std::optional<Image> image, bool stale);
+    /// The view's pointer entering or leaving it.
+    void popoverHover(bool inside);
+    void makePanel();
+    static Task<> fetchFresh(std::weak_ptr<WindowPreviewPopoverController*> weak, Request request);
 
     ProcessContext* context_ = nullptr;
+    std::unique_ptr<HUDPanel> panel_;
+    std::unique_ptr<HUDPanelContent> hosting_;
+    ViewImageCache images_;
+    /// The size last reported by the laid-out view.
+    std::optional<Size> reportedSize_;
     /// What the delayed steps hold weakly.
     std::shared_ptr<WindowPreviewPopoverController*> self_ = std::make_shared<WindowPreviewPopoverController*>(this);
 };

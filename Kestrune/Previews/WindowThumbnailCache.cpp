@@ -18,14 +18,14 @@ void WindowThumbnailCache::remove(WindowNumber windowID) {
     if (auto at = std::find(order.begin(), order.end(), windowID); at != order.end()) order.erase(at);
 }
 
-WindowThumbnailCache::Lookup WindowThumbnailCache::lookup(WindowNumber windowID, bool onSpace) {
+WindowThumbnailCache::Found WindowThumbnailCache::find(WindowNumber windowID, bool onSpace) {
     const auto found = entries.find(windowID);
     if (found == entries.end()) return {};
     const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, clock_.uptime(), onSpace,
                                                                 freshOnSpace, freshOffSpace, freshOffSpace);
     // A hover asks again and again for the window it shows: already the most recent.
     if (order.empty() || order.back() != windowID) ThumbnailCachePolicy::touch(order, windowID);
-    return {found->second.image, freshness != Freshness::current};
+    return {&found->second.image, freshness != Freshness::current};
 }
 
 void WindowThumbnailCache::clear() {

@@ -36,6 +36,14 @@ public:
         bool stale = false;
         friend bool operator==(const Lookup&, const Lookup&) = default;
     };
+    /// The same answer with the picture borrowed, valid until the cache next
+    /// changes: a hover asks many times a second, and a copy of the picture
+    /// would cost more than the look itself.
+    struct Found {
+        const Image* image = nullptr;
+        bool stale = false;
+        Lookup owned() const { return image ? Lookup{*image, stale} : Lookup{}; }
+    };
 
     /// Pictures are stamped with the process's uptime.
     explicit WindowThumbnailCache(ProcessInfo& clock) : clock_(clock) {}
@@ -53,7 +61,8 @@ public:
     void remove(WindowNumber windowID);
     /// The window's picture and whether it is stale; `onSpace`: the window is
     /// on the current Desktop of its display. A found picture counts as used.
-    Lookup lookup(WindowNumber windowID, bool onSpace);
+    Lookup lookup(WindowNumber windowID, bool onSpace) { return find(windowID, onSpace).owned(); }
+    Found find(WindowNumber windowID, bool onSpace);
     /// Forgets every picture.
     void clear();
 

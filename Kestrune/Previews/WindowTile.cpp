@@ -7,48 +7,90 @@
 
 namespace kestrune {
 
+namespace {
+
+constexpr double tileIconSide = 18;
+constexpr double tileBadgeSide = 9;
+
+// A length of the tile's size: finite and not negative.
+double tileSide(double value) { return std::isfinite(value) ? std::max(0.0, value) : 0; }
+
+ViewNode tileText(std::string text, double size, FontWeight weight, ViewColor colour, std::optional<double> maxWidth,
+                  bool truncatesMiddle = false) {
+    ViewNode line;
+    line.kind = ViewNode::Kind::text;
+    ViewText shown;
+    shown.runs = {TextRun{std::move(text), size, weight}};
+    if (maxWidth) shown.maxWidth = std::max(0.0, *maxWidth);
+    shown.lineLimit = 1;
+    shown.truncatesMiddle = truncatesMiddle;
+    line.text = std::move(shown);
+    line.foreground = colour;
+    return line;
+}
+
+}  // namespace
+
 ViewShape WindowTile::shape() const {
     ViewShape outline;
     outline.kind = ShapeKind::roundedRect;
     outline.cornerRadii = cornerRadii;
+    outline.continuousCorners = true;
     return outline;
 }
 
-double WindowTile::keycapWidth(double width, double labelWidth) const {
-    const bool narrow = width < 140;
-    const double r = narrow ? 40 : 32, s = narrow ? 2 : 8, p = narrow ? 4 : 10, l = narrow ? 4 : 12;
-    const double inner = width - 2 * p;
-    const double room = inner - 2 * s - 2 - (minimized ? s + 9 : 0) - r;
-    const double w = std::min(std::max(std::min(room, 0.44 * inner), 0.0), std::max(labelWidth + l, 28.0));
-    return std::isfinite(w) ? w : 0;
+WindowTileLayout WindowTile::layout(Size size, const TextSystem* text) const {
+    WindowTileLayout::Input input;
+    input.width = size.width;
+    input.height = size.height;
+    if (trailingJumpLabel) {
+        input.hasLabel = true;
+        const ViewText label{{TextRun{*trailingJumpLabel, 24, FontWeight::semibold, 0, TextDesign::monospaced}},
+                             std::nullopt};
+        const double measured =
+            text ? text->measure(label).width : 14.4 * static_cast<double>(trailingJumpLabel->size());
+        input.labelWidth = std::ceil(std::isfinite(measured) ? measured : 0);
+    }
+    input.minimized = minimized;
+    input.topAligned = topAligned;
+    input.minIconTextW = minIconTextW;
+    input.minIconW = minIconW;
+    input.usesFittedTitle = usesFittedTitle;
+    input.hasFittedTitle = fittedTitle.has_value();
+    return WindowTileLayout::make(input);
 }
 
 ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                            const TextSystem* text) const {
-    const double width = std::isfinite(size.width) ? std::max(0.0, size.width) : 0;
-    const double height = std::isfinite(size.height) ? std::max(0.0, size.height) : 0;
+    const double width = tileSide(size.width);
+    const double height = tileSide(size.height);
+    const WindowTileLayout shape = layout({width, height}, text);
+    const bool selected = style == Style::selected;
+
     ViewNode card;
     card.id = id;
     card.kind = ViewNode::Kind::hstack;
     card.fixedWidth = width;
     card.fixedHeight = height;
-    card.spacing = 6;
-    card.clipShape = shape();
-    ViewShape back = shape();
-    ViewShape border = shape();
+    card.clipShape = this->shape();
+    card.hitShape = ShapeKind::roundedRect;
+    card.hitCornerRadii = cornerRadii;
+    ViewShape back = this->shape();
+    ViewShape border = this->shape();
     switch (style) {
         case Style::selected: {
-            ViewShape tint = shape();
+            // The shared selection highlight, drawn over the tile's own corners.
+            ViewShape tint = this->shape();
             tint.fill = withOpacity(accent, 0.92);
             back.fill = UX::white10Alt;
-            border.stroke = ViewColor{1, 1, 1, 0.16};
+            border.stroke = withOpacity(UX::white, 0.16);
             border.strokeWidth = 0.75;
             card.backgrounds = {tint, back};
             break;
         }
         case Style::matched:
-            back.fill = withOpacity(accent, 0.22);
-            border.stroke = withOpacity(accent, 0.70);
+            back.fill = withOpacity(accent, UX::accent22.opacity);
+            border.stroke = withOpacity(accent, UX::accent70.opacity);
             border.strokeWidth = 1;
             card.backgrounds = {back};
             break;
@@ -61,102 +103,137 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
             break;
     }
     card.overlays = {border};
-    if (width < minIconW) return card;
-    const bool selected = style == Style::selected;
-    const std::optional<std::string>& label = trailingJumpLabel;
-    const bool narrow = width < 140;
-    double labelWidth = 0;
-    if (label) {
-        labelWidth = text ? text->measure(ViewText{{TextRun{*label, 24, FontWeight::semibold, 0, TextDesign::monospaced}},
-                                                   std::nullopt})
-                                .width
-                          : 14.4 * static_cast<double>(label->size());
-        labelWidth = std::ceil(std::isfinite(labelWidth) ? labelWidth : 0);
-    }
-    const double keycap = label ? keycapWidth(width, labelWidth) : 0;
+    if (shape.kind == WindowTileLayout::Kind::nothing) return card;
 
-    ViewNode icon;
-    if (this->icon && this->icon->drawable()) {
-        icon = images.node(*this->icon, {18, 18});
-    } else {
-        icon.kind = ViewNode::Kind::box;
-        icon.fixedWidth = 18;
-        icon.fixedHeight = 18;
-        ViewShape placeholder;
-        placeholder.kind = ShapeKind::roundedRect;
-        placeholder.cornerRadius = 3;
-        placeholder.fill = UX::white16;
-        icon.backgrounds = {placeholder};
-    }
-    icon.accessibility.hidden = true;
-    if (minimized) icon.opacity = 0.55;
-    const bool iconAlone = width < minIconTextW || (usesFittedTitle && !fittedTitle);
-    if (iconAlone) {
-        card.children.push_back(std::move(icon));
-        return card;
-    }
-    card.fillsWidth = true;
-    card.padding = {0, 6, 0, 6};
-    // Room for the icon, the title, the gap, the badge and the keycap at once: a node is 2 kB to move.
-    card.children.reserve(2 + (minimized || label ? 1 : 0) + (minimized ? 1 : 0) + (label ? 1 : 0));
-    card.children.push_back(std::move(icon));
-    // What the badge and the keycap take of the row.
-    const double extras = (minimized ? 6 + 9 : 0) + (label ? 6 + keycap : 0);
-    ViewNode line;
-    line.kind = ViewNode::Kind::text;
-    ViewText shown;
-    shown.runs = {TextRun{usesFittedTitle ? *fittedTitle : (title.empty() ? appName : title), 13, FontWeight::semibold}};
-    shown.maxWidth = std::max(0.0, width - 12 - 18 - 6 - extras);
-    shown.lineLimit = 1;
-    line.text = std::move(shown);
-    line.foreground = selected ? UX::white : UX::textPrimary;
-    card.children.push_back(std::move(line));
-    if (minimized || label) {
-        ViewNode gap;
-        gap.kind = ViewNode::Kind::spacer;
-        gap.minWidth = 2;
-        card.children.push_back(std::move(gap));
-    }
-    if (minimized) {
-        ViewNode badge;
-        badge.id = id + "-minimized";
-        badge.kind = ViewNode::Kind::symbol;
-        badge.symbol = "minus.circle.fill";
-        badge.symbolSize = 9;
-        badge.foreground = selected ? UX::white : UX::amber;
-        badge.accessibility.hidden = true;
-        card.children.push_back(std::move(badge));
-    }
-    if (label) {
-        const double l = narrow ? 4 : 12;
-        ViewNode cap;
-        cap.id = id + "-keycap";
-        cap.kind = ViewNode::Kind::text;
-        const double fit = std::min(1.0, std::max(0.0, keycap - l) / std::max(1.0, labelWidth));
-        ViewText capText;
-        capText.runs = {TextRun{*label, 24 * fit, FontWeight::semibold, 0, TextDesign::monospaced}};
-        capText.lineLimit = 1;
-        cap.text = std::move(capText);
-        cap.foreground = ViewColor{0.12, 0.12, 0.12, 1};
-        cap.fixedWidth = keycap;
-        cap.fixedHeight = std::min(std::max(height - 8, 0.0), 32.0);
-        ViewShape plate;
-        plate.kind = ShapeKind::roundedRect;
-        plate.cornerRadius = 6;
-        plate.continuousCorners = true;
-        plate.fill = ViewColor{0.94, 0.94, 0.94, 1};
-        cap.backgrounds = {plate};
-        if (jumpKeycapStyle == KeycapStyle::accent) {
-            ViewShape cover = plate;
-            cover.fill = withOpacity(accent, 0.20);
-            cap.backgrounds.push_back(cover);
+    const auto iconNode = [&](double side) {
+        ViewNode icon;
+        if (this->icon && this->icon->drawable()) {
+            icon = images.node(*this->icon, {side, side});
+        } else {
+            icon.kind = ViewNode::Kind::box;
+            icon.fixedWidth = side;
+            icon.fixedHeight = side;
+            ViewShape placeholder;
+            placeholder.kind = ShapeKind::roundedRect;
+            placeholder.cornerRadius = 3 * side / tileIconSide;
+            placeholder.fill = UX::white16;
+            icon.backgrounds = {placeholder};
         }
-        ViewShape edge = plate;
-        edge.fill.reset();
-        edge.stroke = ViewColor{0, 0, 0, 0.12};
-        edge.strokeWidth = 0.5;
-        cap.overlays = {edge};
-        card.children.push_back(std::move(cap));
+        icon.accessibility.hidden = true;
+        if (minimized) icon.opacity = 0.55;
+        return icon;
+    };
+    const auto badge = [&] {
+        ViewNode node;
+        node.id = id + "-minimized";
+        node.kind = ViewNode::Kind::symbol;
+        node.symbol = "minus.circle.fill";
+        node.symbolSize = tileBadgeSide;
+        node.foreground = selected ? UX::white : UX::amber;
+        node.accessibility.hidden = true;
+        return node;
+    };
+    // The text styles draw as the same whites on every version.
+    const ViewColor primary = selected ? UX::white : UX::textPrimary;
+    const ViewColor secondary = selected ? UX::white82 : UX::textSecondary;
+
+    switch (shape.kind) {
+        case WindowTileLayout::Kind::nothing: break;
+        case WindowTileLayout::Kind::iconAlone:
+            card.children.push_back(iconNode(tileIconSide * shape.iconScale));
+            break;
+        case WindowTileLayout::Kind::tall: {
+            card.kind = ViewNode::Kind::vstack;
+            card.alignment = ViewNode::Alignment::topLeading;
+            card.spacing = 3;
+            card.padding = {6, 10, 6, 10};
+            ViewNode top;
+            top.kind = ViewNode::Kind::hstack;
+            top.spacing = 4;
+            top.fillsWidth = true;
+            top.children.push_back(iconNode(tileIconSide));
+            ViewNode gap;
+            gap.kind = ViewNode::Kind::spacer;
+            top.children.push_back(std::move(gap));
+            if (minimized) top.children.push_back(badge());
+            card.children.push_back(std::move(top));
+            card.children.push_back(tileText(appName, 11, FontWeight::semibold, primary, width - 20));
+            break;
+        }
+        case WindowTileLayout::Kind::row: {
+            const double s = shape.spacing;
+            const double p = shape.padding;
+            const bool label = trailingJumpLabel.has_value();
+            card.spacing = s;
+            card.fillsWidth = true;
+            card.padding = {shape.rowVerticalPadding, p, shape.rowVerticalPadding, p};
+            // Room for the icon, the title, the gap, the badge and the keycap at once: a node is 2 kB to move.
+            card.children.reserve(3 + (minimized ? 1 : 0) + (label ? 1 : 0));
+            if (shape.rowShowsIcon) card.children.push_back(iconNode(tileIconSide * shape.iconScale));
+            // What the row leaves the title: the others' widths and the spacing between them.
+            const double titleWidth = std::max(0.0, width - 2 * p - (shape.rowShowsIcon ? tileIconSide * shape.iconScale + s : 0) -
+                                                        (s + 2) - (minimized ? s + tileBadgeSide : 0) -
+                                                        (label ? s + shape.keycapWidth : 0));
+            ViewNode block;
+            block.kind = ViewNode::Kind::vstack;
+            block.alignment = ViewNode::Alignment::topLeading;
+            block.spacing = 1;
+            if (usesFittedTitle) {
+                // A title the caller fitted is clipped, never cut with an ellipsis.
+                ViewNode clip;
+                clip.kind = ViewNode::Kind::zstack;
+                clip.alignment = ViewNode::Alignment::topLeading;
+                clip.fixedWidth = titleWidth;
+                clip.fixedVerticalSize = true;
+                ViewShape edge;
+                edge.kind = ShapeKind::roundedRect;
+                clip.clipShape = edge;
+                clip.children.push_back(tileText(fittedTitle.value_or(""), shape.titleFontSize, FontWeight::semibold,
+                                                 primary, std::nullopt));
+                block.children.push_back(std::move(clip));
+            } else {
+                block.children.push_back(tileText(title.empty() ? appName : title, shape.titleFontSize,
+                                                  FontWeight::semibold, primary, titleWidth, shape.truncatesMiddle));
+            }
+            if (shape.roomy) block.children.push_back(tileText(appName, 11, FontWeight::regular, secondary, titleWidth));
+            card.children.push_back(std::move(block));
+            ViewNode gap;
+            gap.kind = ViewNode::Kind::spacer;
+            gap.minWidth = 2;
+            card.children.push_back(std::move(gap));
+            if (minimized) card.children.push_back(badge());
+            if (label) {
+                ViewNode cap;
+                cap.id = id + "-keycap";
+                cap.kind = ViewNode::Kind::text;
+                ViewText capText;
+                capText.runs = {
+                    TextRun{*trailingJumpLabel, shape.keycapFontSize, FontWeight::semibold, 0, TextDesign::monospaced}};
+                capText.lineLimit = 1;
+                cap.text = std::move(capText);
+                cap.foreground = ViewColor{0.12, 0.12, 0.12, 1};
+                cap.fixedWidth = shape.keycapWidth;
+                cap.fixedHeight = shape.keycapHeight;
+                ViewShape plate;
+                plate.kind = ShapeKind::roundedRect;
+                plate.cornerRadius = 6;
+                plate.continuousCorners = true;
+                plate.fill = ViewColor{0.94, 0.94, 0.94, 1};
+                cap.backgrounds = {plate};
+                if (jumpKeycapStyle == KeycapStyle::accent) {
+                    ViewShape cover = plate;
+                    cover.fill = withOpacity(accent, 0.20);
+                    cap.backgrounds.push_back(cover);
+                }
+                ViewShape edge = plate;
+                edge.fill.reset();
+                edge.stroke = ViewColor{0, 0, 0, 0.12};
+                edge.strokeWidth = 0.5;
+                cap.overlays = {edge};
+                card.children.push_back(std::move(cap));
+            }
+            break;
+        }
     }
     return card;
 }

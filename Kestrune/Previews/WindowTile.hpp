@@ -1,12 +1,13 @@
 #pragma once
 
-// The shared window card: an application icon and a title in a rounded card,
-// as a row, or the icon alone when the card is too narrow for text. Nothing
-// shows of a card narrower than `minIconW`. A minimized window's icon is
-// dimmed with a badge after the title; a jump label is a keycap at the
-// trailing end, as wide as the label needs within what the title leaves.
-// Main thread.
+// The shared window tile: one window as a small rounded tile that fills the
+// size it is given and takes its layout from it (WindowTileLayout): nothing,
+// the icon alone, a tall layout of the icon over the application name, or a
+// row of icon, title (and the application name when roomy), a minimized
+// badge and a jump label drawn as a keycap. Its look follows its style; hits
+// take its rounded shape. Main thread.
 
+#include "Kestrune/Previews/WindowTileLayout.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -41,14 +42,13 @@ struct WindowTile {
     std::optional<std::string> trailingJumpLabel;
     KeycapStyle jumpKeycapStyle = KeycapStyle::neutral;
 
-    /// The card `size` large as node `id`; `accent` is the system accent
+    /// The tile `size` large as node `id`; `accent` is the system accent
     /// colour; `text` measures a jump label (none: a label is 14.4 points a
     /// character at 24 points, the monospaced advance).
     ViewNode build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                    const TextSystem* text = nullptr) const;
-    /// The keycap's width in a tile `width` wide, for a label `labelWidth`
-    /// wide at 24 points.
-    double keycapWidth(double width, double labelWidth) const;
+    /// The layout of the tile at `size`, its jump label measured by `text`.
+    WindowTileLayout layout(Size size, const TextSystem* text = nullptr) const;
     /// The card's outline.
     ViewShape shape() const;
 };

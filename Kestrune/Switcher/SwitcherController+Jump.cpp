@@ -110,7 +110,19 @@ std::string SwitcherController::jumpLabelText(const std::vector<SwitcherJump::To
 void SwitcherController::buildJumpMap(const std::string& displayUUID, std::optional<SpaceId> space) {
     readJumpKeyboard();
     frozenJumpTargets.clear();
-    for (const SwitcherTarget& target : model.targets) frozenJumpTargets.emplace(target.window.windowID, target);
+    // The last show's nodes, and their texts' storage, take the copies.
+    for (const SwitcherTarget& target : model.targets) {
+        if (spareFrozenTargets_.empty()) {
+            frozenJumpTargets.emplace(target.window.windowID, target);
+            continue;
+        }
+        auto node = spareFrozenTargets_.extract(spareFrozenTargets_.begin());
+        node.key() = target.window.windowID;
+        node.mapped() = target;
+        // A repeated window keeps its first target, as emplace would.
+        (void)frozenJumpTargets.insert(std::move(node));
+    }
+    spareFrozenTargets_.clear();
     frozenJumpUtilities.clear();
     for (const SwitcherTarget& target : model.targets) {
         if (!target.window.isUtility || !utilityJumpTargets) continue;
@@ -118,9 +130,8 @@ void SwitcherController::buildJumpMap(const std::string& displayUUID, std::optio
         if (auto found = utilities.find(target.window.windowID); found != utilities.end())
             frozenJumpUtilities.emplace(target.window.windowID, std::move(found->second));
     }
-    const std::set<int> usable = jumpUsableKeys();
-
-    std::vector<SwitcherJump::Bank> banks;
+    JumpMapInputs inputs;
+    inputs.usable = jumpUsableKeys();
     std::set<std::string> prefixes;
     std::vector<std::uint32_t> leftover;
     for (const SwitcherMonitor& monitor : model.snapshot().monitors) {
@@ -156,12 +167,20 @@ void SwitcherController::buildJumpMap(const std::string& displayUUID, std::optio
             std::vector<std::uint32_t> auxiliary;
             for (const std::uint32_t id : ids)
                 if (!inLane.contains(id)) auxiliary.push_back(id);
-            banks.push_back(SwitcherJump::Bank{std::move(prefix), SpatialJump::map(lanes, auxiliary, usable)});
+            inputs.banks.push_back(JumpMapInputs::Bank{std::move(prefix), std::move(lanes), std::move(auxiliary)});
         }
         for (const SwitcherWindow& window : monitor.unplaced) leftover.push_back(window.windowID);
     }
-    banks.push_back(SwitcherJump::Bank{"0", SpatialJump::map({leftover}, {}, usable)});
-    frozenJumpEntries = SwitcherJump::entries(banks);
+    inputs.banks.push_back(JumpMapInputs::Bank{"0", {std::move(leftover)}, {}});
+    // The labels are a function of these alone: a show over the same windows labels them as the last one did.
+    if (!jumpMapMade_ || jumpMapMade_->inputs != inputs) {
+        std::vector<SwitcherJump::Bank> banks;
+        banks.reserve(inputs.banks.size());
+        for (const JumpMapInputs::Bank& bank : inputs.banks)
+            banks.push_back(SwitcherJump::Bank{bank.prefix, SpatialJump::map(bank.lanes, bank.auxiliary, inputs.usable)});
+        jumpMapMade_ = JumpMapMade{std::move(inputs), SwitcherJump::entries(banks)};
+    }
+    frozenJumpEntries = jumpMapMade_->entries;
     rebuildJumpSequence();
 }
 

@@ -94,7 +94,12 @@ std::shared_ptr<KeyablePanel> SwitcherController::makePanel(const std::string& d
     root->observeDefaults(host.notificationCenter());
     root->textSystem = &context_->textSystem();
     root->clock = [&info = host.processInfo()] { return info.wallClock(); };
+    root->osMajor = host.processInfo().osVersion().major;
+    root->setCursor = [&graphics = host.graphics()](CursorKind kind) { graphics.setCursor(kind); };
     root->dateFormat = SnoozeDateFormat{host.processInfo().timeZone(), host.processInfo().locale()};
+    root->mouseLocation = [&graphics = host.graphics()]() -> std::optional<Point> {
+        return graphics.mouseLocationBottomLeft();
+    };
     auto hosting = std::make_shared<FirstMouseHostingView>(context_->viewCommits(), context_->logger(),
                                                            context_->textSystem(), panel->id(),
                                                            [root](Size size) { return root->body(size); });

@@ -175,6 +175,7 @@ void SwitcherController::hide(bool restoreFocus, bool notify) {
     jumpSequence = std::nullopt;
     jumpKeyboard = std::nullopt;
     frozenJumpEntries.clear();
+    spareFrozenTargets_ = std::move(frozenJumpTargets);
     frozenJumpTargets.clear();
     frozenJumpUtilities.clear();
     model.setHoveredJumpID(std::nullopt);

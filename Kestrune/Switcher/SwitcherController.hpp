@@ -254,6 +254,27 @@ private:
     };
     /// The last layout read; forgotten when the layout changes.
     std::optional<JumpGlyphsRead> jumpGlyphsRead_;
+    /// What the jump labels are made from: each desktop's prefix, lanes and
+    /// auxiliary windows (the "0" group last) and the usable keys.
+    struct JumpMapInputs {
+        struct Bank {
+            std::string prefix;
+            std::vector<std::vector<std::uint32_t>> lanes;
+            std::vector<std::uint32_t> auxiliary;
+            friend bool operator==(const Bank&, const Bank&) = default;
+        };
+        std::vector<Bank> banks;
+        std::set<int> usable;
+        friend bool operator==(const JumpMapInputs&, const JumpMapInputs&) = default;
+    };
+    struct JumpMapMade {
+        JumpMapInputs inputs;
+        std::vector<SwitcherJump::Entry> entries;
+    };
+    /// The last labels made and their inputs.
+    std::optional<JumpMapMade> jumpMapMade_;
+    /// The frozen targets of the last show, whose nodes the next one reuses.
+    std::map<WindowNumber, SwitcherTarget> spareFrozenTargets_;
     KeyModifiers jumpModifierSet() const;
     /// The key indices the layout types that no global hot key takes with the quick-jump modifiers.
     std::set<int> jumpUsableKeys() const;

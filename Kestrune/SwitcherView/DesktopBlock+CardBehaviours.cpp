@@ -5,8 +5,7 @@
 #include <algorithm>
 
 // What a card's click and hover do, which cards travel with a dragged one,
-// the words that name a window's place, and the strip reorder a card's two
-// strip actions step.
+// and the words that name a window's place.
 
 namespace kestrune {
 
@@ -76,62 +75,13 @@ bool DesktopBlock::isCarried(WindowNumber window) const {
 
 std::optional<double> DesktopBlock::cardScale(WindowNumber window) const {
     if (!dragActive) return std::nullopt;
-    // No lane drop (a new strip's gap) before card drags come: the dragged card at 1.03.
-    if (model.draggingID() == window) return 1.03;
+    if (model.draggingID() == window) {
+        // Over a new strip's gap the card shrinks to show where it goes.
+        const bool newStrip = state && state->laneDrop && std::holds_alternative<MinimapLanes::NewLane>(*state->laneDrop);
+        return newStrip ? 0.82 : 1.03;
+    }
     if (isCarried(window)) return 1.02;
     return std::nullopt;
-}
-
-Size DesktopBlock::dragOffset(WindowNumber) const { return state ? state->dragOffset : Size{}; }
-
-double DesktopBlock::stripDragOffset(const std::string& lane) const {
-    const auto& preview = model.stripDrag();
-    if (!preview || preview->request.source != lane || !spaceID || !displayUUID) return 0;
-    const SpaceKey& key = preview->request.key;
-    return key.spaceID == *spaceID && key.displayUUID == *displayUUID ? preview->offset : 0;
-}
-
-std::optional<StripReorderDrag> DesktopBlock::stripReorderDrag(WindowNumber window) const {
-    if (!spaceID || !displayUUID || model.isDragging()) return std::nullopt;
-    const std::vector<SwitcherLane>& strips = lanes();
-    if (strips.size() < 2) return std::nullopt;
-    const auto source = std::find_if(strips.begin(), strips.end(), [&](const SwitcherLane& lane) {
-        return std::find(lane.windowIDs.begin(), lane.windowIDs.end(), window) != lane.windowIDs.end();
-    });
-    if (source == strips.end()) return std::nullopt;
-    StripReorderDrag drag;
-    for (const SwitcherLane& lane : strips) {
-        // A strip not measured yet: no reorder from stale geometry.
-        if (!state) return std::nullopt;
-        const auto frame = state->laneFrames.find(lane.id);
-        if (frame == state->laneFrames.end()) return std::nullopt;
-        drag.rows.push_back(frame->second);
-        drag.request.visible.push_back(lane.id);
-        drag.request.members[lane.id] = lane.windowIDs;
-    }
-    drag.request.key = SpaceKey{*displayUUID, *spaceID};
-    drag.request.source = source->id;
-    return drag;
-}
-
-void DesktopBlock::moveStrip(WindowNumber window, bool down) const {
-    const auto drag = stripReorderDrag(window);
-    if (!drag) return;
-    const auto request = drag->request.stepped(down);
-    if (request && model.onStripReorder) model.onStripReorder(*request, false);
-}
-
-void DesktopBlock::cancelStripReorder() const {
-    if (state) state->stripDragSnapshot.reset();
-    const auto& preview = model.stripDrag();
-    if (preview && spaceID && preview->request.key.spaceID == *spaceID) model.setStripDrag(std::nullopt);
-}
-
-void DesktopBlock::resetLaneDrag() const {
-    dragActive = false;
-    if (!state) return;
-    state->dragOffset = Size{};
-    state->frozenLanes.clear();
 }
 
 }  // namespace kestrune

@@ -1,7 +1,5 @@
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 
-#include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
-
 // One window's card in a block: the card's arguments from the model, how it
 // follows a drag, its frame reports, strip actions and context menu, and
 // the actions of that menu.
@@ -45,17 +43,15 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, con
         node.offsetX = offset.width;
         node.offsetY = offset.height;
     }
+    // Cards are dragged only while searching, and only the windows the model lets move.
+    if (!jumping && state && model.draggableWindowIDs.contains(id)) node.drag = dragGesture(self, id);
     node.accessibilityActions = {{"Move Strip Up", [self, id] { self->moveStrip(id, false); }},
                                  {"Move Strip Down", [self, id] { self->moveStrip(id, true); }}};
-    // The hover preview closes as the menu opens.
-    ContextMenuOpenReporter reporter;
-    reporter.onOpen = [self] {
-        if (self->model.onHideWindowPreview) self->model.onHideWindowPreview();
-    };
-    node.children.insert(node.children.begin(), reporter.build(box.identifier() + "-menu-open", size));
-    node.contextMenu = [self, item = windowMenuItem(window)] {
-        return windowItemMenu(!self->isFullscreen, item, self->windowMenuActions());
-    };
+    // The hover preview closes as the menu opens; a full-screen desktop's card shows no items.
+    windowItemContextMenu(node, box.identifier() + "-menu-open", size, !isFullscreen, windowMenuItem(window),
+                          windowMenuSource(self), [self] {
+                              if (self->model.onHideWindowPreview) self->model.onHideWindowPreview();
+                          });
 
     // The laid-out frame, outside the drag's offset, outlines the groups.
     ViewNode placed;
@@ -81,7 +77,13 @@ WindowMenuItem DesktopBlock::windowMenuItem(const SwitcherWindow& window) const 
     return item;
 }
 
-ViewMenu DesktopBlock::windowItemMenu(bool, const WindowMenuItem&, const WindowMenuActions&) { return {}; }
+WindowMenuSource DesktopBlock::windowMenuSource(const std::shared_ptr<const DesktopBlock>& self) {
+    WindowMenuSource source;
+    source.actions = [self]() -> std::optional<WindowMenuActions> { return self->windowMenuActions(); };
+    source.settings = self->settings;
+    if (self->dialogs) source.dialogs = *self->dialogs;
+    return source;
+}
 
 WindowMenuActions DesktopBlock::windowMenuActions() const {
     SwitcherModel* m = &model;

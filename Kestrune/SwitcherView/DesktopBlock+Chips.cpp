@@ -1,6 +1,5 @@
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 
-#include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
 #include "Kestrune/QuickJumpController/QuickJumpBadgeView.hpp"
 #include "Kestrune/SwitcherView/SwitcherText.hpp"
 #include "Kestrune/Views/UX.hpp"
@@ -188,15 +187,11 @@ ViewNode DesktopBlock::windowChip(const SwitcherWindow& window, bool restores, b
     icon.overlays = {border};
     // Behind the chip: the menu's open report, which does nothing here.
     if (!window.isUtility) {
-        ContextMenuOpenReporter reporter;
-        reporter.onOpen = [] {};
-        chip.children.push_back(reporter.build(chip.id + "-menu-open", Size{30, 30}));
         WindowMenuItem menuItem = windowMenuItem(window);
         menuItem.windowTitle.clear();
         menuItem.isMinimized = restores;
-        chip.contextMenu = [self = std::make_shared<const DesktopBlock>(*this), menuItem] {
-            return windowItemMenu(true, menuItem, self->windowMenuActions());
-        };
+        windowItemContextMenu(chip, chip.id + "-menu-open", Size{30, 30}, true, std::move(menuItem),
+                              windowMenuSource(std::make_shared<const DesktopBlock>(*this)));
     }
     chip.children.push_back(std::move(icon));
     // The jump label at the bottom-trailing corner; an empty or placeholder one shows none.

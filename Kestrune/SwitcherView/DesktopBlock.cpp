@@ -2,6 +2,7 @@
 
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasTrack.hpp"
 #include "Kestrune/MenuBar/StripCenteringCue.hpp"
+#include "Kestrune/Overlays/LaneCreationPreview.hpp"
 #include "Kestrune/SwitcherView/SwitcherText.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
@@ -179,6 +180,10 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
         strips.children.push_back(row(extra));
     }
     const std::vector<SwitcherLane>& strip = lanes();
+    const std::optional<MinimapLanes::Preview> gap = dragActive && holdsDraggedWindow() ? lanePreviewGap() : std::nullopt;
+    // The gap's row and height as plain values: none opens before no row.
+    const std::int64_t gapRow = gap ? gap->beforeRow : -1;
+    const double gapHeight = gap ? gap->height : 0;
     if (!strip.empty()) {
         std::set<WindowNumber> inStrips;
         for (std::size_t i = 0; i < strip.size(); ++i) {
@@ -194,8 +199,10 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
             laneRow.kind = ViewNode::Kind::zstack;
             laneRow.alignment = ViewNode::Alignment::topLeading;
             laneRow.fillsWidth = true;
-            laneRow.padding = {2, 0, 2, 0};
-            if (shown.empty()) laneRow.minHeight = 24;
+            // The strips make room for a new strip's gap above the one it opens before.
+            const double room = gapRow == static_cast<std::int64_t>(i) ? gapHeight : 0;
+            laneRow.padding = {2 + room, 0, 2, 0};
+            if (shown.empty()) laneRow.minHeight = 24 + room;
             ViewNode back;
             back.kind = ViewNode::Kind::zstack;
             back.fillsWidth = true;
@@ -232,6 +239,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
             extra.id = id + "-strip-none";
             strips.children.push_back(std::move(extra));
         }
+        if (gap && gapRow >= static_cast<std::int64_t>(strip.size())) strips.padding.bottom += gapHeight;
     } else {
         std::vector<WindowNumber> ids;
         for (const SwitcherWindow& window : windows) ids.push_back(window.windowID);
@@ -258,6 +266,28 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     }
 
     layer.children.push_back(std::move(strips));
+    // While a card is dragged here: the new strip's cue at its gap, the drop marker.
+    if (gap) {
+        ViewNode cue = LaneCreationCue::build(id + "-lane-cue", std::max(1.0, rowWidth), accent.current());
+        cue.placedAt = Rect{0, gap->minY, std::max(1.0, rowWidth), gap->height};
+        cue.zIndex = 3;
+        layer.children.push_back(std::move(cue));
+    }
+    if (showsDropMarker())
+        if (const auto marker = dropMarkerRect()) {
+            ViewNode bar;
+            bar.id = id + "-drop-marker";
+            bar.kind = ViewNode::Kind::box;
+            bar.placedAt = *marker;
+            bar.allowsHitTesting = false;
+            bar.zIndex = 3;
+            ViewShape capsule;
+            capsule.kind = ShapeKind::capsule;
+            capsule.fill = accent.current();
+            bar.backgrounds = {capsule};
+            layer.children.push_back(std::move(bar));
+        }
+    if (auto caret = stripCaret(id)) layer.children.push_back(std::move(*caret));
     // Over the cards, where the last layout placed them; laid into the strips
     // themselves, as a layer of its own would take the cards' clicks.
     if (state && !state->groupTileFrames.empty() &&
@@ -270,6 +300,12 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
             layer.children.push_back(std::move(part));
         }
     }
+    layer.watches.push_back({"draggingGesture", state && state->draggingGesture ? "1" : "", [self] {
+                                  if (!self->state || self->state->draggingGesture) return;
+                                  // The gesture ended without its release (cancelled): nothing is committed.
+                                  if (self->state->stripDragSnapshot) self->cancelStripReorder();
+                                  if (self->holdsDraggedWindow()) self->model.setDraggingWindow(std::nullopt);
+                              }});
     layer.watches.push_back({"draggingID", model.draggingID() ? std::to_string(*model.draggingID()) : std::string(),
                               [self] {
                                   if (!self->model.draggingID()) self->resetLaneDrag();

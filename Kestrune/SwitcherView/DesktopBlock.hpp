@@ -13,6 +13,7 @@
 // monitor section's arguments; what must outlive a rebuild (a card's hover)
 // is its owner's. Main thread.
 
+#include "Kestrune/MenuBar/WindowItemMenu.hpp"
 #include "Kestrune/MenuBar/WindowMenuActions.hpp"
 #include "Kestrune/Minimap/StripReorderDrag.hpp"
 #include "Kestrune/Minimap/WindowMenuItem.hpp"
@@ -25,6 +26,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "KestruneRules/Minimap/MinimapLanes.hpp"
 
 #include <chrono>
 #include <functional>
@@ -49,10 +51,26 @@ struct DesktopBlockState {
     /// The strip area in "switcherCard".
     Rect selfCardFrame;
     std::optional<StripReorderDrag> stripDragSnapshot;
-    /// Taken when a card drag starts.
+    /// Taken when a card drag starts, so that the drag's own looks do not feed back into its hit tests.
+    std::map<WindowNumber, Rect> frozenFrames;
+    std::map<std::string, Rect> frozenLaneFrames;
     std::vector<SwitcherLane> frozenLanes;
     Size frozenBoardSize;
+    Point dragStartPoint;
+    /// The screen's mouse (bottom-left) when the drag started.
+    Point dragStartMouse;
+    Size dragInitialTranslation;
     Size dragOffset;
+    /// The desktop under the pointer whose send would split a group.
+    std::optional<SpaceId> refusedDesktop;
+    // The lane drop of a card dragged in its own desktop.
+    std::optional<MinimapLanes::Drop> laneDrop;
+    std::optional<MinimapLanes::Preview> lanePreview;
+    std::optional<LaneLayout::Destination> laneDestination;
+    std::optional<LaneLayout::Destination> laneRefusal;
+    std::optional<LaneLayout::Destination> laneAttempt;
+    /// A card's drag gesture of this block is active.
+    bool draggingGesture = false;
 };
 
 struct DesktopBlock {
@@ -97,6 +115,12 @@ struct DesktopBlock {
     /// How snooze times are written, and the wall clock's now they are read against.
     SnoozeDateFormat dateFormat;
     std::chrono::system_clock::time_point now{};
+    /// What the window menu's lab and strip items read (none: the lab off, the
+    /// built-in strip settings) and the dialogs they open (none: nothing opens).
+    std::shared_ptr<const Settings> settings;
+    const StripMenuDialogs* dialogs = nullptr;
+    /// The screen's mouse location (bottom-left); none: unknown.
+    std::function<std::optional<Point>()> mouseLocation;
 
     /// The key under which every card publishes its laid-out frame for the group chrome.
     static constexpr const char* groupTileBounds = "GroupTileBounds";
@@ -120,6 +144,8 @@ struct DesktopBlock {
 
     /// The model's `draggingID` is one of `windows`.
     bool holdsDraggedWindow() const;
+    /// The preview row holding the window on a desktop without strips, else all windows in display order.
+    std::vector<WindowNumber> rowWindows(WindowNumber window) const;
     /// A window that moves along with the dragged card: its group or the selection (none while nothing is dragged).
     bool isCarried(WindowNumber window) const;
     /// 1.03 dragged (0.82 over a new strip's gap), 1.02 carried; none at rest.
@@ -135,13 +161,44 @@ struct DesktopBlock {
     void moveStrip(WindowNumber window, bool down) const;
     /// Ends a strip reorder without committing; a preview of another desktop stays.
     void cancelStripReorder() const;
+    /// The preview of a strip drag at `pointer` from `snapshot`: none when its source is not among the strips.
+    std::optional<StripReorderPreview> stripPreview(const StripReorderDrag& snapshot, Point pointer) const;
+    /// The accent caret where the dragged strip would land, in this block's strip area; none elsewhere.
+    std::optional<ViewNode> stripCaret(const std::string& id) const;
+
+    // A card's drag (DesktopBlock+Drag).
+    /// Attached to a draggable card: 8 points of movement in the strip space start it.
+    static ViewDrag dragGesture(const std::shared_ptr<const DesktopBlock>& self, WindowNumber window);
+    /// The pointer in the strip space; the drag's own location is where it is.
+    static std::optional<Point> pointerLocation(const ViewDragValue& value);
+    void dragChanged(const ViewDragValue& value, WindowNumber window) const;
+    void dragEnded(const ViewDragValue& value, WindowNumber window) const;
+    /// The first other desktop whose drop frame holds the point (strip space); none before the area reported.
+    std::optional<SpaceId> desktopUnderPointer(Point location) const;
+    /// Where the dragged card lands among the target desktop's boxes.
+    std::optional<WindowNumber> insertionBefore(SpaceId target, Point location) const;
+    /// Where the dragged card lands in its own row, from the frozen frames first.
+    std::optional<WindowNumber> insertionBefore(WindowNumber window, Point location) const;
+    /// The screen's mouse, zero when unknown or not finite.
+    Point screenMouse() const;
+
+    // The lane drop (DesktopBlock+LaneDrop).
+    std::vector<MinimapLanes::Row> frozenLaneRows() const;
+    void updateLaneDrag(WindowNumber window, Point location, Size translation, double verticalTranslation) const;
+    /// Each written only when it differs; then the gap follows.
+    void setLaneDrop(std::optional<MinimapLanes::Drop> drop, std::optional<LaneLayout::Destination> destination,
+                     std::optional<LaneLayout::Destination> refusal, std::optional<LaneLayout::Destination> attempt) const;
+    /// The gap of a new strip's drop, 16 high at the boundary; none otherwise.
+    std::optional<MinimapLanes::Preview> lanePreviewGap() const;
+    bool showsDropMarker() const;
+    std::optional<Rect> dropMarkerRect() const;
     /// Resets the lane drop of a card drag.
     void resetLaneDrag() const;
     /// The window's context menu's item and actions.
     WindowMenuItem windowMenuItem(const SwitcherWindow& window) const;
     WindowMenuActions windowMenuActions() const;
-    /// The window's context menu, `leading`: the desktop is not full screen.
-    static ViewMenu windowItemMenu(bool leading, const WindowMenuItem& item, const WindowMenuActions& actions);
+    /// Where a card's or chip's window menu is built from when it opens.
+    static WindowMenuSource windowMenuSource(const std::shared_ptr<const DesktopBlock>& self);
     /// Its cards' group outlines and links over the strip space, from the last layout's frames.
     GroupChrome groupChrome() const;
     /// A card's click: Command toggles it in the multi-selection (Command

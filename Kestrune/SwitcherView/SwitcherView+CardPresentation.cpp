@@ -13,8 +13,8 @@ constexpr double cardMinimumWidth = 560;
 constexpr double sizeCornerInset = 10;
 constexpr double sizeToggleSide = 22;
 constexpr double sizeMenuWidth = 172;
-/// Its title line between the vertical padding of 7.
-constexpr double sizeMenuHeight = 28;
+/// Its title line and four preset rows 3 apart, between the vertical padding of 7.
+constexpr double sizeMenuHeight = 7 + 13 + 4 * (3 + 22) + 7;
 
 ViewNode cardRule() {
     ViewNode rule;
@@ -77,6 +77,7 @@ ViewNode SwitcherView::cardContent(Size size) {
     card.children.push_back(cardPanel(frame.size));
     // The corner's parts go into the card itself: a layer the card's size over
     // the panel would take every click and hover meant for the window cards.
+    for (ViewNode& handle : resizeHandles(frame.size)) card.children.push_back(std::move(handle));
     ViewNode corner = sizeCorner(frame.size);
     for (ViewNode& part : corner.children) card.children.push_back(std::move(part));
     scene.children.push_back(std::move(card));
@@ -205,14 +206,7 @@ ViewNode SwitcherView::sizeCorner(Size card) {
         menu.backgrounds = {plate};
         menu.overlays = {edge};
         menu.shadow = ViewShadow{{0, 0, 0, 0.5}, 12, 0, 4};
-        ViewNode title;
-        title.kind = ViewNode::Kind::text;
-        ViewText line;
-        line.runs = {TextRun{"SWITCHER SIZE", 10, FontWeight::semibold}};
-        title.text = std::move(line);
-        title.foreground = UX::resolvedColor(UX::textStyle(UX::TextLevel::tertiary, osMajor));
-        title.padding = {0, 5, 0, 5};
-        menu.children.push_back(std::move(title));
+        menu.children = sizeMenu();
         ViewTransition fade;
         fade.fromScale = 1;
         fade.animation = ViewAnimation{ViewAnimation::Curve::easeOut, reduceMotion ? 0.0 : 0.1};

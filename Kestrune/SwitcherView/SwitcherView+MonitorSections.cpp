@@ -108,6 +108,9 @@ void SwitcherView::dressBlock(DesktopBlock& block, const std::string& scope) {
     block.dateFormat = dateFormat;
     block.now = clock ? clock() : std::chrono::system_clock::now();
     block.dragLooks = &dragLooks;
+    block.settings = settings;
+    block.dialogs = &stripMenuDialogs;
+    block.mouseLocation = mouseLocation;
     BuiltBlock built{scope, block.spaceID, block.vertical, block.windows, false};
     built.grouped = std::any_of(block.windows.begin(), block.windows.end(), [&](const SwitcherWindow& window) {
         return model.groupPresentation().contains(window.windowID);

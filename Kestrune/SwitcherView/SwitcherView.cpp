@@ -86,24 +86,6 @@ ViewNode SwitcherView::dragLiftOverlay(Size size) const {
     return overlay;
 }
 
-ViewNode SwitcherView::canvasContent(Size size) {
-    const SwitcherCardSizing::Insets& insets = model.safeInsets;
-    canvas_.insets = EdgeInsets{insets.top, insets.leading, insets.bottom, insets.trailing};
-    canvas_.home = homeFrame();
-    canvas_.homeGeneration = boardFrameGeneration;
-    canvas_.onCancel = guarded([](SwitcherView& view) { view.cancelFromCanvas(); });
-    // The canvas measures the wrapper; the board inside it names "switcherCard".
-    canvas_.board = [this](double width) {
-        boardWidth_ = width;
-        ViewNode wrapper;
-        wrapper.kind = ViewNode::Kind::vstack;
-        wrapper.alignment = ViewNode::Alignment::topLeading;
-        wrapper.children.push_back(board(true));
-        return wrapper;
-    };
-    return canvas_.body(size);
-}
-
 bool SwitcherView::preferencesChanged(const ViewPreferences& preferences, bool initial) {
     const bool isCanvas = model.presentation() == SwitcherPresentation::canvas;
     bool changed = false;
@@ -154,9 +136,11 @@ bool SwitcherView::blockReportsChanged(const ViewPreferences& preferences, bool 
             const Size was = state.selfCardFrame.size;
             if (was.width != 0 && was.height != 0 && (was.width != area.width() || was.height != area.height()))
                 block.cancelStripReorder();
+            // The new strip's gap grows the area by its own height, which ends nothing.
+            const double gap = state.lanePreview ? state.lanePreview->height : 0;
             if (dragActive && block.holdsDraggedWindow() &&
                 (std::abs(area.width() - state.frozenBoardSize.width) > 1 ||
-                 std::abs(area.height() - state.frozenBoardSize.height) > 1))
+                 std::abs(area.height() - gap - state.frozenBoardSize.height) > 1))
                 model.setDraggingWindow(std::nullopt);
             state.selfCardFrame = area;
         }

@@ -11,6 +11,7 @@
 #include "Kestrune/InfiniteCanvasView/InfiniteCanvasView.hpp"
 #include "Kestrune/Snooze/SnoozeDateFormat.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
+#include "Kestrune/SwitcherView/CardResize.hpp"
 #include "Kestrune/SwitcherView/Caret.hpp"
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
@@ -18,6 +19,7 @@
 #include "KestruneRules/Switcher/SwitcherJump.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -60,8 +62,13 @@ public:
     const ViewShape cardShape;
     /// Where the canvas's cancel is logged; none: nowhere.
     Logger* logger = nullptr;
-    /// Where the keycap style is read; none: it is never re-read.
+    /// Where the keycap style is read; none: it is never re-read. The window
+    /// menus read their lab and strip items there too.
     std::shared_ptr<Settings> settings;
+    /// What the window menus' strip items open; unset: nothing.
+    StripMenuDialogs stripMenuDialogs;
+    /// The screen's mouse location (bottom-left), read at each drag event; unset: unknown.
+    std::function<std::optional<Point>()> mouseLocation;
     /// The system's major version, for the text styles.
     int osMajor = 0;
     AccentColor accent;
@@ -78,6 +85,18 @@ public:
     std::optional<Rect> homeFrame() const;
     /// Logs the cancel, then tells the model's `onCancel`.
     void cancelFromCanvas();
+
+    // The canvas presentation (SwitcherView+Canvas).
+    static constexpr const char* canvasChromeID = "switcher-canvas-chrome";
+    /// The header at the top and the status bar at the bottom, each in a
+    /// floating panel, at most 760 wide, 10 inside the safe insets.
+    ViewNode canvasChrome(Size size);
+    /// In the card's shape, clipped, with its 0.75 stroke and no shadow.
+    ViewNode floatingPanel(ViewNode content) const;
+    /// A window's card box on the board, else its desktop's drop frame; a desktop's drop frame.
+    std::optional<Rect> boardFrame(const SwitcherItemID& item) const;
+    /// Pans the camera at its scale just far enough to show the item; nothing for none or an unmeasured item.
+    void followSelectionOnCanvas(const std::optional<SwitcherItemID>& selected);
     /// A report of the board's drop frames (card boxes): stored at once in
     /// the card presentation; on the canvas only when `generation` is the
     /// camera's opening, the generation then recorded with the frames.
@@ -133,8 +152,23 @@ public:
     Rect cardFrame(Size size) const;
     /// The root's cancel: logs "switcher cancel", then tells the model's `onCancel`.
     void cancel() { cancelFromCanvas(); }
-    /// The size toggle's action: the next size preset, which comes with the card's size controls.
-    void cycleCardSize() {}
+
+    // The card's size controls (SwitcherView+SizeControls).
+    /// The panel less the safe insets, less 40 on each side, at least 560 × 320.
+    Size availableCardArea() const;
+    /// "600×400", "800×580", "960×720", or "Full height".
+    static std::string presetDetail(SwitcherCardSizing::Preset preset);
+    /// The title, then a row a preset, the current one marked.
+    std::vector<ViewNode> sizeMenu();
+    ViewNode sizeMenuRow(SwitcherCardSizing::Preset preset);
+    /// A row's tap: the preset applied to the available area, which the model writes.
+    void applyCardSizePreset(SwitcherCardSizing::Preset preset);
+    /// The size toggle's action: the next preset, or with none the first one taller than the card.
+    void cycleCardSize();
+    /// The four edge handles, then the four corner handles, of a card of that size.
+    std::vector<ViewNode> resizeHandles(Size card);
+    /// Makes a cursor current (the resize drags'); unset: nothing is set.
+    CardCursorSetter setCursor;
     /// The scroll area's fade at its top and bottom (points).
     static constexpr double scrollFade = 12;
     /// What the scroll area is asked to show: the node of the selection's
@@ -215,6 +249,8 @@ private:
     bool blockReportsChanged(const ViewPreferences& preferences, bool isCanvas);
 
     InfiniteCanvasView canvas_;
+    /// The resize handles' drags, edges then corners, kept across rebuilds.
+    std::array<CardResizeDrag, 8> resizeDrags_;
     ViewImageCache images_;
     /// The width the board was last laid out in.
     double boardWidth_ = 560;

@@ -62,12 +62,12 @@ void OverviewEpisode::missionControlOpened(bool open) {
     }
     JQX246MissionControlCurtain& reactive = manager_.reactiveMissionControlCurtain();
     if (hosting.tileOverviewHeld) {
-        reactive.clearPendingPlates();
+        reactive.clearPendingPlates(context);
         return;
     }
     manager_.desktopTransition().suspended = true;
     if (mc.physicalOverviewPreparationTask || mc.tileRecoveryTask) {
-        reactive.clearPendingPlates();
+        reactive.clearPendingPlates(context);
         return;
     }
     bool showing = false;
@@ -77,7 +77,7 @@ void OverviewEpisode::missionControlOpened(bool open) {
             break;
         }
     if (!showing) {
-        reactive.clearPendingPlates();
+        reactive.clearPendingPlates(context);
         return;
     }
 

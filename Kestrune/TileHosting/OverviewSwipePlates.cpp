@@ -42,7 +42,7 @@ void OverviewSwipePlates::beginSwipePlates(std::int64_t generation) {
     }
     if (!shownApp) return;
     if (MissionControlLabelOverlay::shieldOnScreen(context) != false) return;
-    manager_.reactiveMissionControlCurtain().showPendingPlates(DisplayInfo::all(context.displayModel()));
+    manager_.reactiveMissionControlCurtain().showPendingPlates(context, DisplayInfo::all(context.displayModel()));
 }
 
 namespace {
@@ -75,7 +75,7 @@ Task<> OverviewSwipePlates::idleWatch(std::weak_ptr<WindowManager> manager) {
         count = swipePlatesIdle(*self) ? count + 1 : 0;
         if (count >= idleChecks) {
             self->context().logger().log(LogLevel::info, "JQX246-MC pending plate swipe canceled idle");
-            self->reactiveMissionControlCurtain().clearPendingPlates();
+            self->reactiveMissionControlCurtain().clearPendingPlates(self->context());
             co_return;
         }
         self.reset();

@@ -83,7 +83,7 @@ void PhysicalOverviewKey::shortcut(bool appExpose, std::uint64_t generation, Com
     if (!manager_.tileHosting.tileOverviewHeld && !mc.tileRecoveryTask) {
         physical.cleanUp(context, 0, true);
         manager_.reactiveMissionControlCurtain().cleanUp(context, 0, true);
-        manager_.reactiveMissionControlCurtain().clearPendingPlates();
+        manager_.reactiveMissionControlCurtain().clearPendingPlates(context);
         mc.reactiveOverviewGeneration.reset();
     }
     HostSet hosts = visibleHosts();

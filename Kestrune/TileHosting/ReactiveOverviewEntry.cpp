@@ -29,7 +29,7 @@ Task<bool> ReactiveOverviewEntry::captureCover(std::weak_ptr<WindowManager> mana
     ProcessContext& context = self->context();
     JQX246MissionControlCurtain& curtain = self->reactiveMissionControlCurtain();
     if (self->missionControl.reactiveOverviewGeneration != generation) {
-        curtain.clearPendingPlates();
+        curtain.clearPendingPlates(context);
         co_return false;
     }
     const std::string phase = exit ? "exit" : "entry";
@@ -39,7 +39,7 @@ Task<bool> ReactiveOverviewEntry::captureCover(std::weak_ptr<WindowManager> mana
         if (host.overviewGeneration == generation) windows.insert(window);
     curtain.cleanUp(context, 0, true);
     if (windows.empty() || !curtain.begin(cover)) {
-        curtain.clearPendingPlates();
+        curtain.clearPendingPlates(context);
         co_return false;
     }
     context.logger().log(LogLevel::info, "JQX246-MC reactive " + phase + " capture begin generation=" +

@@ -56,12 +56,15 @@ void CairoGraphicsContext::fillRoundedRect(const Rect& rect, double radius, cons
 }
 
 void CairoGraphicsContext::strokeRoundedRect(const Rect& rect, double radius, double lineWidth,
-                                             const ViewColor& colour) {
+                                             const ViewColor& colour, const std::vector<double>& dash,
+                                             double dashPhase) {
     cairo_new_path(cr_);
     roundedRectPath(cr_, rect, radius);
     cairo_set_source_rgba(cr_, colour.red, colour.green, colour.blue, colour.alpha);
     cairo_set_line_width(cr_, lineWidth);
+    cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), dashPhase);
     cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 // Text is laid out top down: the line box's top-left corner, with the axis
@@ -181,12 +184,15 @@ void RecordingGraphicsContext::fillRoundedRect(const Rect& rect, double radius, 
 }
 
 void RecordingGraphicsContext::strokeRoundedRect(const Rect& rect, double radius, double lineWidth,
-                                                 const ViewColor& colour) {
+                                                 const ViewColor& colour, const std::vector<double>& dash,
+                                                 double dashPhase) {
     Entry entry = Entry::of(Entry::Kind::strokeRoundedRect);
     entry.rect = rect;
     entry.value = lineWidth;
     entry.point = Point{radius, 0};
     entry.colour = colour;
+    entry.dash = dash;
+    entry.dashPhase = dashPhase;
     add(std::move(entry));
 }
 

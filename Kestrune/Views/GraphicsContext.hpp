@@ -44,7 +44,10 @@ public:
     virtual void endLayer() = 0;
     virtual void fillRect(const Rect& rect, const ViewColor& colour) = 0;
     virtual void fillRoundedRect(const Rect& rect, double radius, const ViewColor& colour) = 0;
-    virtual void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour) = 0;
+    /// A `dash` of lengths on and off (none: a solid line) from `dashPhase`,
+    /// as NSBezierPath.setLineDash(_:count:phase:).
+    virtual void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour,
+                                   const std::vector<double>& dash = {}, double dashPhase = 0) = 0;
     /// NSAttributedString.draw(at:): the text's line box with its
     /// bottom-left corner at `origin`.
     virtual void drawText(const ViewText& text, Point origin, const ViewColor& colour) = 0;
@@ -76,7 +79,8 @@ public:
     void endLayer() override;
     void fillRect(const Rect& rect, const ViewColor& colour) override;
     void fillRoundedRect(const Rect& rect, double radius, const ViewColor& colour) override;
-    void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour) override;
+    void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour,
+                           const std::vector<double>& dash = {}, double dashPhase = 0) override;
     void drawText(const ViewText& text, Point origin, const ViewColor& colour) override;
     void drawImage(const DrawnImage& image, const Rect& rect, double alpha = 1,
                    const std::optional<ViewColor>& tint = std::nullopt) override;
@@ -106,6 +110,9 @@ public:
         /// a bitmap's size in pixels as "W×H".
         std::string image;
         bool isTemplate = false;
+        /// A stroke's dash (lengths on and off) and its phase.
+        std::vector<double> dash = {};
+        double dashPhase = 0;
         friend bool operator==(const Entry&, const Entry&) = default;
         static Entry of(Kind kind) {
             Entry entry;
@@ -123,7 +130,8 @@ public:
     void endLayer() override { add(Entry::of(Entry::Kind::endLayer)); }
     void fillRect(const Rect& rect, const ViewColor& colour) override;
     void fillRoundedRect(const Rect& rect, double radius, const ViewColor& colour) override;
-    void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour) override;
+    void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, const ViewColor& colour,
+                           const std::vector<double>& dash = {}, double dashPhase = 0) override;
     void drawText(const ViewText& text, Point origin, const ViewColor& colour) override;
     void drawImage(const DrawnImage& image, const Rect& rect, double alpha = 1,
                    const std::optional<ViewColor>& tint = std::nullopt) override;

@@ -8,25 +8,14 @@ namespace kestrune {
 
 namespace {
 
-/// A hosted row's picture at 2 pixels a point: the surface's premultiplied
-/// ARGB words as the RGBA an image holds.
+/// A hosted row's picture at 2 pixels a point.
 std::optional<Image> menuRowPicture(const MenuItem& item) {
     if (!item.view() || item.viewHeight() <= 0) return std::nullopt;
     const Size size{item.view()->tree().frame.size.width, item.viewHeight()};
     if (!(size.width > 0)) return std::nullopt;
     ViewSurface surface(size, 2);
     item.view()->render(surface);
-    const std::vector<std::uint32_t> words = surface.pixels();
-    std::vector<std::uint8_t> bytes(words.size() * 4);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        bytes[i * 4] = static_cast<std::uint8_t>(words[i] >> 16);
-        bytes[i * 4 + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-        bytes[i * 4 + 2] = static_cast<std::uint8_t>(words[i]);
-        bytes[i * 4 + 3] = static_cast<std::uint8_t>(words[i] >> 24);
-    }
-    Image image = Image::rgba(surface.pixelWidth(), surface.pixelHeight(), std::move(bytes));
-    image.size = size;
-    return image;
+    return surface.image();
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
         }
     } else if (text.maxWidth && std::isfinite(*text.maxWidth)) {
         pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_ellipsize(layout, text.truncatesMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
     }
     return layout;
 }
@@ -162,6 +162,7 @@ std::string measuredKey(const ViewText& text) {
     }
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
     if (text.centredLines) key += "+lines";
+    if (text.truncatesMiddle) key += "+middle";
     return key;
 }
 

@@ -65,6 +65,9 @@ struct ViewText {
     std::optional<int> lineLimit = std::nullopt;
     /// Newlines break the text into lines, each centred on the widest.
     bool centredLines = false;
+    /// A one-line text too wide is cut in the middle, equal halves kept
+    /// around the ellipsis, rather than at the tail.
+    bool truncatesMiddle = false;
     friend bool operator==(const ViewText&, const ViewText&) = default;
 };
 

@@ -43,6 +43,49 @@ void setColour(cairo_t* cr, const ViewColor& c, double opacity) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
 }
 
+// A shadow's coverage, its rings rasterised once for a shape, size, blur,
+// opacity and scale at one sub-pixel phase, then composited in one pass in
+// the shadow's colour: a card's wide blur is otherwise nine fills of its
+// whole area at every draw. Rings of opacity a laid over one another on the
+// coverage give the same pixels as the same rings laid over the target.
+struct ShadowCoverage {
+    std::array<double, 15> key{};
+    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
+    std::size_t bytes = 0;
+};
+
+struct ShadowCoverages {
+    static constexpr std::size_t maxBytes = 48u << 20;
+    static constexpr double maxPixels = 8 << 20;
+    std::vector<ShadowCoverage> kept;
+    std::size_t bytes = 0;
+
+    static ShadowCoverages& shared() {
+        thread_local ShadowCoverages coverages;
+        return coverages;
+    }
+    cairo_surface_t* find(const std::array<double, 15>& key) {
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->key == key) {
+                // The latest used moves to the back; the front goes first.
+                std::rotate(it, it + 1, kept.end());
+                return kept.back().coverage.get();
+            }
+        return nullptr;
+    }
+    cairo_surface_t* keep(const std::array<double, 15>& key, cairo_surface_t* coverage) {
+        const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) *
+                                 static_cast<std::size_t>(cairo_image_surface_get_height(coverage));
+        while (!kept.empty() && bytes + size > maxBytes) {
+            bytes -= kept.front().bytes;
+            kept.erase(kept.begin());
+        }
+        bytes += size;
+        kept.push_back({key, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), size});
+        return coverage;
+    }
+};
+
 // The outline a node's shadow follows: its first background's shape, else its frame.
 void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
     const ViewShadow& shadow = *node.shadow;
@@ -56,22 +99,102 @@ void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
     const Rect moved = frame.offsetBy(shadow.x, shadow.y);
     // A blur drawn as rings that fade outwards, the outline itself at the centre.
     const int steps = std::clamp(static_cast<int>(std::ceil(shadow.radius)), 1, 8);
-    for (int i = steps; i >= 1; --i) {
-        const double grow = shadow.radius * i / steps;
-        const Rect r{moved.origin.x - grow / 2, moved.origin.y - grow / 2, moved.size.width + grow, moved.size.height + grow};
-        ViewShape ring = outline;
-        if (ring.kind == ShapeKind::roundedRect) {
-            ring.cornerRadius += grow / 2;
-            if (ring.cornerRadii)
-                for (auto& radius : *ring.cornerRadii) radius += grow / 2;
+    const double ringAlpha = 1.0 / (steps + 1);
+    const auto rings = [&](cairo_t* c, const ViewColor& colour) {
+        for (int i = steps; i >= 1; --i) {
+            const double grow = shadow.radius * i / steps;
+            const Rect r{moved.origin.x - grow / 2, moved.origin.y - grow / 2, moved.size.width + grow,
+                         moved.size.height + grow};
+            ViewShape ring = outline;
+            if (ring.kind == ShapeKind::roundedRect) {
+                ring.cornerRadius += grow / 2;
+                if (ring.cornerRadii)
+                    for (auto& radius : *ring.cornerRadii) radius += grow / 2;
+            }
+            shapePath(c, ring, r);
+            setColour(c, colour, ringAlpha);
+            cairo_fill(c);
         }
-        shapePath(cr, ring, r);
-        setColour(cr, shadow.colour, 1.0 / (steps + 1));
-        cairo_fill(cr);
+        shapePath(c, outline, moved);
+        setColour(c, colour, ringAlpha);
+        cairo_fill(c);
+    };
+
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double reach = std::max(shadow.radius, 0.0) / 2;
+    const bool plain = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                       std::isfinite(moved.minX()) && std::isfinite(moved.minY()) && std::isfinite(moved.maxX()) &&
+                       std::isfinite(moved.maxY());
+    const double x0 = std::floor(m.xx * (moved.minX() - reach) + m.x0) - 2;
+    const double y0 = std::floor(m.yy * (moved.minY() - reach) + m.y0) - 2;
+    const double x1 = std::ceil(m.xx * (moved.maxX() + reach) + m.x0) + 2;
+    const double y1 = std::ceil(m.yy * (moved.maxY() + reach) + m.y0) + 2;
+    if (!plain || !(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > ShadowCoverages::maxPixels) {
+        rings(cr, shadow.colour);
+        return;
     }
-    shapePath(cr, outline, moved);
-    setColour(cr, shadow.colour, 1.0 / (steps + 1));
-    cairo_fill(cr);
+    const double corner = outline.cornerRadii ? -1 : outline.cornerRadius;
+    const auto radii = outline.cornerRadii.value_or(std::array<double, 4>{});
+    // Keyed by what the rings' pixels depend on: the shape, its size, the
+    // blur, the opacity, the scale and the phase of the outline in its pixel.
+    const std::array<double, 15> key{static_cast<double>(outline.kind), corner, radii[0], radii[1], radii[2], radii[3],
+                                     moved.width(), moved.height(), shadow.radius, shadow.colour.alpha, m.xx, m.yy,
+                                     m.xx * moved.minX() + m.x0 - x0, m.yy * moved.minY() + m.y0 - y0,
+                                     cairo_get_tolerance(cr)};
+    ShadowCoverages& coverages = ShadowCoverages::shared();
+    cairo_surface_t* coverage = coverages.find(key);
+    if (!coverage) {
+        cairo_surface_t* made =
+            cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            rings(cr, shadow.colour);
+            return;
+        }
+        cairo_t* mc = cairo_create(made);
+        cairo_matrix_t local = m;
+        local.x0 -= x0;
+        local.y0 -= y0;
+        cairo_set_matrix(mc, &local);
+        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+        cairo_set_antialias(mc, cairo_get_antialias(cr));
+        rings(mc, ViewColor{0, 0, 0, shadow.colour.alpha});
+        cairo_destroy(mc);
+        cairo_surface_flush(made);
+        coverage = coverages.keep(key, made);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    // Inside the outline less its corners every ring covers each pixel whole:
+    // one coverage there, filled plainly; only the ring around it is masked.
+    const double inset = outline.kind == ShapeKind::roundedRect
+                             ? (outline.cornerRadii ? *std::max_element(radii.begin(), radii.end()) : outline.cornerRadius)
+                             : std::min(moved.width(), moved.height()) / 2;
+    const double ix0 = std::ceil(m.xx * (moved.minX() + inset) + m.x0) + 1, iy0 = std::ceil(m.yy * (moved.minY() + inset) + m.y0) + 1;
+    const double ix1 = std::floor(m.xx * (moved.maxX() - inset) + m.x0) - 1, iy1 = std::floor(m.yy * (moved.maxY() - inset) + m.y0) - 1;
+    const bool inner = outline.kind != ShapeKind::circle && std::isfinite(inset) && inset >= 0 && ix1 - ix0 >= 8 && iy1 - iy0 >= 8;
+    cairo_set_source_rgba(cr, shadow.colour.red, shadow.colour.green, shadow.colour.blue, 1);
+    if (inner) {
+        cairo_surface_flush(coverage);
+        const unsigned char* bytes = cairo_image_surface_get_data(coverage);
+        const int stride = cairo_image_surface_get_stride(coverage);
+        const double whole = bytes[static_cast<std::ptrdiff_t>((iy0 + iy1) / 2 - y0) * stride +
+                                   static_cast<std::ptrdiff_t>((ix0 + ix1) / 2 - x0)] / 255.0;
+        cairo_save(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+        cairo_clip(cr);
+        cairo_mask_surface(cr, coverage, x0, y0);
+        cairo_restore(cr);
+        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+        cairo_set_source_rgba(cr, shadow.colour.red, shadow.colour.green, shadow.colour.blue, whole);
+        cairo_fill(cr);
+    } else {
+        cairo_mask_surface(cr, coverage, x0, y0);
+    }
+    cairo_restore(cr);
 }
 
 Rect maskedRect(const ViewMask& mask, Rect f) {
@@ -89,6 +212,108 @@ Rect maskedRect(const ViewMask& mask, Rect f) {
         }
     }
     return f;
+}
+
+// A node shown through a fade of `lead` and `trail` points at the two ends
+// of `frame` along one axis, drawn by `draw` straight onto the target: the
+// pixels of each faded band are copied before and mixed back in after, by
+// the gradient's complement (a group shown through a mask g gives g times
+// what the node drew over them plus 1 − g times what they held). Only the
+// bands' pixels are touched again, where a group the node's size was
+// cleared, filled and masked whole. False when the target or transform does
+// not allow it, nothing drawn.
+bool drawFadedEdges(cairo_t* cr, const Rect& frame, const Rect& reach, bool horizontal, double lead, double trail,
+                    const std::function<void()>& draw) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (sx != 1 || sy != 1 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    const Rect drawn = reach.united(frame);
+    if (!std::isfinite(drawn.minX()) || !std::isfinite(drawn.minY()) || !std::isfinite(drawn.maxX()) ||
+        !std::isfinite(drawn.maxY()))
+        return false;
+    // The device pixels drawing can reach: the node's reach within the clip and the target.
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const double x0 = std::max({std::floor(m.xx * drawn.minX() + m.x0), std::floor(cx0), -ox});
+    const double y0 = std::max({std::floor(m.yy * drawn.minY() + m.y0), std::floor(cy0), -oy});
+    const double x1 = std::min({std::ceil(m.xx * drawn.maxX() + m.x0), std::ceil(cx1), width - ox});
+    const double y1 = std::min({std::ceil(m.yy * drawn.maxY() + m.y0), std::ceil(cy1), height - oy});
+    if (!(x1 > x0 && y1 > y0)) {
+        draw();
+        return true;
+    }
+    // Along the axis, the device line where each fade ends, rounded into the
+    // opaque middle: between them the gradient is 1 and nothing is mixed.
+    const double k = horizontal ? m.xx : m.yy, k0 = horizontal ? m.x0 : m.y0;
+    const double start = k * (horizontal ? frame.minX() : frame.minY()) + k0;
+    const double end = k * (horizontal ? frame.maxX() : frame.maxY()) + k0;
+    const double low = horizontal ? x0 : y0, high = horizontal ? x1 : y1;
+    const double leadEnd = lead > 0 ? std::min(std::ceil(start + k * lead), high) : low;
+    const double trailStart = trail > 0 ? std::max(std::floor(end - k * trail), low) : high;
+    if (leadEnd > trailStart) return false;
+    struct Band {
+        Rect box;
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> under;
+    };
+    std::vector<Band> bands;
+    const auto band = [&](double from, double to) {
+        if (!(to > from)) return;
+        const Rect box = horizontal ? Rect{from, y0, to - from, y1 - y0} : Rect{x0, from, x1 - x0, to - from};
+        bands.push_back({box, nullptr});
+    };
+    if (lead > 0) band(low, leadEnd);
+    if (trail > 0) band(trailStart, high);
+    cairo_surface_flush(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    for (Band& b : bands) {
+        const int w = static_cast<int>(b.box.width()), h = static_cast<int>(b.box.height());
+        b.under.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        if (cairo_surface_status(b.under.get()) != CAIRO_STATUS_SUCCESS) return false;
+        const unsigned char* from = cairo_image_surface_get_data(target);
+        unsigned char* to = cairo_image_surface_get_data(b.under.get());
+        const int toStride = cairo_image_surface_get_stride(b.under.get());
+        const int px = static_cast<int>(b.box.minX() + ox), py = static_cast<int>(b.box.minY() + oy);
+        for (int row = 0; row < h; ++row)
+            std::memcpy(to + static_cast<std::ptrdiff_t>(row) * toStride,
+                        from + static_cast<std::ptrdiff_t>(py + row) * stride + static_cast<std::ptrdiff_t>(px) * 4,
+                        static_cast<std::size_t>(w) * 4);
+        cairo_surface_mark_dirty(b.under.get());
+    }
+    draw();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    // The complement of the node's gradient, in device space.
+    cairo_pattern_t* keep = horizontal ? cairo_pattern_create_linear(start, 0, end, 0)
+                                       : cairo_pattern_create_linear(0, start, 0, end);
+    const double length = (end - start) / k;
+    cairo_pattern_add_color_stop_rgba(keep, 0, 0, 0, 0, lead > 0 ? 1 : 0);
+    cairo_pattern_add_color_stop_rgba(keep, lead / length, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(keep, 1 - trail / length, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(keep, 1, 0, 0, 0, trail > 0 ? 1 : 0);
+    for (const Band& b : bands) {
+        cairo_save(cr);
+        cairo_rectangle(cr, b.box.minX(), b.box.minY(), b.box.width(), b.box.height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, b.under.get(), b.box.minX(), b.box.minY());
+        cairo_mask(cr, keep);
+        cairo_restore(cr);
+    }
+    cairo_pattern_destroy(keep);
+    cairo_restore(cr);
+    return true;
 }
 
 // Fills the current path with what a material is drawn as.
@@ -1096,25 +1321,13 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         if (pristine) ViewSurface::clearKept(cr);
         return;
     }
-    // A gradient mask: the node drawn into a group of its own, shown through
-    // the gradient. What it holds is drawn as it is, nothing kept or copied.
+    // A gradient mask: the node shown through the gradient. What it holds is
+    // drawn as it is, nothing kept or copied.
     if (node.gradientMask && pass.masking != &node) {
         if (pristine) ViewSurface::clearKept(cr);
-        cairo_save(cr);
-        cairo_push_group(cr);
-        const bool capturingBefore = std::exchange(pass.capturing, true);
-        const ViewNode* maskingBefore = std::exchange(pass.masking, &node);
-        pass.pushedClip = pushed;
-        pass.carried = carried;
-        drawNode(cr, placed, index, pass, inherited);
-        pass.masking = maskingBefore;
-        pass.capturing = capturingBefore;
-        cairo_pop_group_to_source(cr);
         const ViewGradientMask& fade = *node.gradientMask;
         const Rect& f = placed.frame;
         const double length = fade.horizontal ? f.width() : f.height();
-        cairo_pattern_t* gradient = fade.horizontal ? cairo_pattern_create_linear(f.minX(), 0, f.maxX(), 0)
-                                                    : cairo_pattern_create_linear(0, f.minY(), 0, f.maxY());
         const auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
         double lead = finite(fade.leading), trail = finite(fade.trailing);
         // Fades longer than the node together meet in its middle.
@@ -1123,7 +1336,26 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
             lead *= fit;
             trail *= fit;
         }
-        if (length > 0 && std::isfinite(length)) {
+        const bool fades = length > 0 && std::isfinite(length);
+        const auto drawMasked = [&] {
+            const bool capturingBefore = std::exchange(pass.capturing, true);
+            const ViewNode* maskingBefore = std::exchange(pass.masking, &node);
+            pass.pushedClip = pushed;
+            pass.carried = carried;
+            drawNode(cr, placed, index, pass, inherited);
+            pass.masking = maskingBefore;
+            pass.capturing = capturingBefore;
+        };
+        // The node drawn where it is and only its faded edges mixed back
+        // towards what lay under them; else into a group the node's size.
+        if (fades && drawFadedEdges(cr, f, bounds.reach, fade.horizontal, lead, trail, drawMasked)) return;
+        cairo_save(cr);
+        cairo_push_group(cr);
+        drawMasked();
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* gradient = fade.horizontal ? cairo_pattern_create_linear(f.minX(), 0, f.maxX(), 0)
+                                                    : cairo_pattern_create_linear(0, f.minY(), 0, f.maxY());
+        if (fades) {
             cairo_pattern_add_color_stop_rgba(gradient, 0, 0, 0, 0, lead > 0 ? 0 : 1);
             cairo_pattern_add_color_stop_rgba(gradient, lead / length, 0, 0, 0, 1);
             cairo_pattern_add_color_stop_rgba(gradient, 1 - trail / length, 0, 0, 0, 1);

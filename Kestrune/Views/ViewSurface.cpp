@@ -214,6 +214,20 @@ void ViewSurface::keptCovered(cairo_t* cr) {
 
 std::vector<std::uint32_t> ViewSurface::pixels() const { return surfaceRows(surface_); }
 
+Image ViewSurface::image() const {
+    const std::vector<std::uint32_t> words = pixels();
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        bytes[i * 4] = static_cast<std::uint8_t>(words[i] >> 16);
+        bytes[i * 4 + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+        bytes[i * 4 + 2] = static_cast<std::uint8_t>(words[i]);
+        bytes[i * 4 + 3] = static_cast<std::uint8_t>(words[i] >> 24);
+    }
+    Image picture = Image::rgba(width_, height_, std::move(bytes));
+    picture.size = size_;
+    return picture;
+}
+
 void ViewSurface::flush() const { cairo_surface_flush(surface_); }
 
 const std::uint32_t* ViewSurface::row(int y) const {

@@ -5,6 +5,7 @@
 // hands what changed to the panel.
 
 #include "KestruneRules/Geometry/Geometry.hpp"
+#include "Platform/Workspace/Image.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,9 @@ public:
     /// The same bytes, shared without a copy: the surface draws next onto a
     /// copy of its own, so what was shared never changes.
     std::shared_ptr<const std::vector<std::uint8_t>> sharePixels();
+    /// The pixels as an image (premultiplied RGBA bytes) whose size is the
+    /// surface's in points: a picture handed to the platform to show.
+    Image image() const;
     /// Finishes Cairo's drawing, so that rows read what was drawn.
     void flush() const;
     /// The pixels of row `y` (from 0, top-down), `pixelWidth()` of them; after flush().

@@ -25,8 +25,8 @@ std::optional<std::string> glyph(const std::string& name) {
         {"arrow.down.right.and.arrow.up.left", "\u21F2"},
         {"smallcircle.filled.circle", "\u25CE"}, {"largecircle.fill.circle", "\u2B24"}, {"circle", "\u25CB"},
         {"macwindow.on.rectangle", "\u2750"},
-        // A window card's minimized mark.
-        {"minus.circle.fill", "\u2296"},
+        // A window card's minimized mark; a preview's "last seen" badge (a dial).
+        {"minus.circle.fill", "\u2296"}, {"clock", "\u25F7"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -135,6 +135,13 @@ Size ViewWindowHost::fitToContent(Size proposal) {
     return fitted;
 }
 
+void ViewWindowHost::resizeContent(Size size) {
+    Panels& panels = context_.host().panels();
+    const double bar = panels.frame(panel_).height() - panels.contentRect(panel_).height();
+    panels.setContentSize(panel_, Size{size.width, size.height + bar});
+    layOutAcrossWindow();
+}
+
 bool ViewWindowHost::tellController(const PanelEvent& event) {
     const std::weak_ptr<ViewWindowHost*> alive = self_;
     if (onWindowEvent) {

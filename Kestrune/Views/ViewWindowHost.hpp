@@ -54,6 +54,8 @@ public:
     void rebuild();
     /// The window takes the size its tree fits under `proposal` (its top edge kept); that size.
     Size fitToContent(Size proposal);
+    /// The window's content takes `size` (its top edge kept) and the tree is laid out across it.
+    void resizeContent(Size size);
 
     /// What the tree does not take; the window may be let go from within it.
     std::function<void(const PanelEvent&)> onWindowEvent;

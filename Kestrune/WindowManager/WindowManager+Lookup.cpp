@@ -104,7 +104,8 @@ bool WindowManager::previewsEnabled() {
     // The record's field, not a key-path read: every hover and sweep step asks.
     const auto& section = context_.configStore().config.previews;
     if (!section || section->enabled != true) return false;
-    return screenRecordingGranted();
+    // Read once per process; the kept answer without a call.
+    return screenRecordingGranted_ ? *screenRecordingGranted_ : screenRecordingGranted();
 }
 
 std::optional<std::string> WindowManager::desktopSummaryHeadline(SpaceId space) const {

@@ -53,9 +53,9 @@ int WindowManager::previewCaptureWidth() {
     return 860;
 }
 
-WindowThumbnailCache::Lookup WindowManager::cachedPreviewImage(WindowNumber windowID, bool onSpace) {
+WindowThumbnailCache::Found WindowManager::cachedPreviewImage(WindowNumber windowID, bool onSpace) {
     if (!previewsEnabled()) return {};
-    return thumbnailCache().lookup(windowID, onSpace);
+    return thumbnailCache().find(windowID, onSpace);
 }
 
 Task<WindowThumbnailCache::Lookup> WindowManager::providePreviewImage(WindowNumber windowID, bool onSpace) {

@@ -297,8 +297,9 @@ public:
     // ---- Hover previews (WindowManager+PreviewCapture).
     /// The pixel width of a preview capture ("previews.size").
     int previewCaptureWidth();
-    /// The cached picture and whether it is stale; none while previews are off.
-    WindowThumbnailCache::Lookup cachedPreviewImage(WindowNumber windowID, bool onSpace);
+    /// The cached picture (borrowed) and whether it is stale; none while
+    /// previews are off.
+    WindowThumbnailCache::Found cachedPreviewImage(WindowNumber windowID, bool onSpace);
     /// The cached picture when fresh, else a new capture's (or the cache's
     /// again when it fails); none while previews are off.
     Task<WindowThumbnailCache::Lookup> providePreviewImage(WindowNumber windowID, bool onSpace);

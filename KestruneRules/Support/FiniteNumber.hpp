@@ -13,8 +13,12 @@
 namespace kestrune {
 
 inline std::optional<double> finiteNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == ' ') return std::nullopt;
+    if (!text.empty() && text.front() == '+') {
+        // Only before a digit or a point: "+-2" is no number.
+        text.remove_prefix(1);
+        if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) return std::nullopt;
+    }
+    if (text.empty() || text.front() == ' ') return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;

@@ -4,13 +4,6 @@
 
 namespace kestrune {
 
-Freshness ThumbnailCachePolicy::freshness(const CacheEntryMeta& entry, double now, bool currentlyOnSpace,
-                                          double freshOnSpaceTTL, double freshOffSpaceTTL, double /*retention*/) {
-    const double age = now - entry.capturedAt;
-    const double timeToLive = currentlyOnSpace ? freshOnSpaceTTL : freshOffSpaceTTL;
-    return age <= timeToLive ? Freshness::current : Freshness::stale;
-}
-
 bool ThumbnailCachePolicy::isBlank(double nonBackgroundFraction, double threshold) {
     return nonBackgroundFraction < threshold;
 }

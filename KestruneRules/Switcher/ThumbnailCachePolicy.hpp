@@ -23,8 +23,13 @@ struct ThumbnailCachePolicy {
     /// window is (strictly, and also when the age cannot be compared);
     /// otherwise `current`, a capture stamped in the future too. Never
     /// `expired`: a caller that retires entries compares with `retention` itself.
+    /// Inline: a hover asks it many times a second.
     static Freshness freshness(const CacheEntryMeta& entry, double now, bool currentlyOnSpace, double freshOnSpaceTTL,
-                               double freshOffSpaceTTL, double retention);
+                               double freshOffSpaceTTL, double /*retention*/) {
+        const double age = now - entry.capturedAt;
+        const double timeToLive = currentlyOnSpace ? freshOnSpaceTTL : freshOffSpaceTTL;
+        return age <= timeToLive ? Freshness::current : Freshness::stale;
+    }
     /// Less than `threshold` of the image differs from its background.
     static bool isBlank(double nonBackgroundFraction, double threshold);
     /// Moves `key` to the most recent end (its first occurrence only), or appends it.

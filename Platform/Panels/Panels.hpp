@@ -119,22 +119,37 @@ struct AlertTextField {
     friend bool operator==(const AlertTextField&, const AlertTextField&) = default;
 };
 
+/// An alert's accessory view (NSAlert.accessoryView) that the program draws
+/// itself: its size in points and its picture, shown under the texts as a
+/// panel's content is. The clicks made on it come back with the answer.
+struct AlertAccessory {
+    double width = 0;
+    double height = 0;
+    Image picture;
+    friend bool operator==(const AlertAccessory&, const AlertAccessory&) = default;
+};
+
 /// One modal alert: its texts and its buttons, the first being the default,
-/// and the text field when it has one.
+/// and the text field or the drawn accessory when it has one.
 struct AlertDescription {
     AlertStyle style = AlertStyle::warning;
     std::string message;
     std::string informativeText;
     std::vector<std::string> buttons;
     std::optional<AlertTextField> textField;
+    std::optional<AlertAccessory> accessory = std::nullopt;
     friend bool operator==(const AlertDescription&, const AlertDescription&) = default;
 };
 
-/// How an alert ended: the modal response, and the text field's text as it
-/// then stood (none for an alert without one).
+/// How an alert ended: the modal response, the text field's text as it then
+/// stood (none for an alert without one), and the left clicks made on the
+/// accessory while it showed, in order, in its top-left points (none for an
+/// alert without one). The program applies them to the accessory's views
+/// before it reads what they chose.
 struct AlertAnswer {
     int response = 0;
     std::optional<std::string> text;
+    std::vector<Point> clicks = {};
     friend bool operator==(const AlertAnswer&, const AlertAnswer&) = default;
 };
 

@@ -28,8 +28,11 @@ template <> struct Codec<ShareableDisplay> : FieldsCodec<ShareableDisplay, &Shar
 template <> struct Codec<ShareableWindow>
     : FieldsCodec<ShareableWindow, &ShareableWindow::windowID, &ShareableWindow::frame, &ShareableWindow::windowLayer,
                   &ShareableWindow::ownerPid, &ShareableWindow::onScreen> {};
+template <> struct Codec<ShareableApplication>
+    : FieldsCodec<ShareableApplication, &ShareableApplication::processID, &ShareableApplication::bundleIdentifier> {};
 template <> struct Codec<ShareableContent>
-    : FieldsCodec<ShareableContent, &ShareableContent::displays, &ShareableContent::windows> {};
+    : FieldsCodec<ShareableContent, &ShareableContent::displays, &ShareableContent::windows,
+                  &ShareableContent::applications> {};
 template <> struct Codec<WindowCaptureOptions>
     : FieldsCodec<WindowCaptureOptions, &WindowCaptureOptions::width, &WindowCaptureOptions::height,
                   &WindowCaptureOptions::showsCursor, &WindowCaptureOptions::ignoreShadowsSingleWindow,
@@ -39,5 +42,12 @@ template <> struct Codec<WindowRegionOptions>
                   &WindowRegionOptions::height, &WindowRegionOptions::ignoreShadows, &WindowRegionOptions::ignoreClipping,
                   &WindowRegionOptions::includeChildWindows, &WindowRegionOptions::showsCursor> {};
 template <> struct Codec<RegionCaptureOutput> : FieldsCodec<RegionCaptureOutput, &RegionCaptureOutput::sdrImage> {};
+template <> struct Codec<StreamSpec>
+    : FieldsCodec<StreamSpec, &StreamSpec::display, &StreamSpec::excludedPids, &StreamSpec::width, &StreamSpec::height,
+                  &StreamSpec::minimumFrameInterval, &StreamSpec::queueDepth, &StreamSpec::showsCursor,
+                  &StreamSpec::pixelFormat> {};
+template <> struct Codec<StreamId> : FieldsCodec<StreamId, &StreamId::value> {};
+template <> struct Codec<FrameAttachments>
+    : FieldsCodec<FrameAttachments, &FrameAttachments::status, &FrameAttachments::displayTime> {};
 
 }  // namespace kestrune::remote

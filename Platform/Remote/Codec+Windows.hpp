@@ -155,10 +155,13 @@ template <> struct Codec<CursorRect> : FieldsCodec<CursorRect, &CursorRect::rect
 template <> struct Codec<AlertTextField>
     : FieldsCodec<AlertTextField, &AlertTextField::text, &AlertTextField::placeholder, &AlertTextField::width,
                   &AlertTextField::height> {};
+template <> struct Codec<AlertAccessory>
+    : FieldsCodec<AlertAccessory, &AlertAccessory::width, &AlertAccessory::height, &AlertAccessory::picture> {};
 template <> struct Codec<AlertDescription>
     : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons,
-                  &AlertDescription::textField> {};
-template <> struct Codec<AlertAnswer> : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text> {};
+                  &AlertDescription::textField, &AlertDescription::accessory> {};
+template <> struct Codec<AlertAnswer>
+    : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text, &AlertAnswer::clicks> {};
 template <> struct Codec<SavePanelRequest>
     : FieldsCodec<SavePanelRequest, &SavePanelRequest::title, &SavePanelRequest::message, &SavePanelRequest::prompt,
                   &SavePanelRequest::nameFieldStringValue, &SavePanelRequest::allowedContentTypes, &SavePanelRequest::directory> {};

@@ -1,5 +1,7 @@
 #include "Platform/Remote/RemoteFacades.hpp"
 
+#include "Platform/Remote/PanelContentWire.hpp"
+
 namespace kestrune::remote {
 
 namespace {
@@ -74,6 +76,80 @@ void RemoteCapture::captureWindowRegion(WindowNumber window, WindowRegionOptions
 }
 
 double RemoteCapture::pointPixelScale(WindowNumber window) { return link_.call(1.0, "cap.pointPixelScale", window); }
+
+Result<StreamId, CaptureError> RemoteCapture::createStream(const StreamSpec& spec) {
+    return link_.call(Result<StreamId, CaptureError>(remoteCaptureUnavailable), "cap.createStream", spec);
+}
+
+Result<void, CaptureError> RemoteCapture::addOutput(StreamId stream, Executor& executor, FrameOutput output) {
+    {
+        std::lock_guard lock(mutex_);
+        outputs_[stream.value] = StreamOutput{&executor, std::make_shared<FrameOutput>(std::move(output))};
+    }
+    const auto error = link_.call(std::optional<CaptureError>(remoteCaptureUnavailable), "cap.addOutput", stream);
+    if (!error) return {};
+    std::lock_guard lock(mutex_);
+    outputs_.erase(stream.value);
+    return *error;
+}
+
+namespace {
+
+// A start's or stop's answer travels as a result, so an unavailable daemon answers as for any capture.
+std::function<void(Result<bool, CaptureError>)> streamAnswer(ScreenCapture::StreamCompletion completion) {
+    return [completion = std::move(completion)](Result<bool, CaptureError> result) {
+        if (completion) completion(result.ok() ? std::nullopt : std::optional<CaptureError>(result.error()));
+    };
+}
+
+}  // namespace
+
+void RemoteCapture::startCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) {
+    request<Result<bool, CaptureError>>("cap.startCapture", queue, streamAnswer(std::move(completion)), stream);
+}
+
+void RemoteCapture::stopCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) {
+    // No frame after the ask, whatever the answer.
+    {
+        std::lock_guard lock(mutex_);
+        outputs_.erase(stream.value);
+    }
+    request<Result<bool, CaptureError>>("cap.stopCapture", queue, streamAnswer(std::move(completion)), stream);
+}
+
+void RemoteCapture::frame(const Json& arguments) {
+    const auto stream = decode<std::uint64_t>(element(arguments, 0, 3));
+    StreamOutput output;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = outputs_.find(stream);
+        if (found == outputs_.end()) return;
+        output = found->second;
+    }
+    output.executor->post([output, attachments = arguments[1], image = arguments[2]] {
+        CapturedFrame frame;
+        try {
+            frame.attachments = decode<std::optional<FrameAttachments>>(attachments);
+            if (!image.is_null()) {
+                const auto [width, height, bytesPerRow, hasBase, coded] =
+                    decodeArguments<int, int, std::size_t, bool, std::vector<std::uint8_t>>(image);
+                PixelBuffer buffer{width, height, bytesPerRow, nullptr};
+                if (hasBase) {
+                    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || bytesPerRow % 4 ||
+                        bytesPerRow < 4 * static_cast<std::size_t>(width) || bytesPerRow > 65536 * 4)
+                        return;
+                    std::vector<std::uint8_t> bytes(bytesPerRow * static_cast<std::size_t>(height));
+                    if (!PanelContentWire::decodeRuns(coded, bytes)) return;
+                    buffer.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+                }
+                frame.image = std::move(buffer);
+            }
+        } catch (const CodecError&) {
+            return;
+        }
+        (*output.output)(frame);
+    });
+}
 
 void RemoteCapture::pixels(const Json& arguments) {
     const auto number = decode<std::uint64_t>(element(arguments, 0, 2));

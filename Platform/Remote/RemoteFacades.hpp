@@ -458,11 +458,18 @@ public:
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
     void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue, RegionReply reply) override;
     double pointPixelScale(WindowNumber window) override;
+    Result<StreamId, CaptureError> createStream(const StreamSpec& spec) override;
+    Result<void, CaptureError> addOutput(StreamId stream, Executor& executor, FrameOutput output) override;
+    void startCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) override;
+    void stopCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) override;
 
     /// A part of an answer's pixels, on the main thread.
     void pixels(const Json& arguments);
     /// An answer, on the main thread.
     void deliver(const Json& arguments);
+    /// A stream's frame ("cap.frame"), handed to its output's executor,
+    /// where its rows are decoded.
+    void frame(const Json& arguments);
 
 private:
     // Decodes an answer with the pixels sent before it and runs the reply.
@@ -479,6 +486,12 @@ private:
     std::mutex mutex_;
     std::uint64_t lastRequest_ = 0;
     std::map<std::uint64_t, Pending> pending_;
+    struct StreamOutput {
+        Executor* executor = nullptr;
+        std::shared_ptr<FrameOutput> output;
+    };
+    /// Each stream's output, by its number; a stopped stream's goes.
+    std::map<std::uint64_t, StreamOutput> outputs_;
 };
 
 class RemoteLoginItems final : public LoginItems {

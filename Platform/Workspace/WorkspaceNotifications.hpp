@@ -41,6 +41,8 @@ inline constexpr std::string_view windowDidResizeNotification = "NSWindowDidResi
 inline constexpr std::string_view applicationDidUpdateNotification = "NSApplicationDidUpdateNotification";
 /// NSColor.systemColorsDidChangeNotification: the accent colour changed.
 inline constexpr std::string_view systemColorsDidChangeNotification = "NSSystemColorsDidChangeNotification";
+/// NSLocale.currentLocaleDidChangeNotification: the user's locale changed (ProcessInfo::locale reads it).
+inline constexpr std::string_view currentLocaleDidChangeNotification = "NSCurrentLocaleDidChangeNotification";
 
 // The reopen request to this process (the 'rapp' Apple event: the user
 // launched the application while it runs), delivered to its own observers

@@ -1,5 +1,7 @@
 #include "Sim/Capture/LocalCapture.hpp"
 
+#include "Sim/Screenshot/Screenshot.hpp"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -187,7 +189,10 @@ std::size_t captureDesktopIndex(const DisplayState& display) {
 
 LocalCapture::LocalCapture(World& world, const ClientSetup& setup) : world_(world), caller_{setup.pid, setup.bundle} {}
 
-LocalCapture::~LocalCapture() { *alive_ = false; }
+LocalCapture::~LocalCapture() {
+    *alive_ = false;
+    for (auto& [id, stream] : streams_) stream.tick.cancel();
+}
 
 std::array<std::uint8_t, 4> LocalCapture::contentColour(WindowNumber window) {
     return {static_cast<std::uint8_t>(120 + (window * 37) % 120), static_cast<std::uint8_t>(120 + (window * 71) % 120),
@@ -215,8 +220,12 @@ void LocalCapture::shareableContent(bool excludeDesktop, bool onScreenOnly, Main
         if (!world_.state().trust.screenCapture.count(caller_.bundle))
             return reply(CaptureError{"The user declined TCCs for application, window, display capture"});
         ShareableContent content;
-        for (const DisplayState& display : world_.state().displays)
+        for (const DisplayState& display : world_.state().displays) {
+            PlatformCall entry(world_, caller_, "capture.shareableDisplay", {{"display", std::to_string(display.id)}});
+            entry.finish({std::to_string(display.id)}, "");
+            if (entry.hit(FaultEffectKind::drop)) continue;
             content.displays.push_back({display.id, display.frame});
+        }
         for (const World::WindowRef& ref : world_.windowsFrontToBack()) {
             if (!ref.window) continue;
             const bool shown = world_.isOnScreen(ref);
@@ -231,6 +240,12 @@ void LocalCapture::shareableContent(bool excludeDesktop, bool onScreenOnly, Main
                 if (const PanelState* panel = world_.panel(ref.window->id)) window.ownerPid = panel->owner;
             const std::uint32_t copies = entry.hit(FaultEffectKind::duplicate) ? entry.effect()->count : 1;
             for (std::uint32_t i = 0; i < copies; ++i) content.windows.push_back(window);
+            if (!shown || !window.ownerPid) continue;
+            const bool listed = std::any_of(content.applications.begin(), content.applications.end(),
+                                            [&](const ShareableApplication& app) { return app.processID == window.ownerPid; });
+            const auto entryOf = world_.applicationEntry(window.ownerPid);
+            if (!listed && entryOf && entryOf->bundleIdentifier)
+                content.applications.push_back({window.ownerPid, *entryOf->bundleIdentifier});
         }
         reply(std::move(content));
     });
@@ -239,11 +254,22 @@ void LocalCapture::shareableContent(bool excludeDesktop, bool onScreenOnly, Main
 void LocalCapture::captureDisplay(DisplayId display, Rect source, int pixelWidth, int pixelHeight,
                                   std::vector<WindowNumber> excluding, MainQueue& queue, ImageReply reply) {
     PlatformCall call(world_, caller_, "capture.display", {{"display", std::to_string(display)}}, FaultLatency::toFacade);
-    call.finish({std::to_string(display), std::to_string(pixelWidth), std::to_string(pixelHeight)}, "");
+    std::string excluded;
+    for (WindowNumber window : excluding) excluded += (excluded.empty() ? "" : ",") + std::to_string(window);
+    call.finish({std::to_string(display), std::to_string(pixelWidth), std::to_string(pixelHeight),
+                 "excluding=" + excluded},
+                "");
     std::optional<CaptureError> error;
     if (call.hit(FaultEffectKind::error) || call.hit(FaultEffectKind::null))
         error = captureFailure(call, "The operation couldn't be completed. (no image)");
-    queue.after(delayFor(call), [this, alive = alive_, error, display, source, pixelWidth, pixelHeight,
+    // value:"size:<w>x<h>": a picture of another size than asked (a stale one).
+    std::optional<std::pair<int, int>> otherSize;
+    if (const std::string shape = captureFaultText(call); shape.rfind("size:", 0) == 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(shape.c_str() + 5, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)
+            otherSize.emplace(w, h);
+    }
+    queue.after(delayFor(call), [this, alive = alive_, error, display, source, pixelWidth, pixelHeight, otherSize,
                                  excluding = std::move(excluding), reply = std::move(reply)] {
         if (!*alive) return;
         if (error) return reply(*error);
@@ -271,6 +297,12 @@ void LocalCapture::captureDisplay(DisplayId display, Rect source, int pixelWidth
             const auto colour = world_.state().blankWindows.count(it->window->id) ? std::array<std::uint8_t, 4>{236, 236, 236, 255}
                                                                                     : contentColour(it->window->id);
             out.fill(px(area.minX()), py(area.minY()), px(area.maxX()), py(area.maxY()), colour, drawn->alpha);
+        }
+        if (otherSize) {
+            const auto [w, h] = *otherSize;
+            CapturePixels other{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+            other.fill(0, 0, w, h, {tint[0], tint[1], tint[2], 255}, 1);
+            return reply(Image::rgba(w, h, std::move(other.bytes)));
         }
         reply(Image::rgba(pixelWidth, pixelHeight, std::move(out.bytes)));
     });
@@ -357,6 +389,146 @@ double LocalCapture::pointPixelScale(WindowNumber window) {
         if (area > best) best = area, scale = display.scale;
     }
     return scale;
+}
+
+Result<StreamId, CaptureError> LocalCapture::createStream(const StreamSpec& spec) {
+    PlatformCall call(world_, caller_, "capture.stream.create", {{"display", std::to_string(spec.display)}});
+    std::string excluded;
+    for (const Pid pid : spec.excludedPids) excluded += (excluded.empty() ? "" : ",") + std::to_string(pid);
+    char interval[32];
+    std::snprintf(interval, sizeof interval, "%.6f", spec.minimumFrameInterval);
+    const std::vector<JournalValue> arguments{std::to_string(spec.display), "[" + excluded + "]",
+                                              std::to_string(spec.width), std::to_string(spec.height), interval,
+                                              std::to_string(spec.queueDepth), spec.showsCursor ? "cursor" : "noCursor",
+                                              spec.pixelFormat == StreamSpec::bgraPixelFormat ? "BGRA" : "other"};
+    if (call.hit(FaultEffectKind::error)) {
+        call.finish(arguments, "error");
+        return captureFailure(call, "");
+    }
+    if (spec.width <= 0 || spec.height <= 0 || spec.width > 16384 || spec.height > 16384 || spec.queueDepth < 1 ||
+        spec.pixelFormat != StreamSpec::bgraPixelFormat) {
+        call.finish(arguments, "invalid");
+        return CaptureError{"The operation couldn't be completed. (invalid configuration)", std::string(captureErrorDomain),
+                            -3802};
+    }
+    const std::uint64_t id = nextStream_++;
+    streams_[id].spec = spec;
+    call.finish(arguments, std::to_string(id));
+    return StreamId{id};
+}
+
+Result<void, CaptureError> LocalCapture::addOutput(StreamId stream, Executor& executor, FrameOutput output) {
+    PlatformCall call(world_, caller_, "capture.stream.addOutput", {{"stream", std::to_string(stream.value)}});
+    call.finish({std::to_string(stream.value)}, "");
+    if (call.hit(FaultEffectKind::error)) return captureFailure(call, "");
+    const auto found = streams_.find(stream.value);
+    if (found == streams_.end()) return CaptureError{"The stream is not available", std::string(captureErrorDomain), -3808};
+    found->second.executor = &executor;
+    found->second.output = std::make_shared<FrameOutput>(std::move(output));
+    return {};
+}
+
+void LocalCapture::startCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) {
+    PlatformCall call(world_, caller_, "capture.stream.start", {{"stream", std::to_string(stream.value)}},
+                      FaultLatency::toFacade);
+    call.finish({std::to_string(stream.value)}, "");
+    std::optional<CaptureError> error;
+    if (call.hit(FaultEffectKind::error)) error = captureFailure(call, "");
+    queue.after(delayFor(call), [this, alive = alive_, error, id = stream.value, &queue,
+                                 completion = std::move(completion)] {
+        if (!*alive) return;
+        if (error) return completion(error);
+        if (!world_.state().trust.screenCapture.count(caller_.bundle))
+            return completion(CaptureError{"The user declined TCCs for application, window, display capture"});
+        const auto found = streams_.find(id);
+        if (found == streams_.end())
+            return completion(CaptureError{"The stream is not available", std::string(captureErrorDomain), -3808});
+        Stream& started = found->second;
+        const DisplayState* display = world_.display(started.spec.display);
+        if (!display) return completion(CaptureError{"The display is not available", std::string(captureErrorDomain), -3815});
+        if (started.capturing) return completion(std::nullopt);
+        started.capturing = true;
+        const double period = display->fps > 0 && std::isfinite(display->fps) ? 1 / display->fps : 1.0 / 60;
+        started.tick = queue.repeating(std::max(period, started.spec.minimumFrameInterval),
+                                       [this, alive, id] {
+                                           if (*alive) captureFrame(id);
+                                       });
+        completion(std::nullopt);
+    });
+}
+
+void LocalCapture::stopCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) {
+    PlatformCall call(world_, caller_, "capture.stream.stop", {{"stream", std::to_string(stream.value)}},
+                      FaultLatency::toFacade);
+    call.finish({std::to_string(stream.value)}, "");
+    std::optional<CaptureError> error;
+    if (call.hit(FaultEffectKind::error)) error = captureFailure(call, "");
+    bool displayGone = false;
+    if (const auto found = streams_.find(stream.value); found != streams_.end()) {
+        // No frame after the ask, whatever the answer.
+        found->second.tick.cancel();
+        found->second.capturing = false;
+        {
+            std::lock_guard lock(found->second.backlog->mutex);
+            found->second.backlog->frames.clear();
+        }
+        displayGone = !world_.display(found->second.spec.display);
+        if (!error) streams_.erase(found);
+    } else if (!error) {
+        error = CaptureError{"The stream is not available", std::string(captureErrorDomain), -3808};
+    }
+    if (!error && displayGone)
+        error = CaptureError{"The display is not available", std::string(captureErrorDomain), -3815};
+    queue.after(delayFor(call), [alive = alive_, error, completion = std::move(completion)] {
+        if (*alive && completion) completion(error);
+    });
+}
+
+std::size_t LocalCapture::capturingStreams() const {
+    return static_cast<std::size_t>(
+        std::count_if(streams_.begin(), streams_.end(), [](const auto& entry) { return entry.second.capturing; }));
+}
+
+void LocalCapture::captureFrame(std::uint64_t id) {
+    const auto found = streams_.find(id);
+    if (found == streams_.end() || !found->second.capturing || !found->second.output || !found->second.executor) return;
+    Stream& stream = found->second;
+    PlatformCall call(world_, caller_, "capture.stream.frame", {{"stream", std::to_string(id)}});
+    const std::string shape = captureFaultText(call);
+    call.finish({std::to_string(id)}, shape);
+    CapturedFrame frame;
+    if (shape != "noAttachments") {
+        FrameAttachments attachments;
+        if (shape != "noStatus") attachments.status = shape == "incomplete" ? 1 : 0;
+        if (shape != "noDisplayTime")
+            attachments.displayTime = static_cast<std::uint64_t>(std::llround(std::max(0.0, world_.uptime()) * 1e9));
+        frame.attachments = attachments;
+    }
+    if (shape != "noImage") {
+        auto drawn = renderDisplayFrame(world_, stream.spec.display, stream.spec.width, stream.spec.height,
+                                        stream.spec.excludedPids);
+        // A display that went shows nothing more; its stop reports it.
+        if (!drawn) return;
+        PixelBuffer buffer{drawn->width, drawn->height, drawn->bytesPerRow, nullptr};
+        if (shape != "noBase") buffer.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(drawn->bytes));
+        frame.image = std::move(buffer);
+    }
+    {
+        std::lock_guard lock(stream.backlog->mutex);
+        stream.backlog->frames.push_back(std::move(frame));
+        while (stream.backlog->frames.size() > static_cast<std::size_t>(std::max(1, stream.spec.queueDepth)))
+            stream.backlog->frames.pop_front();
+    }
+    stream.executor->post([backlog = stream.backlog, output = stream.output] {
+        std::optional<CapturedFrame> next;
+        {
+            std::lock_guard lock(backlog->mutex);
+            if (backlog->frames.empty()) return;
+            next = std::move(backlog->frames.front());
+            backlog->frames.pop_front();
+        }
+        (*output)(*next);
+    });
 }
 
 }  // namespace kestrune::sim

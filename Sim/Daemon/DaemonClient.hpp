@@ -28,13 +28,14 @@ struct DaemonClient {
         // The clock set by the user, and the process's own user-defaults
         // writes (posted here, where its defaults are kept), reach the
         // process's default centre, as in process.
-        for (const char* name : {clockChanged, defaultsChanged})
+        for (const char* name : {clockChanged, defaultsChanged, localeChanged})
             host->notificationCenter().addObserver(name, [relay = emit, name] {
                 relay("main", "nc.post", remote::Json::array({name}));
             });
     }
     static constexpr const char* clockChanged = "NSSystemClockDidChangeNotification";
     static constexpr const char* defaultsChanged = "NSUserDefaultsDidChangeNotification";
+    static constexpr const char* localeChanged = "NSCurrentLocaleDidChangeNotification";
 
     std::unique_ptr<LocalHost> host;
     ClientDefaultsBackend defaultsBackend;

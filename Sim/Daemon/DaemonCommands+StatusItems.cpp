@@ -56,7 +56,10 @@ Json menuRowsJson(const std::vector<World::MenuRow>& rows) {
                       {"submenu", !item.submenu.empty()}};
         if (item.sectionHeader) entry["header"] = true;
         if (item.isAlternate) entry["alternate"] = true;
-        if (item.row) entry["row"] = true;
+        if (item.row) {
+            entry["row"] = true;
+            entry["height"] = item.row->height;
+        }
         if (item.toolTip) entry["toolTip"] = *item.toolTip;
         out.push_back(std::move(entry));
     }
@@ -145,7 +148,7 @@ remote::Json openMenuJSON(World& world) {
 
 bool isStatusItemCommand(std::string_view method) {
     return method == "sim.statusItems" || method == "sim.statusItemClick" || method == "sim.menuList" ||
-           method == "sim.menuChoose" || method == "sim.menuCancel" || method == "sim.trust";
+           method == "sim.menuChoose" || method == "sim.menuPress" || method == "sim.menuCancel" || method == "sim.trust";
 }
 
 remote::Json runStatusItemCommand(World& world, std::string_view method, const remote::Json& arguments) {
@@ -172,9 +175,19 @@ remote::Json runStatusItemCommand(World& world, std::string_view method, const r
         world.closeMenu(world.openMenu()->id);
         return nullptr;
     }
-    if (method == "sim.menuChoose") {
-        auto [path] = remote::decodeArguments<std::string>(arguments);
-        switch (world.chooseMenuPath(splitMenuPath(path))) {
+    if (method == "sim.menuChoose" || method == "sim.menuPress") {
+        std::string path;
+        std::optional<Point> at;
+        if (method == "sim.menuPress") {
+            Point point;
+            std::tie(path, point) = remote::decodeArguments<std::string, Point>(arguments);
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) throw DaemonCommandError("--at is not finite");
+            at = point;
+        } else {
+            std::tie(path) = remote::decodeArguments<std::string>(arguments);
+        }
+        const auto choice = world.chooseMenuPath(splitMenuPath(path), at);
+        switch (choice) {
             case World::MenuChoice::chosen:
             case World::MenuChoice::rowPressed: return nullptr;
             case World::MenuChoice::notEnabled: throw DaemonCommandError("menu item not enabled: " + path);

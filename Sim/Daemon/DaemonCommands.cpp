@@ -24,7 +24,22 @@ using remote::Json;
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.magnify", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.missionControlTileDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
                                               "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert", "sim.savePanel",
-                                              "sim.window", "sim.postDistributed", "sim.pasteboard"};
+                                              "sim.window", "sim.postDistributed", "sim.pasteboard", "sim.locale", "sim.secureInput"};
+
+// A language of two or three letters, then parts of letters and digits after "_" or "-"
+// ("en_US", "de_DE", "zh-Hans"); the simulated Mac has no locale database to ask.
+bool wellFormedLocaleID(const std::string& id) {
+    std::size_t at = 0;
+    while (at < id.size() && std::islower(static_cast<unsigned char>(id[at]))) ++at;
+    if (at < 2 || at > 3) return false;
+    while (at < id.size()) {
+        if (id[at] != '_' && id[at] != '-') return false;
+        const std::size_t start = ++at;
+        while (at < id.size() && std::isalnum(static_cast<unsigned char>(id[at]))) ++at;
+        if (at - start < 2 || at - start > 8) return false;
+    }
+    return true;
+}
 
 Json rectJson(const Rect& rect) {
     return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
@@ -284,7 +299,10 @@ Json listWorld(World& world) {
     Json alerts = Json::array();
     for (const World::ShownAlert& alert : world.shownAlerts())
         alerts.push_back({{"style", alert.style}, {"message", alert.message}, {"informativeText", alert.informativeText},
-                          {"buttons", alert.buttons}, {"response", alert.response}});
+                          {"buttons", alert.buttons}, {"response", alert.response},
+                          {"accessory", alert.accessory ? Json{{"width", alert.accessory->width},
+                                                               {"height", alert.accessory->height}}
+                                                        : Json(nullptr)}});
     return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients},
             {"announcements", announcements}, {"statusItems", statusItemsJSON(world)}, {"menu", openMenuJSON(world)},
             {"alerts", alerts}};
@@ -476,6 +494,18 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         world.jumpClock(seconds);
         return nullptr;
     }
+    if (method == "sim.locale") {
+        auto [action, id] = remote::decodeArguments<std::string, std::string>(arguments);
+        if (action != "set") throw DaemonCommandError("unknown locale action " + action);
+        if (!wellFormedLocaleID(id)) throw DaemonCommandError("unknown locale ID");
+        world.setLocale(id);
+        return nullptr;
+    }
+    if (method == "sim.secureInput") {
+        auto [on] = remote::decodeArguments<bool>(arguments);
+        world.setSecureInput(on);
+        return nullptr;
+    }
     if (method == "sim.menu") {
         auto [action, path] = remote::decodeArguments<std::string, std::string>(arguments);
         if (action != "next") throw DaemonCommandError("unknown menu action " + action);
@@ -490,11 +520,16 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         return nullptr;
     }
     if (method == "sim.alert") {
-        auto [action, button, text] =
-            remote::decodeArguments<std::string, std::string, std::optional<std::string>>(arguments);
+        // The clicks on the accessory are optional, so an older caller's three arguments still read.
+        Json padded = arguments;
+        if (padded.is_array() && padded.size() == 3) padded.push_back(Json::array());
+        auto [action, button, text, clicks] =
+            remote::decodeArguments<std::string, std::string, std::optional<std::string>, std::vector<Point>>(padded);
         if (action != "next") throw DaemonCommandError("unknown alert action " + action);
         if (button.empty()) throw DaemonCommandError("alert: no button given");
-        World::AlertScript script{button, std::move(text)};
+        for (const Point& click : clicks)
+            if (!std::isfinite(click.x) || !std::isfinite(click.y)) throw DaemonCommandError("alert: a click is not finite");
+        World::AlertScript script{button, std::move(text), std::move(clicks)};
         // All digits: a place from 1; anything else is a title matched when the alert runs.
         if (std::all_of(button.begin(), button.end(), [](unsigned char c) { return std::isdigit(c); })) {
             if (button.size() > 6 || std::stoul(button) < 1) throw DaemonCommandError("alert: buttons are numbered from 1");

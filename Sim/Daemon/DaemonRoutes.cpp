@@ -550,6 +550,47 @@ DaemonRoutes::DaemonRoutes() {
         return true;
     });
     route("cap.pointPixelScale", &ScreenCapture::pointPixelScale);
+    // A stream's frames go back as events of the process, at most 60 a
+    // second, each with its rows run-length coded as a panel content's are.
+    special("cap.createStream", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [spec] = remote::decodeArguments<StreamSpec>(arguments);
+        return remote::encode(client.host->capture().createStream(spec));
+    });
+    special("cap.addOutput", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [stream] = remote::decodeArguments<StreamId>(arguments);
+        MainQueue& queue = client.host->mainQueue();
+        auto last = std::make_shared<std::optional<std::uint64_t>>();
+        const auto added = client.host->capture().addOutput(
+            stream, client.host->executors().background(),
+            [emit = client.emit, &queue, last, id = stream.value](const CapturedFrame& frame) {
+                const auto time = frame.attachments ? frame.attachments->displayTime : std::nullopt;
+                constexpr std::uint64_t sixtieth = 1'000'000'000 / 60 - 1'000'000;
+                if (time && *last && *time - **last < sixtieth) return;
+                if (time) *last = time;
+                Json image = nullptr;
+                if (frame.image) {
+                    std::vector<std::uint8_t> coded;
+                    if (frame.image->bytes) remote::PanelContentWire::codeRuns(*frame.image->bytes, coded);
+                    image = Json::array({frame.image->width, frame.image->height, frame.image->bytesPerRow,
+                                         frame.image->bytes != nullptr, Json::binary(std::move(coded))});
+                }
+                queue.async([emit, message = Json::array({id, remote::encode(frame.attachments), std::move(image)})] {
+                    emit("main", "cap.frame", message);
+                });
+            });
+        return remote::encode(added.ok() ? std::nullopt : std::optional<CaptureError>(added.error()));
+    });
+    for (const char* name : {"cap.startCapture", "cap.stopCapture"})
+        special(name, [stop = std::string_view(name) == "cap.stopCapture"](DaemonClient& client, const Json& arguments) -> Json {
+            auto [number, stream] = remote::decodeArguments<std::uint64_t, StreamId>(arguments);
+            auto reply = CaptureAnswer::reply<Result<bool, CaptureError>>(client, number);
+            auto completion = [reply](std::optional<CaptureError> error) {
+                reply(error ? Result<bool, CaptureError>(*error) : Result<bool, CaptureError>(true));
+            };
+            if (stop) client.host->capture().stopCapture(stream, client.host->mainQueue(), completion);
+            else client.host->capture().startCapture(stream, client.host->mainQueue(), completion);
+            return true;
+        });
 
     route("dock.sendNotification", &Dock::sendNotification);
 

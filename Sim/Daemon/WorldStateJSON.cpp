@@ -63,6 +63,8 @@ Json knobsJSON(const Knobs& knobs) {
             {"switchSeconds", knobs.switchSeconds},
             {"shieldDelay", knobs.shieldDelay},
             {"treeDelay", knobs.treeDelay},
+            {"readyDelay", knobs.readyDelay},
+            {"shieldLingerSeconds", knobs.shieldLingerSeconds},
             {"mcTileFraction", knobs.mcTileFraction},
             {"mcTileGap", knobs.mcTileGap},
             {"currentChangesAt", knobs.currentChangesAtStart ? "start" : "end"},

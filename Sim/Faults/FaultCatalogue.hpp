@@ -90,7 +90,11 @@ std::vector<FaultOperation> displayLinkFaultOperations();
 /// "capture.*": a failed request (`error`, described with its code), no
 /// answer (`null`, an error too), a slower answer (`latency`); a window left
 /// out of the shareable content or listed twice ("capture.shareableWindow"
-/// `drop`, `duplicate`, matching the "window" number).
+/// `drop`, `duplicate`, matching the "window" number); a display left out
+/// ("capture.shareableDisplay" `drop`); a stream's steps failing or slower
+/// ("capture.stream.*"), and its frames damaged ("capture.stream.frame"
+/// `value`: "incomplete", "noAttachments", "noStatus", "noImage", "noBase",
+/// "noDisplayTime").
 std::vector<FaultOperation> captureFaultOperations();
 
 std::vector<FaultOperation> allFaultOperations();

@@ -27,10 +27,13 @@ LocalProcessInfo::LocalProcessInfo(World& world, const ClientSetup& setup)
 
 MainBundle LocalProcessInfo::bundle() { return bundle_; }
 
-double LocalProcessInfo::uptime() {
-    if (PlatformCall::unobserved(world_)) return world_.uptime();
-    PlatformCall call(world_, caller_, "process.uptime", noFields);
-    double answer = world_.uptime();
+namespace {
+
+// The uptime read with the journal or a fault in play; apart from the plain
+// read, which a hover's freshness test makes many times a second.
+[[gnu::noinline]] double observedUptime(World& world, const Caller& caller) {
+    PlatformCall call(world, caller, "process.uptime", noFields);
+    double answer = world.uptime();
     if (call.hit(FaultEffectKind::value)) {
         const PlistValue& value = *call.effect()->value;
         if (auto real = value.asReal()) answer = *real;
@@ -40,6 +43,13 @@ double LocalProcessInfo::uptime() {
     // The clock is read often; its text is made only for the journal.
     if (call.journalled()) call.finish(numberText(answer));
     return answer;
+}
+
+}  // namespace
+
+double LocalProcessInfo::uptime() {
+    if (PlatformCall::unobserved(world_)) return world_.uptime();
+    return observedUptime(world_, caller_);
 }
 
 double LocalProcessInfo::mediaTime() {

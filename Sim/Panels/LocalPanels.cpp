@@ -245,6 +245,9 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     buttons += "]";
     std::vector<JournalValue> arguments{quotedText(alert.message), quotedText(alert.informativeText), buttons};
     if (alert.textField) arguments.emplace_back("field=" + quotedText(alert.textField->text));
+    if (alert.accessory)
+        arguments.emplace_back("accessory=" + numberText(alert.accessory->width) + "x" +
+                               numberText(alert.accessory->height));
     PlatformCall call(world_, caller_, "panel.runAlert", {}, std::move(arguments));
     const auto script = world_.takeAlertAnswer();
     std::size_t button = 0;
@@ -264,12 +267,18 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     AlertAnswer answer;
     answer.response = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
     if (alert.textField) answer.text = script && script->text ? *script->text : alert.textField->text;
-    call.finish(answer.text ? std::to_string(answer.response) + " " + quotedText(*answer.text)
-                            : std::to_string(answer.response));
+    // Clicks land only on an alert that shows an accessory; where they land is the program's to judge.
+    if (alert.accessory && script) answer.clicks = script->clicks;
+    std::string result = answer.text ? std::to_string(answer.response) + " " + quotedText(*answer.text)
+                                     : std::to_string(answer.response);
+    for (const Point& click : answer.clicks) result += " click=" + numberText(click.x) + "," + numberText(click.y);
+    call.finish(result);
     const char* style = alert.style == AlertStyle::warning         ? "warning"
                         : alert.style == AlertStyle::informational ? "informational"
                                                                    : "critical";
-    world_.noteAlertShown({style, alert.message, alert.informativeText, alert.buttons, answer.response});
+    std::optional<Size> accessory;
+    if (alert.accessory) accessory = Size{alert.accessory->width, alert.accessory->height};
+    world_.noteAlertShown({style, alert.message, alert.informativeText, alert.buttons, answer.response, accessory});
     return answer;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -18,6 +19,18 @@ namespace {
 struct Colour {
     double r, g, b;
 };
+
+// What a picture of the displays holds besides them.
+struct SceneOptions {
+    std::string font;
+    bool pointer = true;
+    /// Windows of these processes are left out.
+    std::vector<Pid> excludedPids;
+    /// Application windows' bodies textured, as a stream frame draws them.
+    bool textured = false;
+};
+
+void drawScene(cairo_t* cr, World& world, const std::vector<const DisplayState*>& displays, const SceneOptions& scene);
 
 // Desktops take their colours from a fixed palette by their place.
 constexpr Colour desktopPalette[] = {{0.20, 0.36, 0.55}, {0.42, 0.27, 0.52}, {0.20, 0.48, 0.40},
@@ -151,10 +164,36 @@ void roundedWindowPath(cairo_t* cr, const Rect& b, double radius) {
     cairo_close_path(cr);
 }
 
+// A stream frame's body of an application window: diagonal stripes keyed by
+// its number and its title large, so that a move shows in any row.
+void drawWindowTexture(cairo_t* cr, const WindowState& window, const Rect& b, const std::string& font, double k,
+                       double alpha) {
+    const std::uint64_t key = window.id * 2654435761u;
+    const double pitch = 18 + static_cast<double>(key % 5) * 6;
+    const double slant = key & 8 ? 1 : -1;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, (0.35 + static_cast<double>(key % 7) * 0.07) * k,
+                          (0.3 + static_cast<double>((key >> 3) % 7) * 0.08) * k,
+                          (0.4 + static_cast<double>((key >> 6) % 5) * 0.1) * k, alpha * 0.55);
+    cairo_set_line_width(cr, pitch * 0.35);
+    const double span = b.size.width + b.size.height;
+    for (double at = -b.size.height; at < span; at += pitch) {
+        const double x = b.origin.x + at;
+        cairo_move_to(cr, slant > 0 ? x : x + b.size.height, b.origin.y);
+        cairo_line_to(cr, slant > 0 ? x + b.size.height : x, b.origin.y + b.size.height);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    const double size = std::clamp(b.size.height * 0.2, 12.0, 96.0);
+    drawText(cr, font, size, window.title, b.origin.x + 8, b.origin.y + b.size.height * 0.35, b.size.width - 16,
+             {0.08 * k, 0.08 * k, 0.1 * k}, alpha, true);
+}
+
 // One window as the screen shows it: an application's as a framed rectangle,
-// a panel's as its content or, without one, its outline and title.
+// a panel's as its content or, without one, its outline and title. A
+// textured one (a stream frame's) has its body drawn by drawWindowTexture.
 void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const World::Drawing& drawn,
-                const std::string& font) {
+                const std::string& font, bool textured = false) {
     const Rect& b = drawn.bounds;
     cairo_save(cr);
     if (drawn.clip) {
@@ -202,6 +241,7 @@ void drawWindow(cairo_t* cr, World& world, const World::WindowRef& ref, const Wo
             }
             cairo_fill(cr);
         }
+        if (textured) drawWindowTexture(cr, *ref.window, b, font, k, alpha);
         cairo_restore(cr);
         roundedWindowPath(cr, b, std::max(0.0, radius));
         cairo_set_source_rgba(cr, 0.25 * k, 0.25 * k, 0.28 * k, alpha);
@@ -383,7 +423,14 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     cairo_paint(cr);
     cairo_scale(cr, options.scale, options.scale);
     cairo_translate(cr, -left, -top);
-    const std::string& font = options.font;
+    drawScene(cr, world, displays, {options.font, true, {}, false});
+    return encoded(surface.get());
+}
+
+namespace {
+
+void drawScene(cairo_t* cr, World& world, const std::vector<const DisplayState*>& displays, const SceneOptions& scene) {
+    const std::string& font = scene.font;
 
     // Displays: the current Desktop's colour and name, and the menu bar.
     for (const auto* display : displays) {
@@ -447,6 +494,12 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     auto windows = world.windowsFrontToBack();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (!it->window || !world.isOnScreen(*it)) continue;
+        if (!scene.excludedPids.empty()) {
+            const PanelState* panel = it->app ? nullptr : world.panel(it->window->id);
+            const Pid owner = it->app ? it->app->pid : panel ? panel->owner : Pid{0};
+            if (std::find(scene.excludedPids.begin(), scene.excludedPids.end(), owner) != scene.excludedPids.end())
+                continue;
+        }
         auto drawn = world.drawing(*it);
         if (!drawn || drawn->alpha <= 0) continue;
         // The lists sort by layer first, so every window from here on is above the menu bar.
@@ -458,13 +511,14 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
             drawOverview();
             overviewDrawn = true;
         }
-        drawWindow(cr, world, *it, *drawn, font);
+        drawWindow(cr, world, *it, *drawn, font, scene.textured);
     }
     if (!menuBarsDrawn) drawMenuBars();
     if (overview && !overviewDrawn) drawOverview();
     // A menu open under a status item is over everything.
     drawOpenMenu(cr, world, font);
     cairo_restore(cr);
+    if (!scene.pointer) return;
 
     // The pointer: an arrow at its tip.
     const Point p = world.state().pointer;
@@ -478,8 +532,38 @@ Screenshot renderScreenshot(World& world, const ScreenshotOptions& options) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+}
 
-    return encoded(surface.get());
+}  // namespace
+
+std::optional<DisplayFrame> renderDisplayFrame(World& world, DisplayId display, int width, int height,
+                                               const std::vector<Pid>& excludedPids, const std::string& font) {
+    const DisplayState* state = world.display(display);
+    if (!state || width <= 0 || height <= 0 || width > 16384 || height > 16384 || !(state->frame.size.width > 0) ||
+        !(state->frame.size.height > 0))
+        return std::nullopt;
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    {
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
+        cairo_t* cr = context.get();
+        cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
+        cairo_paint(cr);
+        cairo_scale(cr, width / state->frame.size.width, height / state->frame.size.height);
+        cairo_translate(cr, -state->frame.origin.x, -state->frame.origin.y);
+        drawScene(cr, world, {state}, {font, false, excludedPids, true});
+    }
+    cairo_surface_flush(surface.get());
+    // Cairo's ARGB32 words are B, G, R, A in memory on this machine; rows
+    // are padded to 64 bytes as a capture buffer's are.
+    DisplayFrame frame{width, height, (static_cast<std::size_t>(width) * 4 + 63) / 64 * 64, {}};
+    frame.bytes.assign(frame.bytesPerRow * static_cast<std::size_t>(height), 0);
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&frame.bytes[static_cast<std::size_t>(y) * frame.bytesPerRow],
+                    data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width) * 4);
+    return frame;
 }
 
 Screenshot renderPanelContent(World& world, WindowNumber number) {

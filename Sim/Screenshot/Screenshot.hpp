@@ -17,6 +17,7 @@
 
 #include "Platform/Host/Identifiers.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,21 @@ struct Screenshot {
 
 /// Reads the World: call it on the World's lane or with the World stopped.
 Screenshot renderScreenshot(World& world, const ScreenshotOptions& options);
+/// BGRA pixels in rows `bytesPerRow` apart (a multiple of 64 bytes).
+struct DisplayFrame {
+    int width = 0;
+    int height = 0;
+    std::size_t bytesPerRow = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// One display as a capture stream draws it at width × height pixels: as a
+/// screenshot, without the pointer and the windows of `excludedPids`, each
+/// application window's body textured with its title and stripes of its
+/// own. None for a display the World does not have or a size out of range.
+std::optional<DisplayFrame> renderDisplayFrame(World& world, DisplayId display, int width, int height,
+                                               const std::vector<Pid>& excludedPids,
+                                               const std::string& font = "DejaVu Sans");
 /// The content a panel last accepted, as a picture at its own scale; the
 /// error "no window N", "window N is not a panel" or "panel N has no content".
 Screenshot renderPanelContent(World& world, WindowNumber window);

@@ -162,6 +162,11 @@ Result<void, PathError> Knobs::apply(const JSONValue& json, std::string_view pat
             const auto flag = value.boolValue();
             if (!flag) return knobFailure(at, "expected true or false");
             knobs.modalRunsMain = *flag;
+        } else if (name == "readyDelay" || name == "shieldLingerSeconds") {
+            auto seconds = value.doubleValue();
+            if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))
+                return knobFailure(at, "expected seconds from 0 to 86400");
+            (name == "readyDelay" ? knobs.readyDelay : knobs.shieldLingerSeconds) = *seconds;
         } else if (name == "switchSeconds" || name == "shieldDelay" || name == "treeDelay") {
             auto seconds = value.doubleValue();
             if (!seconds || !(*seconds >= 0 && *seconds <= longestTimeout))

@@ -79,6 +79,10 @@ struct Knobs {
     /// Seconds after Mission Control opens until its shield is listed and its tree published.
     double shieldDelay = 0.1;
     double treeDelay = 0.2;
+    /// After the tree, how long each display's overview takes to show its buttons (ready).
+    double readyDelay = 0;
+    /// How long the shield stays listed after a click on a window closed the overview.
+    double shieldLingerSeconds = 0;
     /// Mission Control's Desktop thumbnails: their share of the display's
     /// width and height, and the points between two of them.
     double mcTileFraction = 0.12;

@@ -31,7 +31,7 @@ std::optional<WindowNumber> World::click(Point point) {
         if (drawn->clip && !drawn->clip->contains(point)) continue;
         if (!ref.app && state_.panels.at(ref.window->id).ignoresMouse) continue;
         if (!ref.app) return ref.window->id;
-        if (overview) closeMissionControl();
+        if (overview) closeMissionControl(knobs_.shieldLingerSeconds);
         landClick(ref.app->pid, ref.window->id);
         return ref.window->id;
     }

@@ -37,13 +37,16 @@ double menuWidth(const std::vector<MenuItemDescription>& items) {
         double width = 44 + 7.0 * static_cast<double>(codePoints(rowTitle(item)));
         if (!item.keyEquivalent.empty()) width += 50;
         if (!item.submenu.empty()) width += 20;
+        // A hosted row is as wide as the view the program drew for it.
+        if (item.row) width = std::max(width, item.row->picture.size.width);
         widest = std::max(widest, width);
     }
     return std::clamp(widest, MenuMetrics::minWidth, MenuMetrics::maxWidth);
 }
 
 bool choosable(const MenuItemDescription& item) {
-    return item.enabled && !item.separator && !item.sectionHeader && item.submenu.empty();
+    // A hosted row takes its own presses, enabled or not, as a view in a menu item does.
+    return (item.enabled || item.row) && !item.separator && !item.sectionHeader && item.submenu.empty();
 }
 
 }  // namespace
@@ -157,9 +160,10 @@ void World::clickWithMenuOpen(Point point) {
         if (!row.frame.contains(point)) continue;
         if (!choosable(*row.item)) return;
         if (row.item->row) {
-            const Point centre{row.frame.size.width / 2, row.frame.size.height / 2};
+            // Where in the row, y up from its bottom as the row's view reads it.
+            const Point at{point.x - row.frame.minX(), row.frame.maxY() - point.y};
             sendMenuEvent(openMenu_->owner, openMenuHandler_, openMenu_->id,
-                          MenuEvent{MenuEvent::Kind::rowPressed, row.item->id, centre});
+                          MenuEvent{MenuEvent::Kind::rowPressed, row.item->id, at});
             return;
         }
         closeMenu(openMenu_->id, row.item->id);
@@ -167,7 +171,7 @@ void World::clickWithMenuOpen(Point point) {
     }
 }
 
-World::MenuChoice World::chooseMenuPath(const std::vector<std::string>& titles) {
+World::MenuChoice World::chooseMenuPath(const std::vector<std::string>& titles, std::optional<Point> rowPoint) {
     if (!openMenu_) return MenuChoice::noMenu;
     if (titles.empty()) return MenuChoice::notFound;
     const std::vector<MenuItemDescription>* level = &openMenu_->menu.items;
@@ -192,11 +196,14 @@ World::MenuChoice World::chooseMenuPath(const std::vector<std::string>& titles) 
     const MenuItemDescription& item = *found;
     if (!choosable(item)) return MenuChoice::notEnabled;
     if (item.row) {
-        const Point centre{foundFrame.size.width / 2, foundFrame.size.height / 2};
+        // The centre, or the point given from the row's top-left corner, y up as the row reads it.
+        const Point at = rowPoint ? Point{rowPoint->x, foundFrame.size.height - rowPoint->y}
+                                  : Point{foundFrame.size.width / 2, foundFrame.size.height / 2};
         sendMenuEvent(openMenu_->owner, openMenuHandler_, openMenu_->id,
-                      MenuEvent{MenuEvent::Kind::rowPressed, item.id, centre});
+                      MenuEvent{MenuEvent::Kind::rowPressed, item.id, at});
         return MenuChoice::rowPressed;
     }
+    if (rowPoint) return MenuChoice::notFound;
     closeMenu(openMenu_->id, item.id);
     return MenuChoice::chosen;
 }

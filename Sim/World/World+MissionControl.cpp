@@ -15,10 +15,12 @@ constexpr std::uint64_t spacesPart = 1;
 constexpr std::uint64_t addPart = 2;
 constexpr std::uint64_t listPart = 3;
 constexpr std::uint64_t firstTile = 0x10;
+// The overview's buttons, one a Desktop (App Exposé: a window), once it is ready.
+constexpr std::uint64_t firstReadyButton = 0x800;
 constexpr WindowNumber shieldWindow = 0x7FFFFF00;
 
 struct TreeNode {
-    enum class Kind { container, group, spaces, add, list, tile } kind = Kind::container;
+    enum class Kind { container, group, spaces, add, list, tile, ready } kind = Kind::container;
     std::size_t display = 0;
     std::size_t tile = 0;
 };
@@ -33,6 +35,8 @@ std::optional<TreeNode> decodeTreeId(std::uint64_t id) {
     if (part == spacesPart) return TreeNode{TreeNode::Kind::spaces, display, 0};
     if (part == addPart) return TreeNode{TreeNode::Kind::add, display, 0};
     if (part == listPart) return TreeNode{TreeNode::Kind::list, display, 0};
+    if (part >= firstReadyButton)
+        return TreeNode{TreeNode::Kind::ready, display, static_cast<std::size_t>(part - firstReadyButton)};
     if (part >= firstTile) return TreeNode{TreeNode::Kind::tile, display, static_cast<std::size_t>(part - firstTile)};
     return std::nullopt;
 }
@@ -115,13 +119,21 @@ void World::toggleOverview(bool appExpose) {
     scheduler_.post(worldLane_, knobs_.treeDelay + treeLate, [this, opening, appExpose] {
         if (!state_.missionControlOpen || opening != missionControlOpenings_) return;
         treePublished_ = true;
+        treePublishedAt_ = now();
         // The Dock tells its observers with the tree.
         sendDockExposeNotification(appExpose ? "AXExposeShowFrontWindows" : "AXExposeShowAllWindows", 0);
     });
 }
 
-void World::closeMissionControl() {
+void World::closeMissionControl(double shieldLinger) {
     shieldShown_ = false;
+    if (shieldLinger > 0 && state_.missionControlOpen) {
+        shieldShown_ = true;
+        const std::uint64_t opening = missionControlOpenings_;
+        scheduler_.post(worldLane_, shieldLinger, [this, opening] {
+            if (!state_.missionControlOpen && opening == missionControlOpenings_) shieldShown_ = false;
+        });
+    }
     overviewHazardCounted_ = false;
     treePublished_ = false;
     const bool wasOpen = state_.missionControlOpen;
@@ -191,6 +203,14 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
     using Kind = TreeNode::Kind;
     if (node->kind == Kind::tile && node->tile >= spaces.size() + (tileSkew > 0 ? 1 : 0))
         return AXResult{axError::invalidUIElement, std::nullopt};
+    if (node->kind == Kind::ready) {
+        const auto buttons = overviewReady(display) ? readyButtons(node->display) : std::vector<std::string>{};
+        if (node->tile >= buttons.size()) return AXResult{axError::invalidUIElement, std::nullopt};
+        if (name == "AXIdentifier") return answer(buttons[node->tile]);
+        if (name == "AXRole") return answer(std::string("AXButton"));
+        if (name == "AXChildren") return answer(AXArray{});
+        return AXResult{axError::attributeUnsupported, std::nullopt};
+    }
     if (name == "AXIdentifier") {
         switch (node->kind) {
             case Kind::container: return answer(std::string("mc"));
@@ -198,7 +218,8 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
             case Kind::spaces: return answer(std::string("mc.spaces"));
             case Kind::add: return answer(std::string("mc.spaces.add"));
             case Kind::list: return answer(std::string("mc.spaces.list"));
-            case Kind::tile: return AXResult{axError::noValue, std::nullopt};
+            case Kind::tile:
+            case Kind::ready: return AXResult{axError::noValue, std::nullopt};
         }
     }
     if (name == "AXRole") return answer(std::string(node->kind == Kind::add || node->kind == Kind::tile ? "AXButton"
@@ -206,9 +227,14 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
     if (name == "AXChildren") {
         switch (node->kind) {
             case Kind::container: return answer(groups());
-            case Kind::group:
-                if (appExposeMode_) return answer(AXArray{});
-                return answer(AXArray{handOut(group + spacesPart)});
+            case Kind::group: {
+                AXArray children;
+                if (!appExposeMode_) children.push_back(handOut(group + spacesPart));
+                const std::size_t buttons = overviewReady(display) ? readyButtons(node->display).size() : 0;
+                for (std::size_t i = 0; i < buttons; ++i)
+                    children.push_back(handOut(group + firstReadyButton + static_cast<std::uint64_t>(i)));
+                return answer(std::move(children));
+            }
             case Kind::spaces:
                 if (withoutControls) return answer(AXArray{});
                 return answer(AXArray{handOut(group + addPart), handOut(group + listPart)});
@@ -241,6 +267,34 @@ std::optional<AXResult> World::missionControlRead(const AXElement& element, std:
         return answer(tile && !below27 ? Point{frame.midX(), frame.midY()} : frame.origin);
     }
     return AXResult{axError::attributeUnsupported, std::nullopt};
+}
+
+bool World::overviewReady(const DisplayState& display) {
+    if (!treePublished_ || now() < treePublishedAt_ + knobs_.readyDelay) return false;
+    if (faults_.armedFor("dock.missionControl"))
+        if (auto effect = faults_.hit("dock.missionControl", {{"part", "ready"}, {"display", display.uuid}}, now());
+            effect && effect->kind == FaultEffectKind::missing)
+            return false;
+    return true;
+}
+
+std::vector<std::string> World::readyButtons(std::size_t index) {
+    std::vector<std::string> out;
+    DisplayState& display = state_.displays[index];
+    const std::string prefix = "mc.display." + std::to_string(index + 1);
+    if (!appExposeMode_) {
+        for (const auto& space : spacesOwner(display)->desktops)
+            out.push_back(prefix + ".space." + std::to_string(space.id));
+        return out;
+    }
+    // App Exposé: a button a window shown on the display.
+    for (const WindowRef& ref : windowsFrontToBack()) {
+        if (!ref.app || !ref.window || ref.window->layer != 0 || !isOnScreen(ref)) continue;
+        const Rect& frame = ref.window->frame;
+        if (display.frame.contains(Point{frame.midX(), frame.midY()}))
+            out.push_back("appexpose.window." + std::to_string(ref.window->id));
+    }
+    return out;
 }
 
 std::optional<std::vector<std::string>> World::missionControlActions(const AXElement& element) {

@@ -271,6 +271,9 @@ public:
     /// posts "accessibility display options changed", of dark mode the
     /// theme's distributed notification, of the accent "system colors changed".
     void setAppearance(const Appearance& appearance);
+    /// The user's locale ("de_DE"), as ProcessInfo::locale reads it; a change
+    /// posts "NSCurrentLocaleDidChangeNotification" to every process's default centre.
+    void setLocale(const std::string& id);
     /// The general pasteboard's plain text; none when it holds none.
     const std::optional<std::string>& pasteboard() const;
     /// Clears the pasteboard, then sets its plain text, as another application's copy does.
@@ -557,7 +560,9 @@ public:
     std::vector<MenuRow> openMenuRows() const;
     /// What the user's choice of a path of titles (submenus first) did.
     enum class MenuChoice { chosen, rowPressed, notEnabled, notFound, noMenu };
-    MenuChoice chooseMenuPath(const std::vector<std::string>& titles);
+    /// With `rowPoint` (top-left points in the row) only a hosted row is
+    /// pressed there, the menu staying open; anything else is not found.
+    MenuChoice chooseMenuPath(const std::vector<std::string>& titles, std::optional<Point> rowPoint = std::nullopt);
     /// The items a path of titles opens (the top level for an empty path);
     /// none when a step names no submenu shown.
     const std::vector<MenuItemDescription>* openMenuItems(const std::vector<std::string>& titles) const;
@@ -996,10 +1001,12 @@ public:
     // --- Modal alerts (World+Alerts.cpp): the answers a test or script gives
     // the program's alerts, taken in order by whichever alert runs next.
     /// A later alert's answer: its button by place (from 0) or by title, and
-    /// the text the user leaves in its text field (none: the initial text).
+    /// the text the user leaves in its text field (none: the initial text)
+    /// and the left clicks made on its accessory first, in its top-left points.
     struct AlertScript {
         std::variant<std::size_t, std::string> button;
         std::optional<std::string> text;
+        std::vector<Point> clicks = {};
     };
     /// The button (from 0) a later alert answers with; a place past its
     /// buttons, or a title none of them has, ends that alert without one.
@@ -1008,13 +1015,15 @@ public:
     /// The next scripted answer; none when the queue is empty (the first button then).
     std::optional<AlertScript> takeAlertAnswer();
     /// An alert the program showed, in order: its style ("warning",
-    /// "informational", "critical"), texts, buttons and the response it ended with.
+    /// "informational", "critical"), texts, buttons, the response it ended
+    /// with and its accessory's size, when it had one.
     struct ShownAlert {
         std::string style;
         std::string message;
         std::string informativeText;
         std::vector<std::string> buttons;
         int response = 0;
+        std::optional<Size> accessory = std::nullopt;
     };
     void noteAlertShown(ShownAlert alert);
     const std::vector<ShownAlert>& shownAlerts() const { return shownAlerts_; }
@@ -1298,6 +1307,8 @@ private:
     std::uint64_t switchCount_ = 0;
     bool shieldShown_ = false;
     bool treePublished_ = false;
+    /// When the tree of the open overview was published.
+    double treePublishedAt_ = 0;
     std::uint64_t missionControlOpenings_ = 0;
     /// The open overview is App Exposé rather than Mission Control.
     bool appExposeMode_ = false;
@@ -1306,7 +1317,14 @@ private:
     std::optional<std::int32_t> symbolicHotKeyFor(std::uint16_t keyCode, std::uint64_t flags);
     std::set<std::uint16_t> symbolicKeysDown_;
     void symbolicHotKeyActs(std::int32_t hotKey);
-    void closeMissionControl();
+    /// The overview shows its buttons on this display: `readyDelay` after the
+    /// tree, unless fault "dock.missionControl" part "ready" keeps them away.
+    bool overviewReady(const DisplayState& display);
+    /// The identifiers of those buttons: one a Desktop of display `index`
+    /// ("mc.display.<n>.space.<id>"), in App Exposé one a window on it ("appexpose.window.<n>").
+    std::vector<std::string> readyButtons(std::size_t index);
+    /// `shieldLinger`: the shield stays listed that long after (a click's close).
+    void closeMissionControl(double shieldLinger = 0);
     /// One of the Dock's Accessibility notifications, `delay` from now, below 27.
     void sendDockExposeNotification(const char* name, double delay);
     void toggleOverview(bool appExpose);
@@ -1335,6 +1353,8 @@ private:
     std::map<LaneId, std::function<void(const std::string&)>> defaultCentres_;
     /// The daemon makes and ends its clients' hosts on threads of its own.
     std::mutex defaultCentresMutex_;
+    /// `name` to every running client's default centre, on its lane.
+    void postToDefaultCentres(const std::string& name);
     /// What jumpClock moved the wall clock by; launch dates and process start times keep their base.
     std::chrono::seconds wallJump_{0};
     mutable ProgramDefaultsFiles programDefaults_;

@@ -62,6 +62,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   menu next PATH|none | menu list [--json] [--mods M] [--path P] | menu choose PATH | menu cancel
   status-item list [--json] | status-item click [N] [--at X] [--right] [--mods M]
   trust grant|revoke accessibility|screen-capture|input-monitoring BUNDLE
+  locale set ID | secure-input on|off
   alert next BUTTON [--text T]
   save-panel next PATH|none
 `kestrune-sim VERB --help` describes one verb.
@@ -81,12 +82,14 @@ const std::map<std::string, std::string> verbHelp = {
               "quit and rebuild the scenario's Desktops, applications and windows, keeping the preferences, in a\n"
               "new login session (reboot: and a new boot session).\n"},
     {"menu", "usage: kestrune-sim menu next PATH|none | menu list [--json] [--mods M] [--path P] | menu choose PATH\n"
-             "       | menu cancel\n"
+             "       | menu press PATH --at X,Y | menu cancel\n"
              "next scripts the answer of the next pop-up menu: the item at PATH, its titles by level joined by \"/\"\n"
              "(\"Notes — Draft/Return to Desktop\"; \"\\/\" for a slash in a title), or none to close it without a choice.\n"
              "list prints the visible items of the menu open under a status item (title, key equivalent, state,\n"
              "enabled, a submenu's mark) as they show while the modifiers M are held, or of the submenu PATH opens;\n"
-             "choose picks the item at PATH as the user does, cancel closes the menu without a choice. With no\n"
+             "choose picks the item at PATH as the user does, press presses the row the program draws at PATH\n"
+             "at X,Y points from its top-left corner and leaves the menu open, cancel closes the menu without a\n"
+             "choice. With no\n"
              "menu open they print \"no menu is open\"; a disabled item, a separator, a header or a submenu item\n"
              "prints \"menu item not enabled: \" and PATH, the menu staying open.\n"},
     {"status-item", "usage: kestrune-sim status-item list [--json] | status-item click [N] [--at X] [--right] [--mods M]\n"
@@ -95,13 +98,20 @@ const std::map<std::string, std::string> verbHelp = {
                     "default 1) at its centre, or X points from its left edge, holding the modifiers M.\n"},
     {"trust", "usage: kestrune-sim trust grant|revoke accessibility|screen-capture|input-monitoring BUNDLE\n"
               "Grants or revokes a permission of the application BUNDLE, as the user does in System Settings.\n"},
-    {"alert", "usage: kestrune-sim alert next BUTTON [--text T]\n"
+    {"alert", "usage: kestrune-sim alert next BUTTON [--text T] [--click X,Y]...\n"
               "Scripts the answer of the next alert: the button with the title BUTTON, or at the place BUTTON\n"
-              "(from 1, the default button first); with --text, T is what the alert's text field then holds.\n"
-              "Alerts not scripted end with the default button and the field's text as it was.\n"},
+              "(from 1, the default button first); with --text, T is what the alert's text field then holds;\n"
+              "each --click is a left click on the alert's accessory first, at X,Y points from its top-left\n"
+              "corner, in the order given. Alerts not scripted end with the default button, the field's text\n"
+              "as it was and no clicks.\n"},
     {"save-panel", "usage: kestrune-sim save-panel next PATH|none\n"
                    "Scripts the answer of the next save panel: the file PATH (a relative one from the current\n"
                    "folder), or none to cancel it. Save panels not scripted are cancelled.\n"},
+    {"locale", "usage: kestrune-sim locale set ID\n"
+               "Sets the user's locale (\"de_DE\") and posts its change to every process; an ID that is not\n"
+               "one answers status 1, \"unknown locale ID\".\n"},
+    {"secure-input", "usage: kestrune-sim secure-input on|off\n"
+                     "Another application turns secure keyboard input on or off.\n"},
     {"clock", "usage: kestrune-sim clock jump SECONDS\n"
               "Moves the wall clock by SECONDS (the uptime does not move), as the user setting the date does.\n"},
     {"desktop", "usage: kestrune-sim desktop add DISPLAY | desktop remove SPACE | desktop move SPACE POSITION\n"
@@ -174,6 +184,8 @@ const std::map<std::string, std::string> verbHelp = {
 struct Arguments {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
+    /// Every value of an option given more than once, in order (`options` keeps the last).
+    std::map<std::string, std::vector<std::string>> repeated;
     std::set<std::string> flags;
 };
 
@@ -185,6 +197,7 @@ Arguments parse(const std::vector<std::string>& args, const std::set<std::string
             if (valued.count(arg)) {
                 if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
                 out.options[arg] = args[++i];
+                out.repeated[arg].push_back(args[i]);
             } else if (flags.count(arg)) {
                 out.flags.insert(arg);
             } else {
@@ -477,7 +490,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
     if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
     if (verb == "press") valued.insert("--hold");
-    if (verb == "alert") valued.insert("--text");
+    if (verb == "alert") valued.insert({"--text", "--click"});
     if (verb == "click") {
         valued.insert({"--mods", "--count"});
         flags.insert("--right");
@@ -492,7 +505,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "screenshot") valued.insert({"--display", "--scale", "--window"});
     if (verb == "list" || verb == "state") flags.insert("--json");
     if (verb == "menu") {
-        valued.insert({"--mods", "--path"});
+        valued.insert({"--mods", "--path", "--at"});
         flags.insert("--json");
     }
     if (verb == "status-item") {
@@ -586,6 +599,14 @@ int run(std::vector<std::string> argv) {
         const std::set<std::string> actions{"sleep", "wake", "lock", "unlock", "relogin", "reboot"};
         if (!actions.count(pos[0])) throw UsageError{verb + ": unknown action " + pos[0]};
         status = callDaemon(socket, "sim.power", Json::array({pos[0]}), result);
+    } else if (verb == "locale") {
+        expect(2);
+        if (pos[0] != "set") throw UsageError{verb + ": unknown action " + pos[0]};
+        status = callDaemon(socket, "sim.locale", Json::array({pos[0], pos[1]}), result);
+    } else if (verb == "secure-input") {
+        expect(1);
+        if (pos[0] != "on" && pos[0] != "off") throw UsageError{"secure-input: expected on or off, got " + pos[0]};
+        status = callDaemon(socket, "sim.secureInput", Json::array({pos[0] == "on"}), result);
     } else if (verb == "clock") {
         expect(2);
         if (pos[0] != "jump") throw UsageError{verb + ": unknown action " + pos[0]};
@@ -614,6 +635,12 @@ int run(std::vector<std::string> argv) {
         if (pos[0] == "choose") {
             expect(2);
             status = callDaemon(socket, "sim.menuChoose", Json::array({pos[1]}), result);
+        } else if (pos[0] == "press") {
+            expect(2);
+            if (!args.options.count("--at")) throw UsageError{"menu press: expected --at X,Y\n" + help->second};
+            status = callDaemon(socket, "sim.menuPress",
+                                Json::array({pos[1], kestrune::remote::encode(pointOf(args.options["--at"], "--at"))}),
+                                result);
         } else if (pos[0] == "cancel") {
             expect(1);
             status = callDaemon(socket, "sim.menuCancel", Json::array(), result);
@@ -651,7 +678,10 @@ int run(std::vector<std::string> argv) {
         expect(2);
         if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
         const Json text = args.options.count("--text") ? Json(args.options["--text"]) : Json(nullptr);
-        status = callDaemon(socket, "sim.alert", Json::array({pos[0], pos[1], text}), result);
+        Json clicks = Json::array();
+        for (const std::string& click : args.repeated["--click"])
+            clicks.push_back(kestrune::remote::encode(pointOf(click, "--click")));
+        status = callDaemon(socket, "sim.alert", Json::array({pos[0], pos[1], text, clicks}), result);
     } else if (verb == "save-panel") {
         expect(2);
         if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};

@@ -498,13 +498,15 @@ TEST(ChromeSlots, TheLimelightBorderPreviewAndHUDSlotsAreFilled) {
         ASSERT_TRUE(d.preview->cachedImage && d.preview->provideImage);
     });
     const std::size_t mark = program.stepTexts().size();
-    bool answered = false;
+    Task<WindowThumbnailCache::Lookup> answer;
     program.now([&](AppDelegate& d) {
         d.limelightController->onDesktopKey(23, modifierFlag::control);
-        d.preview->provideImage(5, true, [&](std::optional<Image> image) { answered = !image; });
+        answer = d.preview->provideImage(5, true);
+        answer.start(program.context->host().mainQueue());
     });
     program.world.advance(0);
-    EXPECT_TRUE(answered) << "previews off: none, later";
+    ASSERT_TRUE(answer.isDone());
+    EXPECT_EQ(answer.value(), WindowThumbnailCache::Lookup{}) << "previews off: none";
     const auto texts = program.stepTexts();
     const std::vector<std::string> steps(texts.begin() + static_cast<std::ptrdiff_t>(mark), texts.end());
     EXPECT_EQ(steps, (std::vector<std::string>{"noteRecoveryUserNavigation HHHHHHHH-7777"}));

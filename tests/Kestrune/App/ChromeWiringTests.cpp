@@ -87,11 +87,11 @@ TEST(ChromeWiring, LaunchFillsEverySlotAndRunsTheRecoveryProbeAndMeterInOrder) {
     EXPECT_EQ(manager.collaborators.limelight, delegate.limelightController);
     const int recovery = program.stepIndex("LimelightController.recoverAtLaunch");
     const int probe = program.stepIndex("WindowManager.installTileProbe");
-    const int meter = program.stepIndex("TileFrameMeter.start");
+    const int meter = program.stepIndex("FrameMeterHUD.show");
     EXPECT_GE(recovery, 0);
     EXPECT_LT(recovery, probe);
     EXPECT_LT(probe, meter);
-    EXPECT_EQ(program.stepIndex("TileFrameMeter.stop"), -1);
+    EXPECT_EQ(program.stepIndex("FrameMeterHUD.hide"), -1);
     EXPECT_TRUE(program.logged("command bridge listening on org.kestrune.Kestrune.command"));
 
     program.onLane([&] {
@@ -233,8 +233,8 @@ TEST(ChromeWiring, ATransitionsStartHidesTheMinimapsDesktopCard) {
 
 TEST(ChromeWiring, WithoutTheBridgeTheMeterStopsAndNothingListens) {
     ChromeProgram program({}, true);
-    EXPECT_GE(program.stepIndex("TileFrameMeter.stop"), 0) << "the HUD default alone does not start it";
-    EXPECT_EQ(program.stepIndex("TileFrameMeter.start"), -1);
+    EXPECT_GE(program.stepIndex("FrameMeterHUD.hide"), 0) << "the HUD default alone does not start it";
+    EXPECT_EQ(program.stepIndex("FrameMeterHUD.show"), -1);
     EXPECT_EQ(program.stepIndex("WindowManager.installTileProbe"), -1);
     EXPECT_TRUE(program.logged("command bridge DISABLED — no distributed-notification listener installed "
                                "(production-safe launch). Set KESTRUNE_BRIDGE=1 at launch for dev/e2e."));

@@ -1,3 +1,4 @@
+#include "Kestrune/Onboarding/PracticeIdentity.hpp"
 #include "Kestrune/Onboarding/WelcomeView.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "Kestrune/Views/ViewProbe.hpp"
@@ -23,6 +24,11 @@ std::string onboardingScenario(int major = 27, bool trusted = true) {
         scenario.replace(scenario.find(trust), trust.size(), R"("accessibility": [])");
     }
     return scenario;
+}
+
+/// A tour saved after its first lesson was shown.
+PlistValue savedTour() {
+    return PlistValue(*SavedState{OnboardingMachine::Snapshot{{"moveAlong"}, 0, std::nullopt}, std::nullopt}.encoded());
 }
 
 /// The welcome card's tree as it shows now.
@@ -174,7 +180,7 @@ TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
     {
         OnboardingLaunch run(true);
         run.program.onLane([&] {
-            run.program.standardDefaults().setObject("onboardingTourState", PlistValue(PlistData{7}));
+            run.program.standardDefaults().setObject("onboardingTourState", savedTour());
             return true;
         });
         run.launch();
@@ -191,13 +197,24 @@ TEST(OnboardingFlow, ASavedTourResumesAtOnceOrAfterTheGate) {
     {
         OnboardingLaunch run(true, onboardingScenario(27, false));
         run.program.onLane([&] {
-            run.program.standardDefaults().setObject("onboardingTourState", PlistValue(PlistData{7}));
+            run.program.standardDefaults().setObject("onboardingTourState", savedTour());
             return true;
         });
         run.launch();
         EXPECT_TRUE(run.shown("SetupGateController.show"));
         EXPECT_TRUE(run.delegate().setupGateLeadsToTour);
         EXPECT_FALSE(run.started());
+    }
+    {
+        // Data that is not a saved tour counts as none: a first run.
+        OnboardingLaunch run(true);
+        run.program.onLane([&] {
+            run.program.standardDefaults().setObject("onboardingTourState", PlistValue(PlistData{7}));
+            return true;
+        });
+        run.launch();
+        EXPECT_TRUE(run.shown("WelcomeWindowController.show lab"));
+        EXPECT_FALSE(run.shown("OnboardingCoordinator.startOrResume resume"));
     }
 }
 

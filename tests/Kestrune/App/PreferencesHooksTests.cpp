@@ -1,6 +1,9 @@
 #include "tests/Kestrune/App/AppDelegateFixture.hpp"
+#include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "Kestrune/Preferences/PreferencesRootView.hpp"
+#include "Kestrune/Views/ViewProbe.hpp"
+#include "Kestrune/Views/ViewWindowHost.hpp"
 #include "tests/Kestrune/Diagnostics/ZipReading.hpp"
 
 #include <gtest/gtest.h>
@@ -153,8 +156,8 @@ TEST(PreferencesHooks, TheFrameMeterNeedsTheBridgeSwitch) {
         });
         const bool stored = program.with([&](AppDelegate&) { return program.standardDefaults().find("diagnosticsFrameMeterHUD") != nullptr; });
         EXPECT_EQ(stored, bridge) << "without the bridge not even the user default changes";
-        EXPECT_EQ(program.stepsFrom(first),
-                  bridge ? std::vector<std::string>{"TileFrameMeter.start"} : std::vector<std::string>{});
+        EXPECT_EQ(program.with([&](AppDelegate&) { return program.context->frameMeterHUD().shown(); }), bridge);
+        EXPECT_EQ(program.stepsFrom(first), std::vector<std::string>{});
     }
 }
 
@@ -377,18 +380,86 @@ TEST(PreferencesHooks, FollowingTheShortcutStyleRemovesOnlyAnExplicitChordScroll
     EXPECT_EQ(program.setting("mouse.chord-scroll.base").first, JSONValue("follow"));
 }
 
-TEST(PreferencesHooks, WithTheDelegateGoneTheQueriesAnswerFalse) {
+TEST(PreferencesHooks, WithTheDelegateGoneTheQueriesAnswerFalseAndAnAlertStillShows) {
     PreferencesProgram program;
     const PreferenceHooks hooks = program.hooks();
+    program.world.scriptAlertAnswer(sim::World::AlertScript{std::size_t{1}, std::nullopt});
+    AlertDescription alert;
+    alert.message = "Remove the rule?";
+    alert.buttons = {"Remove", "Cancel"};
     bool ran = false;
+    int response = 0;
     program.run([&] {
         ran = true;
         // The delegate goes; the process stays.
         program.delegate.reset();
         EXPECT_FALSE(hooks.setLabsScratchpad(true));
         EXPECT_FALSE(hooks.registrationRefused(CommandIdentity::Kind::retile, KeyChord{99, 0}));
+        response = hooks.runModal(alert);
     });
+    // The modal run takes its time on the World's clock.
+    program.world.advance(1.0);
     EXPECT_TRUE(ran);
+    EXPECT_EQ(response, alertFirstButtonReturn + 1) << "the alert's own answer";
+    std::size_t shown = 0;
+    for (const auto& entry : program.world.journal().entries(program.host->pid()))
+        if (entry.method == "panel.runAlert") ++shown;
+    EXPECT_EQ(shown, 1u);
+}
+
+// The typical change: one click on the inner gap's stepper in the Settings
+// window of a started program writes the key, re-lays out every canvas (the
+// windows move by the gap's one point) and the notification after it writes
+// nothing more.
+TEST(PreferencesHooks, OneInnerGapClickReLaysOutTheStripByOnePoint) {
+    // The windows themselves on the strip: macOS 15, no tile hosts.
+    std::string scenario = tileHostingScenario;
+    const std::string newest = "\"major\": 27";
+    scenario.replace(scenario.find(newest), newest.size(), "\"major\": 15");
+    DelegateProgram program({"kestrune"}, "", scenario);
+    program.create();
+    program.world.scheduler().setRealWaitLimit(0.05);
+    program.finishLaunching();
+    program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5);
+    program.world.advance(2.0);
+    const WindowNumber windows[] = {11, 12, 21};
+    const auto frames = [&] {
+        std::vector<Rect> out;
+        for (const WindowNumber number : windows) out.push_back(program.world.window(number).window->frame);
+        return out;
+    };
+    program.now([](AppDelegate& d) { d.preferences().show(PreferencesWindowController::Tab::layout, std::nullopt); });
+    program.world.advance(0.5);
+    const std::vector<Rect> before = frames();
+    program.now([](AppDelegate& d) {
+        ViewProbe probe(d.preferences().hosting().view());
+        EXPECT_TRUE(probe.step("settings.layout.gap.inner.stepper", +1));
+    });
+    program.now([&](AppDelegate&) {
+        EXPECT_EQ(program.context->sharedConfigStore()->value("layout.inner-gap")->value, JSONValue(9.0));
+    });
+    program.world.advance(1.0);
+    const std::vector<Rect> after = frames();
+    bool moved = false;
+    for (std::size_t i = 0; i < std::size(windows); ++i) {
+        SCOPED_TRACE(windows[i]);
+        const double deltas[] = {after[i].minX() - before[i].minX(), after[i].minY() - before[i].minY(),
+                                 after[i].width() - before[i].width(), after[i].height() - before[i].height()};
+        for (const double delta : deltas) {
+            EXPECT_LE(std::fabs(delta), 1.0 + 1e-9);
+            moved = moved || delta != 0;
+        }
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < std::size(windows); ++i)
+        shown += " " + std::to_string(before[i].minX()) + "," + std::to_string(before[i].width()) + "->" +
+                 std::to_string(after[i].minX()) + "," + std::to_string(after[i].width());
+    EXPECT_TRUE(moved) << "the strip is laid out again with the new gap:" << shown;
+    std::uint64_t tick = 0, later = 0;
+    program.now([&](AppDelegate& d) { tick = d.preferences().rootView().generalPane().refreshTick; });
+    program.world.advance(1.0);
+    program.now([&](AppDelegate& d) { later = d.preferences().rootView().generalPane().refreshTick; });
+    EXPECT_EQ(later, tick) << "nothing more follows";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-// The release notes after an update, the what's-new window, the Edit menu,
-// the switcher's window-list sources and the update framework's wrapper, on a
-// started program of the simulated Mac.
+// The release notes after an update, the what's-new window, the Edit menu
+// and the update framework's wrapper, on a started program of the simulated
+// Mac.
 
 namespace kestrune {
 namespace {
@@ -170,62 +170,6 @@ TEST(WhatsNewWiring, EditMenuIsTheMainMenu) {
     EXPECT_TRUE(rows == expected);
     EXPECT_EQ(wired.calls("panel.setMainMenu").back().rfind("panel.setMainMenu [\"Edit\" [\"Undo\", \"Redo\", -,", 0), 0u)
         << wired.calls("panel.setMainMenu").back();
-}
-
-TEST(WhatsNewWiring, WindowListSourcesAnswerFromTheManagerAndNeutrallyOnceTheDelegateIsGone) {
-    WiredProgram wired;
-    wired.program.create();
-    wired.program.finishLaunching();
-    wired.program.world.advance(2);
-    SwitcherSnapshot::Inputs sources;
-    std::optional<WindowNumber> managed;
-    std::optional<SpaceId> home;
-    wired.program.onLane([&] {
-        sources = wired.program.delegate->windowListSources();
-        for (const auto& [key, canvas] : wired.program.delegate->windowManager->model.canvases)
-            if (!canvas->windows.empty()) {
-                managed = canvas->windows.front()->windowID;
-                home = key.spaceID;
-                break;
-            }
-        // Every canvas that holds it (a hosted window also has its home copy).
-        for (const auto& [key, canvas] : wired.program.delegate->windowManager->model.canvases)
-            for (const auto& window : canvas->windows)
-                if (managed && window->windowID == *managed) window->minimized = true;
-        return true;
-    });
-    ASSERT_TRUE(managed) << "the scenario's windows are managed once the manager started";
-    wired.program.onLane([&] {
-        EXPECT_TRUE(sources.isManagedWindow(*managed));
-        EXPECT_FALSE(sources.isManagedWindow(999999));
-        EXPECT_TRUE(sources.minimizedHome(*managed).has_value());
-        // The scenario may hold other minimized windows: only this one's entries count.
-        const auto entriesOf = [&] {
-            std::vector<SwitcherMinimizedEntry> out;
-            for (const auto& entry : sources.minimizedEntries())
-                if (entry.windowID == *managed) out.push_back(entry);
-            return out;
-        };
-        EXPECT_FALSE(entriesOf().empty());
-        // A window suspended for native full screen does not count.
-        for (const auto& [key, canvas] : wired.program.delegate->windowManager->model.canvases)
-            for (const auto& window : canvas->windows)
-                if (window->windowID == *managed) window->nativeFullscreenSuspended = true;
-        EXPECT_EQ(sources.minimizedHome(*managed), std::nullopt);
-        EXPECT_TRUE(entriesOf().empty());
-        for (const auto& [key, canvas] : wired.program.delegate->windowManager->model.canvases)
-            for (const auto& window : canvas->windows) window->nativeFullscreenSuspended = false;
-        return true;
-    });
-    wired.program.onLane([&] {
-        wired.program.delegate->windowManager->collaborators = {};
-        wired.program.delegate.reset();
-        EXPECT_FALSE(sources.isManagedWindow(*managed));
-        EXPECT_EQ(sources.hostedHome(*managed), std::nullopt);
-        EXPECT_EQ(sources.minimizedHome(*managed), std::nullopt);
-        EXPECT_TRUE(sources.minimizedEntries().empty());
-        return true;
-    });
 }
 
 TEST(WhatsNewWiring, UpdaterStartsOnlyWithBothEntriesAndNeverRefusesACheck) {

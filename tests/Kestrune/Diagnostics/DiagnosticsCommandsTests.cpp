@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/DiagnosticsCommands.hpp"
+#include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
+#include "Kestrune/Diagnostics/MotionCalibrationPanel.hpp"
 #include "Kestrune/Diagnostics/TileProbeObserver.hpp"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,14 @@ TEST_F(DiagnosticsCommandProgram, TheGrammarLogsEachValueAsClampedAndRefusesTheR
         {"bench:HostAll:on", {"WARN  diagnostics: unknown bench switch bench:HostAll:on"}},
         {"bench:hostall", {}},
         {"bench:a:b:c", {}},
+        {"meter:fast:2", {"WARN  diagnostics: bad meter command meter:fast:2"}},
+        {"meter:2", {"WARN  diagnostics: bad meter command meter:2"}},
+        // Seconds finite and above 0 only: none of these would ever end well.
+        {"meter:inf:x", {"WARN  diagnostics: bad meter command meter:inf:x"}},
+        {"meter:-1:x", {"WARN  diagnostics: bad meter command meter:-1:x"}},
+        {"meter:nan:x", {"WARN  diagnostics: bad meter command meter:nan:x"}},
+        {"meter:0:x", {"WARN  diagnostics: bad meter command meter:0:x"}},
+        {"calib:", {"WARN  diagnostics: unknown command calib:"}},
         {"", {"WARN  diagnostics: unknown command "}},
         {"Meter:2:fast", {"WARN  diagnostics: unknown command Meter:2:fast"}},
         // Outside text stays on its line: no forged line follows.
@@ -106,6 +116,37 @@ TEST_F(DiagnosticsCommandProgram, TheGrammarLogsEachValueAsClampedAndRefusesTheR
     EXPECT_EQ(tuning.hostGlideOverride, 1000);
     EXPECT_EQ(perform("hostglide:"), Lines{"INFO  BENCH hostglide=0 ms"}) << "no form clears the override";
     EXPECT_EQ(tuning.hostGlideOverride, 0);
+}
+
+TEST_F(DiagnosticsCommandProgram, TheMeterCommandReportsItsRefusalsAtInfoFromTheMainQueue) {
+    // The scenario grants no Screen Recording.
+    const std::size_t from = logSize(program);
+    perform("meter:2:fast");
+    program.world.advance(0.1);
+    EXPECT_EQ(linesFrom(program, from),
+              std::vector<std::string>{"INFO  TILEMETER fast unavailable: no Screen Recording grant"});
+    EXPECT_FALSE(program.context->tileFrameMeter().running());
+
+    program.world.state().trust.screenCapture.insert("org.kestrune.Kestrune");
+    perform("meter:1:x\nINFO  forged:x");
+    perform("meter:2:fast");
+    program.world.advance(0.1);
+    EXPECT_TRUE(program.logged("INFO  TILEMETER fast unavailable: meter already running"));
+    program.world.advance(1.5);
+    // The label stays on the summary's line.
+    EXPECT_TRUE(program.logged("INFO  TILEMETER x INFO  forged completeFrames="));
+    EXPECT_EQ(program.loggedCount("forged"), 1u);
+}
+
+TEST_F(DiagnosticsCommandProgram, HUDAndCalibrationCommandsReachTheirInstruments) {
+    // Without the bridge the HUD stays off.
+    EXPECT_EQ(perform("hud-on"), std::vector<std::string>{});
+    EXPECT_FALSE(program.context->frameMeterHUD().shown());
+    perform("calib");
+    const auto calibration = program.context->motionCalibrationPanel;
+    ASSERT_TRUE(calibration && calibration->panel());
+    program.world.advance(4.3);
+    EXPECT_FALSE(calibration->panel());
 }
 
 TEST_F(DiagnosticsCommandProgram, BenchSetsASwitchByTheWordOnAndLogsTheValueAsTyped) {

@@ -1,6 +1,9 @@
 #include "Kestrune/MenuBar/MinimapLaneTag.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/UX.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,51 @@ TEST(MinimapLaneTag, AShortNameKeepsItsNaturalWidthALongOneIsCutAtTheLimit) {
     EXPECT_EQ(tag.width(text), 120);
     tag.maxWidth = -4;
     EXPECT_EQ(tag.width(text), 0);
+}
+
+// Plain, Smart, hovered and pressed, each on the minimap's dark row.
+TEST(MinimapLaneTag, EachLookAsItsGoldenPicture) {
+    const TextSystem text;
+    const struct {
+        const char* name;
+        bool smart, hovered, pressed;
+    } cases[] = {
+        {"lane-tag-plain", false, false, false},
+        {"lane-tag-smart", true, false, false},
+        {"lane-tag-hovered", false, true, false},
+        {"lane-tag-pressed", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinimapLaneTag tag;
+        tag.state.name = "Mail";
+        if (c.smart) tag.state.icon = "bolt";
+        tag.maxWidth = 100;
+        tag.hovered = c.hovered;
+        tag.pressed = c.pressed;
+        ViewHost host(text, [] { return 0.0; });
+        host.setRoot([&] {
+            ViewNode row;
+            row.kind = ViewNode::Kind::hstack;
+            row.fixedWidth = 80;
+            row.fixedHeight = 20;
+            row.padding = {3, 6, 3, 6};
+            ViewShape card;
+            card.kind = ShapeKind::roundedRect;
+            card.cornerRadius = 4;
+            card.fill = ViewColor{0.12, 0.12, 0.13, 1};
+            row.backgrounds = {card};
+            row.children.push_back(tag.build("tag", nullptr));
+            ViewNode spacer;
+            spacer.kind = ViewNode::Kind::spacer;
+            row.children.push_back(spacer);
+            return row;
+        });
+        ViewSurface surface(Size{80, 20}, 2);
+        host.render(surface);
+        expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/MenuBar/golden" /
+                                      (std::string(c.name) + "@2x.png"));
+    }
 }
 
 }  // namespace

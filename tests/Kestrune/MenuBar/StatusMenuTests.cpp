@@ -214,7 +214,8 @@ TEST_F(StatusMenuTest, TheMenuInOrderWithTheDefaultPresetsShortcuts) {
     install();
     open();
     EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Kestrune", "Limelight", "Moving Between Windows: Instant", "-",
+                           "Kestrune", "-", "Minimap", "Focused window", "New windows open", "Float focused window",
+                           "Limelight", "Outline focused window", "-", "Layout", "Moving Between Windows: Instant", "-",
                            CommandIdentity(Kind::toggleZoomOverview).displayTitle(),
                            CommandIdentity(Kind::toggleInfiniteCanvas).displayTitle(),
                            CommandIdentity(Kind::toggleSwitcher).displayTitle(),
@@ -386,9 +387,9 @@ TEST_F(StatusMenuTest, BoxRowsWriteInOrderThenRefreshTheOpenBox) {
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "minimap off"), 1);
     EXPECT_EQ(boxAsks.size() - asked, 9u) << "each row refreshes the open box with live inputs";
     EXPECT_TRUE(std::none_of(boxAsks.begin() + static_cast<std::ptrdiff_t>(asked), boxAsks.end(), [](bool b) { return b; }));
-    EXPECT_EQ(world.chooseMenuPath({"Limelight"}), sim::World::MenuChoice::chosen);
+    EXPECT_EQ(world.chooseMenuPath({"Layout", "Limelight"}), sim::World::MenuChoice::chosen);
     world.advance(0);
-    EXPECT_EQ(commands.back(), "toggleLimelight") << "the box's row is the command item";
+    EXPECT_EQ(commands.back(), "toggleLimelight") << "the box's mirror item is the command item";
 }
 
 TEST_F(StatusMenuTest, HeaderActionsRunAtOnceOrAfterTheMenuCloses) {
@@ -429,7 +430,7 @@ TEST_F(StatusMenuTest, ACollapsedMenuAndTheDisplaysItem) {
     header = MenuHeaderState{MenuHeaderState::Kind::needsPermission, std::nullopt};
     controller->tourItems = [] { return std::vector<MenuBarController::TourMenuEntry>{{"Next Step", true, [] {}}}; };
     open();
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Kestrune", "-", "Next Step", "-", "Settings\u2026",
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Kestrune", "-", "Layout", "-", "Next Step", "-", "Settings\u2026",
                                                  "Help & Troubleshooting", "-", "Quit Kestrune"}));
 }
 

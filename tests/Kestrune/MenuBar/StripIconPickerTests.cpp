@@ -1,6 +1,9 @@
 #include "Kestrune/MenuBar/StripIconPicker.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "KestruneRules/SmartStrips/SmartStripIcon.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,79 @@ TEST(StripIconPicker, TheGridShowsTheChoicesSixARowAndAClickMovesTheHighlight) {
     // An icon outside the choices highlights no cell.
     PickerScene other("not-a-choice");
     for (const auto& symbol : choices) EXPECT_FALSE(other.highlighted(symbol)) << symbol;
+}
+
+TEST(StripIconPicker, TheGridWithBoltSelectedLooksAsItsGoldenPicture) {
+    PickerScene s("bolt");
+    ViewSurface surface(Size{StripIconPicker::accessoryWidth, StripIconPicker::accessoryHeight}, 2);
+    s.host.render(surface);
+    expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/MenuBar/golden" /
+                                  "strip-icon-grid-bolt@2x.png");
+}
+
+Point centre(const std::string& symbol) {
+    const Rect frame = PickerScene("").cell(symbol).frame;
+    return {frame.midX(), frame.midY()};
+}
+
+// The dialog through the strip menu: the alert it shows, what the clicks on
+// its accessory choose, and what the menu's state is asked to perform.
+TEST(StripIconPicker, TheDialogAnswersTheLastCellClickedOnDoneAndNothingOnCancel) {
+    const TextSystem text;
+    std::vector<std::string> events;
+    std::vector<AlertDescription> shown;
+    std::vector<AlertAnswer> answers;
+    StripMenuDialogs dialogs;
+    dialogs.pickIcon = [&](const std::string& current) {
+        return StripIconPicker::run(current, text, [&](const AlertDescription& alert) {
+            events.push_back("alert");
+            shown.push_back(alert);
+            const AlertAnswer answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    };
+    StripMenuState state;
+    state.icon = "not-a-choice";
+    state.willPresentModal = [&] { events.push_back("modal"); };
+    state.perform = [&](MinimapLaneAction action) {
+        events.push_back(action.kind == MinimapLaneAction::Kind::changeIcon ? "changeIcon " + action.text : "other");
+    };
+
+    const struct {
+        const char* name;
+        AlertAnswer answer;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"done without a click keeps an icon outside the choices", {alertFirstButtonReturn, std::nullopt},
+         {"modal", "alert", "changeIcon not-a-choice"}},
+        {"three clicks then done: the last",
+         {alertFirstButtonReturn, std::nullopt, {centre("bolt"), centre("star"), centre("globe")}},
+         {"modal", "alert", "changeIcon globe"}},
+        {"clicks between cells or past the accessory select nothing",
+         {alertFirstButtonReturn, std::nullopt, {{1, 1}, {centre("bolt").x, 500}, {-3, centre("bolt").y}}},
+         {"modal", "alert", "changeIcon not-a-choice"}},
+        {"cancel", {alertFirstButtonReturn + 1, std::nullopt, {centre("bolt")}}, {"modal", "alert"}},
+        {"a button the alert lacks", {alertFirstButtonReturn + 1000, std::nullopt}, {"modal", "alert"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        answers = {c.answer};
+        dialogs.promptChangeIcon(state, *state.icon);
+        EXPECT_EQ(events, c.expected);
+    }
+    ASSERT_FALSE(shown.empty());
+    const AlertDescription& alert = shown.front();
+    EXPECT_EQ(alert.message, "Change Strip Icon");
+    EXPECT_EQ(alert.informativeText, "");
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Done", "Cancel"}));
+    EXPECT_FALSE(alert.textField);
+    ASSERT_TRUE(alert.accessory);
+    EXPECT_EQ(alert.accessory->width, 240);
+    EXPECT_EQ(alert.accessory->height, 156);
+    EXPECT_EQ(alert.accessory->picture.size, (Size{240, 156}));
+    EXPECT_TRUE(alert.accessory->picture.drawable());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "Kestrune/MissionControl/JQX246MissionControlCurtain.hpp"
 #include "Kestrune/SpaceMover/SpaceMover.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
-#include "tests/Kestrune/SpaceCreator/MissionControlFixture.hpp"
+#include "tests/Kestrune/MissionControl/CurtainFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,46 +15,6 @@
 namespace kestrune {
 namespace {
 
-// macOS 27, one display; Editor's window 101 is on Desktop 2, and a second
-// window 102 is on the current Desktop.
-struct CurtainProgram : MissionControlProgram {
-    CurtainProgram() : MissionControlProgram(27) {
-        sim::WindowState window;
-        window.id = 102;
-        window.title = "b";
-        window.frame = Rect{{20, 50}, {300, 200}};
-        world.openWindow(501, window);
-        world.runUntilIdle();
-    }
-    JQX246MissionControlCurtain curtain;
-
-    bool prepare(std::uint64_t generation, bool granted, bool returning = false, bool stillValid = true) {
-        return run(curtain.prepare(*context, generation, {display()}, {101}, granted, returning,
-                                   JQX246MissionControlCurtain::Mode::missionControl, [stillValid] { return stillValid; }));
-    }
-    /// Begun, prepared and faded in: the overview shows over a transparent curtain.
-    void showOverview(std::uint64_t generation) {
-        ASSERT_TRUE(curtain.begin(generation));
-        ASSERT_TRUE(prepare(generation, true));
-        onLane([&] {
-            curtain.beginFade(*context, generation);
-            return true;
-        });
-        world.advance(0.35);
-        ASSERT_TRUE(curtain.entryFadeFinished);
-    }
-    bool matches(std::uint64_t generation, const std::vector<DisplayInfo>& displays) {
-        return onLane([&] { return curtain.lastAttemptMatches(*context, generation, displays); });
-    }
-    /// On the main lane, leaving the curtain's deferred work pending.
-    bool exitCover(std::uint64_t generation, bool requireShield) {
-        std::optional<bool> raised;
-        host->mainQueue().async([&] { raised = curtain.beginExitCover(*context, generation, requireShield); });
-        world.advanceUntil([&] { return raised.has_value(); }, 1);
-        return raised.value_or(false);
-    }
-};
-
 TEST(MissionControlCurtain, BeginClaimsAnIdleCurtainOnly) {
     CurtainProgram p;
     ASSERT_TRUE(p.curtain.begin(4));
@@ -65,8 +25,8 @@ TEST(MissionControlCurtain, BeginClaimsAnIdleCurtainOnly) {
 
 TEST(MissionControlCurtain, PrepareAnswersWhetherCoversAreUpAndWithoutScreenRecordingReleasesTheGeneration) {
     CurtainProgram p;
-    p.curtain.showPendingPlates({p.display()});
-    ASSERT_EQ(p.curtain.pendingSpace, std::optional<std::uint64_t>(0));
+    ASSERT_TRUE(p.showPending());
+    ASSERT_TRUE(p.curtain.pendingSpace);
     ASSERT_TRUE(p.curtain.begin(4));
     EXPECT_FALSE(p.prepare(4, false));
     EXPECT_TRUE(p.logged("JQX246-MC curtain skipped: Screen Recording permission unavailable"));
@@ -188,23 +148,6 @@ TEST(MissionControlCurtain, CleanUpOfAStaleGenerationChangesNothingAndForcedAlwa
     });
     EXPECT_EQ(p.curtain.generation, std::nullopt);
     EXPECT_TRUE(p.logged("JQX246-MC curtain cleanup generation=4 panels=1"));
-}
-
-TEST(MissionControlCurtain, PendingPlatesGoUpOnlyOnAnIdleCurtain) {
-    CurtainProgram p;
-    ASSERT_TRUE(p.curtain.begin(4));
-    p.curtain.showPendingPlates({p.display()});
-    EXPECT_EQ(p.curtain.pendingSpace, std::nullopt);
-    p.onLane([&] {
-        p.curtain.cleanUp(*p.context, 4, false);
-        return true;
-    });
-    p.curtain.showPendingPlates({p.display()});
-    EXPECT_EQ(p.curtain.pendingSpace, std::optional<std::uint64_t>(0));
-    EXPECT_EQ(p.curtain.pendingPlates, 1u);
-    p.curtain.clearPendingPlates();
-    EXPECT_EQ(p.curtain.pendingSpace, std::nullopt);
-    EXPECT_EQ(p.curtain.pendingPlates, 0u);
 }
 
 TEST(MissionControlCurtain, TheNativeArrangementIsLoggedOncePerGenerationSorted) {

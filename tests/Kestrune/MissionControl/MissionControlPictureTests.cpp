@@ -74,5 +74,28 @@ TEST(MissionControlPictures, AChipNameStaysOnOneLine) {
     EXPECT_EQ(shown.find("\u2028"), std::string::npos);
 }
 
+// A status too long for every size is drawn at medium 28 on one line, cut
+// to the box less its insets; its font is not shrunk further.
+TEST(MissionControlPictures, AStatusTooLongForEverySizeIsCutAtMedium28) {
+    TextSystem text;
+    const std::string status = "Activating Mission Control on every display of this very long desk…";
+    const double width = JQX246MissionControlCurtain::boxWidth(400);
+    const auto font = JQX246MissionControlCurtain::statusFont(text, status, width);
+    ASSERT_EQ(font, (CurtainStatusBox::Font{28, FontWeight::medium}));
+    const CurtainStatusBox box{status, font, width, 128};
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return box.build(); }, std::nullopt);
+    EXPECT_EQ(host.tree().frame.size, (Size{352, 128}));
+    ASSERT_EQ(host.tree().children.size(), 1u);
+    const PlacedNode& label = host.tree().children[0];
+    EXPECT_LE(label.frame.size.width, 352 - 32);
+    EXPECT_GE(label.frame.minX(), 16);
+    ASSERT_TRUE(label.node->text);
+    EXPECT_FALSE(label.node->text->wraps);
+    EXPECT_EQ(label.node->text->runs[0].size, 28);
+    EXPECT_GT(text.measure(ViewText{{TextRun{status, 28, FontWeight::medium, 0}}, std::nullopt}).width, 320)
+        << "the text does not fit, so it is cut";
+}
+
 }  // namespace
 }  // namespace kestrune

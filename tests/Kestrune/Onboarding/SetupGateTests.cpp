@@ -2,6 +2,7 @@
 #include "tests/Kestrune/Views/GoldenPicture.hpp"
 #include "tests/TestPaths.hpp"
 
+#include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/Onboarding/GateRowView.hpp"
 #include "Kestrune/Onboarding/StatusLabel.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -146,6 +147,25 @@ TEST(SetupGate, TheMenuBarRowIsHiddenWithoutItsQueryAndOptionalShowsTheOthers) {
         EXPECT_TRUE(probe.byID("gate.applyRecommended"));
         return true;
     });
+}
+
+// The self-test runs on every poll while trusted: a hung application costs
+// one messaging time-out a poll, and the poll still ends and reads the rest.
+TEST(SetupGate, AHungApplicationCostsOnePollAtMostItsTimeOut) {
+    SetupGateScene scene({true});
+    scene.show();
+    for (sim::AppState& app : scene.world.state().apps) app.hung = app.pid == 501;
+    const double before = scene.world.now();
+    scene.at([&] {
+        scene.gate->poll();
+        return true;
+    });
+    const double spent = scene.world.now() - before;
+    EXPECT_GT(spent, 0.0);
+    EXPECT_LE(spent, AXClient::shortTimeout + 1e-9);
+    // No window could be read, so the reads do not look broken.
+    EXPECT_EQ(scene.status("accessibility").text, "Allowed");
+    EXPECT_EQ(scene.status("separateSpaces").text, "On");
 }
 
 TEST(SetupGate, OpenAsksForAccessAndWaitsUntilItIsGrantedThenRaisesTheGateWithinASecond) {

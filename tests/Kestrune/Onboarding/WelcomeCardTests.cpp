@@ -33,7 +33,7 @@ PlistValue listedWindow(PlistValue layer, Pid pid, PlistValue name, PlistDiction
                                       {"kCGWindowBounds", PlistValue(std::move(bounds))}});
 }
 
-PlistValue usable(const char* name, double x, double width, double height = 500) {
+PlistValue usableOutlineRow(const char* name, double x, double width, double height = 500) {
     return listedWindow(PlistValue(0), 501, PlistValue(name),
                         PlistDictionary{{"X", PlistValue(x)}, {"Y", PlistValue(0.0)}, {"Width", PlistValue(width)},
                                         {"Height", PlistValue(height)}});
@@ -58,10 +58,10 @@ TEST(WelcomeCard, OutlinesFromTheWindowList) {
         std::optional<PlistValue> list;
         Named expected;
     } cases[] = {
-        {"widths a sixth, within 120…200", PlistValue(PlistArray{usable("A", 0, 600), usable("B", 700, 900), usable("C", 1700, 1500)}),
+        {"widths a sixth, within 120…200", PlistValue(PlistArray{usableOutlineRow("A", 0, 600), usableOutlineRow("B", 700, 900), usableOutlineRow("C", 1700, 1500)}),
          {{"A", 120}, {"B", 150}, {"C", 200}}},
         {"too narrow or too low, off the normal layer, the program's own: none",
-         PlistValue(PlistArray{usable("narrow", 0, 159), usable("low", 0, 600, 119),
+         PlistValue(PlistArray{usableOutlineRow("narrow", 0, 159), usableOutlineRow("low", 0, 600, 119),
                                listedWindow(PlistValue(3), 501, PlistValue("menu"),
                                             {{"X", PlistValue(0.0)}, {"Width", PlistValue(600.0)}, {"Height", PlistValue(500.0)}}),
                                listedWindow(PlistValue(0), ownPid, PlistValue("Kestrune"),
@@ -74,17 +74,17 @@ TEST(WelcomeCard, OutlinesFromTheWindowList) {
                                             {{"Width", PlistValue(600.0)}, {"Height", PlistValue(500.0)}}),
                                listedWindow(PlistValue(0), 501, PlistValue("B"),
                                             {{"Width", PlistValue("600")}, {"Height", PlistValue(500.0)}}),
-                               usable("infinite", 0, inf), usable("negative", 0, -900), usable("huge", 10, 1e300),
+                               usableOutlineRow("infinite", 0, inf), usableOutlineRow("negative", 0, -900), usableOutlineRow("huge", 10, 1e300),
                                PlistValue("not a window")}),
          {{"huge", 200}}},
-        {"no X counts as 0", PlistValue(PlistArray{usable("right", 50, 600),
+        {"no X counts as 0", PlistValue(PlistArray{usableOutlineRow("right", 50, 600),
                                                    listedWindow(PlistValue(0), 501, PlistValue("left"),
                                                                 {{"Width", PlistValue(600.0)}, {"Height", PlistValue(500.0)}})}),
          // Sorted left, then turned so that the front-most ("right") leads.
          {{"right", 120}, {"left", 120}}},
         {"seven: the six front-most, sorted by x and turned to the front-most",
-         PlistValue(PlistArray{usable("f", 500, 900), usable("a", 100, 900), usable("g", 0, 900), usable("b", 300, 900),
-                               usable("c", 300, 900), usable("d", 900, 900), usable("back", 50, 900)}),
+         PlistValue(PlistArray{usableOutlineRow("f", 500, 900), usableOutlineRow("a", 100, 900), usableOutlineRow("g", 0, 900), usableOutlineRow("b", 300, 900),
+                               usableOutlineRow("c", 300, 900), usableOutlineRow("d", 900, 900), usableOutlineRow("back", 50, 900)}),
          {{"f", 150}, {"d", 150}, {"g", 150}, {"a", 150}, {"b", 150}, {"c", 150}}},
         {"no list", std::nullopt, placeholders},
         {"a list of another kind", PlistValue("windows"), placeholders},

@@ -177,6 +177,16 @@ TEST(FrameWrites, AVerticalStripPeekThatWillNotShrinkIsParkedAndThenParkedAtOnce
     EXPECT_EQ(w->portraitPeek, (PortraitPeek{Rect{100, -225, 600, 500}, shorter}));
     EXPECT_EQ(program.frameWrites(start), program.positionWrites(start));
     EXPECT_EQ(program.frameOf(41).size, (Size{600, 500}));
+
+    // Below the focused window, its bottom cut off: a peek all the same.
+    w->parked = false;
+    w->portraitPeek.reset();
+    w->portraitRefusedSize.reset();
+    const Rect below{100, 700, 600, 500};
+    const Rect cut{100, 700, 600, 250};
+    placer.place(*w, cut, {}, false, true, park, below);
+    EXPECT_TRUE(w->parked);
+    EXPECT_EQ(w->portraitPeek, (PortraitPeek{below, cut}));
 }
 
 // Parking.

@@ -5,6 +5,7 @@
 #include "Kestrune/Preferences/SettingRows.hpp"
 #include "Kestrune/Views/StepGrid.hpp"
 #include "Kestrune/Views/ViewFocusChain.hpp"
+#include "Kestrune/Views/ViewForm.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewProbe.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -279,6 +280,112 @@ TEST(FineTuningRows, TheMultiplierFieldCommitsTypedNumbersByItsLocale) {
         EXPECT_EQ(scene.probe.value("speed.field"), c.shown);
         EXPECT_TRUE(scene.probe.focused("speed.field")) << "Return keeps the focus";
     }
+}
+
+// Three number fields under one window model: what commits a field's typed
+// text, what takes its focus, and an outside change while it is edited.
+TEST(PreferencesNumberField, CommitsOnFocusLossTabChangeHidingAndRemoval) {
+    PreferencesModel model;
+    model.setIsVisible(true);
+    double values[3] = {1.5, 2, 0.25};
+    int writes = 0;
+    bool third = true;
+    std::vector<std::shared_ptr<PreferencesNumberField::State>> states;
+    for (int i = 0; i < 3; ++i) states.push_back(std::make_shared<PreferencesNumberField::State>());
+    SettingRowsScene scene([&](const ViewEnvironment& environment) {
+        std::vector<ViewNode> rows;
+        for (int i = 0; i < (third ? 3 : 2); ++i) {
+            PreferencesNumberField field;
+            field.id = "field" + std::to_string(i);
+            field.value = {[&values, i] { return values[i]; }, [&values, &writes, i](double v) { ++writes, values[i] = v; }};
+            field.format = NumberFormat{"en_US", 0, 2};
+            field.model = &model;
+            field.state = states[static_cast<std::size_t>(i)];
+            field.width = 80;
+            rows.push_back(field.node(environment));
+        }
+        return rows;
+    });
+    const auto typeInto = [&](const std::string& id, const std::string& text) {
+        EXPECT_TRUE(scene.probe.click(id));
+        for (int i = 0; i < 8; ++i) scene.probe.press(51);
+        EXPECT_TRUE(scene.probe.type(text));
+    };
+
+    typeInto("field0", "3");
+    EXPECT_EQ(values[0], 1.5) << "typing alone writes nothing";
+    EXPECT_TRUE(scene.probe.click("field1"));
+    EXPECT_EQ(values[0], 3) << "a click on another control commits";
+    EXPECT_TRUE(scene.probe.focused("field1"));
+
+    // While edited, an outside change keeps the typed text and the commit writes it.
+    typeInto("field1", "4.5");
+    values[1] = 7;
+    scene.host.rebuild();
+    EXPECT_EQ(scene.probe.value("field1"), "4.5");
+    model.setTab(PreferencesWindowController::Tab::advanced);
+    scene.host.rebuild();
+    EXPECT_EQ(values[1], 4.5) << "a change of tab commits";
+    EXPECT_FALSE(states[1]->focused) << "and gives up the focus";
+
+    // Not edited, the field follows the value.
+    values[1] = 6;
+    scene.host.rebuild();
+    EXPECT_EQ(scene.probe.value("field1"), "6");
+
+    typeInto("field2", "0.75");
+    model.setIsVisible(false);
+    scene.host.rebuild();
+    EXPECT_EQ(values[2], 0.75) << "going off screen commits";
+    EXPECT_FALSE(states[2]->focused);
+    model.setIsVisible(true);
+    scene.host.rebuild();
+    EXPECT_FALSE(states[2]->focused) << "coming back gives nothing back";
+
+    typeInto("field2", "9");
+    const int before = writes;
+    third = false;
+    scene.host.rebuild();
+    EXPECT_EQ(values[2], 9) << "leaving the tree commits";
+    EXPECT_EQ(writes, before + 1);
+}
+
+TEST(PreferencesNumberField, AFormOfThreeFieldsOneBeingTypedIn) {
+    PreferencesModel model;
+    double values[3] = {1.5, 12.25, 0};
+    const auto states = std::vector{std::make_shared<PreferencesNumberField::State>(),
+                                    std::make_shared<PreferencesNumberField::State>(),
+                                    std::make_shared<PreferencesNumberField::State>()};
+    SettingRowsScene scene([&](const ViewEnvironment& environment) {
+        std::vector<ViewNode> rows;
+        const char* titles[] = {"Speed multiplier", "Trigger band", "Delay"};
+        for (int i = 0; i < 3; ++i) {
+            PreferencesNumberField field;
+            field.id = "field" + std::to_string(i);
+            field.value = ViewBinding<double>::of(values[i]);
+            field.format = NumberFormat{"en_US", 0, 2};
+            field.model = &model;
+            field.state = states[static_cast<std::size_t>(i)];
+            rows.push_back(ViewForm::row("row" + std::to_string(i), titles[i], field.node(environment), environment));
+        }
+        return rows;
+    });
+    EXPECT_TRUE(scene.probe.click("field1"));
+    for (int i = 0; i < 8; ++i) scene.probe.press(51);
+    EXPECT_TRUE(scene.probe.type("3,5"));
+    // A keystroke redraws the field alone.
+    (void)scene.host.takeDamage();
+    EXPECT_TRUE(scene.probe.type("x"));
+    const auto damage = scene.host.takeDamage();
+    ASSERT_TRUE(damage);
+    ASSERT_EQ(damage->size(), 1u);
+    const Rect field = scene.frame("field1");
+    EXPECT_TRUE(field.insetBy(-2, -2).contains(damage->front())) << "the patch lies inside the field";
+    const Rect all = scene.frame("rows");
+    ViewSurface surface(Size{SettingRowsScene::width, std::ceil(all.height())}, 2);
+    scene.host.render(surface);
+    expectLikeGolden(surface,
+                     std::filesystem::path(testSourceDir()) / "tests/Kestrune/Preferences/golden/number-fields.png");
 }
 
 TEST(FineTuningRows, APaneOfRowsLooksAsItDid) {

@@ -71,6 +71,43 @@ TEST(SettingsPane, EachTabShowsItsSections) {
     EXPECT_EQ(ids, (std::vector<std::string>{"limelight", "border"}));
 }
 
+// The Mouse tab's "Displays" section follows the displays connected while
+// the window shows, without reopening it.
+TEST(SettingsPane, TheMouseTabsDisplaysSectionFollowsTheConnectedDisplays) {
+    constexpr const char* twoDisplays = R"({"format": 1, "os": {"major": 15, "minor": 0},
+  "displays": [{"id": 1, "uuid": "A", "frame": [0, 0, 1920, 1080], "menuBar": 25, "desktops": [1]},
+               {"id": 2, "uuid": "B", "frame": [1920, 0, 1080, 1920], "desktops": [2]}]})";
+    testing::SettingsWindowScene scene({}, {}, "", {}, twoDisplays);
+    scene.show(Tab::mouse);
+    const auto shown = [&] { return scene.run([&] { return scene.probe().byID("settings.mouse.displays") != nullptr; }); };
+    EXPECT_TRUE(shown());
+    sim::DisplayState second = scene.world.state().displays.at(1);
+    // Plugged back in, it comes with a Desktop of its own.
+    second.desktops = {sim::DesktopState{5, sim::SpaceType::user, {}}};
+    second.current = 5;
+    const std::uint64_t tick = scene.run([&] { return scene.rootView().generalPane().refreshTick; });
+    ASSERT_TRUE(scene.world.removeDisplay(2));
+    scene.world.advance(0.5);
+    EXPECT_FALSE(shown());
+    EXPECT_GT(scene.run([&] { return scene.rootView().generalPane().refreshTick; }), tick);
+    ASSERT_TRUE(scene.world.addDisplay(second));
+    scene.world.advance(0.5);
+    EXPECT_TRUE(shown());
+    const auto rows = scene.run([&] { return scene.rootView().generalPane().displayRows(); });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].label, "Display 2 \xE2\x80\x94 Portrait");
+}
+
+// The number rows follow the user's locale: a change of it rebuilds the pane.
+TEST(SettingsPane, ALocaleChangeRebuildsTheNumberRows) {
+    PaneScene scene("config-version = 1\n[layout]\ninner-gap = 1234\n");
+    scene.show(Tab::layout);
+    EXPECT_EQ(scene.run([&] { return scene.probe().text("settings.layout.gap.inner.value"); }), "1,234 pt");
+    scene.world.setLocale("de_DE");
+    scene.world.advance(0.5);
+    EXPECT_EQ(scene.run([&] { return scene.probe().text("settings.layout.gap.inner.value"); }), "1.234 pt");
+}
+
 TEST(SettingsPane, TheMirrorsLoadByTheReadingRule) {
     PaneScene scene(R"(config-version = 1
 [layout]

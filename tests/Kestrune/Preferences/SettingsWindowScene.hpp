@@ -41,8 +41,8 @@ class SettingsWindowScene {
 public:
     explicit SettingsWindowScene(const std::map<std::string, std::string>& environment = {},
                                  const MainBundle& bundle = {}, const std::string& configText = "",
-                                 PreferenceHooks hooks = {})
-        : world(scenario()) {
+                                 PreferenceHooks hooks = {}, const std::string& scenarioText = settingsScenario)
+        : world(scenario(scenarioText)) {
         char pattern[] = "/tmp/kestrune-settings-XXXXXX";
         root = mkdtemp(pattern);
         nullFD = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -82,8 +82,8 @@ public:
     SettingsWindowScene(const SettingsWindowScene&) = delete;
     SettingsWindowScene& operator=(const SettingsWindowScene&) = delete;
 
-    static sim::Scenario scenario() {
-        auto decoded = sim::Scenario::decode(settingsScenario, "test.json");
+    static sim::Scenario scenario(const std::string& text = settingsScenario) {
+        auto decoded = sim::Scenario::decode(text, "test.json");
         if (!decoded) throw std::runtime_error(decoded.error().text());
         return *decoded;
     }

@@ -16,7 +16,7 @@ namespace {
 TEST(HoverPreviews, NoneWithoutTheFilesTrueAndTheWidthFollowsTheSize) {
     HoverProgram off("");
     EXPECT_EQ(off.answered(11), HoverLookup{});
-    EXPECT_EQ(off.at([](WindowManager& wm) { return wm.cachedPreviewImage(11, true); }), HoverLookup{});
+    EXPECT_EQ(off.at([](WindowManager& wm) { return wm.cachedPreviewImage(11, true).owned(); }), HoverLookup{});
     EXPECT_EQ(off.captures(), 0u);
 
     const std::pair<const char*, int> sizes[] = {{"\"small\"", 420}, {"\"medium\"", 600}, {"\"large\"", 860},
@@ -42,6 +42,11 @@ TEST(HoverPreviews, AFreshCaptureIsKeptAndAnsweredUntilItIsStaleForWhereTheWindo
     EXPECT_EQ(p.captures(), 1u) << "fresh: no capture";
 
     p.world.advance(20);
+    const auto cached = [&](bool onSpace) {
+        return p.at([onSpace](WindowManager& wm) { return wm.cachedPreviewImage(11, onSpace).owned(); });
+    };
+    EXPECT_EQ(cached(false), first);
+    EXPECT_EQ(cached(true), (HoverLookup{first.image, true}));
     const HoverLookup offDesktop = p.answered(11, false);
     EXPECT_EQ(offDesktop, first);
     EXPECT_EQ(p.captures(), 1u) << "20 s is fresh off the desktop";

@@ -7,6 +7,7 @@
 #include "Kestrune/SpacesService/SpacesService.hpp"
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Diagnostics/CommandBridge.hpp"
+#include "Kestrune/Diagnostics/DiagnosticsCommands.hpp"
 #include "Kestrune/Focus/FocusRaiseWorker.hpp"
 #include "Kestrune/Lanes/LaneMoves.hpp"
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
@@ -167,6 +168,8 @@ enum class StepKind : std::uint8_t {
     bridgeCommand,
     // Half of the switcher choices become one (see randomSteps).
     switcherKeys,
+    // A few of the commands become one (see randomSteps).
+    benchSwitch,
     count
 };
 
@@ -179,7 +182,8 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "hostingFault", "chordScroll", "missionControl", "stripEdit", "chordDrag",
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
                                      "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
-                                     "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys"};
+                                     "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys",
+                                     "benchSwitch"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 using RandomStep = SequenceStep<StepKind>;
@@ -243,6 +247,8 @@ public:
     std::optional<WindowNumber> switcherCommitted;
     /// The local monitor the switcher installed when it last showed.
     std::optional<MonitorId> switcherMonitor;
+    /// The switcher's canvas announcements: one for each shown, less one for each hidden.
+    int switcherCanvasesShown = 0;
     /// What a switcher step saw wrong while the switcher showed; empty when nothing.
     std::string switcherProblem;
     /// What a batch left wrong (a held float, a queue that stood still too long); empty when none.
@@ -295,6 +301,8 @@ public:
                 return manager->switcherCancelFocus(window, pid);
             };
             controller->onClosed = [manager](bool failed) { manager->switcherClosed(failed); };
+            // The delegate suspends the pointer controllers while the canvas shows.
+            controller->onCanvasChanged = [this](bool shown) { switcherCanvasesShown += shown ? 1 : -1; };
             controller->quickJumpTargetIsValid = [manager](const SwitcherTarget& target) {
                 return manager->isQuickJumpTargetValid(target);
             };
@@ -1011,6 +1019,9 @@ public:
         case StepKind::switcherKeys:
             switcherKeys(s);
             break;
+        case StepKind::benchSwitch:
+            benchSwitch(s);
+            break;
         case StepKind::batchAction:
             batchAction(s, pickWindow());
             break;
@@ -1695,19 +1706,43 @@ public:
     }
 
     /// The user opens the switcher through the dispatcher (search or jump
-    /// mode), types a prefix of a window's title, or a label it shows (or one
-    /// it does not), then Return or Escape; what is still shown then is closed
-    /// with Escape. While it shows it holds the keyboard on the pointer's
-    /// display, and once every key is up nothing waits for a release.
+    /// mode, now and then the canvas, or the card turned into it, with a
+    /// scroll, Command-scroll or pinch on the board and perhaps a toggle that
+    /// cancels it), types a prefix of a window's title, or a label it shows
+    /// (or one it does not), then Return or Escape; what is still shown then
+    /// is closed with Escape. While it shows it holds the keyboard on the
+    /// pointer's display, and once every key is up nothing waits for a release.
     void switcherKeys(const RandomStep& s) {
         auto& world = program.world;
         const bool jump = s.a % 2 == 1;
+        const std::uint32_t canvasWay = (s.a >> 1) % 8;
         switcherCommitted.reset();
-        program.run([&](WindowManager& wm) {
-            using Kind = CommandIdentity::Kind;
-            return wm.performCommand(CommandIdentity(jump ? Kind::openJump : Kind::toggleSwitcher), CommandOrigin::hotkey);
+        // A switcher a command step left open, perhaps behind another application, closes first.
+        program.run([this](WindowManager&) {
+            if (switcher->visible) switcher->hide(true, true);
+            return true;
         });
-        world.advance(0.05);
+        const auto perform = [&](CommandIdentity::Kind kind) {
+            program.run([&](WindowManager& wm) { return wm.performCommand(CommandIdentity(kind), CommandOrigin::hotkey); });
+            world.advance(0.05);
+        };
+        using Kind = CommandIdentity::Kind;
+        perform(canvasWay == 0 ? Kind::toggleInfiniteCanvas : jump ? Kind::openJump : Kind::toggleSwitcher);
+        if (canvasWay == 1) perform(Kind::toggleInfiniteCanvas);
+        if (canvasWay <= 1) {
+            switch ((s.a >> 4) % 4) {
+                case 0:
+                    world.holdModifiers(KeyModifiers::commandBit);
+                    world.scroll((s.a >> 6) % 2 ? 1 : -1, 0, false);
+                    world.holdModifiers(0);
+                    break;
+                case 1: world.scroll(static_cast<double>((s.a >> 6) % 41) - 20, 7, true); break;
+                // Any magnification a trackpad may report, a collapsing one included.
+                default: world.magnify(static_cast<double>((s.a >> 6) % 31) / 10 - 1.5); break;
+            }
+            world.advance(0.05);
+            if ((s.a >> 11) % 4 == 0) perform(Kind::toggleInfiniteCanvas);
+        }
         if (!program.run([this](WindowManager&) { return switcher->visible; })) return;
         switcherMonitor = program.run([this](WindowManager&) { return switcher->mouseDownMonitor; });
         const auto shownProblem = [&](const char* when) {
@@ -1788,7 +1823,8 @@ public:
         switcherCommitted.reset();
     }
 
-    /// A hidden switcher shows no panel and watches no event.
+    /// A hidden switcher shows no panel, watches no event and is back to its
+    /// card with every canvas announcement answered (the pointer resumed).
     std::string hiddenSwitcherProblem() {
         if (!switcher) return {};
         std::string problem = program.run([this](WindowManager&) -> std::string {
@@ -1796,6 +1832,9 @@ public:
             for (const auto& [uuid, panel] : switcher->panels)
                 if (panel->panels().isVisible(panel->id())) return "a hidden switcher's panel is visible on " + uuid;
             if (switcher->mouseDownMonitor) return "a hidden switcher keeps its monitor";
+            if (switcherCanvasesShown != 0)
+                return "a hidden switcher left " + std::to_string(switcherCanvasesShown) + " canvas announcements unanswered";
+            if (switcher->model.presentation() != SwitcherPresentation::card) return "a hidden switcher presents its canvas";
             return {};
         });
         if (problem.empty() && switcherMonitor && !switcher->visible) {
@@ -1805,6 +1844,19 @@ public:
                 problem = "a hidden switcher's local monitor still watches presses";
         }
         return problem;
+    }
+
+    /// A developer's tuning switch through the diagnostics commands: hosting
+    /// off hands every window back, on hosts them again. Not in hosted runs,
+    /// whose checks hold every tile to a host the switches may take away.
+    void benchSwitch(const RandomStep& s) {
+        if (stackChrome) return;
+        constexpr const char* names[] = {"hostall", "hosting", "snapshot", "dragsettle", "focusdesktop"};
+        const std::string text = std::string("bench:") + names[s.a % std::size(names)] + (s.b % 2 ? ":on" : ":off");
+        program.run([&](WindowManager& wm) {
+            performDiagnosticsCommand(text, wm);
+            return true;
+        });
     }
 
     /// A layout-changing bridge form with arguments that may not read, through
@@ -2975,6 +3027,8 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
             steps.back().kind = StepKind::batchAction;
         // Half of the switcher choices are the user's, typed on the keyboard.
         if (kind == StepKind::switcherChoice && (steps.back().c >> 15) % 2 == 0) steps.back().kind = StepKind::switcherKeys;
+        // One command in 32 is a developer's tuning switch.
+        if (kind == StepKind::command && (steps.back().c >> 16) % 32 == 5) steps.back().kind = StepKind::benchSwitch;
     }
     return steps;
 }

@@ -21,7 +21,11 @@ TEST(MissionControlTree, Below27TheGroupsLiveUnderTheDocksMcElement) {
         if (!groups || groups->size() != 1) return false;
         EXPECT_EQ((*groups)[0].kind, OverviewReadiness::Kind::missionControl);
         EXPECT_EQ((*groups)[0].frame, (Rect{0, 0, 1440, 900}));
-        EXPECT_EQ((*groups)[0].children, (std::vector<OverviewReadiness::Child>{{"AXGroup", "mc.spaces"}}));
+        // Ready: a button a Desktop of the display beside the row.
+        EXPECT_EQ((*groups)[0].children, (std::vector<OverviewReadiness::Child>{{"AXGroup", "mc.spaces"},
+                                                                               {"AXButton", "mc.display.1.space.1"},
+                                                                               {"AXButton", "mc.display.1.space.2"},
+                                                                               {"AXButton", "mc.display.1.space.5"}}));
         return true;
     });
 }

@@ -18,7 +18,7 @@ using namespace kestrune::testing;
 
 // Display A (1440 x 900) with Desktop 1 holding Safari's and Mail's windows;
 // display B to its right with Desktop 3 holding Notes'. Safari is frontmost.
-std::string canvasScenario() {
+std::string switcherCanvasScenario() {
     return R"({"format": 1, "displays": [
         {"id": 1, "uuid": "AAAA1111-0000", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1], "current": 1},
         {"id": 2, "uuid": "BBBB2222-0000", "frame": [1440, 0, 1440, 900], "menuBar": 25, "desktops": [3], "current": 3}],
@@ -33,7 +33,7 @@ std::string canvasScenario() {
 }
 
 struct CanvasSwitcher {
-    explicit CanvasSwitcher(const std::string& config = "") : process({}, config, canvasScenario()) {
+    explicit CanvasSwitcher(const std::string& config = "") : process({}, config, switcherCanvasScenario()) {
         process.world->activate(601);
         process.world->moveMouse(Point{300, 300});
         lane([&] {

@@ -85,5 +85,45 @@ TEST(SwitcherOnTheDelegate, TheShownMinimapsReachTheModelWhenTheyChange) {
     });
 }
 
+// Quick jump over a shown switcher whose cursor is on a window of Desktop 2,
+// which is not current: that desktop's windows are labelled, and a pick
+// commits through the switcher, which closes.
+TEST(SwitcherOnTheDelegate, QuickJumpOverTheSwitcherLabelsTheCursorsDesktopAndCommitsThroughIt) {
+    DelegateProgram program;
+    program.create();
+    program.finishLaunching();
+    ASSERT_TRUE(program.world.advanceUntil([&] { return program.delegate->windowManager->startup.started; }, 5));
+    program.world.advance(1.0);
+    const std::string uuid = "HHHHHHHH-7777";
+    std::optional<QuickJumpSnapshot> snapshot;
+    std::vector<std::uint32_t> labelled;
+    program.now([&](AppDelegate& d) {
+        (void)d.windowManager->performCommand(CommandIdentity(CommandIdentity::Kind::toggleSwitcher),
+                                              CommandOrigin::hotkey);
+        ASSERT_TRUE(d.switcher->visible);
+        d.switcher->model.moveCursor(13);
+        QuickJumpController& jump = d.windowManager->quickJump();
+        snapshot = jump.capture(jump.available());
+        if (!snapshot) return;
+        for (const auto& entry : SwitcherJump::entries({SwitcherJump::Bank{"", snapshot->map}}))
+            labelled.push_back(entry.id);
+    });
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->key, (SpaceKey{uuid, 2}));
+    EXPECT_EQ(labelled, (std::vector<std::uint32_t>{13}));
+    ASSERT_TRUE(snapshot->targets.contains(13));
+    program.now([&](AppDelegate&) {
+        EXPECT_TRUE(snapshot->targets.at(13).valid());
+        snapshot->targets.at(13).select();
+    });
+    program.world.advance(1.0);
+    program.now([&](AppDelegate& d) {
+        EXPECT_FALSE(d.switcher->visible) << "the pick committed and closed the switcher";
+        EXPECT_FALSE(snapshot->validContext()) << "once hidden";
+        EXPECT_EQ(program.context->skyLight().managedDisplayCurrentSpace(uuid), std::optional<SpaceId>(2));
+    });
+    EXPECT_EQ(program.world.keyWindow(), std::optional<WindowNumber>(13));
+}
+
 }  // namespace
 }  // namespace kestrune

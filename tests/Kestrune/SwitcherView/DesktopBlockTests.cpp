@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -346,6 +347,22 @@ TEST(DesktopBlock, ACardsMenuHidesThePreviewAndItsActionsReachTheModel) {
     ASSERT_TRUE(card->node->contextMenu) << "a window without a bundle id gets its menu too";
     host.handle({PanelPointerEvent::Kind::rightDown, {card->frame.midX(), card->frame.midY()}});
     EXPECT_EQ(hidden, 1);
+    // The menu is the window menu, built as it opens; a choice runs the block's guarded action.
+    const PlacedNode* opened = host.find("switcher-window-1");
+    ASSERT_TRUE(opened && opened->node->contextMenu);
+    const ViewMenu menu = opened->node->contextMenu();
+    const auto floatItem = std::find_if(menu.items.begin(), menu.items.end(),
+                                        [](const ViewMenuItem& entry) { return entry.title == "Float Window"; });
+    ASSERT_NE(floatItem, menu.items.end());
+    floatItem->action();
+    EXPECT_EQ(floated, (std::vector<WindowNumber>{1}));
+    floated.clear();
+    DesktopBlock fullscreen = scene.block(20);
+    host.setRoot([&] { return fullscreen.body("fs", 1); }, 700);
+    const PlacedNode* movie = host.find("switcher-window-5");
+    ASSERT_TRUE(movie && movie->node->contextMenu);
+    EXPECT_TRUE(movie->node->contextMenu().items.empty()) << "a full-screen desktop's card shows no items";
+    host.setRoot([&] { return block.body("block", 1); }, 700);
 
     const WindowMenuItem item = block.windowMenuItem(block.windows[0]);
     EXPECT_EQ(item.bundleID, std::nullopt);

@@ -110,7 +110,7 @@ struct OverviewKeyProgram : ManualHostsProgram {
     void openPhysically(std::uint64_t generation) {
         tapAttempt = generation;
         shortcut(generation);
-        world.advance(0.05);
+        world.advance(0.1);  // the curtain's screenshots first
         replay(generation);
         world.advance(0.2);
         opened(true);

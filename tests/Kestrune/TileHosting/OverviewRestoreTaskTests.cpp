@@ -175,7 +175,7 @@ TEST(ReactiveOverviewEntry, CoversTheEntryAndTheExitAndFadesAfterTheRefresh) {
     program.world.exposeAwake();
     program.world.advance(0.2);
     program.opened(true);
-    program.world.advance(0.05);
+    program.world.advance(0.1);
     EXPECT_TRUE(program.logged("JQX246-MC reactive open detected generation=1"));
     EXPECT_TRUE(program.logged("JQX246-MC reactive entry capture begin generation=1 cover=2"));
     EXPECT_TRUE(program.logged("JQX246-MC reactive entry cover painted generation=1"));
@@ -239,7 +239,7 @@ TEST(ReactiveOverviewEntry, AFailedReleaseIsReportedAndBackedOffAndTheOthersStay
     program.world.exposeAwake();
     program.world.advance(0.2);
     program.opened(true);
-    program.world.advance(0.05);
+    program.world.advance(0.1);
     EXPECT_TRUE(program.logged("JQX246-MC reactive release complete generation=1 success=false fade=true"));
     EXPECT_EQ(program.backOffsLogged(), std::vector<std::string>{"backOffUnconfirmedPlacement 11 overview release"});
     for (WindowNumber id : {12u, 13u, 14u}) {
@@ -253,7 +253,10 @@ TEST(ReactiveOverviewEntry, WithNoRefreshPendingTheExitFadeComesOneFrameAfterThe
     program.now([](WindowManager& wm) {
         JQX246MissionControlCurtain& curtain = wm.reactiveMissionControlCurtain();
         curtain.begin(7);
-        curtain.covers.push_back(JQX246MissionControlCurtain::Cover{"Main", nullptr, 0});
+        const Rect frame{0, 0, 100, 100};
+        auto cover = JQX246MissionControlCurtain::makeCoverPanel(
+            wm.context(), "Returning to desktop…", Image::rgba(1, 1, std::vector<std::uint8_t>(4, 0)), frame, frame);
+        curtain.covers.push_back(JQX246MissionControlCurtain::Cover{"Main", cover.panel, cover.windowID});
         curtain.exitCoverOpaque = true;
         wm.missionControl.reactiveOverviewGeneration = 3;
         wm.refreshing.refreshWork.reset();

@@ -37,7 +37,7 @@ struct TwoDisplayProgram : OverviewKeyProgram {
         world.exposeAwake();
         world.advance(0.2);
         opened(true);
-        world.advance(0.05);
+        world.advance(0.1);  // the curtain's screenshots first
     }
     void close() {
         world.exposeAwake();
@@ -85,7 +85,7 @@ TEST(OverviewScenario, AContainerHoldingAnotherApplicationsWindowDeclinesTheHand
     });
     program.tapAttempt = 3;
     program.shortcut(3);
-    program.world.advance(0.05);
+    program.world.advance(0.1);
     EXPECT_TRUE(program.logged("tileHost: overview omit wid=11 reason=foreign companion"));
     EXPECT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
     EXPECT_FALSE(program.held());

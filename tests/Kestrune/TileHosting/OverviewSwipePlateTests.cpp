@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 // Pending plates put up when an overview swipe begins over hosted windows.
@@ -34,14 +35,20 @@ struct SwipePlateProgram : HostedByHandProgram {
         });
         if (!world.advanceUntil([&] { return done; }, 60)) throw std::runtime_error("the lane did not run");
     }
+    /// Read without running the World to idle: the plates' own 5 s watchdog would take them down.
     bool platesUp() {
-        return run([](WindowManager& wm) { return wm.reactiveMissionControlCurtain().pendingSpace.has_value(); });
+        std::optional<bool> up;
+        ProgramOnWorld::host->mainQueue().async(
+            [&] { up = manager->reactiveMissionControlCurtain().pendingSpace.has_value(); });
+        if (!world.advanceUntil([&] { return up.has_value(); }, 60)) throw std::runtime_error("the lane did not run");
+        return *up;
     }
 };
 
 TEST(OverviewSwipePlates, ABeganSwipePutsPlatesUpAndOneEndingWithoutMissionControlDropsThemAfterFourIdleChecks) {
     SwipePlateProgram p;
-    p.swipe(1);
+    p.swipeSoon(1);
+    p.world.advance(0.001);
     ASSERT_TRUE(p.platesUp());
     const double endedAt = p.world.now();
     p.swipe(8);
@@ -53,7 +60,8 @@ TEST(OverviewSwipePlates, ABeganSwipePutsPlatesUpAndOneEndingWithoutMissionContr
 
 TEST(OverviewSwipePlates, WhileTheShieldShowsThePlatesStayAndGoOnceItHasBeenGoneFourChecks) {
     SwipePlateProgram p;
-    p.swipe(1);
+    p.swipeSoon(1);
+    p.world.advance(0.001);
     ASSERT_TRUE(p.platesUp());
     p.world.exposeAwake();
     p.world.advance(0.5);

@@ -14,7 +14,7 @@ TEST(PhysicalOverviewKey, TheHeldShortcutHandsEveryHostOffBehindTheCurtainAndThe
     OverviewKeyProgram program;
     program.tapAttempt = 5;
     program.shortcut(5);
-    program.world.advance(0.05);
+    program.world.advance(0.1);
     ASSERT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready});
     EXPECT_TRUE(program.logged("tileHost: overview prepared source=physical-key kind=mission-control"));
     EXPECT_EQ(program.now([](WindowManager& wm) { return wm.missionControl.physicalOverviewOwner; }),

@@ -176,6 +176,23 @@ TEST(SimCommandLine, PowerDesktopDisplayAndMissionControlVerbsChangeTheWorld) {
     EXPECT_EQ(daemon.terminate(), 0);
 }
 
+TEST(SimCommandLine, TheLocaleAndSecureInputVerbs) {
+    DaemonProcess daemon(daemonData("small.json"));
+    ASSERT_TRUE(daemon.ready());
+    for (const char* known : {"de_DE", "en", "zh-Hans", "sr_Latn_RS"})
+        EXPECT_EQ(daemon.tool({"locale", "set", known}).status, 0) << known;
+    for (const char* refused : {"german", "d", "de_", "de DE", "de_DE_toolongpart"}) {
+        const auto answer = daemon.tool({"locale", "set", refused});
+        EXPECT_EQ(answer.status, 1) << refused;
+        EXPECT_NE(answer.err.find("unknown locale ID"), std::string::npos) << answer.err;
+    }
+    EXPECT_EQ(daemon.tool({"locale", "get"}).status, 2);
+    EXPECT_EQ(daemon.tool({"secure-input", "on"}).status, 0);
+    EXPECT_EQ(daemon.tool({"secure-input", "maybe"}).status, 2);
+    EXPECT_EQ(daemon.tool({"secure-input", "off"}).status, 0);
+    EXPECT_EQ(daemon.terminate(), 0);
+}
+
 // A display unplugged and plugged back in comes back as the scenario gave it,
 // with Desktops of new ids and uuids (its old ones stay on the primary); a
 // Mission Control drag moves the window only while the overview is open.

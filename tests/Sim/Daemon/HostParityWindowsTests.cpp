@@ -209,6 +209,16 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
         const AlertAnswer answer = panels.runAlert(rename);
         t.push_back("alert " + std::to_string(answer.response) + " " + answer.text.value_or("(none)"));
     }
+    // A drawn accessory crosses with its picture, and its clicks come back.
+    const AlertDescription picker{AlertStyle::warning, "Change Strip Icon", "", {"Done", "Cancel"}, std::nullopt,
+                                  AlertAccessory{240, 156, Image::rgba(1, 1, {1, 2, 3, 4})}};
+    side.command("sim.alert", Json::array({"next", "Done", nullptr, Json::array({Json::array({20, 15.5})})}));
+    {
+        const AlertAnswer answer = panels.runAlert(picker);
+        std::string clicks;
+        for (const Point& click : answer.clicks) clicks += " " + std::to_string(click.x) + "," + std::to_string(click.y);
+        t.push_back("accessory alert " + std::to_string(answer.response) + clicks);
+    }
     panels.close(panel);
     t.push_back("panel gone " + std::to_string(panels.windowNumber(panel) == 0 && !panels.isVisible(panel)));
 
@@ -282,6 +292,15 @@ std::vector<std::string> runWindowBehaviours(ParitySide& side) {
     side.command("sim.clock", Json::array({"jump", 60.0}));
     t.push_back("clock change heard " + std::to_string(side.waitUntil([&] { return clockHeard->count() >= 1; })));
     host.notificationCenter().removeObserver(clockToken);
+
+    // So does the user's locale, read again once its change is heard.
+    auto localeHeard = std::make_shared<Heard>();
+    const auto localeToken = host.notificationCenter().addObserver("NSCurrentLocaleDidChangeNotification",
+                                                                  [localeHeard] { localeHeard->add("locale"); });
+    side.command("sim.locale", Json::array({"set", "de_DE"}));
+    t.push_back("locale change heard " + std::to_string(side.waitUntil([&] { return localeHeard->count() >= 1; })) +
+                " " + host.processInfo().locale());
+    host.notificationCenter().removeObserver(localeToken);
 
     // The keyboard layout translates with its dead-key state.
     KeyboardLayouts& layouts = host.keyboardLayouts();
@@ -460,7 +479,8 @@ TEST(HostParity, WindowServerBridgeGraphicsPanelsAndLayoutsAgree) {
                              "move after 0", "displays 0 1", "warp 0", "cursor 300.000000,400.000000",
                              "panel visible 1 width 300.000000", "translate 0 a dead 0", "panel key 1",
                              "heard NSWindowDidBecomeKeyNotification own", "heard NSWindowDidMoveNotification own",
-                             "heard NSWindowDidResizeNotification own", "menu 0", "alert 1000 Work", "alert 1001 Mail", "closable key h",
+                             "heard NSWindowDidResizeNotification own", "menu 0", "alert 1000 Work", "alert 1001 Mail",
+                             "accessory alert 1000 20.000000,15.500000", "closable key h",
                              "closed by its button 1", "closable will close",
                              "clock change heard 1"})
         EXPECT_TRUE(has(line)) << line;

@@ -52,6 +52,25 @@ TEST_F(AlertTest, ATextFieldAnswersItsTextWithTheButton) {
     EXPECT_EQ(journalled[0].result, JournalValue("1000 \"  Work \""));
 }
 
+// An accessory's clicks come back in order with the button; an alert
+// without one, or one not scripted, answers none.
+TEST_F(AlertTest, AnAccessoryAnswersTheScriptedClicksInOrder) {
+    AlertDescription picker{AlertStyle::warning, "Change Strip Icon", "", {"Done", "Cancel"}, std::nullopt,
+                            AlertAccessory{240, 156, Image::rgba(2, 2, std::vector<std::uint8_t>(16, 255))}};
+    world.scriptAlertAnswer({std::string("Done"), std::nullopt, {{20, 15}, {-4, 500}}});
+    world.scriptAlertAnswer({std::size_t{0}, std::nullopt, {{1, 1}}});
+    EXPECT_EQ(panels.runAlert(picker), (AlertAnswer{alertFirstButtonReturn, std::nullopt, {{20, 15}, {-4, 500}}}));
+    EXPECT_EQ(panels.runAlert(removeAlert), (AlertAnswer{alertFirstButtonReturn, std::nullopt}));
+    EXPECT_EQ(panels.runAlert(picker), (AlertAnswer{alertFirstButtonReturn, std::nullopt}));
+    const auto journalled = alerts();
+    ASSERT_EQ(journalled.size(), 3u);
+    EXPECT_EQ(journalled[0].arguments.back(), JournalValue("accessory=240x156"));
+    EXPECT_EQ(journalled[0].result, JournalValue("1000 click=20,15 click=-4,500"));
+    ASSERT_EQ(world.shownAlerts().size(), 3u);
+    EXPECT_EQ(world.shownAlerts()[0].accessory, (std::optional<Size>(Size{240, 156})));
+    EXPECT_EQ(world.shownAlerts()[1].accessory, std::nullopt);
+}
+
 // Work the lane had queued, or that falls due while the alert shows, runs
 // inside the call only while the knob says the main queue runs meanwhile.
 TEST_F(AlertTest, MainQueueWorkRunsNestedOnlyWhenTheKnobSaysSo) {
