@@ -62,9 +62,10 @@ void benchCommand(std::string_view text, WindowManager& manager) {
 // seconds must be finite and above 0.
 void meterCommand(std::string_view text, WindowManager& manager) {
     const auto pieces = diagnosticsPieces(text);
-    const auto seconds = pieces.size() >= 3 ? finiteNumber(pieces[1]) : std::nullopt;
+    // Unreadable seconds count as 0, which is refused.
+    const double seconds = pieces.size() >= 3 ? finiteNumber(pieces[1]).value_or(0) : 0;
     const auto display = diagnosticsDisplay(manager.context().displayModel());
-    if (!seconds || *seconds <= 0 || !display) {
+    if (!(seconds > 0) || !display) {
         warnDiagnostics(manager, "diagnostics: bad meter command " + oneLineTitle(text));
         return;
     }
@@ -78,7 +79,7 @@ void meterCommand(std::string_view text, WindowManager& manager) {
     meter.beginMeasurement(context.host(),
                            TileFrameMeter::Measurement{display->displayID,
                                                        display->frameFull.height() / display->frameFull.width(), label,
-                                                       pieces.size() > 3, *seconds, [&context](std::string line) {
+                                                       pieces.size() > 3, seconds, [&context](std::string line) {
                                                            reportDiagnosticsResult(context, std::move(line));
                                                        }});
 }

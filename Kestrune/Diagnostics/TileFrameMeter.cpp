@@ -92,23 +92,23 @@ Task<> meterCaptureTask(MeterState state, Host& host, Executor& lane, TileFrameM
         failStart("TILEMETER " + label + " unavailable: display not shareable");
         co_return;
     }
-    StreamSpec spec;
-    spec.display = request.display;
+    StreamSettings settings;
+    settings.display = request.display;
     if (!request.includeOwnWindows) {
         const Pid own = host.processInfo().ownPid();
         for (const ShareableApplication& app : shareable.applications)
-            if (app.processID == own) spec.excludedPids.push_back(app.processID);
+            if (app.processID == own) settings.excludedPids.push_back(app.processID);
     }
-    spec.width = TileFrameMeter::captureWidth;
-    spec.height = static_cast<int>(TileFrameMeter::captureWidth * request.aspect);
-    spec.minimumFrameInterval = TileFrameMeter::minimumFrameInterval;
-    spec.queueDepth = TileFrameMeter::queueDepth;
-    spec.showsCursor = false;
+    settings.width = TileFrameMeter::captureWidth;
+    settings.height = static_cast<int>(TileFrameMeter::captureWidth * request.aspect);
+    settings.minimumFrameInterval = TileFrameMeter::minimumFrameInterval;
+    settings.queueDepth = TileFrameMeter::queueDepth;
+    settings.showsCursor = false;
     {
         std::lock_guard lock(state->mutex);
         state->reset(label);
     }
-    const auto made = host.capture().createStream(spec);
+    const auto made = host.capture().createStream(settings);
     if (!made.ok()) {
         failStart(meterFailed(label, made.error().description));
         co_return;

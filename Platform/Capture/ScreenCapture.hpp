@@ -73,7 +73,7 @@ struct ShareableContent {
 };
 
 /// A display filter excluding some applications, with an SCStreamConfiguration.
-struct StreamSpec {
+struct StreamSettings {
     DisplayId display = 0;
     std::vector<Pid> excludedPids;
     int width = 0;
@@ -86,7 +86,7 @@ struct StreamSpec {
     /// 'BGRA', the only format served.
     std::uint32_t pixelFormat = bgraPixelFormat;
     static constexpr std::uint32_t bgraPixelFormat = 0x42475241;
-    friend bool operator==(const StreamSpec&, const StreamSpec&) = default;
+    friend bool operator==(const StreamSettings&, const StreamSettings&) = default;
 };
 
 struct StreamId {
@@ -176,7 +176,7 @@ public:
     virtual double pointPixelScale(WindowNumber window) = 0;
 
     /// SCStream initWithFilter:configuration:delegate: (no delegate).
-    virtual Result<StreamId, CaptureError> createStream(const StreamSpec& spec) = 0;
+    virtual Result<StreamId, CaptureError> createStream(const StreamSettings& settings) = 0;
     /// addStreamOutput:type:sampleHandlerQueue: for the screen output type:
     /// `output` is called on `executor` with each frame.
     virtual Result<void, CaptureError> addOutput(StreamId stream, Executor& executor, FrameOutput output) = 0;

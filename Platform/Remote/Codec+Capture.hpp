@@ -42,10 +42,10 @@ template <> struct Codec<WindowRegionOptions>
                   &WindowRegionOptions::height, &WindowRegionOptions::ignoreShadows, &WindowRegionOptions::ignoreClipping,
                   &WindowRegionOptions::includeChildWindows, &WindowRegionOptions::showsCursor> {};
 template <> struct Codec<RegionCaptureOutput> : FieldsCodec<RegionCaptureOutput, &RegionCaptureOutput::sdrImage> {};
-template <> struct Codec<StreamSpec>
-    : FieldsCodec<StreamSpec, &StreamSpec::display, &StreamSpec::excludedPids, &StreamSpec::width, &StreamSpec::height,
-                  &StreamSpec::minimumFrameInterval, &StreamSpec::queueDepth, &StreamSpec::showsCursor,
-                  &StreamSpec::pixelFormat> {};
+template <> struct Codec<StreamSettings>
+    : FieldsCodec<StreamSettings, &StreamSettings::display, &StreamSettings::excludedPids, &StreamSettings::width, &StreamSettings::height,
+                  &StreamSettings::minimumFrameInterval, &StreamSettings::queueDepth, &StreamSettings::showsCursor,
+                  &StreamSettings::pixelFormat> {};
 template <> struct Codec<StreamId> : FieldsCodec<StreamId, &StreamId::value> {};
 template <> struct Codec<FrameAttachments>
     : FieldsCodec<FrameAttachments, &FrameAttachments::status, &FrameAttachments::displayTime> {};

@@ -77,8 +77,8 @@ void RemoteCapture::captureWindowRegion(WindowNumber window, WindowRegionOptions
 
 double RemoteCapture::pointPixelScale(WindowNumber window) { return link_.call(1.0, "cap.pointPixelScale", window); }
 
-Result<StreamId, CaptureError> RemoteCapture::createStream(const StreamSpec& spec) {
-    return link_.call(Result<StreamId, CaptureError>(remoteCaptureUnavailable), "cap.createStream", spec);
+Result<StreamId, CaptureError> RemoteCapture::createStream(const StreamSettings& settings) {
+    return link_.call(Result<StreamId, CaptureError>(remoteCaptureUnavailable), "cap.createStream", settings);
 }
 
 Result<void, CaptureError> RemoteCapture::addOutput(StreamId stream, Executor& executor, FrameOutput output) {

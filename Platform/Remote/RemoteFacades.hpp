@@ -458,7 +458,7 @@ public:
     void captureWindow(WindowNumber window, WindowCaptureOptions options, MainQueue& queue, ImageReply reply) override;
     void captureWindowRegion(WindowNumber window, WindowRegionOptions options, MainQueue& queue, RegionReply reply) override;
     double pointPixelScale(WindowNumber window) override;
-    Result<StreamId, CaptureError> createStream(const StreamSpec& spec) override;
+    Result<StreamId, CaptureError> createStream(const StreamSettings& settings) override;
     Result<void, CaptureError> addOutput(StreamId stream, Executor& executor, FrameOutput output) override;
     void startCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) override;
     void stopCapture(StreamId stream, MainQueue& queue, StreamCompletion completion) override;

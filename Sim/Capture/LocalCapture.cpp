@@ -391,28 +391,28 @@ double LocalCapture::pointPixelScale(WindowNumber window) {
     return scale;
 }
 
-Result<StreamId, CaptureError> LocalCapture::createStream(const StreamSpec& spec) {
-    PlatformCall call(world_, caller_, "capture.stream.create", {{"display", std::to_string(spec.display)}});
+Result<StreamId, CaptureError> LocalCapture::createStream(const StreamSettings& settings) {
+    PlatformCall call(world_, caller_, "capture.stream.create", {{"display", std::to_string(settings.display)}});
     std::string excluded;
-    for (const Pid pid : spec.excludedPids) excluded += (excluded.empty() ? "" : ",") + std::to_string(pid);
+    for (const Pid pid : settings.excludedPids) excluded += (excluded.empty() ? "" : ",") + std::to_string(pid);
     char interval[32];
-    std::snprintf(interval, sizeof interval, "%.6f", spec.minimumFrameInterval);
-    const std::vector<JournalValue> arguments{std::to_string(spec.display), "[" + excluded + "]",
-                                              std::to_string(spec.width), std::to_string(spec.height), interval,
-                                              std::to_string(spec.queueDepth), spec.showsCursor ? "cursor" : "noCursor",
-                                              spec.pixelFormat == StreamSpec::bgraPixelFormat ? "BGRA" : "other"};
+    std::snprintf(interval, sizeof interval, "%.6f", settings.minimumFrameInterval);
+    const std::vector<JournalValue> arguments{std::to_string(settings.display), "[" + excluded + "]",
+                                              std::to_string(settings.width), std::to_string(settings.height), interval,
+                                              std::to_string(settings.queueDepth), settings.showsCursor ? "cursor" : "noCursor",
+                                              settings.pixelFormat == StreamSettings::bgraPixelFormat ? "BGRA" : "other"};
     if (call.hit(FaultEffectKind::error)) {
         call.finish(arguments, "error");
         return captureFailure(call, "");
     }
-    if (spec.width <= 0 || spec.height <= 0 || spec.width > 16384 || spec.height > 16384 || spec.queueDepth < 1 ||
-        spec.pixelFormat != StreamSpec::bgraPixelFormat) {
+    if (settings.width <= 0 || settings.height <= 0 || settings.width > 16384 || settings.height > 16384 || settings.queueDepth < 1 ||
+        settings.pixelFormat != StreamSettings::bgraPixelFormat) {
         call.finish(arguments, "invalid");
         return CaptureError{"The operation couldn't be completed. (invalid configuration)", std::string(captureErrorDomain),
                             -3802};
     }
     const std::uint64_t id = nextStream_++;
-    streams_[id].spec = spec;
+    streams_[id].settings = settings;
     call.finish(arguments, std::to_string(id));
     return StreamId{id};
 }
@@ -444,12 +444,12 @@ void LocalCapture::startCapture(StreamId stream, MainQueue& queue, StreamComplet
         if (found == streams_.end())
             return completion(CaptureError{"The stream is not available", std::string(captureErrorDomain), -3808});
         Stream& started = found->second;
-        const DisplayState* display = world_.display(started.spec.display);
+        const DisplayState* display = world_.display(started.settings.display);
         if (!display) return completion(CaptureError{"The display is not available", std::string(captureErrorDomain), -3815});
         if (started.capturing) return completion(std::nullopt);
         started.capturing = true;
         const double period = display->fps > 0 && std::isfinite(display->fps) ? 1 / display->fps : 1.0 / 60;
-        started.tick = queue.repeating(std::max(period, started.spec.minimumFrameInterval),
+        started.tick = queue.repeating(std::max(period, started.settings.minimumFrameInterval),
                                        [this, alive, id] {
                                            if (*alive) captureFrame(id);
                                        });
@@ -472,7 +472,7 @@ void LocalCapture::stopCapture(StreamId stream, MainQueue& queue, StreamCompleti
             std::lock_guard lock(found->second.backlog->mutex);
             found->second.backlog->frames.clear();
         }
-        displayGone = !world_.display(found->second.spec.display);
+        displayGone = !world_.display(found->second.settings.display);
         if (!error) streams_.erase(found);
     } else if (!error) {
         error = CaptureError{"The stream is not available", std::string(captureErrorDomain), -3808};
@@ -505,8 +505,8 @@ void LocalCapture::captureFrame(std::uint64_t id) {
         frame.attachments = attachments;
     }
     if (shape != "noImage") {
-        auto drawn = renderDisplayFrame(world_, stream.spec.display, stream.spec.width, stream.spec.height,
-                                        stream.spec.excludedPids);
+        auto drawn = renderDisplayFrame(world_, stream.settings.display, stream.settings.width, stream.settings.height,
+                                        stream.settings.excludedPids);
         // A display that went shows nothing more; its stop reports it.
         if (!drawn) return;
         PixelBuffer buffer{drawn->width, drawn->height, drawn->bytesPerRow, nullptr};
@@ -516,7 +516,7 @@ void LocalCapture::captureFrame(std::uint64_t id) {
     {
         std::lock_guard lock(stream.backlog->mutex);
         stream.backlog->frames.push_back(std::move(frame));
-        while (stream.backlog->frames.size() > static_cast<std::size_t>(std::max(1, stream.spec.queueDepth)))
+        while (stream.backlog->frames.size() > static_cast<std::size_t>(std::max(1, stream.settings.queueDepth)))
             stream.backlog->frames.pop_front();
     }
     stream.executor->post([backlog = stream.backlog, output = stream.output] {

@@ -553,8 +553,8 @@ DaemonRoutes::DaemonRoutes() {
     // A stream's frames go back as events of the process, at most 60 a
     // second, each with its rows run-length coded as a panel content's are.
     special("cap.createStream", [](DaemonClient& client, const Json& arguments) -> Json {
-        auto [spec] = remote::decodeArguments<StreamSpec>(arguments);
-        return remote::encode(client.host->capture().createStream(spec));
+        auto [settings] = remote::decodeArguments<StreamSettings>(arguments);
+        return remote::encode(client.host->capture().createStream(settings));
     });
     special("cap.addOutput", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [stream] = remote::decodeArguments<StreamId>(arguments);

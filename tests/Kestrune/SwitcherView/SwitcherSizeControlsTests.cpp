@@ -169,8 +169,9 @@ TEST(SwitcherSizeControls, AHandleDragResizesTheCardAboutItsCentreWithinTheFloor
         EXPECT_EQ(scene.model.cardSizeLimits(), c.caps) << c.what;
         EXPECT_EQ(scene.model.sizePreset(), std::nullopt) << c.what;
         EXPECT_EQ(during, c.cursor) << c.what;
-        if (!c.caps.fullHeight)
+        if (!c.caps.fullHeight) {
             EXPECT_EQ(card->size, (Size{c.caps.width, c.caps.height})) << c.what << ": the card follows";
+        }
         EXPECT_NEAR(card->midX(), 720, 0.5) << c.what << ": about its centre";
         EXPECT_EQ(scene.model.hoverCursor, std::nullopt) << c.what;
         ASSERT_FALSE(scene.cursors.empty()) << c.what;

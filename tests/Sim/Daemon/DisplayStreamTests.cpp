@@ -36,8 +36,8 @@ std::vector<std::string> runStream(ParitySide& side) {
         if (!*answer) return std::string("dropped");
         return **answer ? "error [" + (**answer)->description + "]" : std::string("done");
     };
-    StreamSpec spec{1, {}, 160, 100, 1.0 / 240, 8, false};
-    const auto made = capture.createStream(spec);
+    StreamSettings settings{1, {}, 160, 100, 1.0 / 240, 8, false};
+    const auto made = capture.createStream(settings);
     if (!made.ok()) return {"create error [" + made.error().description + "]"};
     const StreamId stream = made.value();
     auto lane = side.host().executors().spawnThread("stream.test", 0);
