@@ -1,6 +1,7 @@
 #include "Kestrune/Onboarding/SetupGateView.hpp"
 
 #include "Kestrune/Onboarding/GateRowView.hpp"
+#include "Kestrune/Onboarding/OnboardingCard.hpp"
 #include "Kestrune/Views/ViewForm.hpp"
 #include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewPushButton.hpp"
@@ -16,32 +17,7 @@ ViewNode SetupGateView::rowNode(const GateRow& row, const ViewEnvironment& envir
 
 ViewNode SetupGateView::body(const ViewEnvironment& environment) const {
     const ViewPalette palette = ViewPalette::of(environment);
-    ViewNode root;
-    root.kind = ViewNode::Kind::vstack;
-    root.id = "gate";
-    root.alignment = ViewNode::Alignment::topLeading;
-    root.fixedWidth = width;
-    root.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 0, palette.window, std::nullopt, 0, {}});
-
-    ViewNode header;
-    header.kind = ViewNode::Kind::vstack;
-    header.id = "gate.header";
-    header.alignment = ViewNode::Alignment::topLeading;
-    header.fillsWidth = true;
-    header.spacing = 6;
-    header.padding = EdgeInsets{14, 28, 0, 28};
-    ViewNode heading = ViewTextStyle::text("gate.title", title, ViewTextStyle::largeTitle);
-    heading.text->runs.front().weight = FontWeight::semibold;
-    heading.foreground = palette.text;
-    heading.accessibility.label = title;
-    heading.accessibility.traits = {AccessibilityTrait::header};
-    header.children.push_back(std::move(heading));
-    ViewNode lead = ViewTextStyle::text("gate.subtitle", subtitle, ViewTextStyle::body);
-    lead.text->maxWidth = width - 56;
-    lead.text->wraps = true;
-    lead.foreground = palette.secondaryText;
-    header.children.push_back(std::move(lead));
-    root.children.push_back(std::move(header));
+    ViewNode root = onboardingCard("gate", title, subtitle, width, palette);
 
     ViewForm form;
     form.id = "gate.form";
