@@ -37,23 +37,35 @@ bool StrokeMasks::fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, d
     }, clip);
 }
 
+std::optional<DirectTarget> directTarget(cairo_t* cr) {
+    DirectTarget direct;
+    direct.surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(direct.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(direct.surface) != CAIRO_FORMAT_ARGB32)
+        return std::nullopt;
+    double sx = 0, sy = 0;
+    cairo_surface_get_device_scale(direct.surface, &sx, &sy);
+    cairo_surface_get_device_offset(direct.surface, &direct.offsetX, &direct.offsetY);
+    if (sx != 1 || sy != 1 || direct.offsetX != std::floor(direct.offsetX) ||
+        direct.offsetY != std::floor(direct.offsetY))
+        return std::nullopt;
+    cairo_get_matrix(cr, &direct.matrix);
+    const cairo_matrix_t& m = direct.matrix;
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    return direct;
+}
+
 bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha,
                             double strokeWidth, double mostPixels, const std::function<void(cairo_t*)>& paint,
                             const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return false;
-    double sx = 0, sy = 0, ox = 0, oy = 0;
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    if (sx != 1 || sy != 1 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    const auto direct = directTarget(cr);
+    if (!direct) return false;
+    cairo_surface_t* target = direct->surface;
+    const double ox = direct->offsetX, oy = direct->offsetY;
+    const cairo_matrix_t& m = direct->matrix;
     // The pixels the shape may touch, two past its outline (a stroke's half width out).
     const double half = strokeWidth / 2;
     const Rect outer{outline.minX() - half, outline.minY() - half, outline.width() + strokeWidth,

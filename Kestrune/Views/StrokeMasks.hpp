@@ -29,9 +29,23 @@
 #include <unordered_map>
 #include <vector>
 
-typedef struct _cairo_matrix cairo_matrix_t;
+#include <cairo.h>
+
+#include <optional>
 
 namespace kestrune {
+
+/// A target whose pixels a draw may read and write in place: an ARGB32
+/// image at device scale 1 and a whole-pixel offset, drawn on through a
+/// pure scale and translation.
+struct DirectTarget {
+    cairo_surface_t* surface = nullptr;
+    double offsetX = 0;
+    double offsetY = 0;
+    cairo_matrix_t matrix{};
+};
+/// The current target as one; none when it is not.
+std::optional<DirectTarget> directTarget(cairo_t* cr);
 
 class StrokeMasks {
 public:

@@ -224,17 +224,11 @@ Rect maskedRect(const ViewMask& mask, Rect f) {
 // not allow it, nothing drawn.
 bool drawFadedEdges(cairo_t* cr, const Rect& frame, const Rect& reach, bool horizontal, double lead, double trail,
                     const std::function<void()>& draw) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return false;
-    double sx = 0, sy = 0, ox = 0, oy = 0;
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    if (sx != 1 || sy != 1 || ox != std::floor(ox) || oy != std::floor(oy)) return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    const auto direct = directTarget(cr);
+    if (!direct) return false;
+    cairo_surface_t* target = direct->surface;
+    const double ox = direct->offsetX, oy = direct->offsetY;
+    const cairo_matrix_t& m = direct->matrix;
     const Rect drawn = reach.united(frame);
     if (!std::isfinite(drawn.minX()) || !std::isfinite(drawn.minY()) || !std::isfinite(drawn.maxX()) ||
         !std::isfinite(drawn.maxY()))
