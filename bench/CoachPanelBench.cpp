@@ -5,8 +5,10 @@
 // and at most 3×).
 #include "bench/ManagerBenchProcess.hpp"
 
+#include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
 #include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewWindowHost.hpp"
@@ -23,10 +25,12 @@ template <class Loop>
 void withCoach(Loop loop) {
     bench::ManagerBenchProcess process(bench::oneDesktopScenario(1));
     std::shared_ptr<OnboardingBackdrop> backdrop;
-    std::unique_ptr<OnboardingCoordinator> coordinator;
+    std::shared_ptr<OnboardingCoordinator> coordinator;
     process.host->mainQueue().async([&] {
         backdrop = std::make_shared<OnboardingBackdrop>(*process.context);
-        coordinator = std::make_unique<OnboardingCoordinator>(*process.context, backdrop);
+        coordinator = std::make_shared<OnboardingCoordinator>(
+            process.manager, KeybindingStore::create(process.context->sharedConfigStore()),
+            SwitcherController::make(process.context.get()), backdrop);
         CoachModel& model = coordinator->model();
         const std::uint32_t optionCommand = KeyModifiers::optionBit | KeyModifiers::commandBit;
         model.setTitle("Move along the Strip");

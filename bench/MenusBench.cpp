@@ -7,12 +7,14 @@
 #include "Kestrune/MenuBar/MinimapLaneTag.hpp"
 #include "Kestrune/MenuBar/StripMenuEntry.hpp"
 #include "Kestrune/MenuBar/WindowItemMenu.hpp"
+#include "Kestrune/Views/MenuPresenter.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <map>
 #include <string>
 
 namespace menus_bench {
@@ -237,25 +239,25 @@ void BM_MenuBoxReload(benchmark::State& state) {
     }
 }
 
-/// One input change: the model's, the six rows rebuilt and drawn at 2×.
+/// One input change as the open menu shows it: the model's, the rows that
+/// read it built again, and the menu described again with every hosted
+/// row's picture at 2× (drawn again only where it changed).
 void BM_MenuBoxInputChangeRedraw(benchmark::State& state) {
     const TextSystem text;
-    Menu menu;
+    auto menu = std::make_shared<Menu>();
     MenuBox box;
-    box.install(menu, text);
-    std::vector<std::shared_ptr<MenuItem>> rows;
-    for (const auto& item : menu.items())
-        if (item->view()) rows.push_back(item);
-    std::vector<std::unique_ptr<ViewSurface>> surfaces;
-    for (const auto& row : rows) surfaces.push_back(std::make_unique<ViewSurface>(Size{330, row->viewHeight()}, 2));
+    box.install(*menu, text);
+    std::map<const MenuItem*, std::uint64_t> ids;
+    std::uint64_t lastId = 0;
     bool limelight = false;
     box.reload(boxInputs(limelight));
+    benchmark::DoNotOptimize(MenuPresenter::describe(*menu, ids, lastId));
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
         limelight = !limelight;
         box.update(boxInputs(limelight));
-        for (std::size_t i = 1; i < rows.size(); ++i) rows[i]->view()->render(*surfaces[i]);
+        benchmark::DoNotOptimize(MenuPresenter::describe(*menu, ids, lastId));
         CALLGRIND_STOP_INSTRUMENTATION;
     }
 }

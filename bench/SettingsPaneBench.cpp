@@ -2,9 +2,11 @@
 // 16 displays side by side: one reload of its mirrors against one render of
 // the Layout tab's form (goal: a tenth at most), the Minimap tab's rebuild
 // with 16 displays against 4 (its display switches; goal: at most 5×), the
-// General tab's rebuild against the Layout tab's (goal: at most 1.5×), and
-// the fine-tuning rows with 4 or 16 display rows built and laid out (goal:
-// 16 at most 5× 4, and within a tenth of a 120 Hz frame).
+// General tab's rebuild against the Layout tab's (goal: at most 1.5×), the
+// Layout tab's rebuild with 16 displays against 4 (goal: at most 5×, and
+// within a tenth of a 120 Hz frame), and the fine-tuning rows with 4 or 16
+// display rows built and laid out (goal: 16 at most 5× 4, and within a tenth
+// of a 120 Hz frame).
 
 #include "bench/ManagerBenchProcess.hpp"
 
@@ -124,6 +126,23 @@ BENCHMARK(settings_pane_bench::BM_TabRebuild)
     ->Args({static_cast<int>(Tab::minimap), 4})
     ->Args({static_cast<int>(Tab::minimap), 16})
     ->Unit(benchmark::kMicrosecond);
+
+// The Layout tab's rebuild with an orientation picker per display.
+void BM_LayoutPaneBuild(benchmark::State& state) {
+    PaneProcess process(static_cast<int>(state.range(0)));
+    process.onLane([&] {
+        process.model.setTab(Tab::layout);
+        process.view->rebuild();
+        CALLGRIND_ZERO_STATS;
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
+            ++process.pane->refreshTick;
+            process.view->rebuild();
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+    });
+}
+BENCHMARK(settings_pane_bench::BM_LayoutPaneBuild)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // The five fine-tuning rows and a switch per display row, built and laid out.
 void BM_SettingRowsBuild(benchmark::State& state) {

@@ -30,6 +30,14 @@
 // one inside its own desktop of 4 strips of 12 cards, the lane drop decided
 // (`BM_DragInStrips`, within a sixteenth of a 120 Hz frame, 0.52 ms),
 // beside one rebuild of that block (`BM_StripBlockRebuild`).
+//
+// Card size and canvas: one movement of a drag on the card's trailing edge
+// for 8 desktops, the model's size written and the card rebuilt, laid out
+// and rendered at 2× (`BM_ResizeDragMove`, within half a 120 Hz frame,
+// 4.2 ms, beside `BM_CardRebuild`), and one selection followed on the canvas:
+// the board frame looked up, revealed and the camera updated
+// (`BM_CanvasFollowSelection`, at most a hundredth of `BM_CardRebuild`).
+#include "Kestrune/SwitcherView/CardResize.hpp"
 #include "Kestrune/SwitcherView/SwitcherPreferences.hpp"
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/SwitcherView/ToScaleLayouts.hpp"
@@ -41,6 +49,7 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -563,5 +572,48 @@ void BM_StripBlockRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(switcher_views_bench::BM_StripBlockRebuild)->Unit(benchmark::kMicrosecond);
+
+/// One movement of a drag on the card's trailing edge, in and out by turns.
+void BM_ResizeDragMove(benchmark::State& state) {
+    CardBench bench(8);
+    CardResizeDrag drag;
+    const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
+    double step = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        step = step < 40 ? step + 1 : -40;
+        edge.dragChanged(Size{step, 0});
+        bench.host.rebuild();
+        bench.host.render(bench.surface);
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["desktops"] = 8;
+}
+BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->Unit(benchmark::kMicrosecond);
+
+/// The selection followed on the canvas, between a card of the first desktop and one of the last.
+void BM_CanvasFollowSelection(benchmark::State& state) {
+    CardBench bench(8);
+    bench.model.setPresentation(SwitcherPresentation::canvas);
+    bench.host.rebuild();
+    bench.host.rebuild();
+    const std::array<SwitcherItemID, 2> items{SwitcherItemID::window(100), SwitcherItemID::window(100 + 2 * 8 * 6 - 1)};
+    const auto first = bench.model.camera.camera();
+    bench.view.followSelectionOnCanvas(items[1]);
+    if (bench.model.camera.camera().origin == first.origin) {
+        state.SkipWithError("the camera did not follow");
+        return;
+    }
+    std::size_t next = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        bench.view.followSelectionOnCanvas(items[next]);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        next ^= 1;
+    }
+}
+BENCHMARK(switcher_views_bench::BM_CanvasFollowSelection)->Unit(benchmark::kMicrosecond);
 
 }  // namespace switcher_views_bench

@@ -60,7 +60,7 @@ void AppDelegate::wireBridge() {
         std::weak_ptr<WindowManager> manager = self.windowManager;
         self.windowManager->prepareOverview(
             applicationWindows, "bridge", nullptr, std::nullopt,
-            [manager, events = std::move(*events)](OverviewPreparationOutcome outcome) {
+            [manager, events = std::move(*events)](PhysicalOverviewReply outcome) {
                 if (auto strong = manager.lock()) strong->postOverviewShortcut(outcome, events.first, events.second);
             });
     });

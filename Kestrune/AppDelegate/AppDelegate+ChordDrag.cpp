@@ -102,7 +102,7 @@ void AppDelegate::chordDragZoomChanged(bool open) {
         chordDrag->suspended = false;
         chordDrag->publishState();
     }
-    onboarding().noteZoomOverview(open);
+    onboarding().overviewVisibilityChanged(open);
 }
 
 }  // namespace kestrune

@@ -31,7 +31,7 @@ bool onboardingCompleted(const UserDefaults& defaults) {
 
 OnboardingCoordinator& AppDelegate::onboarding() {
     if (!onboarding_) {
-        onboarding_ = std::make_unique<OnboardingCoordinator>(context_, onboardingBackdrop);
+        onboarding_ = std::make_shared<OnboardingCoordinator>(windowManager, keybindings, switcher, onboardingBackdrop);
         onboarding_->onStep = [steps = steps_](const std::string& text) { steps->note(text); };
     }
     return *onboarding_;
@@ -179,8 +179,8 @@ void AppDelegate::openSettings(std::optional<PreferencesWindowController::Tab> t
 }
 
 void AppDelegate::replayTour() {
-    if (onboarding_ && onboarding_->tourActive) {
-        onboarding_->exitTour();
+    if (onboarding_ && onboarding_->active) {
+        onboarding_->stop();
         onboardingBackdrop->hide();
         settings->defaults()->setBool(completedKey, true);
         context_.logger().log(LogLevel::info, "onboarding: exited");
@@ -216,9 +216,6 @@ void AppDelegate::showOnboardingBackdrop(const std::string& where) {
 void AppDelegate::wireOnboardingCallbacks() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     OnboardingCoordinator& coordinator = onboarding();
-    coordinator.onOpenSettings = [weak](PreferencesWindowController::Tab tab) {
-        if (auto self = weak.lock()) self->openSettings(tab);
-    };
     coordinator.setHotkeysSuspended = [weak](bool suspended) {
         auto self = weak.lock();
         if (!self) return;
@@ -252,16 +249,10 @@ void AppDelegate::wireOnboardingCallbacks() {
     menu.onToggleTiling = [weak] {
         if (auto self = weak.lock()) self->setTilingEnabled(self->windowManager->tileHosting.tilingPaused);
     };
-    // Until the tour coordinator gives its own entries: each title, enabled, noting its step when chosen.
     menu.tourItems = [weak] {
-        std::vector<MenuBarController::TourMenuEntry> entries;
         auto self = weak.lock();
-        if (!self || !self->onboarding_) return entries;
-        for (const std::string& title : self->onboarding_->tourMenuItems())
-            entries.push_back({title, true, [weak, title] {
-                                   if (auto owner = weak.lock()) owner->noteStep("OnboardingCoordinator.menuEntry " + title);
-                               }});
-        return entries;
+        if (!self || !self->onboarding_) return std::vector<MenuBarController::TourMenuEntry>{};
+        return self->onboarding_->menuEntries();
     };
 
     CommandBridge& developer = *bridge;

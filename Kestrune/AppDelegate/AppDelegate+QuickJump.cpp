@@ -161,7 +161,7 @@ void AppDelegate::keybindingsChanged() {
     menuBar().refreshKeyEquivalents();
     chordScroll->pushSnapshot();
     chordDrag->publishState();
-    if (onboarding().tourActive) noteStep("OnboardingCoordinator.refreshStep");
+    onboarding().refreshHalfChords();
 }
 
 std::map<WindowNumber, QuickJumpTarget> AppDelegate::utilityJumpTargets(const DisplayInfo& display) {

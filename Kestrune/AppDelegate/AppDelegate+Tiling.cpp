@@ -13,13 +13,6 @@
 
 namespace kestrune {
 
-namespace {
-
-constexpr double overviewTapStopSeconds = 1.0;
-constexpr int overviewTapMinimumMajor = 27;
-
-}  // namespace
-
 void AppDelegate::setTilingEnabled(bool enabled) {
     WindowManager& manager = *windowManager;
     // Only a real change of a started manager.
@@ -147,19 +140,12 @@ void AppDelegate::wireTilingControl() {
     };
 }
 
-void AppDelegate::startPhysicalOverviewTap() {
-    PhysicalOverviewTapState& tap = physicalOverviewTap();
-    if (tap.threadStarted) return;
-    if (context_.host().processInfo().osVersion().major < overviewTapMinimumMajor) return;
-    if (!windowManager->tileHostingAvailable()) return;
-    noteStep("JQX246PhysicalOverviewTap.start");
-    tap.threadStarted = tap.startThread();
-}
+void AppDelegate::startPhysicalOverviewTap() { physicalOverviewTap().start(); }
 
 void AppDelegate::stopPhysicalOverviewTap() {
-    PhysicalOverviewTapState& tap = physicalOverviewTap();
+    JQX246PhysicalOverviewTap& tap = physicalOverviewTap();
     if (!tap.threadStarted) return;
-    if (tap.stopWaiting(overviewTapStopSeconds)) tap.threadStarted = false;
+    if (tap.engine->stop()) tap.threadStarted = false;
     else context_.logger().log(LogLevel::warn, "JQX246-MC physical-key tap did not stop within 1 second");
 }
 

@@ -100,8 +100,8 @@ ControlServer& AppDelegate::controlServer() {
     return *controlServer_;
 }
 
-PhysicalOverviewTapState& AppDelegate::physicalOverviewTap() {
-    if (!physicalOverviewTap_) physicalOverviewTap_.emplace();
+JQX246PhysicalOverviewTap& AppDelegate::physicalOverviewTap() {
+    if (!physicalOverviewTap_) physicalOverviewTap_ = JQX246PhysicalOverviewTap::create(*windowManager);
     return *physicalOverviewTap_;
 }
 

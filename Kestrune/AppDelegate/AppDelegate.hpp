@@ -12,6 +12,7 @@
 #include "Kestrune/Control/ControlEventLog.hpp"
 #include "Kestrune/Diagnostics/CommandBridge.hpp"
 #include "Kestrune/Diagnostics/DiagnosticsExport.hpp"
+#include "Kestrune/MissionControl/JQX246PhysicalOverviewTap.hpp"
 #include "Kestrune/MissionControlLabelOverlay/MissionControlLabelOverlay.hpp"
 #include "Kestrune/Motion/HostGlide.hpp"
 #include "Kestrune/Overlays/BorderController.hpp"
@@ -143,7 +144,7 @@ public:
 
     /// Made on first use, then kept.
     ControlServer& controlServer();
-    PhysicalOverviewTapState& physicalOverviewTap();
+    JQX246PhysicalOverviewTap& physicalOverviewTap();
     EdgeWarpController& edgeWarp();
     EdgeScrollController& edgeScroll();
     MenuBarController& menuBar();
@@ -452,11 +453,11 @@ private:
     std::shared_ptr<StepRecorder> steps_;
     SelfSpawner spawn_;
     std::unique_ptr<ControlServer> controlServer_;
-    std::optional<PhysicalOverviewTapState> physicalOverviewTap_;
+    std::shared_ptr<JQX246PhysicalOverviewTap> physicalOverviewTap_;
     std::shared_ptr<EdgeWarpController> edgeWarp_;
     std::unique_ptr<EdgeScrollController> edgeScroll_;
     std::shared_ptr<MenuBarController> menuBar_;
-    std::unique_ptr<OnboardingCoordinator> onboarding_;
+    std::shared_ptr<OnboardingCoordinator> onboarding_;
     std::unique_ptr<WelcomeWindowController> welcome_;
     std::unique_ptr<SetupGateController> setupGate_;
     std::unique_ptr<PreferencesWindowController> preferences_;

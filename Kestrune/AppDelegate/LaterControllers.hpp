@@ -26,13 +26,4 @@ private:
     std::function<void(const std::string&)> onStep_;
 };
 
-/// The physical overview-key tap: its thread and the bounded stop.
-struct PhysicalOverviewTapState {
-    bool threadStarted = false;
-    /// Stops the engine and waits at most `seconds` for the thread to confirm.
-    std::function<bool(double seconds)> stopWaiting = [](double) { return true; };
-    /// Starts the tap thread once its conditions hold; true when it runs.
-    std::function<bool()> startThread = [] { return true; };
-};
-
 }  // namespace kestrune

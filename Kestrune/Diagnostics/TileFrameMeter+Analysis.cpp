@@ -133,34 +133,58 @@ std::vector<std::string> TileFrameMeter::logEvents(std::span<const Sample> sampl
 std::string TileFrameMeter::hudText(bool permitted, std::span<const Sample> samples, std::span<const Mark> marks,
                                     double now) {
     if (!permitted) return "Frame meter\nneeds Screen Recording";
-    std::vector<const Sample*> moving;
-    for (const Sample& sample : samples)
-        if (sample.complete && sample.shift != 0) moving.push_back(&sample);
+    const auto moves = [](const Sample& sample) { return sample.complete && sample.shift != 0; };
+    // The latest burst, walked back from the last moving frame until a gap of 0.25 s between moving frames.
+    std::size_t at = samples.size();
+    while (at > 0 && !moves(samples[at - 1])) --at;
     std::string text;
-    if (moving.empty()) {
+    if (at == 0) {
         text = "motion  \u2014  (none in last 4 s)";
     } else {
-        // The latest burst: back from the last moving frame until a gap of 0.25 s.
-        std::size_t first = moving.size() - 1;
-        while (first > 0 && moving[first]->time - moving[first - 1]->time < 0.25) --first;
-        const double t0 = moving[first]->time, t1 = moving.back()->time;
+        const double t1 = samples[at - 1].time;
+        double t0 = t1, max = -std::numeric_limits<double>::infinity();
+        std::vector<double> gaps;
+        gaps.reserve(64);
+        for (std::size_t i = at - 1; i > 0;) {
+            --i;
+            if (!moves(samples[i])) continue;
+            if (t0 - samples[i].time >= 0.25) break;
+            const double gap = (t0 - samples[i].time) * 1000;
+            gaps.push_back(gap);
+            max = std::max(max, gap);
+            t0 = samples[i].time;
+        }
         const auto frames = std::count_if(samples.begin(), samples.end(), [&](const Sample& sample) {
             return sample.complete && sample.time >= t0 && sample.time <= t1;
         });
         const double fps = frames >= 3 && t1 > t0 ? static_cast<double>(frames - 1) / (t1 - t0) : 0;
-        std::vector<double> gaps;
-        for (std::size_t i = first + 1; i < moving.size(); ++i)
-            gaps.push_back((moving[i]->time - moving[i - 1]->time) * 1000);
-        std::sort(gaps.begin(), gaps.end());
-        const double p95 = gaps.empty() ? 0 : gaps[static_cast<std::size_t>(static_cast<double>(gaps.size() - 1) * 0.95)];
-        const double max = gaps.empty() ? 0 : gaps.back();
+        // An order statistic, not a sort: a burst of seconds holds hundreds of gaps.
+        double p95 = 0;
+        if (gaps.empty()) {
+            max = 0;
+        } else {
+            const auto rank = gaps.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(gaps.size() - 1) * 0.95);
+            std::nth_element(gaps.begin(), rank, gaps.end());
+            p95 = *rank;
+        }
         const std::string age = now - t1 < 0.3 ? std::string("live") : meterFormat("%.0fs ago", now - t1);
         text = meterFormat("frames %3.0f fps  shift gap p95 %.0f max %.0f ms  %s", fps, p95, max, age.c_str());
     }
+    // Samples in time order (as frames arrive) are timed from the mark's two seconds alone.
+    const bool ordered = std::is_sorted(samples.begin(), samples.end(),
+                                        [](const Sample& a, const Sample& b) { return a.time < b.time; });
+    const auto within = [&](double mark) {
+        if (!ordered) return samples;
+        const auto from = std::partition_point(samples.begin(), samples.end(),
+                                               [&](const Sample& sample) { return sample.time < mark; });
+        const auto to = std::partition_point(from, samples.end(),
+                                             [&](const Sample& sample) { return sample.time - mark < 2; });
+        return samples.subspan(static_cast<std::size_t>(from - samples.begin()), static_cast<std::size_t>(to - from));
+    };
     for (const char* kind : meterKinds) {
         std::optional<Timing> latest;
         for (auto mark = marks.rbegin(); mark != marks.rend() && !latest; ++mark)
-            if (mark->kind == kind) latest = timing(kind, samples, mark->time, now);
+            if (mark->kind == kind) latest = timing(kind, within(mark->time), mark->time, now);
         text += '\n';
         text += latest ? meterFormat("%s respond %4.0f ms  done %4.0f ms", meterKindColumn(kind).c_str(),
                                      latest->respond, latest->done)

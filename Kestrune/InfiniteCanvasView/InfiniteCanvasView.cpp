@@ -61,6 +61,7 @@ ViewNode InfiniteCanvasView::body(Size size) {
     layer.alignment = ViewNode::Alignment::topLeading;
     layer.placedAt = Rect{0, 0, size.width, size.height};
     layer.contentTransform = ViewScaleOffset{shown.scale, origin};
+    layer.transformAnimation = cameraAnimation;
     layer.children.push_back(std::move(content));
     root.children.push_back(std::move(layer));
 

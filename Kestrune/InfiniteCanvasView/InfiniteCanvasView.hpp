@@ -46,6 +46,9 @@ public:
     std::function<ViewNode(double width)> board;
     /// The controls over the board, in the view's coordinates; none: none.
     std::function<ViewNode()> chrome;
+    /// Eases the board from the camera last shown to the one this build
+    /// shows; none: a new camera shows at once.
+    std::optional<ViewAnimation> cameraAnimation;
     /// The board's natural size as it reported it.
     Size boardSize;
     /// The panel the view draws in, which the pointer's reader names.

@@ -199,6 +199,36 @@ void KeybindingStore::saveCustomSnapshot() {
     hasCustomSnapshot_ = true;
 }
 
+KeybindingStore::SnapshotMark KeybindingStore::snapshotMark() const {
+    SnapshotMark mark{customSnapshot_, hasCustomSnapshot_, std::nullopt, std::nullopt, std::nullopt};
+    if (const auto& section = config_->config.keybindings) {
+        mark.custom = section->custom;
+        mark.base = section->customPresetBase;
+        mark.layout = section->customPresetLayout;
+    }
+    return mark;
+}
+
+void KeybindingStore::restore(const std::map<std::string, std::optional<std::vector<KeyChord>>>& entries,
+                              SnapshotMark mark) {
+    announce();
+    for (const auto& [id, chords] : entries) {
+        if (chords) {
+            overrides_[id] = *chords;
+        } else {
+            overrides_.erase(id);
+        }
+    }
+    KeybindingsSection section = config_->config.keybindings.value_or(KeybindingsSection{});
+    section.custom = std::move(mark.custom);
+    section.customPresetBase = mark.base;
+    section.customPresetLayout = mark.layout;
+    config_->config.keybindings = std::move(section);
+    customSnapshot_ = std::move(mark.bindings);
+    hasCustomSnapshot_ = mark.exists;
+    overridesDidChange();
+}
+
 bool KeybindingStore::matchesBuiltInPreset() const {
     const auto& commands = CommandIdentity::all();
     std::vector<std::vector<KeyChord>> effective;

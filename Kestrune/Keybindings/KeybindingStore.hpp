@@ -48,6 +48,20 @@ public:
     bool isCustomized(const CommandIdentity& command) const;
     std::map<KeyChord, std::vector<std::string>> conflicts() const;
 
+    /// The custom snapshot as it stands, in the store and in the configuration.
+    struct SnapshotMark {
+        ChordBindings bindings;
+        bool exists = false;
+        std::optional<ChordMap> custom;
+        std::optional<PresetBaseToken> base;
+        std::optional<PresetLayoutToken> layout;
+    };
+    SnapshotMark snapshotMark() const;
+    /// Puts back what a change that did not hold replaced: each command's
+    /// override entry as it was (none: no entry) and the snapshot as marked,
+    /// stored in one go; onChange once.
+    void restore(const std::map<std::string, std::optional<std::vector<KeyChord>>>& entries, SnapshotMark mark);
+
     void applyPreset(ChordModifierBase base, ChordKeyLayout layout);
     std::optional<ChordPresetChoice> restoreCustomPreset();
     bool matchesBuiltInPreset() const;

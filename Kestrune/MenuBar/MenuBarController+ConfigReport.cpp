@@ -1,5 +1,7 @@
 #include "Kestrune/MenuBar/MenuBarController.hpp"
 
+#include "Kestrune/Shell/FileURL.hpp"
+
 #include "Platform/Defaults/Defaults.hpp"
 
 #include <algorithm>
@@ -15,22 +17,6 @@ namespace {
 
 /// NSApplication.ActivationOptions.activateIgnoringOtherApps.
 constexpr std::uint32_t reportActivation = 1u << 1;
-
-/// A path as a "file://" URL: every byte but the unreserved ones and "/" percent-encoded.
-std::string configFileURL(const std::string& path) {
-    std::string url = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url.push_back(c);
-            continue;
-        }
-        char escape[4];
-        std::snprintf(escape, sizeof escape, "%%%02X", byte);
-        url += escape;
-    }
-    return url;
-}
 
 constexpr SRGBColor rgb255(double red, double green, double blue) { return {red / 255, green / 255, blue / 255, 1}; }
 
@@ -123,7 +109,7 @@ void MenuBarController::openConfigFile() {
     if (!settings || !settings->config()) return;
     const auto path = settings->config()->ensureFileURL();
     if (!path) return;
-    (void)host_.workspace().openURL(configFileURL(*path));
+    (void)host_.workspace().openURL(fileURL(*path));
 }
 
 }  // namespace kestrune

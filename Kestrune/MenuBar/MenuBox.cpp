@@ -140,6 +140,7 @@ std::shared_ptr<MenuItem> MenuBox::hostRow(RowKind kind, std::string title, doub
     // The title names the row in lists; the row draws its own.
     auto item = MenuItem::make(std::move(title));
     item->setView(host, height);
+    hostItems_.push_back(item);
     // The menu neither highlights nor tracks it: the row takes its own clicks.
     item->setEnabled(false);
     return item;
@@ -323,15 +324,37 @@ void MenuBox::setToolTip(MenuItem& item, const std::string& toolTip) {
 void MenuBox::update(const Inputs& inputs) {
     if (lastInputs == inputs) return;
     lastInputs = inputs;
-    if (model->setInputs(inputs)) refreshRows();
+    const Inputs before = model->inputs();
+    if (model->setInputs(inputs)) refreshRows(before);
     apply(inputs);
 }
 
-void MenuBox::refreshRows() {
-    for (const auto& host : hosts_) host->rebuild();
-    if (headerItem) headerItem->changed();
-    for (const auto& item : hostedLayoutRows)
-        if (item->view()) item->changed();
+bool MenuBox::rowReadsChange(RowKind kind, const Inputs& before, const Inputs& after) {
+    const Inputs& a = before;
+    const Inputs& b = after;
+    switch (kind) {
+        case RowKind::header: return a.header != b.header;
+        case RowKind::minimap:
+            return a.paused != b.paused || a.minimapEnabledTargets != b.minimapEnabledTargets ||
+                   a.minimapEnabledDisplays != b.minimapEnabledDisplays || a.displays != b.displays ||
+                   a.minimapMode != b.minimapMode;
+        case RowKind::centering: return a.centering != b.centering;
+        case RowKind::placement: return a.placement != b.placement;
+        case RowKind::floatWindow: return a.paused != b.paused || a.focused != b.focused;
+        case RowKind::limelight: return a.limelight != b.limelight;
+        case RowKind::outline: return a.outline != b.outline;
+    }
+    return true;
+}
+
+void MenuBox::refreshRows(const Inputs& before) {
+    const Inputs& after = model->inputs();
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+        const auto kind = rowKinds.find(hosts_[i].get());
+        if (kind != rowKinds.end() && !rowReadsChange(kind->second, before, after)) continue;
+        hosts_[i]->rebuild();
+        if (const auto item = i < hostItems_.size() ? hostItems_[i].lock() : nullptr) item->changed();
+    }
 }
 
 void MenuBox::apply(const Inputs& inputs) {

@@ -76,6 +76,9 @@ public:
     static inline const std::string outlineHelp = "Draw a coloured outline around the focused window.";
 
     static HeaderContent headerContent(const MenuHeaderState& state);
+    /// Whether the row of `kind` reads an input that differs between the two:
+    /// a change rebuilds and redraws only the rows it touches.
+    static bool rowReadsChange(RowKind kind, const Inputs& before, const Inputs& after);
     static std::string minimapHelp(const Inputs& inputs);
     static std::string floatHelp(const Inputs& inputs);
     /// "Float “" + the title + "”", a title over 28 characters cut to 27 and "…".
@@ -164,8 +167,8 @@ private:
                                       const TextSystem& text);
     std::shared_ptr<MenuItem> makeLayoutItem();
     void apply(const Inputs& inputs);
-    /// The hosted rows draw the model's inputs again.
-    void refreshRows();
+    /// The hosted rows that read what changed since `before` draw the model's inputs again.
+    void refreshRows(const Inputs& before);
     void setTitle(MenuItem& item, const std::string& title);
     void setState(MenuItem& item, MenuItemState state);
     void setEnabled(MenuItem& item, bool enabled);
@@ -173,6 +176,8 @@ private:
 
     std::uint64_t applied_ = 0;
     std::vector<std::shared_ptr<ViewHost>> hosts_;
+    /// The item hosting each of hosts_, in the same order.
+    std::vector<std::weak_ptr<MenuItem>> hostItems_;
     /// What the items' actions hold weakly.
     std::shared_ptr<int> target_ = std::make_shared<int>(0);
     /// What the model holds weakly.

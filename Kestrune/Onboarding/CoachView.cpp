@@ -1,10 +1,10 @@
 #include "Kestrune/Onboarding/CoachView.hpp"
 
 #include "Kestrune/Overlays/Keycap.hpp"
+#include "Kestrune/ShortcutRecorder/ShortcutRecorder.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "Kestrune/Views/ViewFitToWidth.hpp"
 #include "Kestrune/Views/ViewPushButton.hpp"
-#include "Kestrune/Views/ViewShortcutRecorderLeast.hpp"
 #include "Kestrune/Views/ViewSpacer.hpp"
 #include "Kestrune/Views/ViewTextStyle.hpp"
 
@@ -247,7 +247,8 @@ ViewNode CoachView::recordingBlock(const CoachModel::Recording& recording, const
     if (!recording.primary) {
         ShortcutRecorder recorder;
         recorder.id = "coach.recorder";
-        recorder.prompt = "Type a shortcut";
+        recorder.prompt = ShortcutRecorder::tourPrompt;
+        recorder.width = 180;
         recorder.label = "Shortcut for " + recording.actionTitle;
         recorder.height = 32;
         recorder.onCapture = [callback = model.onCapture](const KeyChord& chord, bool fn) {

@@ -7,63 +7,29 @@
 #include <algorithm>
 #include <cmath>
 
-// The coach panel of the tour: its model and window, and where it goes.
+// The coach panel of the tour: its window, its layout and where it goes.
 
 namespace kestrune {
 
-OnboardingCoordinator::OnboardingCoordinator(ProcessContext& context, std::shared_ptr<OnboardingBackdrop> backdrop)
-    : backdrop(std::move(backdrop)),
-      monitor(std::make_shared<GhostKeysMonitor>(context.host().graphics(), context.host().mainQueue())),
-      context_(context) {
-    const std::weak_ptr<OnboardingCoordinator*> weak = self_;
-    // The current half's keycaps follow the keyboard: at most one build a turn however fast it changes.
-    monitor->onChange = [weak] {
-        if (const auto self = weak.lock()) (*self)->rebuildCoachSoon();
-    };
-}
-
-OnboardingCoordinator::~OnboardingCoordinator() {
-    monitor->onChange = {};
-    monitor->stop();
-    panel.reset();
-}
-
-CoachModel& OnboardingCoordinator::model() {
-    if (!model_) {
-        model_ = std::make_unique<CoachModel>(monitor);
-        const std::weak_ptr<OnboardingCoordinator*> weak = self_;
-        model_->willChange.push_back([weak] {
-            if (const auto self = weak.lock()) (*self)->rebuildCoachSoon();
-        });
-    }
-    return *model_;
-}
-
-FinishWindowController& OnboardingCoordinator::finishCard() {
-    if (!finishCard_) finishCard_ = std::make_unique<FinishWindowController>(context_, backdrop);
-    return *finishCard_;
-}
-
-std::optional<DisplayInfo> OnboardingCoordinator::tourDisplay() const { return std::nullopt; }
-
 std::unique_ptr<CoachPanel> OnboardingCoordinator::makeCoachPanel(const CoachView& view) {
-    return std::make_unique<CoachPanel>(context_, [&view](const ViewEnvironment& environment) { return view.body(environment); });
+    return std::make_unique<CoachPanel>(context(), [&view](const ViewEnvironment& environment) { return view.body(environment); });
 }
 
 void OnboardingCoordinator::showCoachPanel() {
+    wireMonitor();
     if (!panel) {
         view_ = std::make_unique<CoachView>(CoachView{model()});
         panel = makeCoachPanel(*view_);
     }
     refreshCoachPanel();
-    context_.host().panels().orderFront(panel->id());
+    context().host().panels().orderFront(panel->id());
 }
 
 void OnboardingCoordinator::refreshCoachPanel() {
     layoutCoachPanel();
-    const std::weak_ptr<OnboardingCoordinator*> weak = self_;
-    context_.host().mainQueue().async([weak] {
-        if (const auto self = weak.lock()) (*self)->layoutCoachPanel();
+    const std::weak_ptr<OnboardingCoordinator> weak = weak_from_this();
+    context().host().mainQueue().async([weak] {
+        if (const auto self = weak.lock()) self->layoutCoachPanel();
     });
 }
 
@@ -71,13 +37,13 @@ void OnboardingCoordinator::layoutCoachPanel() {
     if (!panel || !view_) return;
     ViewWindowHost& content = panel->host();
     const Size fitted = ViewLayout::fittedSize(view_->body(content.environment()),
-                                               Size{CoachView::width, coachMeasureHeight}, context_.textSystem());
+                                               Size{CoachView::width, coachMeasureHeight}, context().textSystem());
     const double h = std::max(coachMinHeight, std::ceil(fitted.height));
     content.resizeContent(Size{CoachView::width, h});
 
     std::optional<Rect> visible;
     if (const auto display = tourDisplay()) visible = display->screen.visibleFrame;
-    Workspace& workspace = context_.host().workspace();
+    Workspace& workspace = context().host().workspace();
     if (!visible)
         if (const auto screen = workspace.mainScreen()) visible = screen->visibleFrame;
     if (!visible) {
@@ -88,7 +54,7 @@ void OnboardingCoordinator::layoutCoachPanel() {
     const Rect& v = *visible;
     const double x = std::max(v.minX(), std::min(v.maxX() - CoachView::width, v.midX() - CoachView::width / 2));
     const double y = std::max(v.minY(), std::min(v.maxY() - h, v.midY() - h / 2));
-    Panels& panels = context_.host().panels();
+    Panels& panels = context().host().panels();
     const Rect frame = panels.frame(panel->id());
     panels.setFrame(panel->id(), Rect{x, y, frame.width(), frame.height()}, true);
 }
@@ -96,12 +62,12 @@ void OnboardingCoordinator::layoutCoachPanel() {
 void OnboardingCoordinator::rebuildCoachSoon() {
     if (rebuildPending_ || !panel) return;
     rebuildPending_ = true;
-    const std::weak_ptr<OnboardingCoordinator*> weak = self_;
-    context_.host().mainQueue().async([weak] {
+    const std::weak_ptr<OnboardingCoordinator> weak = weak_from_this();
+    context().host().mainQueue().async([weak] {
         const auto self = weak.lock();
         if (!self) return;
-        (*self)->rebuildPending_ = false;
-        if (ViewWindowHost* content = (*self)->host()) content->rebuild();
+        self->rebuildPending_ = false;
+        if (ViewWindowHost* content = self->host()) content->rebuild();
     });
 }
 

@@ -80,12 +80,6 @@ ViewNode plainSwitch(const std::string& id, const std::string& title, ViewBindin
     return toggle.node(environment);
 }
 
-template <class E>
-ViewBinding<std::int64_t> tagged(ViewBinding<E> binding) {
-    return {[binding] { return settingsOptionTag(binding.value()); },
-            [binding](std::int64_t tag) { binding.write(static_cast<E>(tag)); }};
-}
-
 ViewPushButton generalButton(std::string id, std::string title, std::function<void()> action) {
     ViewPushButton button;
     button.id = std::move(id);
@@ -227,7 +221,7 @@ ViewNode GeneralSettingsView::appIconOptions(const ViewEnvironment& environment)
     showOn.options = {{settingsOptionTag(AppIconsShowOnToken::current), "Current Desktop"},
                       {settingsOptionTag(AppIconsShowOnToken::all), "All Desktops"},
                       {settingsOptionTag(AppIconsShowOnToken::hover), "On hover"}};
-    showOn.selection = tagged(appIconBinding(AppIconProperties::showOn));
+    showOn.selection = settingsOptionSelection(appIconBinding(AppIconProperties::showOn));
     group.children.push_back(ViewForm::row(prefix + "showOn.row", "Show on", showOn.node(inGroup), inGroup));
 
     // The label shows the stored number as it is; the stepper moves within the range.
@@ -269,7 +263,7 @@ ViewNode GeneralSettingsView::appIconOptions(const ViewEnvironment& environment)
     style.enabled = enabled;
     style.options = {{settingsOptionTag(AppIconsStyleToken::color), "Color"},
                      {settingsOptionTag(AppIconsStyleToken::mono), "Monochrome"}};
-    style.selection = tagged(appIconBinding(AppIconProperties::style));
+    style.selection = settingsOptionSelection(appIconBinding(AppIconProperties::style));
     group.children.push_back(ViewForm::row(prefix + "style.row", "Icon style", style.node(inGroup), inGroup));
     return group;
 }

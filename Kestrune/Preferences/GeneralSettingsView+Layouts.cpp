@@ -73,17 +73,18 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
             break;
         case Tab::layout:
             sections.push_back(headed(prefix + "gaps", "Gaps", gapsRows(environment)));
-            sections.push_back(headed(prefix + "movement", "Movement"));
-            sections.push_back(headed(prefix + "moving", "Moving"));
-            sections.push_back(headed(prefix + "strip", "Strip"));
-            sections.push_back(headed(prefix + "newWindows", "New windows"));
-            sections.push_back(headed(prefix + "displays", "Displays"));
+            sections.push_back(headed(prefix + "movement", "Movement", movementRows(environment)));
+            sections.push_back(headed(prefix + "moving", "Moving", movingRows(environment)));
+            sections.push_back(headed(prefix + "strip", "Strip", stripRows(environment)));
+            sections.push_back(headed(prefix + "newWindows", "New windows", newWindowsRows(environment)));
+            sections.push_back(headed(prefix + "displays", "Displays", layoutDisplaysRows(environment)));
             break;
         case Tab::mouse:
-            sections.push_back(headed(prefix + "screenEdges", "Screen edges"));
-            sections.push_back(headed(prefix + "dragging", "Dragging"));
-            if (displayRows().size() >= 2) sections.push_back(headed(prefix + "displays", "Displays"));
-            sections.push_back(headed(prefix + "gestures", "Gestures"));
+            sections.push_back(headed(prefix + "screenEdges", "Screen edges", screenEdgesRows(environment)));
+            sections.push_back(headed(prefix + "dragging", "Dragging", draggingRows(environment)));
+            if (displayRows().size() >= 2)
+                sections.push_back(headed(prefix + "displays", "Displays", mouseDisplaysRows(environment)));
+            sections.push_back(headed(prefix + "gestures", "Gestures", gesturesRows(environment)));
             break;
         case Tab::focus:
             sections.push_back(headed("limelight", "Limelight"));
@@ -117,8 +118,9 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
             break;
         case Tab::labs: sections.push_back(headed(prefix + "labs", "")); break;
         case Tab::advanced: {
-            sections.push_back(headed(prefix + "configFile", "Config file"));
-            sections.push_back(headed(prefix + "commandLineTool", "Command-line tool"));
+            sections.push_back(headed(prefix + "configFile", "Config file", configFileSection(environment)));
+            sections.push_back(
+                headed(prefix + "commandLineTool", "Command-line tool", commandLineToolRows(environment)));
             sections.push_back(headed(prefix + "fineTuning", "Fine tuning"));
             sections.push_back(headed(prefix + "macOSTweaks", "macOS tweaks"));
             sections.push_back(headed(prefix + "performance", "Performance"));
@@ -138,7 +140,7 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
         }
         case Tab::developer:
             if (context_ && CommandBridge::enabled(context_->host().processInfo().environment()))
-                sections.push_back(headed(prefix + "diagnostics", "Diagnostics"));
+                sections.push_back(headed(prefix + "diagnostics", "Diagnostics", developerDiagnosticsRows(environment)));
             break;
         case Tab::keyboard:
         case Tab::rules:

@@ -24,6 +24,7 @@
 #include "Kestrune/Views/ViewForm.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "Kestrune/Views/ViewStateMap.hpp"
+#include "KestruneControl/Replies/ConfigDiagnostic.hpp"
 #include "Platform/Queue/WorkItem.hpp"
 
 #include <cstdint>
@@ -36,9 +37,12 @@
 
 namespace kestrune {
 
+class CLIInstaller;
+class ConfigStore;
 class PreferencesModel;
 class ProcessContext;
 struct DisplayInfo;
+struct KestruneConfig;
 
 class GeneralSettingsView {
 public:
@@ -166,6 +170,94 @@ public:
 
     // --- The Layout tab's rows.
     std::vector<ViewNode> gapsRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> movementRows(const ViewEnvironment& environment);
+    /// The scroll mode picker only with two or more displays.
+    std::vector<ViewNode> movingRows(const ViewEnvironment& environment);
+    /// "Synced Strips" only with two or more displays.
+    std::vector<ViewNode> stripRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> newWindowsRows(const ViewEnvironment& environment);
+    /// An orientation picker per display, left to right, then the caption.
+    std::vector<ViewNode> layoutDisplaysRows(const ViewEnvironment& environment);
+
+    // --- The Mouse & Trackpad tab's rows.
+    /// Which of the tab's dependent rows show, as the configuration and the displays stand.
+    struct MousePresence {
+        /// "mouse.edge-scroll.enabled" explicitly true.
+        bool speed = false;
+        /// The "Displays" section: two or more displays.
+        bool displays = false;
+        /// "Wrap direction" and the carry switch: "mouse.edge-warp.enabled" explicitly true.
+        bool warpOptions = false;
+        /// The gesture's rows: "mouse.chord-scroll.enabled" not explicitly false.
+        bool gesture = false;
+        /// The navigate sensitivity row: the gesture on and its action `navigate`.
+        bool navigateSensitivity = false;
+        friend bool operator==(const MousePresence&, const MousePresence&) = default;
+    };
+    static MousePresence mousePresence(const KestruneConfig& config, ChordScrollAction action,
+                                       std::size_t displayCount);
+    /// The navigate sensitivity slider for a swipe step: (240 − step) ÷ 200 within 0…1 (NaN: 0).
+    static double navStepSlider(double step);
+    /// The swipe step for a slider value on the 0.01 grid: 240 − 200 × value.
+    static double navStep(double slider);
+    /// Whether the base already holds the modifier's key.
+    static bool zoomModifierConflicts(ChordModifierBase base, ChordScroll::ZoomModifier modifier);
+    /// "Hold ⌥⇧⌘ and scroll to zoom, …", with why Shift stands in when the modifier conflicts.
+    static std::string zoomModifierCaption(ChordModifierBase base, ChordScroll::ZoomModifier current);
+    std::vector<ViewNode> screenEdgesRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> draggingRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> mouseDisplaysRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> gesturesRows(const ViewEnvironment& environment);
+
+    // --- The Advanced tab's "Config file" and "Command-line tool" sections, and the Developer tab.
+    /// What the "Config file" section reads of the store.
+    struct ConfigFileState {
+        std::vector<ConfigDiagnostic> diagnostics;
+        bool runningOnDefaults = false;
+        bool onDiskUnparseable = false;
+        std::optional<std::string> movedAsidePath;
+        static ConfigFileState of(const ConfigStore& store);
+    };
+    /// Which of the section's rows, notes and notice show, in their order.
+    struct ConfigFileRows {
+        bool hasError = false;
+        /// One per error.
+        std::vector<std::string> errorNotes;
+        std::optional<std::string> notice;
+        /// The moved-aside file's full path.
+        std::optional<std::string> movedAside;
+        /// "Warning: " and the text, one per warning.
+        std::vector<std::string> warningNotes;
+        friend bool operator==(const ConfigFileRows&, const ConfigFileRows&) = default;
+    };
+    /// "line L, column C: " before the message, "config parse error: " taken out of it.
+    static std::string diagnosticText(const ConfigDiagnostic& diagnostic);
+    static ConfigFileRows configFileRows(const ConfigFileState& state);
+    std::vector<ViewNode> configFileSection(const ViewEnvironment& environment);
+    void openConfigFile();
+    void revealConfigFile();
+    void reloadConfig();
+    /// Asks first; on "Reset" moves the file aside and runs on defaults, then refreshes every pane.
+    void confirmResetAllSettings();
+
+    /// The command-line tool's row: its text, whether "Install…" shows, the note under it.
+    struct CommandLineToolRow {
+        std::string text;
+        bool installButton = false;
+        std::optional<std::string> note;
+        friend bool operator==(const CommandLineToolRow&, const CommandLineToolRow&) = default;
+    };
+    /// From the installed link path as the user reads it (none: not installed).
+    static CommandLineToolRow cliRow(const std::optional<std::string>& linkPath);
+    std::vector<ViewNode> commandLineToolRows(const ViewEnvironment& environment);
+    /// Starts the install task and returns; nothing while one runs.
+    void installCommandLineTool();
+    /// The installer the section asks; the program's own unless a test set one.
+    std::shared_ptr<CLIInstaller> cliInstaller;
+    /// An install task runs: "Install…" is disabled.
+    bool installingCommandLineTool = false;
+    /// The frame-meter switch, with the command bridge on.
+    std::vector<ViewNode> developerDiagnosticsRows(const ViewEnvironment& environment);
 
     const std::shared_ptr<Settings>& settings() const { return settings_; }
     ProcessContext* context() const { return context_; }

@@ -21,7 +21,7 @@ PreferencesRootView::PreferencesRootView(std::shared_ptr<RulesStore> rulesStore,
       process_(process),
       general_(onSettingsChanged, hooks, model, context),
       rules_(store, onApply, onSettingsChanged),
-      keyboard_(keybindings, hooks, model),
+      keyboard_(keybindings, hooks, model, context),
       permissions_(model, context),
       about_(process) {}
 

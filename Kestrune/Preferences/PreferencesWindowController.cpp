@@ -61,6 +61,12 @@ double paneWidthOf(PanelId panel, Panels& panels) {
     return std::max(0.0, panels.contentRect(panel).width() - PreferencesRootView::sidebarWidth - 1);
 }
 
+/// The keyboard pane's area: the detail less its title bar.
+Size keyboardPaneSizeOf(PanelId panel, Panels& panels) {
+    const Rect content = panels.contentRect(panel);
+    return {paneWidthOf(panel, panels), std::max(0.0, content.height() - PreferencesRootView::titleHeight)};
+}
+
 }  // namespace
 
 const char* PreferencesWindowController::title(Tab tab) { return settingsTabs[static_cast<int>(tab)].title; }
@@ -118,6 +124,8 @@ PreferencesWindowController::PreferencesWindowController(ProcessContext& context
         if (const auto self = weak.lock()) (*self)->hosting_->view().scrollTo(GeneralSettingsView::formID, target);
     };
     pane.paneWidth = paneWidthOf(hosting_->panel(), host.panels());
+    root_->keyboardPane().onStateChange = changed;
+    root_->keyboardPane().paneSize = keyboardPaneSizeOf(hosting_->panel(), host.panels());
     PermissionsSettingsView& permissions = root_->permissionsPane();
     permissions.onStateChange = changed;
     permissions.rowWidth = pane.helpWidth();
@@ -273,6 +281,11 @@ void PreferencesWindowController::republishUtilityWindowNow() {
 void PreferencesWindowController::windowDidResize() {
     GeneralSettingsView& pane = root_->generalPane();
     const double width = paneWidthOf(window(), context_.host().panels());
+    const Size keyboardSize = keyboardPaneSizeOf(window(), context_.host().panels());
+    if (keyboardSize != root_->keyboardPane().paneSize) {
+        root_->keyboardPane().paneSize = keyboardSize;
+        rebuildSoon();
+    }
     if (width != pane.paneWidth) {
         pane.paneWidth = width;
         root_->permissionsPane().rowWidth = pane.helpWidth();

@@ -57,6 +57,19 @@ ViewNode SettingRows::settingSwitch(const std::string& id, const std::string& ti
     return toggle.node(environment);
 }
 
+ViewNode SettingRows::pickerRow(const std::string& id, const std::string& title, const ViewPicker& picker,
+                                const std::string& caption, double width, const ViewEnvironment& environment) {
+    ViewNode row;
+    row.kind = ViewNode::Kind::vstack;
+    row.id = id + ".cell";
+    row.alignment = ViewNode::Alignment::topLeading;
+    row.fillsWidth = true;
+    row.spacing = labelSpacing;
+    row.children.push_back(ViewForm::row(id + ".row", title, picker.node(environment), environment));
+    if (!caption.empty()) row.children.push_back(help(id + ".caption", caption, width, environment));
+    return row;
+}
+
 ViewNode SettingRows::scopePickerRow(const std::string& id, const std::string& title, ViewBinding<MinimapScope> scope,
                                      const std::string& detail, double width, const ViewEnvironment& environment) {
     ViewPicker picker;

@@ -3,7 +3,8 @@
 // Pieces every Settings pane's rows share: the setting label (a title over
 // an 11-point secondary help that wraps within the row and is never cut),
 // the switch that uses it (its title the accessibility label, its help the
-// hint), the scope picker row ("This display" / "All displays" over a help)
+// hint), the picker row (a titled picker over an optional caption), the
+// scope picker row ("This display" / "All displays" over a help)
 // and the Boolean change forwarder. None keeps state. Main thread.
 
 #include "Kestrune/Store/SettingsEnums.hpp"
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace kestrune {
+
+struct ViewPicker;
 
 struct SettingRows {
     /// The help's font size.
@@ -32,6 +35,9 @@ struct SettingRows {
     static ViewNode settingSwitch(const std::string& id, const std::string& title, const std::string& detail,
                                   ViewBinding<bool> isOn, double width, const ViewEnvironment& environment,
                                   bool enabled = true);
+    /// The picker titled `title` over `caption` (none when empty), leading, 3 apart.
+    static ViewNode pickerRow(const std::string& id, const std::string& title, const ViewPicker& picker,
+                              const std::string& caption, double width, const ViewEnvironment& environment);
     /// A picker of the two scopes over its help.
     static ViewNode scopePickerRow(const std::string& id, const std::string& title, ViewBinding<MinimapScope> scope,
                                    const std::string& detail, double width, const ViewEnvironment& environment);

@@ -6,6 +6,31 @@
 
 namespace kestrune {
 
+WindowThumbnailCache::WindowThumbnailCache(ProcessInfo& clock, MainQueue* turns) : clock_(clock), turns_(turns) {
+    if (!turns_) return;
+    woke_ = turns_->addObserver(LoopActivity::afterWaking, [this] {
+        inTurn_ = true;
+        turnTime_.reset();
+    });
+    waits_ = turns_->addObserver(LoopActivity::beforeWaiting, [this] {
+        inTurn_ = false;
+        turnTime_.reset();
+    });
+}
+
+WindowThumbnailCache::~WindowThumbnailCache() {
+    if (!turns_) return;
+    turns_->removeObserver(woke_);
+    turns_->removeObserver(waits_);
+}
+
+double WindowThumbnailCache::lookTime() {
+    // Outside a turn (a caller off the loop) nothing tells when time moved on.
+    if (!inTurn_) return clock_.uptime();
+    if (!turnTime_) turnTime_ = clock_.uptime();
+    return *turnTime_;
+}
+
 void WindowThumbnailCache::store(const Image& image, WindowNumber windowID) {
     entries.insert_or_assign(windowID, Entry{image, CacheEntryMeta{clock_.uptime()}});
     ++captureCount;
@@ -21,7 +46,7 @@ void WindowThumbnailCache::remove(WindowNumber windowID) {
 WindowThumbnailCache::Found WindowThumbnailCache::find(WindowNumber windowID, bool onSpace) {
     const auto found = entries.find(windowID);
     if (found == entries.end()) return {};
-    const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, clock_.uptime(), onSpace,
+    const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, lookTime(), onSpace,
                                                                 freshOnSpace, freshOffSpace, freshOffSpace);
     // A hover asks again and again for the window it shows: already the most recent.
     if (order.empty() || order.back() != windowID) ThumbnailCachePolicy::touch(order, windowID);

@@ -4,10 +4,13 @@
 // pictures, the least recently used window forgotten first, each stamped
 // with the uptime it was stored at, so a lookup tells whether it is stale
 // (older than 15 s on the current Desktop of its display, 30 s elsewhere).
-// Main thread.
+// A hover asks many times a second: within one turn of the main queue the
+// clock is read once for every look (seconds of age do not move within a
+// turn). Main thread.
 
 #include "KestruneRules/Switcher/ThumbnailCachePolicy.hpp"
 #include "Platform/Host/Identifiers.hpp"
+#include "Platform/Queue/MainQueue.hpp"
 #include "Platform/Workspace/Image.hpp"
 
 #include <cstdint>
@@ -45,8 +48,12 @@ public:
         Lookup owned() const { return image ? Lookup{*image, stale} : Lookup{}; }
     };
 
-    /// Pictures are stamped with the process's uptime.
-    explicit WindowThumbnailCache(ProcessInfo& clock) : clock_(clock) {}
+    /// Pictures are stamped with the process's uptime; `turns`: the main
+    /// queue whose turns a look reads that clock once in (none: at each look).
+    explicit WindowThumbnailCache(ProcessInfo& clock, MainQueue* turns = nullptr);
+    ~WindowThumbnailCache();
+    WindowThumbnailCache(const WindowThumbnailCache&) = delete;
+    WindowThumbnailCache& operator=(const WindowThumbnailCache&) = delete;
 
     std::map<WindowNumber, Entry> entries;
     /// Window ids, least recently used first; exactly the keys of `entries`.
@@ -67,7 +74,16 @@ public:
     void clear();
 
 private:
+    /// The uptime a look tests freshness against.
+    double lookTime();
+
     ProcessInfo& clock_;
+    MainQueue* turns_ = nullptr;
+    ObserverId woke_;
+    ObserverId waits_;
+    /// Within a turn, the uptime first read in it.
+    bool inTurn_ = false;
+    std::optional<double> turnTime_;
 };
 
 }  // namespace kestrune

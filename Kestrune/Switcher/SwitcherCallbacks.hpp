@@ -10,6 +10,7 @@
 #include "Kestrune/Groups/WindowGroupMenuActions.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
 #include "Kestrune/MenuBar/StripCenteringMenuState.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/MenuBar/StripMenuState.hpp"
 #include "Kestrune/MenuBar/StripOrderMenuState.hpp"
 #include "Kestrune/Minimap/StripReorderRequest.hpp"
@@ -121,6 +122,9 @@ struct SwitcherCallbacks {
     std::function<void(WindowNumber)> onToggleFloat;
     std::function<void(const RuleOverrideCommand&)> onOverride;
     std::function<std::optional<StripMenuState>(WindowNumber)> stripMenu;
+    /// What the window menus' strip items open (naming, Smart Strip, icon).
+    StripMenuDialogs::AskText askStripText;
+    StripMenuDialogs::PickIcon pickStripIcon;
     std::function<std::optional<StripOrderMenuState>(WindowNumber)> stripOrder;
     /// None where the submenu shows nothing.
     std::function<std::optional<StripCenteringMenuState>(WindowNumber)> stripCentering;

@@ -100,6 +100,15 @@ std::shared_ptr<KeyablePanel> SwitcherController::makePanel(const std::string& d
     root->mouseLocation = [&graphics = host.graphics()]() -> std::optional<Point> {
         return graphics.mouseLocationBottomLeft();
     };
+    root->stripMenuDialogs.askText = [weak](const AlertDescription& alert, const std::string& text,
+                                            const std::string& placeholder) -> std::optional<std::string> {
+        const auto self = weak.lock();
+        return self && self->askStripText ? self->askStripText(alert, text, placeholder) : std::nullopt;
+    };
+    root->stripMenuDialogs.pickIcon = [weak](const std::string& current) -> std::optional<std::string> {
+        const auto self = weak.lock();
+        return self && self->pickStripIcon ? self->pickStripIcon(current) : std::nullopt;
+    };
     auto hosting = std::make_shared<FirstMouseHostingView>(context_->viewCommits(), context_->logger(),
                                                            context_->textSystem(), panel->id(),
                                                            [root](Size size) { return root->body(size); });
@@ -117,6 +126,13 @@ std::shared_ptr<KeyablePanel> SwitcherController::makePanel(const std::string& d
     model.willChange.push_back([weakHosting] {
         if (const auto held = weakHosting.lock()) held->modelWillChange();
     });
+    // The camera is no published property: its changes (a pan, a zoom, the
+    // selection followed) build the panels again all the same.
+    model.camera.onChange = [weak] {
+        if (const auto self = weak.lock())
+            for (const auto& [display, views] : self->panelViews_)
+                if (views.hosting) views.hosting->modelWillChange();
+    };
     panel->onEvent = [weakHosting](const PanelEvent& event) {
         const auto held = weakHosting.lock();
         return held && held->handle(event);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 // The canvas presentation: the board on the zoomable canvas, framed first on
 // the current desktop of the canvas's display, with the header and the status
@@ -35,15 +36,19 @@ ViewNode SwitcherView::canvasContent(Size size) {
     canvas_.homeGeneration = boardFrameGeneration;
     canvas_.onCancel = guarded([](SwitcherView& view) { view.cancelFromCanvas(); });
     // The canvas measures the wrapper; the board inside it names "switcherCard".
+    // The dragged cards lift over the board in its own coordinates, so they
+    // move and zoom with it.
     canvas_.board = [this](double width) {
         boardWidth_ = width;
         ViewNode wrapper;
-        wrapper.kind = ViewNode::Kind::vstack;
+        wrapper.kind = ViewNode::Kind::zstack;
         wrapper.alignment = ViewNode::Alignment::topLeading;
         wrapper.children.push_back(board(true));
+        wrapper.children.push_back(dragLiftOverlay(Size{width, canvas_.boardSize.height}));
         return wrapper;
     };
     canvas_.chrome = [this, size] { return canvasChrome(size); };
+    canvas_.cameraAnimation = std::exchange(easeCamera_, false) ? std::optional(UX::quickEaseOut) : std::nullopt;
     ViewNode content = canvas_.body(size);
     content.watches.push_back({"canvas-selection", canvasSelectionKey(model.selectedID()),
                                guarded([](SwitcherView& view) { view.followSelectionOnCanvas(view.model.selectedID()); })});
@@ -129,7 +134,11 @@ void SwitcherView::followSelectionOnCanvas(const std::optional<SwitcherItemID>& 
     if (!canvasRectUsable(camera.visible) || !(camera.board.width > 0) || !(camera.board.height > 0) ||
         !std::isfinite(camera.board.width) || !std::isfinite(camera.board.height))
         return;
-    camera.updateCamera(InfiniteCanvasCamera::reveal(*rect, camera.camera(), camera.board, camera.visible));
+    const auto next = InfiniteCanvasCamera::reveal(*rect, camera.camera(), camera.board, camera.visible);
+    // The model holds the new camera at once; the board eases to it, unless motion is reduced.
+    if (!reduceMotion && (next.scale != camera.camera().scale || next.origin != camera.camera().origin))
+        easeCamera_ = true;
+    camera.updateCamera(next);
 }
 
 }  // namespace kestrune

@@ -50,9 +50,13 @@ ViewNode SwitcherView::body(Size size) {
     root.watches.push_back({"mode", std::string(SwitcherJump::toString(model.mode())),
                             guarded([](SwitcherView& view) { view.focusedMode = view.model.mode(); })});
     noteSelection();
-    root.children.push_back(model.presentation() == SwitcherPresentation::card ? cardContent(size)
-                                                                                : canvasContent(size));
-    root.children.push_back(dragLiftOverlay(size));
+    // On the canvas the lifted cards lie over the board, inside its layer.
+    if (model.presentation() == SwitcherPresentation::card) {
+        root.children.push_back(cardContent(size));
+        root.children.push_back(dragLiftOverlay(size));
+    } else {
+        root.children.push_back(canvasContent(size));
+    }
     return root;
 }
 

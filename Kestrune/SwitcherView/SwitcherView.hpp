@@ -249,6 +249,8 @@ private:
     bool blockReportsChanged(const ViewPreferences& preferences, bool isCanvas);
 
     InfiniteCanvasView canvas_;
+    /// The camera moved to follow the selection: the next build eases to it.
+    bool easeCamera_ = false;
     /// The resize handles' drags, edges then corners, kept across rebuilds.
     std::array<CardResizeDrag, 8> resizeDrags_;
     ViewImageCache images_;

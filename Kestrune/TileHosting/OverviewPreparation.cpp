@@ -26,8 +26,8 @@ bool OverviewPreparation::needsHandOff() {
 
 void OverviewPreparation::prepare(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
                                   std::optional<std::uint64_t> generation,
-                                  std::function<void(OverviewPreparationOutcome)> completion) {
-    const auto answer = [&completion](OverviewPreparationOutcome outcome) {
+                                  std::function<void(PhysicalOverviewReply)> completion) {
+    const auto answer = [&completion](PhysicalOverviewReply outcome) {
         if (completion) completion(outcome);
     };
     if (!isCurrent) isCurrent = [] { return true; };
@@ -36,12 +36,12 @@ void OverviewPreparation::prepare(bool appExpose, const std::string& source, std
     if (manager_.tileHosting.tileOverviewHeld) {
         const bool showing =
             SpaceCreator::isMissionControlShowing(context) == true || manager_.overviewShieldListed() == true;
-        answer(showing ? OverviewPreparationOutcome::alreadyShowing : OverviewPreparationOutcome::refused);
+        answer(showing ? PhysicalOverviewReply::passThrough : PhysicalOverviewReply::cancel);
         return;
     }
     const bool needed = needsHandOff();
     if (mc.tileRecoveryTask) {
-        answer(needed ? OverviewPreparationOutcome::refused : OverviewPreparationOutcome::ready);
+        answer(needed ? PhysicalOverviewReply::cancel : PhysicalOverviewReply::prepared);
         return;
     }
     const bool handedOff = manager_.handOffHostsToOverview(isCurrent);
@@ -53,22 +53,22 @@ void OverviewPreparation::prepare(bool appExpose, const std::string& source, std
                                                      " kind=" + (appExpose ? "app-expose" : "mission-control"));
             manager_.scheduleTileRecovery(mc.tileOverviewGeneration, false, {});
         }
-        answer(OverviewPreparationOutcome::ready);
+        answer(PhysicalOverviewReply::prepared);
         return;
     }
     if (held) {
         if (generation) mc.physicalOverviewOwner = {*generation, mc.tileOverviewGeneration};
         // The caller hears only once the rollback has run.
         manager_.scheduleTileRecovery(mc.tileOverviewGeneration, true, [completion] {
-            if (completion) completion(OverviewPreparationOutcome::refused);
+            if (completion) completion(PhysicalOverviewReply::cancel);
         });
         return;
     }
-    answer(OverviewPreparationOutcome::refused);
+    answer(PhysicalOverviewReply::cancel);
 }
 
-void OverviewPreparation::postShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp) {
-    if (outcome != OverviewPreparationOutcome::ready) return;
+void OverviewPreparation::postShortcut(PhysicalOverviewReply outcome, Event keyDown, Event keyUp) {
+    if (outcome != PhysicalOverviewReply::prepared) return;
     keyDown.integerFields[eventField::sourceUserData] = ProcessContext::syntheticOverviewMarker;
     keyUp.integerFields[eventField::sourceUserData] = ProcessContext::syntheticOverviewMarker;
     ProcessContext& context = manager_.context();

@@ -7,7 +7,7 @@
 // arms the restore and answers whether the overview may open now. The
 // bridge then opens it by posting the system shortcut. Main thread.
 
-#include "Kestrune/TileHosting/OverviewPreparationOutcome.hpp"
+#include "Kestrune/TileHosting/PhysicalOverviewReply.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 
 #include <cstdint>
@@ -26,8 +26,8 @@ public:
     explicit OverviewPreparation(WindowManager& manager) : manager_(manager) {}
 
     void prepare(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
-                 std::optional<std::uint64_t> generation, std::function<void(OverviewPreparationOutcome)> completion);
-    void postShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
+                 std::optional<std::uint64_t> generation, std::function<void(PhysicalOverviewReply)> completion);
+    void postShortcut(PhysicalOverviewReply outcome, Event keyDown, Event keyUp);
 
     /// A host on a current desktop (or parked for a switch there) that the overview must not show in a container.
     bool needsHandOff();

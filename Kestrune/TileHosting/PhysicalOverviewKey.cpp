@@ -136,10 +136,10 @@ Task<> PhysicalOverviewKey::preparationRun(std::weak_ptr<WindowManager> manager,
     self->missionControl.physicalOverviewPreparationTask.reset();
     if (preparationStillValid(manager, hosts.keys, generation, hosts.displays, isCurrent)) {
         self->prepareOverview(appExpose, physicalKeySource, isCurrent, generation,
-                              [manager, generation, coverReady, completion](OverviewPreparationOutcome outcome) {
+                              [manager, generation, coverReady, completion](PhysicalOverviewReply outcome) {
                                   auto wm = manager.lock();
                                   if (!wm) return;
-                                  if (outcome != OverviewPreparationOutcome::ready || !coverReady)
+                                  if (outcome != PhysicalOverviewReply::prepared || !coverReady)
                                       wm->physicalMissionControlCurtain().cleanUp(wm->context(), generation, false);
                                   if (completion) completion(outcome);
                               });
@@ -151,7 +151,7 @@ Task<> PhysicalOverviewKey::preparationRun(std::weak_ptr<WindowManager> manager,
 
 void PhysicalOverviewKey::cancel(std::uint64_t generation, Completion acknowledge) {
     const auto acknowledgeRefused = [](const Completion& answer) {
-        if (answer) answer(OverviewPreparationOutcome::refused);
+        if (answer) answer(PhysicalOverviewReply::cancel);
     };
     ProcessContext& context = manager_.context();
     MissionControlState& mc = manager_.missionControl;

@@ -12,7 +12,7 @@
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
 #include "Kestrune/ManagedWindow/SpaceKey.hpp"
-#include "Kestrune/TileHosting/OverviewPreparationOutcome.hpp"
+#include "Kestrune/TileHosting/PhysicalOverviewReply.hpp"
 #include "KestruneRules/Geometry/Geometry.hpp"
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Queue/Task.hpp"
@@ -31,7 +31,7 @@ struct TileHost;
 
 class PhysicalOverviewKey {
 public:
-    using Completion = std::function<void(OverviewPreparationOutcome)>;
+    using Completion = std::function<void(PhysicalOverviewReply)>;
     using IsCurrent = std::function<bool()>;
     /// When a click's provisional exit cover is settled.
     static constexpr double selectionRollbackSeconds = 0.75;

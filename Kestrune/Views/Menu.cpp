@@ -1,5 +1,8 @@
 #include "Kestrune/Views/Menu.hpp"
 
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+
 #include <algorithm>
 
 namespace kestrune {
@@ -125,7 +128,31 @@ void MenuItem::setImage(std::shared_ptr<const DrawnImage> image) {
 void MenuItem::setView(std::shared_ptr<ViewHost> view, double height) {
     view_ = std::move(view);
     viewHeight_ = height;
+    rowSurface_.reset();
+    rowPicture_.reset();
     changed();
+}
+
+std::optional<Image> MenuItem::rowPicture() {
+    if (!view_ || viewHeight_ <= 0) return std::nullopt;
+    const Size size{view_->tree().frame.size.width, viewHeight_};
+    if (!(size.width > 0)) return std::nullopt;
+    // Taken every time, so that the next answers what changed since this draw.
+    std::optional<std::vector<Rect>> damage = view_->takeDamage();
+    if (!rowSurface_ || rowSurface_->size() != size) {
+        rowSurface_ = std::make_unique<ViewSurface>(size, 2);
+        damage.reset();
+    }
+    std::vector<ViewSurface::PixelRect> region;
+    if (damage) {
+        for (const Rect& rect : *damage)
+            if (const auto pixels = rowSurface_->pixelsOf(rect); !pixels.empty()) region.push_back(pixels);
+        if (region.empty() && rowPicture_) return rowPicture_;
+    }
+    if (!damage || region.empty()) region = {ViewSurface::PixelRect{0, 0, rowSurface_->pixelWidth(), rowSurface_->pixelHeight()}};
+    rowSurface_->redraw(region, [view = view_.get()](cairo_t* cr) { view->draw(cr); });
+    rowPicture_ = rowSurface_->image();
+    return rowPicture_;
 }
 
 Menu::~Menu() {

@@ -12,6 +12,7 @@
 
 #include "Kestrune/Views/DrawnImage.hpp"
 #include "Platform/Panels/PopUpMenu.hpp"
+#include "Platform/Workspace/Image.hpp"
 
 #include <any>
 #include <cstdint>
@@ -25,6 +26,7 @@ namespace kestrune {
 
 class Menu;
 class ViewHost;
+class ViewSurface;
 
 /// NSMenuDelegate: told as its menu opens and after it closes.
 class MenuDelegate {
@@ -93,6 +95,11 @@ public:
     const std::shared_ptr<ViewHost>& view() const { return view_; }
     double viewHeight() const { return viewHeight_; }
     void setView(std::shared_ptr<ViewHost> view, double height);
+    /// The hosted row's picture at 2 pixels a point, as a whole draw makes
+    /// it: only where the view draws otherwise than at the last call is
+    /// drawn again (all of it the first time and at a new size). None
+    /// without a row. The row's only damage reader.
+    std::optional<Image> rowPicture();
     /// The menu holding it; nullptr while in none.
     Menu* menu() const { return menu_; }
     /// Tells its menu it changed (a hosted row that draws anew).
@@ -119,6 +126,9 @@ private:
     std::shared_ptr<const DrawnImage> image_;
     std::shared_ptr<ViewHost> view_;
     double viewHeight_ = 0;
+    /// The row as last drawn, and its picture then.
+    std::unique_ptr<ViewSurface> rowSurface_;
+    std::optional<Image> rowPicture_;
     Menu* menu_ = nullptr;
 };
 

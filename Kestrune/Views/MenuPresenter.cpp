@@ -2,23 +2,8 @@
 
 #include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
-#include "Kestrune/Views/ViewSurface.hpp"
 
 namespace kestrune {
-
-namespace {
-
-/// A hosted row's picture at 2 pixels a point.
-std::optional<Image> menuRowPicture(const MenuItem& item) {
-    if (!item.view() || item.viewHeight() <= 0) return std::nullopt;
-    const Size size{item.view()->tree().frame.size.width, item.viewHeight()};
-    if (!(size.width > 0)) return std::nullopt;
-    ViewSurface surface(size, 2);
-    item.view()->render(surface);
-    return surface.image();
-}
-
-}  // namespace
 
 MenuPresenter::MenuPresenter(Host& host) : host_(host), self_(std::make_shared<MenuPresenter*>(this)) {
     turnEnd_ = host_.mainQueue().addObserver(LoopActivity::beforeWaiting, [this] { resend(); });
@@ -54,7 +39,7 @@ MenuDescription MenuPresenter::describe(const Menu& menu, std::map<const MenuIte
         shown.toolTip = item->toolTip();
         shown.isAlternate = item->isAlternate();
         shown.sectionHeader = item->isSectionHeader();
-        if (const auto picture = menuRowPicture(*item))
+        if (const auto picture = item->rowPicture())
             shown.row = MenuHostedRow{*picture, item->viewHeight(), item->title()};
         if (item->submenu()) shown.submenu = describe(*item->submenu(), ids, lastId).items;
         description.items.push_back(std::move(shown));

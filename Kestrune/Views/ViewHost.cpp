@@ -107,6 +107,17 @@ void hoverPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>
     for (const auto& child : placed.children) hoverPath(child, inner, path);
 }
 
+// The nodes a wheel may scroll under the pointer: what shows and takes the
+// pointer, with what it holds; a hidden layer stacked above (a kept pane
+// behind the one shown) takes no wheel.
+void wheelPath(const PlacedNode& placed, Point p, std::vector<const PlacedNode*>& path) {
+    if (!placed.node || !placed.frame.contains(p) || !insideHitShape(placed, p)) return;
+    if (!placed.node->allowsHitTesting || placed.node->opacity <= 0) return;
+    path.push_back(&placed);
+    const Point inner = intoContent(placed, p);
+    for (const auto& child : placed.children) wheelPath(child, inner, path);
+}
+
 // The fraction of the way a curve has come after `elapsed` seconds (past its
 // delay); a spring may overshoot 1.
 double curveFraction(const ViewAnimation& timing, double elapsed) {
@@ -229,6 +240,11 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
             // No animation any more: the offset shows as it is.
             offsets_.erase(node.id);
         }
+        // A node's first transform shows at once; a later one eases from what
+        // shows when the node asks for it then (applyTransformEases).
+        if (node.contentTransform)
+            transforms_.try_emplace(node.id, TransformEase{*node.contentTransform, *node.contentTransform, now_(),
+                                                           ViewAnimation{ViewAnimation::Curve::linear, 0}});
         if (node.onDisappear) disappearing_[node.id] = node.onDisappear;
         if (!node.observes.empty()) {
             auto& heard = observed_[node.id];
@@ -340,6 +356,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     auto root = std::make_unique<ViewNode>(build_());
     if (!scrollEases_.empty()) stepScrollEases();
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
+    if (!transforms_.empty()) applyTransformEases(*root, true);
     placed_ = ViewLayout::layout(*root, width_, text_);
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
@@ -357,6 +374,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     keepSeen(scales_, seen);
     keepSeen(shifts_, seen);
     keepSeen(offsets_, seen);
+    keepSeen(transforms_, seen);
     // A node that left the tree is told so after the update, and what it heard goes.
     for (auto it = disappearing_.begin(); it != disappearing_.end();) {
         if (std::binary_search(seen.begin(), seen.end(), std::string_view(it->first))) {
@@ -629,6 +647,49 @@ bool ViewHost::stepScrollEases() {
     return !scrollEases_.empty();
 }
 
+namespace {
+
+bool transformFinite(const ViewScaleOffset& t) {
+    return t.scale > 0 && std::isfinite(t.scale) && std::isfinite(t.offset.x) && std::isfinite(t.offset.y);
+}
+
+}  // namespace
+
+ViewScaleOffset ViewHost::presentedTransform(const TransformEase& ease) const {
+    if (!transformEasing(ease)) return ease.to;
+    const double t = curveFraction(ease.timing, now_() - ease.start - std::max(0.0, ease.timing.delay));
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return {mix(ease.from.scale, ease.to.scale), {mix(ease.from.offset.x, ease.to.offset.x), mix(ease.from.offset.y, ease.to.offset.y)}};
+}
+
+bool ViewHost::transformEasing(const TransformEase& ease) const {
+    return !(ease.from == ease.to) && ease.timing.duration > 0 &&
+           now_() < ease.start + std::max(0.0, ease.timing.delay) + curveLength(ease.timing, 1);
+}
+
+void ViewHost::applyTransformEases(ViewNode& node, bool retarget) {
+    if (node.kept) return;
+    if (node.contentTransform && !node.id.empty())
+        if (const auto found = transforms_.find(node.id); found != transforms_.end()) {
+            TransformEase& ease = found->second;
+            const ViewScaleOffset target = *node.contentTransform;
+            if (retarget && !(ease.to == target)) {
+                const ViewScaleOffset from = presentedTransform(ease);
+                // What is no transform to draw through shows at once.
+                const bool eases = node.transformAnimation && node.transformAnimation->duration > 0 &&
+                                   transformFinite(from) && transformFinite(target);
+                ease = eases ? TransformEase{from, target, now_(), *node.transformAnimation, false}
+                             : TransformEase{target, target, now_(), ViewAnimation{ViewAnimation::Curve::linear, 0}};
+            }
+            node.contentTransform = presentedTransform(ease);
+            if (!transformEasing(ease)) {
+                ease.from = ease.to;
+                ease.settled = true;
+            }
+        }
+    for (auto& child : node.children) applyTransformEases(child, retarget);
+}
+
 bool ViewHost::isAnimating() const {
     const auto running = [&](const auto& entry) {
         const auto& a = entry.second;
@@ -642,7 +703,9 @@ bool ViewHost::isAnimating() const {
         const auto& a = entry.second;
         return !(a.from == a.to) && a.timing.duration > 0 && now_() < a.start + std::max(0.0, a.timing.delay) + a.timing.duration;
     });
-    return scaling || shifting || styling || !scrollEases_.empty() ||
+    const bool transforming =
+        std::any_of(transforms_.begin(), transforms_.end(), [&](const auto& entry) { return transformEasing(entry.second); });
+    return scaling || shifting || styling || transforming || !scrollEases_.empty() ||
            std::any_of(pops_.begin(), pops_.end(), [&](const auto& entry) { return popRunning(entry.second); });
 }
 
@@ -668,6 +731,9 @@ std::vector<ViewPaint> ViewHost::shownRecord() const { return paintRecord(placed
 std::optional<std::vector<Rect>> ViewHost::takeDamage() {
     // An eased scroll moves the layout: each frame of it is built anew.
     if (!scrollEases_.empty()) rebuild();
+    // An eased transform moves no layout: the nodes as built show it further along.
+    if (root_ && std::any_of(transforms_.begin(), transforms_.end(), [](const auto& entry) { return !entry.second.settled; }))
+        applyTransformEases(*root_, false);
     // Into the room of the record before last: a panel's record is too large to make anew each frame.
     paintRecord(placed_, presenters(), spareRecord_);
     auto region = drawnRecord_ ? changedRegion(*drawnRecord_, spareRecord_) : std::nullopt;
@@ -948,7 +1014,7 @@ bool ViewHost::performAccessibilityDefault(const std::string& identifier) {
 
 bool ViewHost::scroll(const PanelScrollEvent& event) {
     std::vector<const PlacedNode*> path;
-    hoverPath(placed_, event.location, path);
+    wheelPath(placed_, event.location, path);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const PlacedNode& placed = **it;
         if ((!placed.node->scrollsHorizontally && !placed.node->scrollsVertically) || placed.node->id.empty()) continue;

@@ -237,6 +237,22 @@ private:
     bool applyScrollRequests();
     /// The eased offsets as they show now; true while one still moves.
     bool stepScrollEases();
+    /// Content transforms of nodes with a transform animation, by id: the
+    /// one last shown easing to the one the node asks for.
+    struct TransformEase {
+        ViewScaleOffset from;
+        ViewScaleOffset to;
+        double start = 0;
+        ViewAnimation timing;
+        /// The nodes as built show `to`.
+        bool settled = true;
+    };
+    std::map<std::string, TransformEase> transforms_;
+    ViewScaleOffset presentedTransform(const TransformEase& ease) const;
+    bool transformEasing(const TransformEase& ease) const;
+    /// Sets the transforms of the tree's eased nodes to what shows now;
+    /// `retarget`: the tree is new, its transforms are the targets.
+    void applyTransformEases(ViewNode& node, bool retarget);
     /// Where each timeline in the tree started: the host's clock and the wall clock then.
     struct TimelineStart {
         double now = 0;

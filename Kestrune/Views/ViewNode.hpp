@@ -418,6 +418,10 @@ struct ViewNode {
     bool clipAliased = false;
     /// The children drawn and hit through this scale and offset.
     std::optional<ViewScaleOffset> contentTransform;
+    /// On a node with an id, eases its children's drawing and hits from the
+    /// transform last shown to a new `contentTransform` given with it;
+    /// absent: a change shows at once.
+    std::optional<ViewAnimation> transformAnimation;
 
     // Windows of the program: lifecycle, subscriptions, controls and focus.
     /// Runs after the update in which the last node of this id left the tree.

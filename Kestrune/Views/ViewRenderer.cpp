@@ -725,6 +725,19 @@ void collectImages(const PlacedNode& placed, std::vector<std::shared_ptr<const s
 
 bool wholeNumber(double value) { return std::isfinite(value) && value == std::round(value); }
 
+// Whether what a subtree drew with its origin at `last` (device pixels) is
+// what it draws now with its origin at (ox, oy), under a matrix of the same
+// scale: at the very same place, or moved by whole pixels from whole pixels
+// under a whole scale and no fraction of a pixel in the matrix. Elsewhere the
+// same fraction of a pixel is the same only up to the rounding of the sums
+// that make each coordinate inside, and a glyph or an edge that lies on a
+// pixel's boundary rounds either way (a lifted tile dragged to another lane).
+bool samePixelPhase(const cairo_matrix_t& m, double ox, double oy, Point last) {
+    if (ox == last.x && oy == last.y) return true;
+    return wholeNumber(m.xx) && wholeNumber(m.yy) && wholeNumber(m.x0) && wholeNumber(m.y0) && wholeNumber(ox) &&
+           wholeNumber(oy) && wholeNumber(last.x) && wholeNumber(last.y);
+}
+
 std::optional<ViewSurface::PixelRect> keptBox(cairo_t* cr, double x0, double y0, double x1, double y1,
                                               const DrawPass& pass);
 
@@ -873,8 +886,7 @@ void drawStraight(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixe
     const ViewGroupCache::Straight* last = pass.groups->findStraight(node.id);
     // The same shapes at the same size and pixel phase: only where it lands may differ.
     const bool same = last && !last->subtree && last->size == placed.frame.size && last->scaleX == m.xx &&
-                      last->scaleY == m.yy &&
-                      wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
+                      last->scaleY == m.yy && samePixelPhase(m, ox, oy, last->origin) &&
                       last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
                       last->height == box.y1 - box.y0 && last->backgrounds == backgrounds &&
                       last->overlays == overlays;
@@ -973,7 +985,7 @@ void drawSubtree(cairo_t* cr, const PlacedNode& placed, const ViewSurface::Pixel
                                    last->stillSize == still->frame.size
                              : !last->still && last->record == record);
     const bool same = told && last->inherited == foreground && last->scaleX == m.xx && last->scaleY == m.yy &&
-                      wholeNumber(ox - last->origin.x) && wholeNumber(oy - last->origin.y) &&
+                      samePixelPhase(m, ox, oy, last->origin) &&
                       last->boxOffset == Point{box.x0 - ox, box.y0 - oy} && last->width == box.x1 - box.x0 &&
                       last->height == box.y1 - box.y0;
     if (same && holdsPixels(cr, box, last->under)) {
@@ -1056,8 +1068,8 @@ void drawGroup(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPas
         const bool same = kept && (still ? kept->still == still->kept && kept->node == &node &&
                                                kept->within == within && kept->stillSize == still->frame.size
                                          : !kept->still && kept->record == record);
-        if (same && kept->scaleX == m.xx && kept->scaleY == m.yy && wholeNumber(ox - kept->origin.x) &&
-            wholeNumber(oy - kept->origin.y) && kept->inherited == foreground) {
+        if (same && kept->scaleX == m.xx && kept->scaleY == m.yy && samePixelPhase(m, ox, oy, kept->origin) &&
+            kept->inherited == foreground) {
             const double dx = ox - kept->origin.x, dy = oy - kept->origin.y;
             const auto box = compositeBox(cr, kept->surface.get(), dx, dy, pass);
             std::vector<std::uint32_t> under;

@@ -27,6 +27,8 @@ std::optional<std::string> glyph(const std::string& name) {
         {"macwindow.on.rectangle", "\u2750"},
         // A window card's minimized mark; a preview's "last seen" badge (a dial).
         {"minus.circle.fill", "\u2296"}, {"clock", "\u25F7"},
+        // The keyboard pane's add and remove buttons.
+        {"plus.circle", "\u2295"}, {"xmark.circle.fill", "\u2297"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -14,10 +14,10 @@ bool WindowManager::handOffHostsToOverview(const std::function<bool()>& isCurren
 bool WindowManager::isOverviewCandidate(WindowNumber window) { return OverviewHandOff(*this).isCandidate(window); }
 void WindowManager::prepareOverview(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
                                     std::optional<std::uint64_t> generation,
-                                    std::function<void(OverviewPreparationOutcome)> completion) {
+                                    std::function<void(PhysicalOverviewReply)> completion) {
     OverviewPreparation(*this).prepare(appExpose, source, std::move(isCurrent), generation, std::move(completion));
 }
-void WindowManager::postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp) {
+void WindowManager::postOverviewShortcut(PhysicalOverviewReply outcome, Event keyDown, Event keyUp) {
     OverviewPreparation(*this).postShortcut(outcome, std::move(keyDown), std::move(keyUp));
 }
 

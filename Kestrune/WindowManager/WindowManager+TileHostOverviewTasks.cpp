@@ -31,12 +31,12 @@ Task<> WindowManager::physicalExitFadeRun(std::weak_ptr<WindowManager> manager, 
     return ReactiveOverviewEntry::physicalExitFadeRun(std::move(manager), tap);
 }
 void WindowManager::handlePhysicalOverviewShortcut(bool appExpose, std::uint64_t generation,
-                                                   std::function<void(OverviewPreparationOutcome)> completion,
+                                                   std::function<void(PhysicalOverviewReply)> completion,
                                                    std::function<bool()> isCurrent) {
     PhysicalOverviewKey(*this).shortcut(appExpose, generation, std::move(completion), std::move(isCurrent));
 }
 void WindowManager::handlePhysicalOverviewCancel(std::uint64_t generation,
-                                                 std::function<void(OverviewPreparationOutcome)> acknowledge) {
+                                                 std::function<void(PhysicalOverviewReply)> acknowledge) {
     PhysicalOverviewKey(*this).cancel(generation, std::move(acknowledge));
 }
 void WindowManager::handlePhysicalTriggerPosted(std::uint64_t generation) {

@@ -50,7 +50,7 @@ void WindowManager::makeSubControllers(const Settings& settings) {
     desktopNames = std::make_shared<DesktopNamesStore>(context_);
     windowCaptureService_ = std::make_unique<WindowCaptureService>(host.capture(), host.mainQueue(), context_.benchSwitches(),
                                                                   context_.logger(), host.graphics());
-    thumbnailCache_ = std::make_unique<WindowThumbnailCache>(host.processInfo());
+    thumbnailCache_ = std::make_unique<WindowThumbnailCache>(host.processInfo(), &host.mainQueue());
 
     ProcessInfo& info = host.processInfo();
     ProcessContext& context = context_;

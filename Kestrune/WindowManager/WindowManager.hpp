@@ -59,7 +59,7 @@
 #include "Kestrune/Store/Settings.hpp"
 #include "Kestrune/AXPrivate/RemoteToken.hpp"
 #include "Kestrune/TileHosting/HostedNativeWrite.hpp"
-#include "Kestrune/TileHosting/OverviewPreparationOutcome.hpp"
+#include "Kestrune/TileHosting/PhysicalOverviewReply.hpp"
 #include "Platform/Graphics/SyntheticEvent.hpp"
 #include "Kestrune/TileHosting/OwnedTileHostLedger.hpp"
 #include "Kestrune/TileHosting/TileAdmission.hpp"
@@ -2379,9 +2379,9 @@ public:
     /// completion hears the outcome once.
     void prepareOverview(bool appExpose, const std::string& source, std::function<bool()> isCurrent,
                          std::optional<std::uint64_t> generation,
-                         std::function<void(OverviewPreparationOutcome)> completion);
+                         std::function<void(PhysicalOverviewReply)> completion);
     /// Posts the shortcut's key-down now and its key-up 0.04 s later, marked as the program's own.
-    void postOverviewShortcut(OverviewPreparationOutcome outcome, Event keyDown, Event keyUp);
+    void postOverviewShortcut(PhysicalOverviewReply outcome, Event keyDown, Event keyUp);
     /// The recovery task: waits, then restores the episode once Mission Control has gone.
     static Task<> tileRecoveryRun(std::weak_ptr<WindowManager> manager, std::int64_t generation);
     /// Waits for Mission Control to go, restores the episode's hosts and ends the episode.
@@ -2400,10 +2400,10 @@ public:
     /// cancel (acknowledged `refused`), the replayed trigger, and Escape and
     /// clicks while Mission Control shows (`time` in system uptime).
     void handlePhysicalOverviewShortcut(bool appExpose, std::uint64_t generation,
-                                        std::function<void(OverviewPreparationOutcome)> completion,
+                                        std::function<void(PhysicalOverviewReply)> completion,
                                         std::function<bool()> isCurrent);
     void handlePhysicalOverviewCancel(std::uint64_t generation,
-                                      std::function<void(OverviewPreparationOutcome)> acknowledge);
+                                      std::function<void(PhysicalOverviewReply)> acknowledge);
     void handlePhysicalTriggerPosted(std::uint64_t generation);
     void handlePhysicalEscape();
     void handlePhysicalWindowClick(Point point, double time);

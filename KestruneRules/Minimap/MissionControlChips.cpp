@@ -14,6 +14,18 @@ bool finiteRect(const Rect& r) {
 
 bool usableChipTile(const Rect& r) { return finiteRect(r) && r.size.width >= 0 && r.size.height >= 0; }
 
+// A thumbnail read back from another process carries rounding (from macOS 27
+// its centre is turned back into an origin, a few ulps off): it counts as
+// inside the visible row unless it leaves it by a visible amount. An empty
+// row holds nothing.
+constexpr double chipRowSlack = 0.5;
+
+bool insideVisibleRow(const Rect& row, const Rect& tile) {
+    if (row.size.width <= 0 || row.size.height <= 0) return false;
+    return tile.minX() >= row.minX() - chipRowSlack && tile.minY() >= row.minY() - chipRowSlack &&
+           tile.maxX() <= row.maxX() + chipRowSlack && tile.maxY() <= row.maxY() + chipRowSlack;
+}
+
 }  // namespace
 
 Rect MissionControlChips::tileFrame(const Rect& axFrame, bool positionIsCenter) {
@@ -49,7 +61,7 @@ std::vector<MissionControlChips::Chip> MissionControlChips::chips(const std::vec
     for (std::size_t i = 0; i < count; ++i) {
         const Rect& tile = tileFrames[i];
         if (!usableChipTile(tile)) continue;
-        if (bounds && !bounds->contains(tile)) continue;
+        if (bounds && !insideVisibleRow(*bounds, tile)) continue;
         std::optional<std::string> label = name(spaceIDs[i]);
         if (!label || label->empty()) continue;
         result.push_back(Chip{std::move(*label), chipRect(tile)});

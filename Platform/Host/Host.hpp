@@ -16,6 +16,7 @@
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/HotKeys/HotKeys.hpp"
 #include "Platform/KeyboardLayouts/KeyboardLayouts.hpp"
+#include "Platform/LanguageModel/LanguageModel.hpp"
 #include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Panels/Panels.hpp"
@@ -68,6 +69,8 @@ public:
     virtual ScreenCapture& capture() = 0;
     /// The main application's login item (ServiceManagement).
     virtual LoginItems& loginItems() = 0;
+    /// The on-device language model (FoundationModels).
+    virtual LanguageModel& languageModel() = 0;
     /// The update framework.
     virtual Updates& updates() = 0;
     /// Brightness 0 for windows, said from a fatal-signal handler (the

@@ -129,6 +129,16 @@ struct AlertAccessory {
     friend bool operator==(const AlertAccessory&, const AlertAccessory&) = default;
 };
 
+/// What one alert button answers to besides a click (NSButton.keyEquivalent
+/// and hasDestructiveAction). A button given by its title alone keeps the
+/// platform's rule: the first answers Return, the others no key.
+struct AlertButtonRole {
+    /// "\r" for Return, "\x1b" for Escape; empty: no key.
+    std::string keyEquivalent;
+    bool destructive = false;
+    friend bool operator==(const AlertButtonRole&, const AlertButtonRole&) = default;
+};
+
 /// One modal alert: its texts and its buttons, the first being the default,
 /// and the text field or the drawn accessory when it has one.
 struct AlertDescription {
@@ -138,6 +148,8 @@ struct AlertDescription {
     std::vector<std::string> buttons;
     std::optional<AlertTextField> textField;
     std::optional<AlertAccessory> accessory = std::nullopt;
+    /// Button by button, from the first; a button past the list keeps the platform's rule.
+    std::vector<AlertButtonRole> buttonRoles = {};
     friend bool operator==(const AlertDescription&, const AlertDescription&) = default;
 };
 
@@ -211,6 +223,10 @@ public:
     /// place), or another response when it ended without one, with the
     /// text field's text whatever the button.
     virtual AlertAnswer runAlert(const AlertDescription& alert) = 0;
+    /// NSButton.performClick on button `index` (from 0) of the alert this
+    /// process runs now, from inside its modal loop (a key monitor's work):
+    /// the alert ends with that button. Nothing when no alert runs.
+    virtual void clickAlertButton(std::size_t index) { (void)index; }
     /// NSSavePanel.runModal: shows the panel and runs its modal loop on the
     /// main thread until it ends; the path chosen, or none when cancelled.
     virtual std::optional<std::string> runSavePanel(const SavePanelRequest&) { return std::nullopt; }

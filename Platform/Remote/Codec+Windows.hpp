@@ -157,9 +157,11 @@ template <> struct Codec<AlertTextField>
                   &AlertTextField::height> {};
 template <> struct Codec<AlertAccessory>
     : FieldsCodec<AlertAccessory, &AlertAccessory::width, &AlertAccessory::height, &AlertAccessory::picture> {};
+template <> struct Codec<AlertButtonRole>
+    : FieldsCodec<AlertButtonRole, &AlertButtonRole::keyEquivalent, &AlertButtonRole::destructive> {};
 template <> struct Codec<AlertDescription>
     : FieldsCodec<AlertDescription, &AlertDescription::style, &AlertDescription::message, &AlertDescription::informativeText, &AlertDescription::buttons,
-                  &AlertDescription::textField, &AlertDescription::accessory> {};
+                  &AlertDescription::textField, &AlertDescription::accessory, &AlertDescription::buttonRoles> {};
 template <> struct Codec<AlertAnswer>
     : FieldsCodec<AlertAnswer, &AlertAnswer::response, &AlertAnswer::text, &AlertAnswer::clicks> {};
 template <> struct Codec<SavePanelRequest>

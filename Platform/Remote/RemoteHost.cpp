@@ -110,6 +110,7 @@ void RemoteHost::event(const std::string& lane, const std::string& method, const
             else if (method == "cap.pixels") capture_.pixels(arguments);
             else if (method == "cap.reply") capture_.deliver(arguments);
             else if (method == "cap.frame") capture_.frame(arguments);
+            else if (method == "lm.reply") languageModel_.deliver(arguments);
             else if (method == "nc.post") notifications_.post(std::get<0>(decodeArguments<std::string>(arguments)));
         } catch (const CodecError& error) {
             log_(std::string("simulated Mac sent a bad event: ") + error.what());

@@ -13,6 +13,7 @@
 #include "Platform/Queue/AsioMainQueue.hpp"
 #include "Platform/Remote/RemoteEmergencyBrightness.hpp"
 #include "Platform/Remote/RemoteFacades.hpp"
+#include "Platform/Remote/RemoteLanguageModel.hpp"
 #include "Platform/Threads/SignalStackSampler.hpp"
 #include "Platform/Threads/StdExecutors.hpp"
 #include "Platform/Threads/StdSync.hpp"
@@ -58,6 +59,7 @@ public:
     DisplayLink& displayLink() override { return displayLink_; }
     ScreenCapture& capture() override { return capture_; }
     LoginItems& loginItems() override { return loginItems_; }
+    LanguageModel& languageModel() override { return languageModel_; }
     /// No feed reaches the simulated Mac's daemon: every check finds nothing new.
     Updates& updates() override { return updates_; }
     /// A second socket to the daemon, opened by prepare().
@@ -96,6 +98,7 @@ private:
     RemoteKeyboardLayouts keyboardLayouts_{link_};
     RemoteDock dock_{link_};
     RemoteLoginItems loginItems_{link_};
+    RemoteLanguageModel languageModel_{link_};
     FeedUpdates updates_{nullptr, nullptr};
     RemoteDisplayLink displayLink_{link_};
     RemoteCapture capture_{link_};

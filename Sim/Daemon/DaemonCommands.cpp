@@ -305,7 +305,7 @@ Json listWorld(World& world) {
                                                         : Json(nullptr)}});
     return {{"displays", displays}, {"containers", containers}, {"windows", windows}, {"clients", clients},
             {"announcements", announcements}, {"statusItems", statusItemsJSON(world)}, {"menu", openMenuJSON(world)},
-            {"alerts", alerts}};
+            {"alerts", alerts}, {"keysDown", Json(world.pressedKeys())}};
 }
 
 // As `defaults write` types a value: JSON with the tags of a scenario's
@@ -523,9 +523,25 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         // The clicks on the accessory are optional, so an older caller's three arguments still read.
         Json padded = arguments;
         if (padded.is_array() && padded.size() == 3) padded.push_back(Json::array());
-        auto [action, button, text, clicks] =
-            remote::decodeArguments<std::string, std::string, std::optional<std::string>, std::vector<Point>>(padded);
+        if (padded.is_array() && padded.size() == 4) padded.push_back(nullptr);
+        auto [action, button, text, clicks, key] =
+            remote::decodeArguments<std::string, std::string, std::optional<std::string>, std::vector<Point>,
+                                    std::optional<std::string>>(padded);
         if (action != "next") throw DaemonCommandError("unknown alert action " + action);
+        if (key) {
+            // A key press: "escape", "return" or a key code.
+            constexpr std::uint16_t escapeCode = 53, returnCode = 36;
+            std::optional<std::uint16_t> code;
+            if (*key == "escape") code = escapeCode;
+            else if (*key == "return") code = returnCode;
+            else if (!key->empty() && key->size() <= 3 &&
+                     std::all_of(key->begin(), key->end(), [](unsigned char c) { return std::isdigit(c); }) &&
+                     std::stoul(*key) <= 127)
+                code = static_cast<std::uint16_t>(std::stoul(*key));
+            if (!code) throw DaemonCommandError("alert: unknown key " + *key + " (want escape, return or a key code)");
+            world.scriptAlertKey(*code);
+            return nullptr;
+        }
         if (button.empty()) throw DaemonCommandError("alert: no button given");
         for (const Point& click : clicks)
             if (!std::isfinite(click.x) || !std::isfinite(click.y)) throw DaemonCommandError("alert: a click is not finite");

@@ -1,6 +1,7 @@
 #include "Sim/Daemon/DaemonRoutes.hpp"
 
 #include "Platform/Remote/Codec+Capture.hpp"
+#include "Platform/Remote/Codec+LanguageModel.hpp"
 #include "Platform/Remote/Codec+Windows.hpp"
 #include "Platform/Remote/PanelContentWire.hpp"
 
@@ -27,6 +28,7 @@ KeyboardLayouts& facadeOf(LocalHost& host, KeyboardLayouts*) { return host.keybo
 Dock& facadeOf(LocalHost& host, Dock*) { return host.dock(); }
 DisplayLink& facadeOf(LocalHost& host, DisplayLink*) { return host.displayLink(); }
 LoginItems& facadeOf(LocalHost& host, LoginItems*) { return host.loginItems(); }
+LanguageModel& facadeOf(LocalHost& host, LanguageModel*) { return host.languageModel(); }
 ScreenCapture& facadeOf(LocalHost& host, ScreenCapture*) { return host.capture(); }
 
 // Runs posted work at once, on the poster's thread.
@@ -306,6 +308,30 @@ DaemonRoutes::DaemonRoutes() {
         return remote::encode(run);
     });
 
+    route("lm.availability", &LanguageModel::availability);
+    // Answered later by an "lm.reply" event; a reply dropped unanswered goes
+    // back as null, one held for ever never goes back.
+    special("lm.respond", [](DaemonClient& client, const Json& arguments) -> Json {
+        auto [number, request] = remote::decodeArguments<std::uint64_t, LMRequest>(arguments);
+        struct Answer {
+            DaemonClient::Emit emit;
+            std::uint64_t number = 0;
+            bool answered = false;
+            ~Answer() {
+                if (!answered) emit("main", "lm.reply", Json::array({number, nullptr}));
+            }
+        };
+        auto answer = std::make_shared<Answer>();
+        answer->emit = client.emit;
+        answer->number = number;
+        client.host->languageModel().respond(request, client.host->mainQueue(),
+                                             [answer](Result<std::string, LMError> result) {
+                                                 answer->answered = true;
+                                                 answer->emit("main", "lm.reply",
+                                                              Json::array({answer->number, remote::encode(result)}));
+                                             });
+        return true;
+    });
     route("login.status", &LoginItems::status);
     route("login.register", &LoginItems::registerItem);
     route("login.unregister", &LoginItems::unregisterItem);
@@ -554,6 +580,9 @@ DaemonRoutes::DaemonRoutes() {
     // second, each with its rows run-length coded as a panel content's are.
     special("cap.createStream", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [settings] = remote::decodeArguments<StreamSettings>(arguments);
+        // Frames past 60 a second are never sent, so none is drawn: drawing
+        // them kept the daemon's main loop busy and every other call late.
+        settings.minimumFrameInterval = std::max(settings.minimumFrameInterval, 1.0 / 60);
         return remote::encode(client.host->capture().createStream(settings));
     });
     special("cap.addOutput", [](DaemonClient& client, const Json& arguments) -> Json {

@@ -245,6 +245,7 @@ std::vector<FaultOperation> allFaultOperations() {
     for (auto& operation : keyboardLayoutsFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : displayLinkFaultOperations()) all.push_back(std::move(operation));
     for (auto& operation : captureFaultOperations()) all.push_back(std::move(operation));
+    for (auto& operation : languageModelFaultOperations()) all.push_back(std::move(operation));
     return all;
 }
 

@@ -96,6 +96,14 @@ std::vector<FaultOperation> displayLinkFaultOperations();
 /// `value`: "incomplete", "noAttachments", "noStatus", "noImage", "noBase",
 /// "noDisplayTime").
 std::vector<FaultOperation> captureFaultOperations();
+/// The on-device language model: "languageModel.availability" `value` (a
+/// reason: unavailable for it), "languageModel.respond" `error` (the session
+/// throws the generation error of that number: 1 exceededContextWindowSize,
+/// 2 assetsUnavailable, 3 guardrailViolation, 4 unsupportedGuide,
+/// 5 unsupportedLanguageOrLocale, 6 decodingFailure, 7 rateLimited,
+/// 8 concurrentRequests, 9 refusal), `latency`, `value` (a text answered as
+/// the content, which decodes into nothing) and `drop` (no answer ever).
+std::vector<FaultOperation> languageModelFaultOperations();
 
 std::vector<FaultOperation> allFaultOperations();
 

@@ -42,8 +42,10 @@ std::shared_ptr<UserDefaults> LocalDefaults::programDomain(std::string_view doma
 }
 
 std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::string_view key) {
-    PlatformCall call(world_, caller_, "defaults.value", {{"domain", std::string(domain)}, {"key", std::string(key)}},
-                      {quotedText(domain), quotedText(key)});
+    // Read on every poll of a settings pane: its subject and texts only when a fault or the journal asks.
+    PlatformCall call(world_, caller_, "defaults.value", [&] {
+        return FaultSubject{{"domain", std::string(domain)}, {"key", std::string(key)}};
+    });
     std::optional<PlistValue> answer;
     if (isOwn(domain)) {
         answer = suites_.standard()->object(key);
@@ -58,7 +60,7 @@ std::optional<PlistValue> LocalDefaults::value(std::string_view domain, std::str
     if (call.hit(FaultEffectKind::value)) answer = call.effect()->value;
     if (call.hit(FaultEffectKind::wrongType))
         answer = answer && answer->asString() ? PlistValue(std::int64_t{1}) : PlistValue("wrong type");
-    call.finish(answer ? plistText(*answer) : "absent");
+    if (call.journalled()) call.finish({quotedText(domain), quotedText(key)}, answer ? plistText(*answer) : "absent");
     return answer;
 }
 

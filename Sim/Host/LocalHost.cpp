@@ -22,6 +22,7 @@ LocalHost::LocalHost(World& world, ClientSetup setup)
     displayLink_ = std::make_unique<LocalDisplayLink>(world, client.setup);
     capture_ = std::make_unique<LocalCapture>(world, client.setup);
     loginItems_ = std::make_unique<LocalLoginItems>(world, client.setup);
+    languageModel_ = std::make_unique<LocalLanguageModel>(world, client.setup);
     updates_ = localUpdates(world, client.setup);
     emergencyBrightness_ = std::make_unique<LocalEmergencyBrightness>(world, pid_);
 }

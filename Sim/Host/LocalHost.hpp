@@ -19,6 +19,7 @@
 #include "Sim/Host/ScriptedStackSampler.hpp"
 #include "Sim/HotKeys/LocalHotKeys.hpp"
 #include "Sim/KeyboardLayouts/LocalKeyboardLayouts.hpp"
+#include "Sim/LanguageModel/LocalLanguageModel.hpp"
 #include "Sim/Panels/LocalPanels.hpp"
 #include "Sim/WindowServer/LocalEmergencyBrightness.hpp"
 #include "Sim/WindowServer/LocalWindowServer.hpp"
@@ -57,6 +58,7 @@ public:
     Dock& dock() override { return *dock_; }
     DisplayLink& displayLink() override { return *displayLink_; }
     LoginItems& loginItems() override { return *loginItems_; }
+    LanguageModel& languageModel() override { return *languageModel_; }
     Updates& updates() override { return *updates_; }
     /// The same links, with what tests ask of them.
     LocalDisplayLink& localDisplayLink() { return *displayLink_; }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<LocalDisplayLink> displayLink_;
     std::unique_ptr<LocalCapture> capture_;
     std::unique_ptr<LocalLoginItems> loginItems_;
+    std::unique_ptr<LocalLanguageModel> languageModel_;
     std::unique_ptr<FeedUpdates> updates_;
     std::unique_ptr<LocalEmergencyBrightness> emergencyBrightness_;
     ScriptedStackSampler stackSampler_;

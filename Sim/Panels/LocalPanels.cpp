@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrune::sim {
 
@@ -239,6 +240,60 @@ void LocalPanels::flush() {
     call.finish("done");
 }
 
+namespace {
+
+// Button `index`'s key equivalent: its role's, else Return for the first alone.
+std::string alertKeyEquivalent(const AlertDescription& alert, std::size_t index) {
+    if (index < alert.buttonRoles.size()) return alert.buttonRoles[index].keyEquivalent;
+    return index == 0 ? "\r" : "";
+}
+
+// The button Return chooses, which an alert no one answers ends with; the first when none does.
+std::size_t alertDefaultButton(const AlertDescription& alert) {
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+        if (alertKeyEquivalent(alert, i) == "\r") return i;
+    return 0;
+}
+
+std::string alertRolesText(const AlertDescription& alert) {
+    std::string text = "roles=[";
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
+        const std::string key = alertKeyEquivalent(alert, i);
+        if (i) text += ", ";
+        text += key == "\r" ? "return" : key == "\x1b" ? "escape" : key.empty() ? "none" : quotedText(key);
+        if (i < alert.buttonRoles.size() && alert.buttonRoles[i].destructive) text += " destructive";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+std::optional<std::size_t> LocalPanels::alertKey(const AlertDescription& alert, std::uint16_t keyCode,
+                                                 std::uint64_t flags) {
+    constexpr std::uint16_t returnKey = 36, enterKey = 76, escapeKey = 53;
+    MonitorEvent event{eventType::keyDown, flags, world_.now(), 0, keyCode, std::nullopt, world_.state().pointer};
+    // The alert has the keyboard: the key is this process's, heard by its local monitors.
+    for (MonitorId monitor : world_.monitors().localWatching(caller_.pid, eventType::keyDown)) {
+        const auto passed = world_.monitors().callLocal(monitor, event);
+        if (alertClicked_) return alertClicked_;
+        if (!passed) return std::nullopt;
+        event = *passed;
+    }
+    const std::string key = event.keyCode == returnKey || event.keyCode == enterKey ? "\r"
+                            : event.keyCode == escapeKey                            ? "\x1b"
+                                                                                    : "";
+    if (key.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+        if (alertKeyEquivalent(alert, i) == key) return i;
+    return std::nullopt;
+}
+
+void LocalPanels::clickAlertButton(std::size_t index) {
+    PlatformCall call(world_, caller_, "panel.clickAlertButton", {}, {std::to_string(index)});
+    if (alertRunning_ && !alertClicked_) alertClicked_ = index;
+    call.finish(alertRunning_ ? "done" : "no alert");
+}
+
 AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     std::string buttons = "[";
     for (const auto& button : alert.buttons) buttons += (buttons.size() > 1 ? ", " : "") + quotedText(button);
@@ -248,10 +303,23 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     if (alert.accessory)
         arguments.emplace_back("accessory=" + numberText(alert.accessory->width) + "x" +
                                numberText(alert.accessory->height));
+    // Landed alerts that name their buttons alone read as they always did.
+    if (!alert.buttonRoles.empty()) arguments.emplace_back(alertRolesText(alert));
     PlatformCall call(world_, caller_, "panel.runAlert", {}, std::move(arguments));
-    const auto script = world_.takeAlertAnswer();
-    std::size_t button = 0;
-    if (script) {
+    auto script = world_.takeAlertAnswer();
+    std::size_t button = alertDefaultButton(alert);
+    // An alert run from inside another's loop ends before it; the outer one's state comes back then.
+    const bool outerRunning = std::exchange(alertRunning_, true);
+    const std::optional<std::size_t> outerClicked = std::exchange(alertClicked_, std::nullopt);
+    // Keys go through the routing; one no button claims leaves the alert for the next answer.
+    while (script && script->key) {
+        if (const auto chosen = alertKey(alert, script->key->first, script->key->second)) {
+            button = *chosen;
+            break;
+        }
+        script = world_.takeAlertAnswer();
+    }
+    if (script && !script->key) {
         if (const auto* place = std::get_if<std::size_t>(&script->button)) {
             button = *place;
         } else {
@@ -264,6 +332,8 @@ AlertAnswer LocalPanels::runAlert(const AlertDescription& alert) {
     }
     if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
     else world_.scheduler().spend(world_.knobs().modalSeconds);
+    alertRunning_ = outerRunning;
+    alertClicked_ = outerClicked;
     AlertAnswer answer;
     answer.response = alertFirstButtonReturn + static_cast<int>(std::min<std::size_t>(button, 1000));
     if (alert.textField) answer.text = script && script->text ? *script->text : alert.textField->text;

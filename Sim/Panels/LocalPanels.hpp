@@ -47,6 +47,7 @@ public:
     /// main-queue work runs nested in the call when knob `modalRunsMain` is on.
     /// The text field answers the scripted text, else its initial text.
     AlertAnswer runAlert(const AlertDescription& alert) override;
+    void clickAlertButton(std::size_t index) override;
     /// Answers the World's next scripted path (none, a cancel, when none is
     /// scripted) after knob `modalSeconds`, as runAlert; journalled with
     /// every field of the request.
@@ -128,6 +129,14 @@ private:
     PanelState* find(PanelId panel);
     /// Shows the panel, joining a Space when it has none.
     void orderIn(PanelState& panel);
+    /// The button a key down in the running alert chooses: the one a local
+    /// monitor clicked, else the one whose key equivalent it is; none when
+    /// a monitor swallowed it or no button claims it.
+    std::optional<std::size_t> alertKey(const AlertDescription& alert, std::uint16_t keyCode, std::uint64_t flags);
+
+    /// While an alert runs: the button clicked from inside its loop.
+    bool alertRunning_ = false;
+    std::optional<std::size_t> alertClicked_;
 
     World& world_;
     Caller caller_;

@@ -175,7 +175,7 @@ public:
         onlyKeys(top, path,
                  {"format", "os", "clock", "spaces", "displays", "apps", "trust", "preferences", "symbols", "bridge",
                   "faults", "knobs", "hotKeysTaken", "keyboard", "script", "containers", "systemWindows", "finder", "programDefaults", "host", "appearance",
-                  "openedURLs", "menuBarBackground"});
+                  "openedURLs", "menuBarBackground", "languageModel"});
         const JSONValue& format = required(top, "format", path);
         if (integerAt<std::int64_t>(format, memberPath(path, "format")) != 1)
             failScenario(memberPath(path, "format"), "only format 1 is known");
@@ -223,6 +223,8 @@ public:
             scenario.state.hotKeysTaken = readHotKeysTaken(*taken, memberPath(path, "hotKeysTaken"));
         if (auto* keyboard = member(top, "keyboard"))
             readKeyboard(*keyboard, memberPath(path, "keyboard"), scenario.state.keyboard);
+        if (auto* model = member(top, "languageModel"))
+            scenario.state.languageModel = readLanguageModel(*model, memberPath(path, "languageModel"));
         if (auto* faults = member(top, "faults")) readFaults(*faults, memberPath(path, "faults"), scenario);
         if (auto* script = member(top, "script")) readScript(*script, memberPath(path, "script"), scenario);
         scenario.state.dockAutohide = dockAutohide_;
@@ -234,6 +236,47 @@ public:
     }
 
 private:
+    /// {availability, rules: [{contains, answer | raw | error: {kind, description}, latency}]}.
+    LanguageModelState readLanguageModel(const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"availability", "rules"});
+        LanguageModelState model;
+        if (auto* availability = member(object, "availability"))
+            model.availability = stringAt(*availability, memberPath(path, "availability"));
+        if (auto* rules = member(object, "rules")) {
+            const std::string at = memberPath(path, "rules");
+            const JSONArray& list = arrayAt(*rules, at);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string rulePath = indexPath(at, i);
+                const JSONObject& entry = objectAt(list[i], rulePath);
+                onlyKeys(entry, rulePath, {"contains", "answer", "raw", "error", "latency"});
+                LanguageModelRule rule;
+                rule.contains = stringAt(required(entry, "contains", rulePath), memberPath(rulePath, "contains"));
+                const int answers = (member(entry, "answer") ? 1 : 0) + (member(entry, "raw") ? 1 : 0) +
+                                    (member(entry, "error") ? 1 : 0);
+                if (answers != 1) failScenario(rulePath, "expected one of \"answer\", \"raw\" and \"error\"");
+                if (auto* answer = member(entry, "answer")) {
+                    objectAt(*answer, memberPath(rulePath, "answer"));
+                    rule.answerJSON = WireCoder::encode(*answer).value();
+                }
+                if (auto* raw = member(entry, "raw")) rule.raw = stringAt(*raw, memberPath(rulePath, "raw"));
+                if (auto* error = member(entry, "error")) {
+                    const std::string errorPath = memberPath(rulePath, "error");
+                    const JSONObject& fields = objectAt(*error, errorPath);
+                    onlyKeys(fields, errorPath, {"kind", "description"});
+                    LMError thrown{stringAt(required(fields, "kind", errorPath), memberPath(errorPath, "kind")), ""};
+                    if (auto* description = member(fields, "description"))
+                        thrown.description = stringAt(*description, memberPath(errorPath, "description"));
+                    rule.error = std::move(thrown);
+                }
+                if (auto* latency = member(entry, "latency"))
+                    rule.latency = numberAt(*latency, memberPath(rulePath, "latency"), 0, longestLatency);
+                model.rules.push_back(std::move(rule));
+            }
+        }
+        return model;
+    }
+
     /// "light" or "dark", or an object of the appearance's flags and its
     /// accent colour ([red, green, blue], sRGB from 0 to 1).
     Appearance readAppearance(const JSONValue& json, const std::string& path) {

@@ -8,6 +8,12 @@ void World::scriptAlertAnswer(std::size_t button, std::optional<std::string> tex
 
 void World::scriptAlertAnswer(AlertScript answer) { alertAnswers_.push_back(std::move(answer)); }
 
+void World::scriptAlertKey(std::uint16_t keyCode, std::uint64_t flags) {
+    AlertScript answer{std::size_t{0}, std::nullopt};
+    answer.key = std::pair{keyCode, flags};
+    alertAnswers_.push_back(std::move(answer));
+}
+
 void World::noteAlertShown(ShownAlert alert) { shownAlerts_.push_back(std::move(alert)); }
 
 std::optional<World::AlertScript> World::takeAlertAnswer() {

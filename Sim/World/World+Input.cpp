@@ -1,12 +1,32 @@
 #include "Sim/World/World.hpp"
 
+#include "Platform/Graphics/InputEvents.hpp"
+
 #include <cmath>
+#include <optional>
 
 namespace kestrune::sim {
 
 namespace {
 
 constexpr std::uint32_t sourceProcessField = 41;
+
+// The flag a modifier key's flags change shows while it is held; none for another key.
+std::optional<std::uint64_t> modifierKeyFlag(std::uint16_t keyCode) {
+    switch (keyCode) {
+        case 54:
+        case 55: return modifierFlag::command;
+        case 56:
+        case 60: return modifierFlag::shift;
+        case 58:
+        case 61: return modifierFlag::option;
+        case 59:
+        case 62: return modifierFlag::control;
+        case 57: return modifierFlag::capsLock;
+        case 63: return modifierFlag::function;
+        default: return std::nullopt;
+    }
+}
 
 bool isHorizontalDockSwipe(const Event& event) {
     return event.integerField(eventField::gestureEventType) == 30 &&
@@ -47,6 +67,12 @@ void World::postEvent(Pid pid, EventTapLocation location, const Event& posted) {
 
 void World::deliverEvent(Pid pid, const Event& event) {
     (void)pid;
+    if (event.type == cgEventType::keyDown) pressedKeys_.insert(event.keyCode);
+    if (event.type == cgEventType::keyUp) pressedKeys_.erase(event.keyCode);
+    if (event.type == cgEventType::flagsChanged) {
+        if (const auto flag = modifierKeyFlag(event.keyCode); flag && (event.flags & *flag)) pressedKeys_.insert(event.keyCode);
+        else if (flag) pressedKeys_.erase(event.keyCode);
+    }
     if (event.type == cgEventType::keyDown || event.type == cgEventType::keyUp) {
         // Field 8 marks a key repeat.
         routeKey(event.keyCode, event.type == cgEventType::keyDown, event.integerField(8) != 0, event.flags);

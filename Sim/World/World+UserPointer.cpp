@@ -42,10 +42,12 @@ void World::drag(Point from, Point to, std::uint32_t carbonModifiers, double hol
         scheduler_.post(worldLane_, step * userFrameSeconds,
                         [this, at] { mouseInput(cgEventType::leftMouseDragged, at); });
     }
-    scheduler_.post(worldLane_, (userDragSteps + 1) * userFrameSeconds + hold, [this, to, before] {
-        mouseInput(cgEventType::leftMouseUp, to);
-        holdModifiers(before);
-    });
+    const double release = (userDragSteps + 1) * userFrameSeconds + hold;
+    scheduler_.post(worldLane_, release, [this, to] { mouseInput(cgEventType::leftMouseUp, to); });
+    // The keys go a frame after the button, as a hand lets them go: the
+    // release reaches the program before the flags' change, which a key
+    // event's own monitors would otherwise hear first.
+    scheduler_.post(worldLane_, release + userFrameSeconds, [this, before] { holdModifiers(before); });
 }
 
 void World::userMove(Point to, int frames) {

@@ -774,6 +774,10 @@ public:
     const std::vector<Keystroke>& strayKeystrokes() const { return strayKeystrokes_; }
     /// The key path with the flags of a posted event rather than those held.
     void routeKey(std::uint16_t keyCode, bool down, bool autorepeat, std::uint64_t flags);
+    /// The keys the system holds down: those whose key down (or, for a
+    /// modifier key, whose flags change) came through the taps, the user's
+    /// and the posted ones alike, until their release did.
+    const std::set<std::uint16_t>& pressedKeys() const { return pressedKeys_; }
 
     // --- Posted events (World+Input.cpp). A post enters the pipeline at its
     // location: keys take the key path, horizontal dock swipes drive the Dock.
@@ -849,7 +853,8 @@ public:
     /// press now, a drag each frame (1/60 s) along the line for `userDragSteps`
     /// frames and the release at the end one frame later (`holdSeconds`
     /// later still: the button stays down at the end point), the modifiers
-    /// held throughout. Nothing for a point that is not finite.
+    /// held throughout and let go a frame after the release. Nothing for a
+    /// point that is not finite.
     void drag(Point from, Point to, std::uint32_t carbonModifiers, double holdSeconds = 0);
     static constexpr int userDragSteps = 8;
     /// The user moves the mouse from where the pointer is to a point: a
@@ -929,6 +934,8 @@ public:
     /// For tests: the user has touched no input for `seconds` (later events count again).
     void setIdle(double seconds);
     bool shieldShown() const { return shieldShown_; }
+    /// How many times the overview (Mission Control or App Exposé) has opened.
+    std::uint64_t overviewOpenings() const { return missionControlOpenings_; }
     bool treePublished() const { return treePublished_; }
     /// The shield's window-list entry while it is listed.
     std::optional<PlistDictionary> shieldEntry();
@@ -1007,11 +1014,18 @@ public:
         std::variant<std::size_t, std::string> button;
         std::optional<std::string> text;
         std::vector<Point> clicks = {};
+        /// A key press instead of a button: its key code and modifier flags,
+        /// routed as the platform routes a key in a modal alert.
+        std::optional<std::pair<std::uint16_t, std::uint64_t>> key = std::nullopt;
     };
     /// The button (from 0) a later alert answers with; a place past its
     /// buttons, or a title none of them has, ends that alert without one.
     void scriptAlertAnswer(std::size_t button, std::optional<std::string> text = std::nullopt);
     void scriptAlertAnswer(AlertScript answer);
+    /// A later alert hears this key down: the process's local key-down
+    /// monitors first, then the buttons' key equivalents; a key none claims
+    /// leaves the alert running for the next answer.
+    void scriptAlertKey(std::uint16_t keyCode, std::uint64_t flags = 0);
     /// The next scripted answer; none when the queue is empty (the first button then).
     std::optional<AlertScript> takeAlertAnswer();
     /// An alert the program showed, in order: its style ("warning",
@@ -1316,6 +1330,7 @@ private:
     /// The enabled symbolic hot key this key and these flags press, if any.
     std::optional<std::int32_t> symbolicHotKeyFor(std::uint16_t keyCode, std::uint64_t flags);
     std::set<std::uint16_t> symbolicKeysDown_;
+    std::set<std::uint16_t> pressedKeys_;
     void symbolicHotKeyActs(std::int32_t hotKey);
     /// The overview shows its buttons on this display: `readyDelay` after the
     /// tree, unless fault "dock.missionControl" part "ready" keeps them away.

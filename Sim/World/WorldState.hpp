@@ -21,6 +21,7 @@
 #include "Platform/Workspace/Appearance.hpp"
 #include "Platform/Workspace/Image.hpp"
 #include "Sim/KeyboardLayouts/BuiltInLayouts.hpp"
+#include "Sim/World/LanguageModelState.hpp"
 #include "Sim/World/PowerState.hpp"
 #include "Sim/World/SessionState.hpp"
 
@@ -435,6 +436,8 @@ struct WorldState {
     /// The system's own windows, in the order given.
     std::vector<SystemWindowState> systemWindows;
     SystemServicesState system;
+    /// The on-device language model's stand-in.
+    LanguageModelState languageModel;
     /// Every URL a client opened through the workspace, in order.
     std::vector<std::string> openedURLs;
     /// The general pasteboard's plain text; none when it holds none.

@@ -98,12 +98,13 @@ const std::map<std::string, std::string> verbHelp = {
                     "default 1) at its centre, or X points from its left edge, holding the modifiers M.\n"},
     {"trust", "usage: kestrune-sim trust grant|revoke accessibility|screen-capture|input-monitoring BUNDLE\n"
               "Grants or revokes a permission of the application BUNDLE, as the user does in System Settings.\n"},
-    {"alert", "usage: kestrune-sim alert next BUTTON [--text T] [--click X,Y]...\n"
+    {"alert", "usage: kestrune-sim alert next BUTTON [--text T] [--click X,Y]... | alert next --key escape|return|CODE\n"
               "Scripts the answer of the next alert: the button with the title BUTTON, or at the place BUTTON\n"
               "(from 1, the default button first); with --text, T is what the alert's text field then holds;\n"
               "each --click is a left click on the alert's accessory first, at X,Y points from its top-left\n"
               "corner, in the order given. Alerts not scripted end with the default button, the field's text\n"
-              "as it was and no clicks.\n"},
+              "as it was and no clicks. With --key, the alert hears that key instead: the program's key\n"
+              "monitors first, then the buttons' keys; a key no button claims leaves it running.\n"},
     {"save-panel", "usage: kestrune-sim save-panel next PATH|none\n"
                    "Scripts the answer of the next save panel: the file PATH (a relative one from the current\n"
                    "folder), or none to cancel it. Save panels not scripted are cancelled.\n"},
@@ -164,7 +165,8 @@ const std::map<std::string, std::string> verbHelp = {
                         "       | mission-control drag-tile SPACE I\n"
                         "drag: while it is open, the user drags a window onto a Desktop's tile (a press at its\n"
                         "centre, a drag of 20 points, the drop and the release). drag-tile: the user drags a\n"
-                        "Desktop's tile to place I of its row (from 0), 2 points a frame.\n"},
+                        "Desktop's tile to place I of its row (from 0), 2 points a frame; it answers at once, and the\n"
+                        "drop comes when the tile arrives (one place on a 1512-point display: about 1.7 s).\n"},
     {"list", "usage: kestrune-sim list [--json]\nLists displays, containers and windows.\n"},
     {"fault", "usage: kestrune-sim fault set NAME [JSON] | fault clear [NAME]\n"},
     {"screenshot", "usage: kestrune-sim screenshot OUT.png [--display UUID] [--scale S] [--window WID]\n"
@@ -490,7 +492,7 @@ int run(std::vector<std::string> argv) {
     if (verb == "serve") valued.insert({"--scenario", "--state-dir", "--log", "--ready-fd", "--seed"});
     if (verb == "open") valued.insert({"--app", "--title", "--frame", "--desktop"});
     if (verb == "press") valued.insert("--hold");
-    if (verb == "alert") valued.insert({"--text", "--click"});
+    if (verb == "alert") valued.insert({"--text", "--click", "--key"});
     if (verb == "click") {
         valued.insert({"--mods", "--count"});
         flags.insert("--right");
@@ -674,6 +676,12 @@ int run(std::vector<std::string> argv) {
         if (pos[1] != "accessibility" && pos[1] != "screen-capture" && pos[1] != "input-monitoring")
             throw UsageError{"trust: expected accessibility, screen-capture or input-monitoring, got " + pos[1]};
         status = callDaemon(socket, "sim.trust", Json::array({pos[0], pos[1], pos[2]}), result);
+    } else if (verb == "alert" && args.options.count("--key")) {
+        expect(1);
+        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+        const std::string& key = args.options["--key"];
+        if (key.empty()) throw UsageError{verb + ": no key given"};
+        status = callDaemon(socket, "sim.alert", Json::array({pos[0], "", nullptr, Json::array(), key}), result);
     } else if (verb == "alert") {
         expect(2);
         if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};

@@ -247,22 +247,28 @@ TEST(OrderlyShutdown, AQuitWhileTheGateWaitsHandsNothingBack) {
 }
 
 TEST(OrderlyShutdown, ATapThatDoesNotStopIsLoggedAndTheShutdownGoesOn) {
-    DelegateProgram program;
+    // Listen access granted: the overview-key tap runs on its thread.
+    std::string scenario = tileHostingScenario;
+    const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
+    scenario.replace(scenario.find(trust), trust.size(), trust + R"(, "inputMonitoring": ["org.kestrune.Kestrune"])");
+    DelegateProgram program({"kestrune"}, "", scenario);
     program.create();
     program.finishLaunching();
-    double waited = 0;
+    program.world.advance(1.0);
+    bool started = false;
     program.now([&](AppDelegate& delegate) {
-        delegate.physicalOverviewTap().threadStarted = true;
-        delegate.physicalOverviewTap().stopWaiting = [&](double seconds) {
-            waited = seconds;
-            return false;
-        };
+        JQX246PhysicalOverviewTap& tap = delegate.physicalOverviewTap();
+        started = tap.threadStarted;
+        // The tap thread is kept busy past the stop's second.
+        tap.engine->performOnTapThread([&program](PhysicalOverviewTapEngine&) { program.host->executors().sleep(3); });
     });
+    ASSERT_TRUE(started);
     program.application->terminate();
-    program.world.advance(0);
-    EXPECT_EQ(waited, 1.0);
+    // The stop waits its second on the virtual clock.
+    program.world.advance(1.5);
     EXPECT_TRUE(program.logged("WARN  JQX246-MC physical-key tap did not stop within 1 second"));
     EXPECT_EQ(program.watcherPipeReads(), std::string(1, '\1'));
+    program.world.advance(2);
 }
 
 TEST(OrderlyShutdown, ReopenOpensSettingsAndAnswersFalse) {

@@ -173,7 +173,6 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
     EXPECT_TRUE(program.delegate->chordDrag->suspended);
     EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.cancelDrag"));
     EXPECT_TRUE(ChordDragProgram::has(steps, "ChordDragController.publishState suspended"));
-    EXPECT_TRUE(ChordDragProgram::has(steps, "OnboardingCoordinator.noteZoomOverview open"));
 
     // Closing while tiling is paused keeps it suspended; with tiling on it resumes.
     program.now([](AppDelegate& delegate) {
@@ -188,7 +187,6 @@ TEST(ChordDragWiring, ZoomSuspendsTheDragAndClosesTheSwitcherWithoutFocusRestore
     });
     EXPECT_FALSE(program.delegate->chordDrag->suspended);
     steps = program.stepsSince(mark);
-    EXPECT_TRUE(ChordDragProgram::has(steps, "OnboardingCoordinator.noteZoomOverview closed"));
 
     // Once the delegate is gone the callbacks do nothing.
     program.onLaneNow([&] {

@@ -161,7 +161,8 @@ TEST(OnboardingFlow, QuittingInsideTheGateOnTheWayToTheTourShowsItAgainWithTheTo
     EXPECT_EQ(run.program.standardDefaults().object("onboardingResumeStep"), PlistValue("gate"));
 
     run.now([](AppDelegate& delegate) { delegate.setupGate().onContinue(); });
-    EXPECT_FALSE(run.program.standardDefaults().object("onboardingResumeStep"));
+    // The gate's step is gone; the tour, now running, stores its own.
+    EXPECT_EQ(run.program.standardDefaults().object("onboardingResumeStep"), PlistValue("tour"));
     EXPECT_TRUE(run.started());
     // The manager's start handler began the tour.
     EXPECT_FALSE(run.delegate().tourRequestedOnStart);
@@ -246,7 +247,8 @@ TEST(OnboardingFlow, ReplayEndsARunningTourAndShowsTheCardWithoutTheLabSwitch) {
         delegate.onboarding().startOrResume(true);
         delegate.menuBar().onReplayTour();
     });
-    EXPECT_TRUE(run.shown("OnboardingCoordinator.exitTour"));
+    EXPECT_FALSE(run.delegate().onboarding().active);
+    EXPECT_EQ(run.program.standardDefaults().object("onboardingCompleted"), PlistValue(true));
     EXPECT_TRUE(run.program.logged("INFO  onboarding: exited"));
     EXPECT_TRUE(run.shown("WelcomeWindowController.show"));
     run.now([](AppDelegate& delegate) { EXPECT_FALSE(cardProbe(delegate).byID("welcome.scratchpad")); });

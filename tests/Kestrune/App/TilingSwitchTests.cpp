@@ -20,12 +20,23 @@
 namespace kestrune {
 namespace {
 
+/// Tile hosting with listen access granted, so that the overview-key tap runs.
+const std::string& tilingSwitchScenario() {
+    static const std::string text = [] {
+        std::string scenario = tileHostingScenario;
+        const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
+        scenario.replace(scenario.find(trust), trust.size(), trust + R"(, "inputMonitoring": ["org.kestrune.Kestrune"])");
+        return scenario;
+    }();
+    return text;
+}
+
 /// The delegate's program, launched and started, its windows hosted, with a
 /// border, a limelight, a minimap and a switcher connected.
 class TilingProgram : public DelegateProgram {
 public:
     explicit TilingProgram(const std::map<std::string, std::string>& environment = {})
-        : DelegateProgram({"kestrune"}, "", tileHostingScenario, environment) {
+        : DelegateProgram({"kestrune"}, "", tilingSwitchScenario(), environment) {
         // A reply is written by the server's thread after the main lane routed it.
         world.scheduler().setRealWaitLimit(0.05);
         create();
@@ -119,14 +130,7 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
     const std::size_t windows = program.canvasWindows();
     const std::size_t first = program.stepTexts().size();
     const std::size_t interruptions = program.border->cornerRadii.interruptions;
-    double tapWait = 0;
-    program.now([&](AppDelegate& delegate) {
-        delegate.physicalOverviewTap().threadStarted = true;
-        delegate.physicalOverviewTap().stopWaiting = [&](double seconds) {
-            tapWait = seconds;
-            return true;
-        };
-    });
+    program.now([&](AppDelegate& delegate) { EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted); });
     std::uint64_t headerRefreshes = 0;
     program.now([&](AppDelegate& delegate) {
         const std::uint64_t before = delegate.menuBar().headerRefreshes();
@@ -155,7 +159,9 @@ TEST(TilingSwitch, OffHandsBackFirstThenSuspendsEveryControllerInOrder) {
         EXPECT_FALSE(delegate.edgeScroll().heartbeatRunning());
         EXPECT_FALSE(delegate.physicalOverviewTap().threadStarted);
     });
-    EXPECT_EQ(tapWait, 1.0);
+    program.now([&](AppDelegate& delegate) {
+        EXPECT_FALSE(delegate.physicalOverviewTap().engine->tapRef.get().tap) << "the tap thread ended";
+    });
     EXPECT_TRUE(program.limelight->suspended);
     EXPECT_EQ(program.limelight->effectiveSelection(), LimelightController::Selection{}) << "the dim cleared";
     EXPECT_TRUE(program.border->suspended);
@@ -193,7 +199,7 @@ TEST(TilingSwitch, TogglingTwiceRestoresEveryController) {
         EXPECT_TRUE(delegate.physicalOverviewTap().threadStarted) << "macOS 27 with hosting";
     });
     const auto steps = program.stepsFrom(first);
-    for (const char* step : {"ChordDragController.publishState", "JQX246PhysicalOverviewTap.start"})
+    for (const char* step : {"ChordDragController.publishState"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_FALSE(program.limelight->suspended);
     EXPECT_EQ(program.limelight->rememberToken, limelightBefore + 1);

@@ -1,8 +1,12 @@
 #include "Kestrune/MenuBar/MenuBox.hpp"
 #include "Kestrune/Views/GraphicsContext.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 namespace kestrune {
 namespace {
@@ -303,6 +307,87 @@ TEST(MenuBox, ChoicePicturesDrawTheirBarsAndBlocks) {
         EXPECT_EQ(dashed.dashPhase, 0);
         EXPECT_EQ(dashed.value, 1);
         EXPECT_EQ(dashed.colour, accent);
+    }
+}
+
+// A change rebuilds only the rows that read it, and every row's picture,
+// drawn again only where it changed, is what a box showing the new inputs
+// from the start draws whole.
+TEST(MenuBox, AChangeRedrawsOnlyTheRowsItTouchesAndThePicturesStayExact) {
+    using Row = MenuBox::RowKind;
+    MenuBoxInputs base;
+    base.displays = 2;
+    base.minimapTargets = 2;
+    base.minimapEnabledTargets = 1;
+    base.minimapEnabledDisplays = 1;
+    base.minimapMode = MinimapMenuMode::peek;
+    base.focused = MenuBoxInputs::FocusedWindow{"Notes", false};
+    const std::vector<std::pair<std::function<void(MenuBoxInputs&)>, std::set<Row>>> cases{
+        {[](MenuBoxInputs& i) { i.header = {Kind::paused, std::nullopt}; }, {Row::header}},
+        {[](MenuBoxInputs& i) { i.paused = true; }, {Row::minimap, Row::floatWindow}},
+        {[](MenuBoxInputs& i) { i.minimapEnabledTargets = 0; }, {Row::minimap}},
+        {[](MenuBoxInputs& i) { i.minimapEnabledDisplays = 2; }, {Row::minimap}},
+        {[](MenuBoxInputs& i) { i.displays = 3; }, {Row::minimap}},
+        {[](MenuBoxInputs& i) { i.minimapMode.reset(); }, {Row::minimap}},
+        {[](MenuBoxInputs& i) { i.minimapTargets = 3; }, {}},
+        {[](MenuBoxInputs& i) { i.centering = CenteringMode::edgePacked; }, {Row::centering}},
+        {[](MenuBoxInputs& i) { i.placement = StripPlacement::PlacementMode::end; }, {Row::placement}},
+        {[](MenuBoxInputs& i) { i.focused->floating = true; }, {Row::floatWindow}},
+        {[](MenuBoxInputs& i) { i.focused->title = "A window whose title runs to forty chars"; }, {Row::floatWindow}},
+        {[](MenuBoxInputs& i) { i.focused.reset(); }, {Row::floatWindow}},
+        {[](MenuBoxInputs& i) { i.limelight = true; }, {Row::limelight}},
+        {[](MenuBoxInputs& i) { i.outline = true; }, {Row::outline}},
+    };
+    const auto rows = [](const BoxScene& scene) {
+        std::vector<std::shared_ptr<MenuItem>> out;
+        for (const auto& item : scene.menu.items())
+            if (item->view()) out.push_back(item);
+        return out;
+    };
+    const auto bytes = [](const std::optional<Image>& image) {
+        return image && image->pixels ? *image->pixels : std::vector<std::uint8_t>{};
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        MenuBoxInputs changed = base;
+        cases[c].first(changed);
+        BoxScene shown;
+        shown.box.reload(base);
+        const auto items = rows(shown);
+        std::vector<std::uint64_t> builds;
+        for (const auto& item : items) {
+            builds.push_back(item->view()->builds());
+            ASSERT_TRUE(item->rowPicture());
+        }
+        const auto changes = shown.menu.changes();
+        shown.box.update(changed);
+        std::set<Row> rebuilt;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->view()->builds() != builds[i]) rebuilt.insert(shown.box.rowKinds.at(items[i]->view().get()));
+        EXPECT_EQ(rebuilt, cases[c].second);
+        if (rebuilt.empty()) {
+            EXPECT_EQ(shown.menu.changes(), changes) << "no row told its menu it changed";
+        }
+
+        BoxScene fresh;
+        fresh.box.reload(changed);
+        const auto freshItems = rows(fresh);
+        ASSERT_EQ(freshItems.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i));
+            const auto picture = items[i]->rowPicture();
+            EXPECT_EQ(bytes(picture), bytes(freshItems[i]->rowPicture()));
+            // Nothing changed since: the same picture again.
+            EXPECT_EQ(bytes(items[i]->rowPicture()), bytes(picture));
+        }
+    }
+    // A row's picture is what a whole render of its view draws.
+    BoxScene scene;
+    scene.box.reload(base);
+    for (const auto& item : rows(scene)) {
+        ViewSurface surface(Size{MenuBox::rowWidth, item->viewHeight()}, 2);
+        item->view()->render(surface);
+        EXPECT_EQ(bytes(item->rowPicture()), bytes(surface.image()));
     }
 }
 

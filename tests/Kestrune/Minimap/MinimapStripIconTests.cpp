@@ -3,6 +3,7 @@
 // reaches the model's lane action.
 
 #include "Kestrune/MenuBar/StripIconPicker.hpp"
+#include "Kestrune/Minimap/MinimapHostingView.hpp"
 #include "Kestrune/MinimapView/MinimapView.hpp"
 #include "tests/Kestrune/Minimap/MinimapScene.hpp"
 

@@ -36,10 +36,6 @@ TEST(MinimapKeptFrame, EveryStepOfAHeightResizeAndTileDragRedrawsAsAWholeDraw) {
         Point at;
         /// A move within a gesture under way: the damage is bounded and a part of the board.
         bool partial = false;
-        /// Known fault: this whole redraw from kept pictures is one text
-        /// pixel off a fresh draw since the window tile's new layout; the
-        /// check is held off here until it is found, every other step keeps it.
-        bool knownOff = false;
     };
     const std::vector<Step> steps = {
         {"over the height handle", Kind::moved, handle},
@@ -58,7 +54,7 @@ TEST(MinimapKeptFrame, EveryStepOfAHeightResizeAndTileDragRedrawsAsAWholeDraw) {
         {"the tile right 10", Kind::leftDragged, {tile.x + 10, tile.y}},
         {"the tile right 40", Kind::leftDragged, {tile.x + 40, tile.y}, true},
         {"the tile right 120", Kind::leftDragged, {tile.x + 120, tile.y}, true},
-        {"the tile into the last lane", Kind::leftDragged, {tile.x + 60, laneC}, false, true},
+        {"the tile into the last lane", Kind::leftDragged, {tile.x + 60, laneC}},
         {"the tile back", Kind::leftDragged, {tile.x + 5, tile.y}},
         {"the tile released", Kind::leftUp, {tile.x + 5, tile.y}},
         {"the pointer away", Kind::moved, {5, 5}},
@@ -68,10 +64,7 @@ TEST(MinimapKeptFrame, EveryStepOfAHeightResizeAndTileDragRedrawsAsAWholeDraw) {
         s.now += 1.0 / 120;
         s.model.dragEndedForPress = step.kind == Kind::leftDown ? false : s.model.dragEndedForPress;
         s.event(step.kind, step.at);
-        const ::testing::AssertionResult same = frame.redrawMatchesWhole();
-        if (!step.knownOff) {
-            EXPECT_TRUE(same);
-        }
+        EXPECT_TRUE(frame.redrawMatchesWhole());
         if (step.partial) {
             EXPECT_TRUE(frame.bounded);
             EXPECT_LT(frame.redrawnPixels, whole);

@@ -75,7 +75,7 @@ TEST(CurtainHandOver, ThePhysicalKeyHandsOverBehindTheCurtainAndEscapeCleansItUp
     const std::size_t first = program.world.presentationLog().size();
     program.shortcut(5);
     program.world.advance(0.15);
-    ASSERT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready});
+    ASSERT_EQ(program.outcomes, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::prepared});
     ASSERT_TRUE(program.logged("JQX246-MC curtain ready generation=5 displays=1"));
     const auto covers = program.covers();
     ASSERT_EQ(covers.size(), 1u);

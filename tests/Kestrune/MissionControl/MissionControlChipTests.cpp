@@ -267,8 +267,12 @@ TEST(MissionControlChips, ADragInTheRowHidesTheChipsUntilTheOrderSettlesAndAShor
     ASSERT_TRUE(p.world.missionControlTileDrag(3, 0));
     p.world.advance(0.3);
     EXPECT_TRUE(p.overlay->placedChipNames.empty());
-    // 378 points at 2 a frame, then the settle.
-    p.world.advance(3.8);
+    // 378 points at 2 a frame: the drop reorders the Desktops, and the new
+    // order holds for the settle time before the chips come back.
+    ASSERT_TRUE(p.world.advanceUntil([&] { return p.world.state().displays[0].desktops[0].id == 3; }, 3.5));
+    p.world.advance(0.3);
+    EXPECT_TRUE(p.overlay->placedChipNames.empty()) << "the new order settles";
+    p.world.advance(0.3);
     ASSERT_EQ(p.overlay->placedChipNames, (std::vector<std::string>{"Mail", "Atlas", "Notes"}));
     expectSameFrame(p.chipFrames()[0], MissionControlChips::chipRect(ChipProgram::tile(Rect{0, 0, 1440, 900}, 3, 0)), 27);
 }

@@ -1,7 +1,10 @@
 #include "Kestrune/Onboarding/CoachPanel.hpp"
 #include "Kestrune/Onboarding/CoachView.hpp"
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
+#include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
+#include "Kestrune/Switcher/SwitcherController.hpp"
+#include "Kestrune/WindowManager/WindowManager.hpp"
 #include "Kestrune/Views/UX.hpp"
 #include "Kestrune/Views/ViewFocusChain.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
@@ -39,14 +42,21 @@ const KeyChord coachRightChord{124, coachOptionCommand};
 const KeyChord coachLeftChord{123, coachOptionCommand};
 
 struct CoachScene : testing::DisplayWorld {
+    std::unique_ptr<Settings> settings;
+    std::shared_ptr<WindowManager> manager;
     std::shared_ptr<OnboardingBackdrop> backdrop;
-    std::unique_ptr<OnboardingCoordinator> coordinator;
+    std::shared_ptr<OnboardingCoordinator> coordinator;
     std::vector<std::string> calls;
 
     explicit CoachScene(const std::string& scenario = coachScenario()) : DisplayWorld(scenario) {
         run([&] {
+            settings = std::make_unique<Settings>(context->sharedConfigStore(),
+                                                  host->defaults().userDefaults().standard());
+            manager = WindowManager::create(*context, *settings);
             backdrop = std::make_shared<OnboardingBackdrop>(*context);
-            coordinator = std::make_unique<OnboardingCoordinator>(*context, backdrop);
+            coordinator = std::make_shared<OnboardingCoordinator>(
+                manager, KeybindingStore::create(context->sharedConfigStore()), SwitcherController::make(context.get()),
+                backdrop);
             return true;
         });
     }
@@ -54,6 +64,8 @@ struct CoachScene : testing::DisplayWorld {
         run([&] {
             coordinator.reset();
             backdrop.reset();
+            manager.reset();
+            settings.reset();
             return true;
         });
     }
@@ -151,7 +163,9 @@ TEST(CoachModel, StartsEmptyAndAnEqualAssignmentBuildsNothing) {
         EXPECT_TRUE(m.jumpTargets().empty());
         EXPECT_FALSE(m.recording() || m.note());
         EXPECT_EQ(m.monitor, scene.coordinator->monitor);
-        EXPECT_FALSE(m.onBack || m.onSkip || m.onExit || m.onJump || m.onCapture);
+        // The tour's controls, each set by the coordinator.
+        EXPECT_TRUE(m.onBack && m.onSkip && m.onExit && m.onChange && m.onContinueWithCurrentWindows && m.onJump &&
+                    m.onCapture && m.onCancelRecording && m.onRecordingPrimary && m.onRecordingSecondary);
         return true;
     });
     scene.lesson();
@@ -262,7 +276,8 @@ TEST(CoachView, EveryControlCallsItsOneCallbackOnlyWhenSet) {
         recording.focus.focus(std::string("coach.recorder"));
         EXPECT_TRUE(recording.probe().press(124, modifierFlag::option | modifierFlag::command | modifierFlag::function));
         EXPECT_TRUE(recording.probe().pressEscape());
-        EXPECT_EQ(scene.calls, (std::vector<std::string>{"capture 124 " + std::to_string(coachOptionCommand) + " fn",
+        // macOS flags an arrow with Function by itself: that is no Fn held.
+        EXPECT_EQ(scene.calls, (std::vector<std::string>{"capture 124 " + std::to_string(coachOptionCommand),
                                                          "cancelRecording"}));
         return true;
     });

@@ -1,6 +1,9 @@
 #include "tests/Kestrune/Preferences/SettingsWindowScene.hpp"
 
 #include "Kestrune/Preferences/GeneralSettingsView.hpp"
+#include "Kestrune/Views/PanelScrollEvent.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewScrollReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,44 @@ TEST(SettingsPane, TheMouseTabsDisplaysSectionFollowsTheConnectedDisplays) {
     const auto rows = scene.run([&] { return scene.rootView().generalPane().displayRows(); });
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].label, "Display 2 \xE2\x80\x94 Portrait");
+}
+
+// A wheel scrolls the scroll view shown under the pointer, not one of a
+// layer kept hidden above it (as the Settings window keeps its panes).
+TEST(SettingsPane, TheWheelSkipsAHiddenLayerAbove) {
+    PaneScene scene;
+    scene.run([&] {
+        const auto scroller = [](std::string id, double opacity) {
+            ViewNode column;
+            column.kind = ViewNode::Kind::vstack;
+            column.fixedHeight = 600;
+            column.fixedWidth = 200;
+            ViewNode view = ViewScrollReader{id, std::move(column)}.node();
+            view.fixedHeight = 100;
+            view.fixedWidth = 200;
+            ViewNode layer;
+            layer.kind = ViewNode::Kind::vstack;
+            layer.opacity = opacity;
+            layer.allowsHitTesting = opacity > 0;
+            layer.children.push_back(std::move(view));
+            return layer;
+        };
+        ViewHost view(scene.context->textSystem(), [] { return 0.0; });
+        view.setRoot(
+            [&] {
+                ViewNode stack;
+                stack.kind = ViewNode::Kind::zstack;
+                stack.alignment = ViewNode::Alignment::topLeading;
+                stack.children.push_back(scroller("shown", 1));
+                stack.children.push_back(scroller("hidden", 0));
+                return stack;
+            },
+            200);
+        EXPECT_TRUE(view.scroll(PanelScrollEvent{Point{100, 50}, 0, -30, true}));
+        EXPECT_EQ(view.scrollOffset("shown"), 30);
+        EXPECT_EQ(view.scrollOffset("hidden"), 0);
+        return true;
+    });
 }
 
 // The number rows follow the user's locale: a change of it rebuilds the pane.

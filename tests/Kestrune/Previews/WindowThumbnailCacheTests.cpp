@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace kestrune {
 namespace {
 
@@ -80,6 +83,31 @@ TEST(WindowThumbnailCache, RemovingMakesRoom) {
     c.cache.store(thumbnailOf(1), 100);
     EXPECT_EQ(c.cache.entries.size(), 64u);
     EXPECT_TRUE(c.cache.entries.count(1)) << "nothing evicted";
+}
+
+// Looks within one turn of the main queue share one read of the clock: the
+// next turn reads it again, and so does a look made off the loop.
+TEST(WindowThumbnailCache, ATurnReadsTheClockOnceAndTheNextReadsItAgain) {
+    ThumbnailClock c;
+    MainQueue& queue = c.program.host->mainQueue();
+    WindowThumbnailCache cache{c.program.host->processInfo(), &queue};
+    const auto inTurn = [&](std::function<void()> f) {
+        queue.async(std::move(f));
+        c.advance(0);
+    };
+    std::vector<bool> stale;
+    inTurn([&] {
+        cache.store(thumbnailOf(1), 7);
+        stale.push_back(cache.lookup(7, true).stale);
+        stale.push_back(cache.lookup(7, true).stale);
+    });
+    c.advance(20);
+    inTurn([&] { stale.push_back(cache.lookup(7, true).stale); });
+    EXPECT_EQ(stale, (std::vector<bool>{false, false, true}));
+
+    cache.store(thumbnailOf(2), 8);
+    c.advance(20);
+    EXPECT_TRUE(cache.lookup(8, true).stale) << "off the loop";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
 #include "Kestrune/LayoutRecovery/CheckpointKeeper.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
+#include "Kestrune/MissionControl/JQX246PhysicalOverviewTap.hpp"
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
@@ -170,6 +171,8 @@ enum class StepKind : std::uint8_t {
     switcherKeys,
     // A few of the commands become one (see randomSteps).
     benchSwitch,
+    // Hosted runs: Mission Control through the overview-key tap, and a few commands, become one (see randomSteps).
+    overviewShortcut,
     count
 };
 
@@ -183,7 +186,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
                                      "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
                                      "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys",
-                                     "benchSwitch"};
+                                     "benchSwitch", "overviewShortcut"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 using RandomStep = SequenceStep<StepKind>;
@@ -988,6 +991,9 @@ public:
         }
         case StepKind::missionControl:
             missionControl(s, pickWindow);
+            break;
+        case StepKind::overviewShortcut:
+            overviewShortcut(s);
             break;
         case StepKind::stripEdit:
             stripEdit(s, pickWindow);
@@ -2293,9 +2299,9 @@ public:
                 std::weak_ptr<WindowManager> weak = wm.weak_from_this();
                 wm.handlePhysicalOverviewShortcut(
                     false, attempt,
-                    [weak, attempt](OverviewPreparationOutcome outcome) {
+                    [weak, attempt](PhysicalOverviewReply outcome) {
                         auto self = weak.lock();
-                        if (!self || outcome == OverviewPreparationOutcome::refused) return;
+                        if (!self || outcome == PhysicalOverviewReply::cancel) return;
                         Event down;
                         down.type = cgEventType::keyDown;
                         down.keyCode = 126;
@@ -2368,6 +2374,68 @@ public:
         world.advance(2.0);
     }
     std::uint64_t tapAttempts = 0;
+
+    /// The user's Mission Control or App Exposé shortcut (b picks: pressed
+    /// and released; another key pressed while it is prepared; held 6 s, past
+    /// the tap's watchdog) through the real overview-key tap, started for the
+    /// step as tiling on starts it; then Escape. No key may be left down and
+    /// the press may open the overview once at most.
+    void overviewShortcut(const RandomStep& s) {
+        auto& world = program.world;
+        constexpr std::uint16_t controlKey = 59, upArrow = 126, downArrow = 125, otherKey = 0, escapeKey = 53;
+        const bool granted = world.state().trust.inputMonitoring.insert("org.kestrune.Kestrune").second;
+        std::shared_ptr<JQX246PhysicalOverviewTap> tap = program.run([](WindowManager& wm) {
+            auto created = JQX246PhysicalOverviewTap::create(wm);
+            created->start();
+            return created;
+        });
+        world.advance(0.05);
+        const auto overlay = [&] {
+            const bool open = world.shieldShown();
+            program.run([open](WindowManager& wm) {
+                wm.noteMissionControl(open);
+                wm.handleMissionControlOpened(open);
+                return true;
+            });
+        };
+        const std::uint64_t openings = world.overviewOpenings();
+        const std::uint16_t trigger = s.a % 2 == 0 ? upArrow : downArrow;
+        world.keyDown(controlKey);
+        world.advance(0.02);
+        world.keyDown(trigger);
+        if (s.b % 3 == 1) {
+            world.keyDown(otherKey);
+            world.keyUp(otherKey);
+        }
+        world.advance(s.b % 3 == 2 ? 6.0 : 0.05);
+        world.keyUp(trigger);
+        world.advance(0.02);
+        world.keyUp(controlKey);
+        world.advance(0.5);
+        overlay();
+        world.advance(0.3);
+        if (world.overviewOpenings() > openings + 1)
+            overviewKeyProblem = "one press of the overview shortcut opened the overview " +
+                                 std::to_string(world.overviewOpenings() - openings) + " times";
+        if (world.shieldShown()) {
+            world.pressKey(escapeKey, 0);
+            world.advance(0.1);
+        }
+        overlay();
+        world.advance(2.0);
+        if (!world.pressedKeys().empty() && overviewKeyProblem.empty())
+            overviewKeyProblem = "key " + std::to_string(*world.pressedKeys().begin()) +
+                                 " left down after the overview shortcut";
+        const bool stopped = program.run([&tap](WindowManager&) { return !tap->threadStarted || tap->engine->stop(); });
+        if (!stopped && overviewKeyProblem.empty()) overviewKeyProblem = "the overview-key tap did not stop";
+        program.run([&tap](WindowManager&) {
+            tap.reset();
+            return true;
+        });
+        if (granted) world.state().trust.inputMonitoring.erase("org.kestrune.Kestrune");
+        world.advance(0.05);
+    }
+    std::string overviewKeyProblem;
 
     static inline const std::set<StepKind> focusSteps{StepKind::click, StepKind::stealFocus, StepKind::activate,
                                                       StepKind::open, StepKind::openElsewhere,
@@ -2730,6 +2798,7 @@ public:
         if (auto problem = hiddenSwitcherProblem(); !problem.empty()) return problem;
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
+        if (!overviewKeyProblem.empty()) return overviewKeyProblem;
         const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
         if (auto problem = checkpointProblem(); !problem.empty()) return problem;
         // A display the pass let go of is laid out by the refresh it asked for;
@@ -3029,6 +3098,11 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         if (kind == StepKind::switcherChoice && (steps.back().c >> 15) % 2 == 0) steps.back().kind = StepKind::switcherKeys;
         // One command in 32 is a developer's tuning switch.
         if (kind == StepKind::command && (steps.back().c >> 16) % 32 == 5) steps.back().kind = StepKind::benchSwitch;
+        // A hosted run's Mission Control through the overview-key tap is the
+        // user's shortcut through the real tap, and so is one command in 16.
+        if (hostingFaults && ((steps.back().kind == StepKind::missionControl && steps.back().a % 3 == 1) ||
+                              (steps.back().kind == StepKind::command && (steps.back().c >> 20) % 16 == 9)))
+            steps.back().kind = StepKind::overviewShortcut;
     }
     return steps;
 }

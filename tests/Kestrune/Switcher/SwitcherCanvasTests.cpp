@@ -266,6 +266,37 @@ TEST(SwitcherCanvas, ScrollsAndPinchesMoveTheCameraWithinTheBoard) {
     });
 }
 
+TEST(SwitcherCanvas, ACameraChangeDrawsThePanelAgain) {
+    CanvasSwitcher s;
+    s.lane([&] {
+        s.controller->show(false, false, true);
+        // No blinking caret in jump mode: a drawing is a change's.
+        s.controller->model.setMode(SwitcherJump::Mode::jump);
+    });
+    s.settle();
+    WindowNumber number = 0;
+    s.lane([&] {
+        const auto& panel = s.controller->panels.begin()->second;
+        number = panel->panels().windowNumber(panel->id());
+    });
+    const auto generation = [&] {
+        const sim::PanelState* panel = s.process.world->panel(number);
+        return panel && panel->content ? panel->content->generation : 0;
+    };
+    s.settle();
+    const auto drawn = generation();
+    ASSERT_GT(drawn, 0u);
+    s.lane([&] {
+        PanelEvent pinch;
+        pinch.kind = PanelEvent::Kind::magnify;
+        pinch.location = Point{300, 300};
+        pinch.magnification = 0.5;
+        EXPECT_TRUE(s.controller->handleBoardEvent(pinch, s.controller->panels.begin()->second));
+    });
+    s.settle();
+    EXPECT_GT(generation(), drawn) << "the zoom shows without waiting for another change";
+}
+
 TEST(SwitcherCanvas, FittingPublishesTheWholeBoardAndAHideGoesBackToTheCard) {
     CanvasSwitcher s;
     s.lane([&] {

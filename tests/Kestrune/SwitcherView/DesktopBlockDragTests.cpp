@@ -1,12 +1,17 @@
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 #include "tests/Kestrune/Switcher/SwitcherModelFixture.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +418,43 @@ TEST(DesktopBlockDrag, TheDropMarkerStandsBeforeTheLandingCardOrAlongALoneCardsS
     own.updateLaneDrag(4, {60, 120}, {10, 0}, 0);
     ASSERT_TRUE(alone.state.laneDrop);
     EXPECT_EQ(own.dropMarkerRect(), (Rect{0, 100, 2.5, 40}));
+}
+
+/// The scene's card at a size a picture keeps small.
+void showDragSceneSmall(DragScene& scene) {
+    scene.host.setRoot([&scene] { return scene.view.body({640, 440}); }, 640);
+    scene.host.rebuild();
+}
+
+TEST(DesktopBlockDrag, PicturesOfAStripDragAndOfACardOverANewStripsGap) {
+    // Three strips; the first dragged with the chord over the second: dimmed, moved, the caret before the third.
+    DragScene strips;
+    strips.model.lanes[10] = {SwitcherLane{"a", "A", {1}, CenteringMode::alwaysCenter, std::nullopt},
+                              SwitcherLane{"b", "B", {2, 3}, CenteringMode::alwaysCenter, std::nullopt},
+                              SwitcherLane{"c", "C", {4}, CenteringMode::alwaysCenter, std::nullopt}};
+    showDragSceneSmall(strips);
+    strips.model.mouseDownModifiers = modifierFlag::command | modifierFlag::option;
+    const Point start = cardCentre(strips.card(1));
+    strips.drag(start, {{start.x, start.y + 10}, {start.x, strips.card(2).midY() + 6}}, false);
+    ASSERT_TRUE(strips.model.stripDrag());
+    EXPECT_EQ(strips.model.stripDrag()->request.before, std::optional<std::string>("c"));
+    ASSERT_TRUE(strips.model.stripDrag()->caretY);
+    ViewSurface stripPicture({640, 440}, 2);
+    strips.host.render(stripPicture);
+    expectLikeGolden(stripPicture, std::filesystem::path(testSourceDir()) /
+                                       "tests/Kestrune/SwitcherView/golden/switcher-strip-drag@2x.png");
+
+    // A card held just under the last strip: the gap with its cue, the card lifted at 0.82.
+    DragScene gap;
+    showDragSceneSmall(gap);
+    const Point grab = cardCentre(gap.card(1));
+    gap.drag(grab, {{grab.x, grab.y + 10}, {grab.x, gap.card(4).maxY() + 3}}, false);
+    ASSERT_TRUE(gap.state().lanePreview);
+    ASSERT_TRUE(gap.host.find("switcher-window-1-lifted"));
+    ViewSurface gapPicture({640, 440}, 2);
+    gap.host.render(gapPicture);
+    expectLikeGolden(gapPicture, std::filesystem::path(testSourceDir()) /
+                                     "tests/Kestrune/SwitcherView/golden/switcher-card-strip-gap@2x.png");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ struct CanvasPresentationScene {
     TextSystem text;
     SwitcherModel model;
     SwitcherView view{model, "AAAA1111-0000"};
-    ViewHost host{text, [] { return 0.0; }};
+    double now = 0;
+    ViewHost host{text, [this] { return now; }};
     Size size{1440, 900};
 
     CanvasPresentationScene() {
@@ -117,6 +118,45 @@ TEST(SwitcherCanvasPresentation, TheCameraFollowsTheSelectionToItsCardOrDesktop)
     camera.visible = Rect{};
     scene.view.followSelectionOnCanvas(SwitcherItemID::window(1));
     EXPECT_EQ(camera.camera().origin, start.origin);
+}
+
+TEST(SwitcherCanvasPresentation, TheBoardEasesToACameraThatFollowsTheSelectionUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        CanvasPresentationScene scene;
+        scene.view.reduceMotion = reduced;
+        InfiniteCanvasCameraModel& camera = scene.model.camera;
+        camera.board = Size{4000, 3000};
+        camera.updateCamera(ZoomOverview::Camera{0.5, {0, 0}});
+        scene.view.boardBoxes[12] = BlockBoxes{false, {{3, {2600, 1800, 200, 120}}}};
+        scene.host.rebuild();
+        const auto layer = [&] { return *scene.host.find(InfiniteCanvasView::boardLayerID)->node; };
+        const auto before = layer().contentTransform;
+        scene.model.setSelectedID(SwitcherItemID::window(3));
+        scene.host.rebuild();
+        const auto moved = camera.camera();
+        ASSERT_NE(moved.origin, (Point{0, 0})) << "the model holds the new camera at once";
+        scene.host.rebuild();
+        if (reduced) {
+            EXPECT_FALSE(layer().transformAnimation.has_value());
+            EXPECT_NE(layer().contentTransform, before) << "under reduce motion the board moves at once";
+            EXPECT_FALSE(scene.host.isAnimating());
+            continue;
+        }
+        EXPECT_EQ(layer().transformAnimation, UX::quickEaseOut);
+        EXPECT_EQ(layer().contentTransform, before) << "the board starts where it showed";
+        EXPECT_TRUE(scene.host.isAnimating());
+        scene.now = 1;
+        scene.host.takeDamage();
+        const auto eased = layer().contentTransform;
+        EXPECT_NE(eased, before);
+        EXPECT_FALSE(scene.host.isAnimating());
+        // A later camera change of another kind (a pan) shows at once.
+        camera.updateCamera(ZoomOverview::Camera{moved.scale, {moved.origin.x + 50, moved.origin.y}});
+        scene.host.rebuild();
+        EXPECT_FALSE(layer().transformAnimation.has_value());
+        EXPECT_NE(layer().contentTransform, eased);
+        EXPECT_FALSE(scene.host.isAnimating());
+    }
 }
 
 TEST(SwitcherCanvasPresentation, ThePictureOfTheChromeOverASmallBoard) {

@@ -295,12 +295,12 @@ TEST(OverviewRestore, IncompleteHostsWarnOnceAndRestoringNowLeavesTheEpisodeHeld
 TEST(OverviewPreparation, AnswersAndOwnership) {
     {
         HandOffProgram program;
-        std::vector<OverviewPreparationOutcome> heard;
+        std::vector<PhysicalOverviewReply> heard;
         program.now([&](WindowManager& wm) {
-            wm.prepareOverview(false, "physical-key", {}, 7, [&](OverviewPreparationOutcome o) { heard.push_back(o); });
+            wm.prepareOverview(false, "physical-key", {}, 7, [&](PhysicalOverviewReply o) { heard.push_back(o); });
             return true;
         });
-        EXPECT_EQ(heard, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready});
+        EXPECT_EQ(heard, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::prepared});
         EXPECT_TRUE(program.logged("tileHost: overview prepared source=physical-key kind=mission-control"));
         EXPECT_EQ(program.now([](WindowManager& wm) { return wm.missionControl.physicalOverviewOwner; }),
                   (MissionControlState::OverviewOwner{7, 1}));
@@ -308,18 +308,18 @@ TEST(OverviewPreparation, AnswersAndOwnership) {
 
         // Held, Mission Control not showing: refused; showing: already showing.
         program.now([&](WindowManager& wm) {
-            wm.prepareOverview(true, "bridge", {}, std::nullopt, [&](OverviewPreparationOutcome o) { heard.push_back(o); });
+            wm.prepareOverview(true, "bridge", {}, std::nullopt, [&](PhysicalOverviewReply o) { heard.push_back(o); });
             return true;
         });
         program.world.exposeAwake();
         program.world.advance(0.2);
         program.now([&](WindowManager& wm) {
-            wm.prepareOverview(true, "bridge", {}, std::nullopt, [&](OverviewPreparationOutcome o) { heard.push_back(o); });
+            wm.prepareOverview(true, "bridge", {}, std::nullopt, [&](PhysicalOverviewReply o) { heard.push_back(o); });
             return true;
         });
-        EXPECT_EQ(heard, (std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready,
-                                                                  OverviewPreparationOutcome::refused,
-                                                                  OverviewPreparationOutcome::alreadyShowing}));
+        EXPECT_EQ(heard, (std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::prepared,
+                                                                  PhysicalOverviewReply::cancel,
+                                                                  PhysicalOverviewReply::passThrough}));
         // Mission Control closes: the recovery puts every window back.
         program.world.exposeAwake();
         program.world.advance(1.5);
@@ -336,12 +336,12 @@ TEST(OverviewPreparation, AnswersAndOwnership) {
             return true;
         });
         const auto before = program.count("bridge.performSync") + program.count("bridge.performAsync");
-        std::optional<OverviewPreparationOutcome> heard;
+        std::optional<PhysicalOverviewReply> heard;
         program.now([&](WindowManager& wm) {
-            wm.prepareOverview(false, "bridge", {}, 3, [&](OverviewPreparationOutcome o) { heard = o; });
+            wm.prepareOverview(false, "bridge", {}, 3, [&](PhysicalOverviewReply o) { heard = o; });
             return true;
         });
-        EXPECT_EQ(heard, OverviewPreparationOutcome::ready);
+        EXPECT_EQ(heard, PhysicalOverviewReply::prepared);
         EXPECT_FALSE(program.logged("tileHost: overview prepared"));
         EXPECT_FALSE(program.now([](WindowManager& wm) {
             return wm.missionControl.physicalOverviewOwner.has_value() || wm.missionControl.tileRecoveryTask.has_value();
@@ -360,8 +360,8 @@ TEST(OverviewPreparation, TheBridgeShortcutIsMarkedAndItsKeyUpFollowsWithoutModi
         down.keyCode = 126;
         Event up = down;
         up.type = cgEventType::keyUp;
-        wm.postOverviewShortcut(OverviewPreparationOutcome::refused, down, up);
-        wm.postOverviewShortcut(OverviewPreparationOutcome::ready, down, up);
+        wm.postOverviewShortcut(PhysicalOverviewReply::cancel, down, up);
+        wm.postOverviewShortcut(PhysicalOverviewReply::prepared, down, up);
         return true;
     });
     ASSERT_EQ(program.world.postedEvents().size(), first + 1);

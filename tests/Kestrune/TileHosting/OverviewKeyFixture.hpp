@@ -8,6 +8,7 @@
 #include "tests/Kestrune/TileHosting/ManualHostsFixture.hpp"
 
 #include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/MissionControl/JQX246PhysicalOverviewTap.hpp"
 #include "Platform/Graphics/Graphics.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
 
@@ -21,7 +22,7 @@ inline std::string overviewKeyScenario() {
     std::string scenario = hostedStripScenario;
     const std::string trust = R"("accessibility": ["org.kestrune.Kestrune"])";
     scenario.replace(scenario.find(trust), trust.size(),
-                     trust + R"(, "screenCapture": ["org.kestrune.Kestrune"])");
+                     trust + R"(, "screenCapture": ["org.kestrune.Kestrune"], "inputMonitoring": ["org.kestrune.Kestrune"])");
     return scenario;
 }
 
@@ -41,7 +42,7 @@ struct OverviewKeyProgram : ManualHostsProgram {
     void shortcut(std::uint64_t generation, bool appExpose = false) {
         now([&](WindowManager& wm) {
             wm.handlePhysicalOverviewShortcut(
-                appExpose, generation, [this](OverviewPreparationOutcome outcome) { outcomes.push_back(outcome); },
+                appExpose, generation, [this](PhysicalOverviewReply outcome) { outcomes.push_back(outcome); },
                 [this, generation] { return tapAttempt == generation; });
             return true;
         });
@@ -128,8 +129,39 @@ struct OverviewKeyProgram : ManualHostsProgram {
         });
     }
 
-    std::vector<OverviewPreparationOutcome> outcomes;
+    /// The real overview-key tap on its own thread, started as the delegate starts it.
+    void startTap() {
+        now([&](WindowManager& wm) {
+            tap = JQX246PhysicalOverviewTap::create(wm);
+            tap->start();
+            return true;
+        });
+        world.runUntilIdle(0);
+    }
+    /// The user types the chord with the World's keyboard: Control held, the key down and up, Control released.
+    void typeWithControl(std::uint16_t key) {
+        for (const auto& [code, down] : std::vector<std::pair<std::uint16_t, bool>>{
+                 {controlKey, true}, {key, true}, {key, false}, {controlKey, false}}) {
+            down ? world.keyDown(code) : world.keyUp(code);
+            world.advance(0.02);
+        }
+    }
+    void stopTap() {
+        if (!tap) return;
+        now([&](WindowManager&) {
+            tap->engine->stop();
+            tap.reset();
+            return true;
+        });
+        world.runUntilIdle(0);
+    }
+    ~OverviewKeyProgram() { stopTap(); }
+
+    static constexpr std::uint16_t controlKey = 59;
+    static constexpr std::uint16_t downArrow = 125;
+    std::vector<PhysicalOverviewReply> outcomes;
     std::uint64_t tapAttempt = 0;
+    std::shared_ptr<JQX246PhysicalOverviewTap> tap;
 };
 
 }  // namespace kestrune

@@ -87,7 +87,7 @@ TEST(OverviewScenario, AContainerHoldingAnotherApplicationsWindowDeclinesTheHand
     program.shortcut(3);
     program.world.advance(0.1);
     EXPECT_TRUE(program.logged("tileHost: overview omit wid=11 reason=foreign companion"));
-    EXPECT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
+    EXPECT_EQ(program.outcomes, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::cancel});
     EXPECT_FALSE(program.held());
     EXPECT_FALSE(program.curtain().generation) << "the refused attempt's curtain was cleaned up";
     for (WindowNumber id : {12u, 13u, 14u})

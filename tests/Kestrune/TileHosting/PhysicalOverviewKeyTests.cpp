@@ -15,7 +15,7 @@ TEST(PhysicalOverviewKey, TheHeldShortcutHandsEveryHostOffBehindTheCurtainAndThe
     program.tapAttempt = 5;
     program.shortcut(5);
     program.world.advance(0.1);
-    ASSERT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready});
+    ASSERT_EQ(program.outcomes, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::prepared});
     EXPECT_TRUE(program.logged("tileHost: overview prepared source=physical-key kind=mission-control"));
     EXPECT_EQ(program.now([](WindowManager& wm) { return wm.missionControl.physicalOverviewOwner; }),
               (MissionControlState::OverviewOwner{5, 1}));
@@ -52,6 +52,38 @@ TEST(PhysicalOverviewKey, TheHeldShortcutHandsEveryHostOffBehindTheCurtainAndThe
     EXPECT_FALSE(program.curtain().generation);
 }
 
+// The user's own keys through the real tap: each shortcut hands the hosts
+// over behind the curtain and opens its overview once; Escape leaves it and
+// every window is back in its container, no key left down.
+TEST(PhysicalOverviewKey, TheUsersShortcutThroughTheTapOpensTheOverviewOnceAndEscapeLeavesIt) {
+    for (const bool appExpose : {false, true}) {
+        SCOPED_TRACE(appExpose);
+        OverviewKeyProgram program;
+        program.startTap();
+        ASSERT_TRUE(program.tap->threadStarted);
+        program.typeWithControl(appExpose ? OverviewKeyProgram::downArrow : OverviewKeyProgram::upArrow);
+        program.world.advance(0.5);
+        EXPECT_TRUE(program.logged(std::string("tileHost: overview prepared source=physical-key kind=") +
+                                   (appExpose ? "app-expose" : "mission-control")));
+        EXPECT_TRUE(program.logged("JQX246-MC trigger posted generation=1 overviewGeneration=1"));
+        EXPECT_EQ(program.world.overviewOpenings(), 1u);
+        EXPECT_TRUE(program.world.pressedKeys().empty());
+        for (WindowNumber id : {11u, 12u, 13u, 14u}) EXPECT_EQ(program.spacesOf(id), std::vector<SpaceId>{1}) << id;
+        program.opened(true);
+        program.world.advance(0.35);
+
+        program.world.pressKey(OverviewKeyProgram::escapeKey, 0);
+        program.world.advance(0.05);
+        EXPECT_TRUE(program.logged("JQX246-MC curtain exit cover begin generation=1"));
+        program.opened(false);
+        program.world.advance(1.5);
+        EXPECT_FALSE(program.held());
+        EXPECT_TRUE(program.inOwnContainers());
+        EXPECT_EQ(program.world.overviewOpenings(), 1u);
+        EXPECT_TRUE(program.world.pressedKeys().empty());
+    }
+}
+
 TEST(PhysicalOverviewKey, WithoutAVisibleHostTheShortcutIsPreparedAtOnceWithoutACurtain) {
     OverviewKeyProgram program;
     program.now([](WindowManager& wm) {
@@ -60,7 +92,7 @@ TEST(PhysicalOverviewKey, WithoutAVisibleHostTheShortcutIsPreparedAtOnceWithoutA
     });
     program.tapAttempt = 2;
     program.shortcut(2);
-    EXPECT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::ready})
+    EXPECT_EQ(program.outcomes, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::prepared})
         << "answered before the handler returned";
     EXPECT_FALSE(program.curtain().generation);
     EXPECT_FALSE(program.now([](WindowManager& wm) { return wm.missionControl.physicalOverviewPreparationTask.has_value(); }));
@@ -76,7 +108,7 @@ TEST(PhysicalOverviewKey, AShortcutWhileTheCurtainServesAnotherAttemptSkipsTheCu
     });
     program.tapAttempt = 4;
     program.shortcut(4);
-    EXPECT_EQ(program.outcomes, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused})
+    EXPECT_EQ(program.outcomes, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::cancel})
         << "held without Mission Control showing";
     EXPECT_EQ(program.curtain().generation, 3u);
 }
@@ -86,17 +118,17 @@ TEST(PhysicalOverviewKey, ACancelAlwaysAcknowledgesRefused) {
         // The attempt owns nothing yet: its preparation is dropped with the curtain.
         OverviewKeyProgram program;
         program.tapAttempt = 6;
-        std::vector<OverviewPreparationOutcome> acks;
+        std::vector<PhysicalOverviewReply> acks;
         const bool preparing = program.now([&](WindowManager& wm) {
             wm.handlePhysicalOverviewShortcut(
-                false, 6, [&](OverviewPreparationOutcome o) { program.outcomes.push_back(o); }, [] { return true; });
+                false, 6, [&](PhysicalOverviewReply o) { program.outcomes.push_back(o); }, [] { return true; });
             const bool running = wm.missionControl.physicalOverviewPreparationTask.has_value();
-            wm.handlePhysicalOverviewCancel(6, [&](OverviewPreparationOutcome o) { acks.push_back(o); });
+            wm.handlePhysicalOverviewCancel(6, [&](PhysicalOverviewReply o) { acks.push_back(o); });
             return running && !wm.missionControl.physicalOverviewPreparationTask &&
                    !wm.physicalMissionControlCurtain().generation;
         });
         EXPECT_TRUE(preparing) << "the preparation dropped with its curtain";
-        EXPECT_EQ(acks, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
+        EXPECT_EQ(acks, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::cancel});
         program.world.advance(0.1);
         EXPECT_TRUE(program.outcomes.empty()) << "the cancelled preparation never answers";
         EXPECT_FALSE(program.held());
@@ -106,12 +138,12 @@ TEST(PhysicalOverviewKey, ACancelAlwaysAcknowledgesRefused) {
         // The owned episode is restored at once.
         OverviewKeyProgram program;
         program.openPhysically(7);
-        std::vector<OverviewPreparationOutcome> acks;
+        std::vector<PhysicalOverviewReply> acks;
         program.now([&](WindowManager& wm) {
-            wm.handlePhysicalOverviewCancel(7, [&](OverviewPreparationOutcome o) { acks.push_back(o); });
+            wm.handlePhysicalOverviewCancel(7, [&](PhysicalOverviewReply o) { acks.push_back(o); });
             return true;
         });
-        EXPECT_EQ(acks, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
+        EXPECT_EQ(acks, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::cancel});
         EXPECT_FALSE(program.held());
         EXPECT_FALSE(program.curtain().generation);
     }
@@ -121,15 +153,15 @@ TEST(PhysicalOverviewKey, ACancelAlwaysAcknowledgesRefused) {
         program.openPhysically(8);
         program.world.pressKey(OverviewKeyProgram::escapeKey, 0);
         program.breakTwoHosts();
-        std::vector<OverviewPreparationOutcome> acks;
+        std::vector<PhysicalOverviewReply> acks;
         program.now([&](WindowManager& wm) {
-            wm.handlePhysicalOverviewCancel(8, [&](OverviewPreparationOutcome o) { acks.push_back(o); });
+            wm.handlePhysicalOverviewCancel(8, [&](PhysicalOverviewReply o) { acks.push_back(o); });
             return true;
         });
         EXPECT_TRUE(acks.empty());
         EXPECT_TRUE(program.now([](WindowManager& wm) { return wm.missionControl.tileRecoveryForceEntryHome; }));
         program.world.advance(3);
-        EXPECT_EQ(acks, std::vector<OverviewPreparationOutcome>{OverviewPreparationOutcome::refused});
+        EXPECT_EQ(acks, std::vector<PhysicalOverviewReply>{PhysicalOverviewReply::cancel});
         EXPECT_TRUE(program.logged("tileHost: overview restore abandoned wid=11"));
         EXPECT_FALSE(program.held());
     }

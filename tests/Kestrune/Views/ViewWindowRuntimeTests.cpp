@@ -141,6 +141,67 @@ TEST(ViewWindowRuntime, AnXOffsetEasesInAndOutWhenAnimatedAndMovesAtOnceWhenNot)
     EXPECT_EQ(shift(), 0) << "without an animation, at once";
 }
 
+TEST(ViewWindowRuntime, AContentTransformEasesFromWhatShowsWithoutBuildingAgain) {
+    RuntimeScene scene;
+    ViewScaleOffset target{1, {0, 0}};
+    std::optional<ViewAnimation> animation;
+    scene.root([&] {
+        ViewNode layer;
+        layer.kind = ViewNode::Kind::zstack;
+        layer.id = "layer";
+        layer.alignment = ViewNode::Alignment::topLeading;
+        layer.fixedWidth = 400;
+        layer.fixedHeight = 100;
+        layer.contentTransform = target;
+        layer.transformAnimation = animation;
+        ViewNode tile = runtimeBox("tile", 10, 10);
+        tile.placedAt = Rect{0, 0, 10, 10};
+        layer.children.push_back(std::move(tile));
+        return layer;
+    });
+    const auto shown = [&] { return *scene.host.find("layer")->node->contentTransform; };
+    const auto hitsTile = [&](Point p) {
+        const auto path = scene.host.hitNodes(p);
+        return !path.empty() && path.back()->node->id == "tile";
+    };
+    EXPECT_EQ(shown(), target) << "the first transform shows at once";
+
+    target = {2, {100, 0}};
+    animation = ViewAnimation{ViewAnimation::Curve::easeOut, 0.2};
+    scene.host.rebuild();
+    const auto builds = scene.host.builds();
+    EXPECT_EQ(shown(), (ViewScaleOffset{1, {0, 0}})) << "drawn and hit where it was";
+    EXPECT_TRUE(hitsTile({5, 5}));
+    EXPECT_TRUE(scene.host.isAnimating());
+    scene.now = 0.1;
+    scene.host.takeDamage();
+    const double t = 1 - 0.5 * 0.5 * 0.5;
+    EXPECT_NEAR(shown().scale, 1 + t, 1e-9);
+    EXPECT_NEAR(shown().offset.x, 100 * t, 1e-9);
+    EXPECT_TRUE(hitsTile({100 * t + 15, 5})) << "hits follow what shows";
+    EXPECT_FALSE(hitsTile({5, 5}));
+
+    // A new target half-way eases on from where the board shows.
+    target = {1, {0, 0}};
+    scene.host.rebuild();
+    EXPECT_NEAR(shown().offset.x, 100 * t, 1e-9);
+    scene.now = 0.31;
+    scene.host.takeDamage();
+    EXPECT_EQ(shown(), target);
+    EXPECT_FALSE(scene.host.isAnimating());
+    EXPECT_EQ(scene.host.builds(), builds + 1) << "the frames of the ease build nothing";
+
+    // Without an animation a change shows at once, and so does one that is no number.
+    animation.reset();
+    target = {0.5, {-40, 10}};
+    scene.host.rebuild();
+    EXPECT_EQ(shown(), target);
+    animation = ViewAnimation{ViewAnimation::Curve::easeOut, 0.2};
+    target = {1, {std::nan(""), 0}};
+    scene.host.rebuild();
+    EXPECT_FALSE(scene.host.isAnimating());
+}
+
 TEST(ViewWindowRuntime, ARowAlignsItsChildrensFirstBaselines) {
     RuntimeScene scene;
     scene.root([&] {

@@ -46,6 +46,17 @@ TEST(MissionControlChips, ChipsForNamedDesktopsWhoseTilesAreWhollyVisible) {
               (Chips{chip("Mail", c)}))
         << "frames from another process that are not finite or have a negative size; bounds not finite count as absent";
     EXPECT_TRUE(MissionControlChips::chips({}, {1}, std::nullopt, name).empty());
+
+    // From 27 a tile's position is its centre: turned back into an origin it
+    // lies a few ulps outside the row it fills (1512-point display, 2 tiles).
+    const Rect row{566.56, 24, 378.88, 982 * 0.12};
+    const Rect centred{566.56 + 1512 * 0.12 / 2, 24 + 982 * 0.12 / 2, 1512 * 0.12, 982 * 0.12};
+    const Rect roundTripped = MissionControlChips::tileFrame(centred, true);
+    ASSERT_LT(roundTripped.origin.y, row.origin.y);
+    EXPECT_EQ(MissionControlChips::chips({roundTripped}, {1}, row, name), (Chips{chip("Mail", roundTripped)}))
+        << "a tile inside but for rounding";
+    EXPECT_TRUE(MissionControlChips::chips({a}, {1}, Rect{0, 0, 0, 0}, name).empty()) << "an unreadable row holds nothing";
+    EXPECT_TRUE(MissionControlChips::chips({Rect{0, 0, 0, 0}}, {1}, Rect{0, 0, 0, 0}, name).empty());
 }
 
 TEST(MCChipSuppressor, HidesDuringDragsAndReordersAndForTheSettleTimeAfter) {

@@ -69,13 +69,19 @@ std::vector<std::string> runStream(ParitySide& side) {
     return t;
 }
 
-TEST(DisplayStream, RefusedUntrustedThenFramesOfItsSizeInPaddedRows) {
-    LocalSide side;
-    const auto local = runStream(side);
+TEST(DisplayStream, RefusedUntrustedThenFramesOfItsSizeInPaddedRowsOnBothHosts) {
+    std::vector<std::string> local;
+    {
+        LocalSide side;
+        local = runStream(side);
+    }
     EXPECT_EQ(local, (std::vector<std::string>{"output added",
                                                "untrusted error [The user declined TCCs for application, window, display capture]",
                                                "done", "frames", "done", local.back()}));
     EXPECT_TRUE(local.back().starts_with("status 0 timed 160x100 row 640 hash ")) << local.back();
+    RemoteSide remoteSide;
+    ASSERT_TRUE(remoteSide.ready());
+    EXPECT_EQ(runStream(remoteSide), local);
 }
 
 }  // namespace

@@ -119,5 +119,42 @@ TEST(AlertKnobs, ReadFromTheScenarioAllOrNothing) {
     }
 }
 
+// A key goes to the local key-down monitors first, then to the buttons' keys;
+// a key none claims leaves the alert for the next answer, which without one
+// is the button Return chooses.
+TEST_F(AlertTest, AKeyGoesThroughTheMonitorsThenTheButtonsKeys) {
+    AlertDescription reset{AlertStyle::warning, "Reset?", "", {"Reset", "Cancel"}, std::nullopt};
+    reset.buttonRoles = {AlertButtonRole{"", true}, AlertButtonRole{"\r", false}};
+    constexpr std::uint16_t escape = 53, returnKey = 36, letterA = 0;
+    std::vector<int> responses;
+    onLane(host, [&] {
+        host.workspace().activate(host.pid());
+        responses.push_back(panels.runAlert(reset).response);  // unscripted: Return's button
+        world.scriptAlertKey(returnKey);
+        responses.push_back(panels.runAlert(reset).response);
+        world.scriptAlertKey(escape);  // no button has Escape: ignored, then the script's next
+        world.scriptAlertAnswer(0);
+        responses.push_back(panels.runAlert(reset).response);
+        // A monitor that swallows "a" and clicks the first button on Escape.
+        const auto monitor = host.graphics().addLocalMonitor(eventMask::keyDown, [&](const MonitorEvent& event) {
+            if (event.keyCode == escape) panels.clickAlertButton(0);
+            return event.keyCode == letterA ? std::nullopt : std::optional<MonitorEvent>(event);
+        });
+        world.scriptAlertKey(letterA);
+        world.scriptAlertKey(escape);
+        responses.push_back(panels.runAlert(reset).response);
+        if (monitor) host.graphics().removeMonitor(*monitor);
+        // Titles alone keep the platform's rule: Return is the first button's.
+        world.scriptAlertKey(returnKey);
+        responses.push_back(panels.runAlert(removeAlert).response);
+        return true;
+    });
+    EXPECT_EQ(responses, (std::vector<int>{1001, 1001, 1000, 1000, 1000}));
+    const auto journalled = alerts();
+    ASSERT_EQ(journalled.size(), 5u);
+    EXPECT_EQ(journalled[0].arguments.back(), JournalValue("roles=[none destructive, return]"));
+    EXPECT_EQ(journalled[4].arguments.size(), 3u) << "no roles, no roles argument";
+}
+
 }  // namespace
 }  // namespace kestrune::sim

@@ -75,9 +75,11 @@ TEST(UserPointer, AHeldDragKeepsTheButtonDownAtItsEndUntilTheHoldIsOver) {
     EXPECT_EQ(events.back().location, (Point{380, 340}));
     EXPECT_NE(host.graphics().pressedMouseButtons(), 0u) << "still held for a screenshot";
     EXPECT_EQ(world.heldModifiers(), carbonModifier::command);
-    world.advance(1.0);
+    world.advance(1.0 - 1 / 120.0);
     events = pressesAndScrolls(world);
     EXPECT_EQ(events.back(), (UserPointerEvent{10, cgEventType::leftMouseUp, {380, 340}, 0, 1}));
+    EXPECT_EQ(world.heldModifiers(), carbonModifier::command) << "the keys go a frame after the button";
+    world.advance(1 / 60.0);
     EXPECT_EQ(world.heldModifiers(), 0u);
 }
 

@@ -1,0 +1,425 @@
+#include "Kestrune/KeybindingEditorView/KeybindingEditorView.hpp"
+
+#include "Kestrune/KeybindingEditorView/KeybindingFooter.hpp"
+#include "Kestrune/Onboarding/SpokenChord.hpp"
+#include "Kestrune/App/ProcessContext.hpp"
+#include "Kestrune/Preferences/PreferencesModel.hpp"
+#include "Kestrune/ShortcutRecorder/ShortcutRecorder.hpp"
+#include "Kestrune/Views/ViewDisclosureGroup.hpp"
+#include "Kestrune/Views/ViewDivider.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewPalette.hpp"
+#include "Kestrune/Views/ViewPushButton.hpp"
+#include "Kestrune/Views/ViewScrollReader.hpp"
+#include "Kestrune/Views/ViewSpacer.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
+
+namespace kestrune {
+
+namespace {
+
+constexpr ViewColor keyboardPaneOrange{1, 0.58, 0, 1};
+constexpr ViewColor keyboardPaneYellow{1, 0.8, 0, 1};
+/// Where the footer's question wraps: the pane's least width less its padding and the mark.
+constexpr double keyboardPaneWrapWidth = KeybindingEditorView::minimumWidth - 44;
+
+ViewNode keyboardPaneText(std::string id, std::string text, double size, ViewColor colour,
+                          FontWeight weight = FontWeight::regular) {
+    ViewNode node;
+    node.kind = ViewNode::Kind::text;
+    node.id = std::move(id);
+    node.text = ViewText{{TextRun{std::move(text), size, weight}}, std::nullopt};
+    node.foreground = colour;
+    return node;
+}
+
+/// A label with the warning mark, in the footer's 11 points.
+ViewNode keyboardPaneNotice(const std::string& id, const std::string& text, ViewColor colour, bool wraps) {
+    ViewNode mark;
+    mark.kind = ViewNode::Kind::symbol;
+    mark.id = id + ".mark";
+    mark.symbol = "exclamationmark.triangle.fill";
+    mark.symbolSize = 11;
+    mark.accessibility.hidden = true;
+    ViewNode words = keyboardPaneText(id + ".text", text, 11, colour);
+    if (wraps) {
+        words.text->maxWidth = keyboardPaneWrapWidth;
+        words.text->wraps = true;
+    }
+    ViewNode label;
+    label.kind = ViewNode::Kind::hstack;
+    label.id = id;
+    label.spacing = 4;
+    label.alignsFirstBaseline = true;
+    label.foreground = colour;
+    label.accessibility.identifier = id;
+    label.accessibility.label = text;
+    label.accessibility.role = "AXStaticText";
+    label.accessibility.childrenKept = false;
+    label.children.push_back(std::move(mark));
+    label.children.push_back(std::move(words));
+    return label;
+}
+
+/// A chord a row holds, with its remove button; orange when two commands
+/// hold it, yellow when it shadows a character typed with Option.
+struct ChordChip {
+    KeyChord chord;
+    bool conflicting = false;
+    std::optional<OptionKeyConflict> optionConflict;
+    std::string owner;
+    std::function<void()> onDelete;
+
+    ViewNode node(const std::string& id, const ViewEnvironment& environment) const {
+        const ViewPalette palette = ViewPalette::of(environment);
+        ViewColor tint = palette.secondaryText;
+        ViewColor stroke{0, 0, 0, 0};
+        ViewColor foreground = palette.text;
+        std::string tooltip;
+        if (conflicting) {
+            tint = stroke = foreground = keyboardPaneOrange;
+            tooltip = "Also bound to another action";
+        } else if (optionConflict) {
+            tint = stroke = keyboardPaneYellow;
+            tooltip = "Shadows macOS ⌥ — you lose “" + optionConflict->produces + "” while typing";
+        }
+        ViewNode chip;
+        chip.kind = ViewNode::Kind::hstack;
+        chip.id = id;
+        chip.spacing = 4;
+        chip.padding = EdgeInsets{3, 7, 3, 7};
+        ViewShape shape{ShapeKind::roundedRect, 5, withOpacity(tint, 0.15), stroke, 1, {}};
+        shape.continuousCorners = true;
+        chip.backgrounds.push_back(shape);
+        chip.foreground = foreground;
+        chip.helpText = tooltip;
+        chip.accessibility.identifier = id;
+        chip.accessibility.label = chord.displayString();
+
+        ViewNode text = keyboardPaneText(id + ".chord", chord.displayString(), 11, foreground, FontWeight::medium);
+        text.text->runs.front().design = TextDesign::monospaced;
+        chip.children.push_back(std::move(text));
+        if (optionConflict && !conflicting) {
+            ViewNode mark;
+            mark.kind = ViewNode::Kind::symbol;
+            mark.id = id + ".mark";
+            mark.symbol = "exclamationmark.triangle.fill";
+            mark.symbolSize = 9;
+            chip.children.push_back(std::move(mark));
+        }
+        ViewPushButton remove;
+        remove.id = id + ".remove";
+        remove.style = ViewPushButton::Style::plain;
+        remove.symbol = "xmark.circle.fill";
+        remove.fontSize = 10;
+        remove.width = 0;
+        remove.height = 14;
+        remove.toolTip = "Remove this shortcut";
+        remove.accessibilityLabel = "Remove " + spokenChord(chord) + " from " + owner;
+        remove.action = [onDelete = onDelete](std::int64_t) {
+            if (onDelete) onDelete();
+        };
+        ViewNode button = remove.node(environment);
+        button.foreground = foreground;
+        chip.children.push_back(std::move(button));
+        return chip;
+    }
+};
+
+/// A title in a frame 188 points wide, at its leading edge.
+ViewNode keyboardPaneTitle(const std::string& rowID, const CommandIdentity& command, ViewColor colour) {
+    ViewNode frame;
+    frame.kind = ViewNode::Kind::hstack;
+    frame.id = rowID + ".titleFrame";
+    frame.fixedWidth = 188;
+    ViewNode title = keyboardPaneText(rowID + ".title", command.displayTitle(), 12, colour);
+    title.text->maxWidth = 188;
+    frame.children.push_back(std::move(title));
+    frame.children.push_back(spacerNode());
+    return frame;
+}
+
+std::string keyboardPaneFingerprint(const ChordBindings& overrides) {
+    std::string out;
+    for (const auto& [id, chords] : overrides) {
+        out += id;
+        for (const auto& chord : chords) out += ":" + std::to_string(chord.keyCode) + "," + std::to_string(chord.modifiers);
+        out += ";";
+    }
+    return out;
+}
+
+}  // namespace
+
+ViewNode KeybindingEditorView::node(const ViewEnvironment& environment) {
+    // A build ends the action that made it: the watched values settle first.
+    settle();
+    const auto conflicting = conflictingChords();
+    const auto shadowing = optionConflicts();
+    const ViewPalette palette = ViewPalette::of(environment);
+
+    ViewNode pane;
+    pane.kind = ViewNode::Kind::vstack;
+    pane.id = paneID;
+    pane.fillsWidth = true;
+    pane.fillsHeight = true;
+    pane.minWidth = minimumWidth;
+    pane.minHeight = minimumHeight;
+    pane.foreground = palette.text;
+    ViewNode top = styleSection(environment);
+    ViewNode bottom = footer(conflicting, shadowing, environment);
+    ViewScrollReader list;
+    list.id = listID;
+    list.content = groupList(conflicting, shadowing, environment);
+    ViewNode scroll = list.node();
+    if (paneSize && context_) {
+        // A scroll view's ideal height is all its content's: the list takes
+        // what the style section, the footer and the dividers leave.
+        const TextSystem& text = context_->textSystem();
+        const double width = std::max(paneSize->width, minimumWidth);
+        const double used = ViewLayout::measure(top, width, text).height +
+                            ViewLayout::measure(bottom, width, text).height + 2;
+        scroll.fixedHeight = std::max(0.0, std::max(paneSize->height, minimumHeight) - used);
+    }
+    pane.children.push_back(std::move(top));
+    pane.children.push_back(dividerNode(false, environment.dark));
+    pane.children.push_back(std::move(scroll));
+    pane.children.push_back(dividerNode(false, environment.dark));
+    pane.children.push_back(std::move(bottom));
+    addWatches(pane);
+    return pane;
+}
+
+void KeybindingEditorView::addWatches(ViewNode& pane) {
+    pane.observes.push_back({std::string(userDefaultsDidChangeNotification), guarded([](KeybindingEditorView& self) {
+                                 if (self.model.isVisible()) self.reloadFromSettings();
+                             }),
+                             ViewObservation::Center::defaultCenter});
+    if (keybindings)
+        pane.watches.push_back({"overrides", keyboardPaneFingerprint(keybindings->overrides()),
+                                guarded([](KeybindingEditorView& self) {
+                                    if (!self.state.warning) return;
+                                    self.state.warning.reset();
+                                    self.changed();
+                                })});
+    pane.watches.push_back({"visible", model.isVisible() ? "1" : "0", guarded([](KeybindingEditorView& self) {
+                                if (self.model.isVisible()) {
+                                    self.reloadFromSettings();
+                                } else {
+                                    self.cancelRecording();
+                                }
+                            })});
+    pane.watches.push_back({"tab", std::to_string(static_cast<int>(model.tab())), guarded([](KeybindingEditorView& self) {
+                                if (self.model.tab() != PreferencesModel::Tab::keyboard) self.cancelRecording();
+                            })});
+}
+
+ViewNode KeybindingEditorView::groupList(const std::set<KeyChord>& conflicting,
+                                         const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                         const ViewEnvironment& environment) {
+    ViewNode list;
+    list.kind = ViewNode::Kind::vstack;
+    list.id = std::string(listID) + ".groups";
+    list.alignment = ViewNode::Alignment::topLeading;
+    list.fillsWidth = true;
+    list.spacing = 10;
+    list.padding = EdgeInsets{10, 0, 10, 0};
+    for (const auto& group : visibleGroups(environment.locale))
+        list.children.push_back(groupNode(group, conflicting, shadowing, environment));
+    return list;
+}
+
+ViewNode KeybindingEditorView::groupNode(const VisibleKeybindingGroup& group, const std::set<KeyChord>& conflicting,
+                                         const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                         const ViewEnvironment& environment) {
+    const ViewPalette palette = ViewPalette::of(environment);
+    ViewDisclosureGroup disclosure;
+    disclosure.id = groupNodeID(group.id);
+    disclosure.label = keyboardPaneText(disclosure.id + ".title", group.title, 12, palette.text, FontWeight::semibold);
+    disclosure.label.accessibility.traits = {AccessibilityTrait::header};
+    disclosure.title = group.title;
+    const std::string groupID = group.id;
+    disclosure.isExpanded = {[this, groupID] { return isGroupOpen(groupID); },
+                             [weak = std::weak_ptr<KeybindingEditorView*>(self_), groupID](bool open) {
+                                 if (const auto self = weak.lock()) (*self)->setGroupExpanded(groupID, open);
+                             }};
+    disclosure.content = [&] {
+        std::vector<ViewNode> rows;
+        for (const auto& command : group.commands) {
+            rows.push_back(KeybindingGroups::isComingSoon(command)
+                               ? comingSoonRow(group.id, command, environment)
+                               : commandRow(group.id, command, conflicting, shadowing, environment));
+            ViewNode divider = dividerNode(false, environment.dark);
+            ViewNode inset;
+            inset.kind = ViewNode::Kind::hstack;
+            inset.fillsWidth = true;
+            inset.padding = EdgeInsets{0, 12, 0, 0};
+            inset.children.push_back(std::move(divider));
+            rows.push_back(std::move(inset));
+        }
+        return rows;
+    };
+    ViewNode node = disclosure.node(environment);
+    node.padding = EdgeInsets{0, 12, 0, 12};
+    return node;
+}
+
+ViewNode KeybindingEditorView::commandRow(const std::string& groupID, const CommandIdentity& command,
+                                          const std::set<KeyChord>& conflicting,
+                                          const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                          const ViewEnvironment& environment) {
+    const ViewPalette palette = ViewPalette::of(environment);
+    const std::string id = rowID(groupID, command);
+    const std::string title = command.displayTitle();
+    ViewNode row;
+    row.kind = ViewNode::Kind::hstack;
+    row.id = id;
+    row.fillsWidth = true;
+    row.spacing = 8;
+    row.padding = EdgeInsets{0, 12, 0, 12};
+    row.accessibility.identifier = id;
+    row.children.push_back(keyboardPaneTitle(id, command, palette.text));
+
+    const auto chords = boundChords(command);
+    if (chords.empty()) {
+        ViewNode unbound = keyboardPaneText(id + ".unbound", "unbound", 11, palette.tertiaryText);
+        row.children.push_back(std::move(unbound));
+    }
+    std::weak_ptr<KeybindingEditorView*> weak = self_;
+    for (const auto& chord : chords) {
+        const auto shadow = shadowing.find(chord);
+        ChordChip chip{chord, conflicting.contains(chord),
+                       shadow == shadowing.end() ? std::nullopt : std::optional(shadow->second), title,
+                       [weak, chord, command] {
+                           if (const auto self = weak.lock()) (*self)->removeChord(chord, command);
+                       }};
+        row.children.push_back(chip.node(chipID(id, chord), environment));
+    }
+    ViewNode gap = spacerNode();
+    gap.minWidth = 8;
+    row.children.push_back(std::move(gap));
+
+    if (state.recordingID == command.id()) {
+        ShortcutRecorder recorder;
+        recorder.id = id + ".recorder";
+        recorder.prompt = recorderPrompt;
+        recorder.label = "Shortcut for " + title;
+        recorder.width = 184;
+        recorder.height = 22;
+        recorder.onCapture = [weak, command](const KeyChord& chord, bool fnHeld) {
+            if (const auto self = weak.lock()) (*self)->handleCapture(chord, fnHeld, command);
+        };
+        recorder.onCancel = guarded([](KeybindingEditorView& self) { self.cancelRecording(); });
+        row.children.push_back(recorder.node(environment));
+        return row;
+    }
+    ViewPushButton add;
+    add.id = id + ".add";
+    add.style = ViewPushButton::Style::plain;
+    add.symbol = "plus.circle";
+    add.width = 0;
+    add.height = 20;
+    add.toolTip = "Record an additional shortcut";
+    add.accessibilityLabel = "Add a shortcut for " + title;
+    add.action = [weak, command](std::int64_t) {
+        if (const auto self = weak.lock()) (*self)->beginRecording(command);
+    };
+    row.children.push_back(add.node(environment));
+    if (keybindings && keybindings->isCustomized(command)) {
+        ViewPushButton reset;
+        reset.id = id + ".reset";
+        reset.title = "Reset";
+        reset.style = ViewPushButton::Style::bordered;
+        reset.controlSize = ViewPushButton::ControlSize::small;
+        reset.width = 0;
+        reset.toolTip = "Restore the default shortcut(s)";
+        reset.action = [weak, command](std::int64_t) {
+            if (const auto self = weak.lock()) (*self)->resetCommand(command);
+        };
+        row.children.push_back(reset.node(environment));
+    }
+    return row;
+}
+
+ViewNode KeybindingEditorView::comingSoonRow(const std::string& groupID, const CommandIdentity& command,
+                                             const ViewEnvironment& environment) const {
+    const ViewPalette palette = ViewPalette::of(environment);
+    const std::string id = rowID(groupID, command);
+    ViewNode row;
+    row.kind = ViewNode::Kind::hstack;
+    row.id = id;
+    row.fillsWidth = true;
+    row.padding = EdgeInsets{0, 12, 0, 12};
+    row.children.push_back(keyboardPaneTitle(id, command, palette.text));
+    row.children.push_back(spacerNode());
+    row.children.push_back(keyboardPaneText(id + ".soon", "Coming soon", 11, palette.secondaryText));
+    // One element for assistive software, read as its children's labels.
+    row.accessibility.identifier = id;
+    row.accessibility.label = command.displayTitle() + ", Coming soon";
+    row.accessibility.childrenKept = false;
+    return row;
+}
+
+ViewNode KeybindingEditorView::footer(const std::set<KeyChord>& conflicting,
+                                      const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                      const ViewEnvironment& environment) {
+    const ViewPalette palette = ViewPalette::of(environment);
+    ViewNode box;
+    box.kind = ViewNode::Kind::vstack;
+    box.id = footerID;
+    box.alignment = ViewNode::Alignment::topLeading;
+    box.fillsWidth = true;
+    box.spacing = 6;
+    box.padding = EdgeInsets{10, 10, 10, 10};
+    box.accessibility.identifier = footerID;
+    const std::string line = std::string(footerID) + ".line";
+    using Line = KeybindingFooter::Line;
+    switch (KeybindingFooter::pick(state.pending, state.warning, state.refusal, conflicting, shadowing)) {
+        case Line::question: {
+            box.children.push_back(keyboardPaneNotice(line, state.pending->message, keyboardPaneOrange, true));
+            ViewNode buttons;
+            buttons.kind = ViewNode::Kind::hstack;
+            buttons.id = std::string(footerID) + ".buttons";
+            buttons.spacing = 8;
+            const auto button = [&](const char* suffix, const std::string& title, void (KeybindingEditorView::*act)()) {
+                ViewPushButton press;
+                press.id = std::string(footerID) + suffix;
+                press.title = title;
+                press.style = ViewPushButton::Style::bordered;
+                press.controlSize = ViewPushButton::ControlSize::small;
+                press.width = 0;
+                press.action = [weak = std::weak_ptr<KeybindingEditorView*>(self_), act](std::int64_t) {
+                    if (const auto self = weak.lock()) ((**self).*act)();
+                };
+                buttons.children.push_back(press.node(environment));
+            };
+            button(".primary", state.pending->primary, &KeybindingEditorView::acceptPending);
+            button(".secondary", state.pending->secondary, &KeybindingEditorView::retryPending);
+            box.children.push_back(std::move(buttons));
+            break;
+        }
+        case Line::warning:
+            box.children.push_back(keyboardPaneNotice(line, *state.warning, keyboardPaneOrange, true));
+            break;
+        case Line::refusal:
+            box.children.push_back(keyboardPaneNotice(line, *state.refusal, keyboardPaneOrange, true));
+            break;
+        case Line::conflict:
+            box.children.push_back(keyboardPaneNotice(line, KeybindingFooter::conflictText, keyboardPaneOrange, true));
+            break;
+        case Line::optionConflict:
+            box.children.push_back(
+                keyboardPaneNotice(line, KeybindingFooter::optionConflictText, keyboardPaneYellow, true));
+            break;
+        case Line::hint: {
+            ViewNode hint = keyboardPaneText(line, KeybindingFooter::hintText, 11, palette.secondaryText);
+            hint.accessibility.identifier = line;
+            hint.accessibility.label = KeybindingFooter::hintText;
+            box.children.push_back(std::move(hint));
+            break;
+        }
+    }
+    return box;
+}
+
+}  // namespace kestrune

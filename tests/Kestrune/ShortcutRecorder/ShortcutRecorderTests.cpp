@@ -1,0 +1,177 @@
+#include "Kestrune/ShortcutRecorder/RecorderKeys.hpp"
+#include "Kestrune/ShortcutRecorder/ShortcutRecorder.hpp"
+#include "Kestrune/Views/TextSystem.hpp"
+#include "Kestrune/Views/ViewFocusChain.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewProbe.hpp"
+#include "Platform/Graphics/InputEvents.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+using namespace modifierFlag;
+
+TEST(RecorderKeys, ModifiersAndTheFnRule) {
+    const struct {
+        std::uint32_t key;
+        std::uint64_t flags;
+        RecorderCapture expected;
+    } cases[] = {
+        {0, shift | command, {{0, 768}, false}},
+        {0, control | option, {{0, 4096 + 2048}, false}},
+        {0, function, {{0, 0}, true}},
+        {123, 0, {{123, 0}, false}},
+        {123, function, {{123, 0}, false}},
+        {96, function, {{96, 0}, false}},
+        {96, 0, {{96, 0}, false}},
+        {0, capsLock | command, {{0, 256}, false}},
+        {1, numericPad | help | option, {{1, 2048}, false}},
+        {0, deviceIndependentMask & ~function, {{0, 256 + 512 + 2048 + 4096}, false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RecorderKeys::capture(c.key, c.flags), c.expected) << c.key << " " << c.flags;
+    }
+    EXPECT_EQ(RecorderKeys::functionFlaggedKeys().size(), 30u);
+    for (const std::uint16_t key : RecorderKeys::functionFlaggedKeys())
+        EXPECT_FALSE(RecorderKeys::capture(key, function).fnHeld) << key;
+}
+
+struct RecorderScene {
+    TextSystem text;
+    ViewHost host{text, [] { return 0.0; }};
+    ViewFocusChain focus{host};
+    ShortcutRecorder recorder;
+    bool shown = true;
+    ViewEnvironment environment;
+    std::vector<std::string> calls;
+
+    RecorderScene() {
+        recorder.id = "recorder";
+        recorder.label = "Shortcut for Scroll Right";
+        recorder.onCapture = [this](const KeyChord& chord, bool fn) {
+            calls.push_back("capture " + std::to_string(chord.keyCode) + " " + std::to_string(chord.modifiers) +
+                            (fn ? " fn" : ""));
+        };
+        recorder.onCancel = [this] { calls.push_back("cancel"); };
+        host.setRoot([this] {
+            ViewNode root;
+            root.kind = ViewNode::Kind::vstack;
+            root.id = "root";
+            if (shown) root.children.push_back(recorder.node(environment));
+            return root;
+        });
+        focus.follow();
+    }
+    ViewProbe probe() { return ViewProbe(host, &focus); }
+    void rebuild() {
+        host.rebuild();
+        focus.follow();
+    }
+};
+
+TEST(ShortcutRecorder, EscapeCancelsWithAnyModifiersAndRepeatsReportEachTime) {
+    RecorderScene scene;
+    EXPECT_EQ(scene.focus.focused(), std::optional<std::string>("recorder")) << "shown and enabled, it takes focus";
+    EXPECT_TRUE(scene.probe().press(53, command | shift));
+    EXPECT_TRUE(scene.probe().press(53));
+    PanelEvent repeat;
+    repeat.kind = PanelEvent::Kind::keyDown;
+    repeat.keyCode = 3;
+    repeat.modifierFlags = option;
+    EXPECT_TRUE(scene.focus.handleKey(repeat));
+    repeat.isRepeat = true;
+    EXPECT_TRUE(scene.focus.handleKey(repeat));
+    EXPECT_TRUE(scene.probe().press(124, option | command | function)) << "a chord with Command comes as a key down after the key equivalent";
+    PanelEvent up = repeat;
+    up.kind = PanelEvent::Kind::keyUp;
+    scene.focus.handleKey(up);
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"cancel", "cancel", "capture 3 2048", "capture 3 2048",
+                                                     "capture 124 2304"}));
+}
+
+TEST(ShortcutRecorder, ADisabledRecorderTakesNoFocusAndNoKeyAndGivesFocusUp) {
+    RecorderScene scene;
+    ASSERT_TRUE(scene.focus.focused());
+    scene.recorder.enabled = false;
+    scene.rebuild();
+    EXPECT_FALSE(scene.focus.focused()) << "disabled while focused, it gives the focus up at once";
+    EXPECT_FALSE(scene.focus.focus(std::string("recorder")));
+    EXPECT_FALSE(scene.probe().press(53));
+    EXPECT_FALSE(scene.probe().press(0, command));
+    PanelEvent escape;
+    escape.kind = PanelEvent::Kind::keyDown;
+    escape.keyCode = 53;
+    EXPECT_FALSE(scene.recorder.key(escape));
+    EXPECT_TRUE(scene.calls.empty());
+    scene.recorder.enabled = true;
+    scene.environment = scene.environment.disabled();
+    scene.rebuild();
+    EXPECT_FALSE(scene.focus.focused()) << "a disabled enclosing view disables it too";
+    scene.environment = ViewEnvironment{};
+    scene.rebuild();
+    EXPECT_TRUE(scene.focus.focused()) << "enabled again, it asks for focus";
+    scene.shown = false;
+    scene.rebuild();
+    EXPECT_FALSE(scene.focus.focused());
+    EXPECT_FALSE(scene.focus.focus(std::string("recorder"))) << "removed, it cannot take focus";
+}
+
+TEST(ShortcutRecorder, DrawsTheAccentOutlineAndThePromptCentredAndReadsAsATextField) {
+    for (const bool contrast : {false, true}) {
+        RecorderScene scene;
+        scene.environment.increasedContrast = contrast;
+        scene.rebuild();
+        const ViewColor accent = scene.environment.accent.current();
+        const auto record = scene.host.shownRecord();
+        const ViewPaint* outline = nullptr;
+        const ViewPaint* prompt = nullptr;
+        for (const auto& paint : record) {
+            if (paint.id == "recorder.outline") outline = &paint;
+            if (paint.id == "recorder.prompt") prompt = &paint;
+            EXPECT_TRUE(paint.id != "recorder" || paint.backgrounds.empty());
+        }
+        ASSERT_TRUE(outline && prompt);
+        EXPECT_EQ(outline->frame, (Rect{1, 1, 182, 20})) << "the bounds inset by 1";
+        ASSERT_EQ(outline->backgrounds.size(), 1u);
+        const ViewShape& shape = outline->backgrounds.front();
+        EXPECT_EQ(shape.kind, ShapeKind::roundedRect);
+        EXPECT_EQ(shape.cornerRadius, 5);
+        EXPECT_DOUBLE_EQ(shape.fill->alpha, accent.alpha * (contrast ? 0.22 : 0.12));
+        EXPECT_EQ(shape.stroke, accent);
+        EXPECT_EQ(shape.strokeWidth, contrast ? 1.5 : 1.0);
+        ASSERT_TRUE(prompt->text);
+        EXPECT_EQ(prompt->text->runs.front(), (TextRun{ShortcutRecorder::editorPrompt, 11, FontWeight::medium}));
+        const TextMetrics measured = scene.text.measure(*prompt->text);
+        EXPECT_DOUBLE_EQ(prompt->frame.origin.x, (184 - measured.width) * 0.5);
+        EXPECT_DOUBLE_EQ(prompt->frame.origin.y, (22 - measured.height) * 0.5);
+        if (!contrast) {
+            EXPECT_EQ(prompt->foreground, accent);
+        }
+        for (const auto& paint : record) {
+            EXPECT_FALSE(paint.text && paint.text->runs.front().text.find("Scroll Right") != std::string::npos)
+                << "the label is never drawn";
+        }
+    }
+    RecorderScene scene;
+    const auto* field = scene.host.find("recorder");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->node->accessibility.role, "AXTextField");
+    EXPECT_EQ(field->node->accessibility.label, "Shortcut for Scroll Right");
+    EXPECT_EQ(field->node->accessibility.value, "Type shortcut…  ⎋ to cancel");
+    EXPECT_EQ(std::string(ShortcutRecorder::initialLabel), "Shortcut");
+    // Focus and captures leave the drawing as it was.
+    const auto before = scene.host.shownRecord();
+    scene.probe().press(0, option);
+    scene.focus.focus(std::nullopt);
+    scene.rebuild();
+    EXPECT_EQ(scene.host.shownRecord(), before);
+}
+
+}  // namespace
+}  // namespace kestrune
