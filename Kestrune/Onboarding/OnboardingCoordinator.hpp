@@ -11,6 +11,7 @@
 // the `generation` of its start. Held by a `std::shared_ptr`; main thread.
 
 #include "Kestrune/DisplayModel/DisplayInfo.hpp"
+#include "Kestrune/KeybindingEditorView/ShortcutAddition.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
 #include "Kestrune/Onboarding/CoachModel.hpp"
 #include "Kestrune/Onboarding/CoachPanel.hpp"
@@ -63,20 +64,13 @@ public:
         friend bool operator==(const WarmupTarget&, const WarmupTarget&) = default;
     };
 
-    /// Why a captured chord waits for the user's choice.
-    struct UsedBy {
-        CommandIdentity owner;
-        friend bool operator==(const UsedBy&, const UsedBy&) = default;
-    };
-    struct Reserved {
-        friend bool operator==(const Reserved&, const Reserved&) = default;
-    };
-    struct TypesCharacter {
-        friend bool operator==(const TypesCharacter&, const TypesCharacter&) = default;
-    };
+    /// Why a captured chord waits for the user's choice: the keyboard pane's reasons.
+    using UsedBy = KeybindingPending::UsedBy;
+    using Reserved = KeybindingPending::Reserved;
+    using TypesCharacter = KeybindingPending::TypesCharacter;
     struct Undecided {
         KeyChord chord;
-        std::variant<UsedBy, Reserved, TypesCharacter> kind;
+        KeybindingPending::Kind kind;
         friend bool operator==(const Undecided&, const Undecided&) = default;
     };
 
