@@ -17,6 +17,8 @@
 #include "Kestrune/Pointer/ChordScrollController.hpp"
 #include "Kestrune/Pointer/EdgeScrollController.hpp"
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
+#include "Kestrune/Preferences/GeneralSettingsView.hpp"
+#include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
@@ -25,6 +27,7 @@
 #include "Kestrune/Switcher/SwitcherController.hpp"
 #include "Kestrune/Switcher/SwitcherModel.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "KestruneControl/Document/ConfigDocument.hpp"
 #include "KestruneControl/SmartStrips/SmartStripConfig.hpp"
@@ -60,13 +63,15 @@
 // chord-scroll tap (now and then with a tab dragged out or the zoom overview
 // open), swipes across the Desktops held and lifted or cancelled, edge scroll
 // at a display's edge, sends followed to another Desktop whose arrival is
-// never confirmed until their note expires, among them) against a started
-// manager on the simulated Mac. After every step the World runs until no
-// refresh is pending, then: no layout violation; no window lost or managed
-// twice; every shown tiled window sits where it was placed and every other one
-// is parked. The sequences play on the harness of this folder
-// (SequenceHarness.hpp), which prints a failure with its shortest failing
-// sequence and replays one saved to a file.
+// never confirmed until their note expires, gaps, placements and orientations
+// chosen on the Layout tab of Settings, among them) against a started manager
+// on the simulated Mac. After every step the World runs until no refresh is
+// pending, then: no layout violation; no window lost or managed twice; every
+// shown tiled window sits where it was placed and every other one is parked;
+// every canvas was laid out with the stored gaps and its display's axis. The
+// sequences play on the harness of this folder (SequenceHarness.hpp), which
+// prints a failure with its shortest failing sequence and replays one saved
+// to a file.
 
 namespace kestrune {
 namespace {
@@ -173,6 +178,8 @@ enum class StepKind : std::uint8_t {
     benchSwitch,
     // Hosted runs: Mission Control through the overview-key tap, and a few commands, become one (see randomSteps).
     overviewShortcut,
+    // One command in 8 becomes one (see randomSteps).
+    layoutSetting,
     count
 };
 
@@ -186,7 +193,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
                                      "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
                                      "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys",
-                                     "benchSwitch", "overviewShortcut"};
+                                     "benchSwitch", "overviewShortcut", "layoutSetting"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 using RandomStep = SequenceStep<StepKind>;
@@ -1028,6 +1035,9 @@ public:
         case StepKind::benchSwitch:
             benchSwitch(s);
             break;
+        case StepKind::layoutSetting:
+            layoutSetting(s);
+            break;
         case StepKind::batchAction:
             batchAction(s, pickWindow());
             break;
@@ -1850,6 +1860,102 @@ public:
                 problem = "a hidden switcher's local monitor still watches presses";
         }
         return problem;
+    }
+
+    /// What a Layout tab step could not do (a control missing); empty when nothing.
+    std::string settingProblem;
+
+    /// The user works the Layout tab: a gap stepper click, Maximize solo
+    /// window, a placement picker or an orientation picker (Auto among its
+    /// choices). The pane is built afresh over the running manager, whose
+    /// settings-changed callback re-lays out every canvas as the
+    /// application's does.
+    void layoutSetting(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            PreferencesModel model;
+            model.setTab(PreferencesWindowController::Tab::layout);
+            WindowManager* manager = &wm;
+            GeneralSettingsView pane([manager] { manager->relayoutAllCanvases(); }, PreferenceHooks{}, model,
+                                     program.context.get());
+            ViewHost view(program.context->textSystem(), [] { return 0.0; });
+            view.setRoot([&pane] { return pane.node(ViewEnvironment{}); }, GeneralSettingsView::defaultPaneWidth);
+            std::string id = "settings.layout.";
+            std::string action;
+            switch (s.a % 4) {
+            case 0: {
+                constexpr const char* gaps[] = {"inner", "outerHorizontal", "outerVertical"};
+                id += std::string("gap.") + gaps[s.b % 3] + ".stepper";
+                action = s.c % 3 == 0 ? "decrement" : "increment";
+                break;
+            }
+            case 1:
+                id += "maximizeSolo";
+                action = "toggle";
+                break;
+            case 2:
+                id += s.b % 2 == 0 ? "newWindowPlacement" : "movedWindowPlacement";
+                action = "select:" + std::to_string(s.c % 2);
+                break;
+            case 3: {
+                const auto displays = DisplayInfo::all(wm.context().displayModel());
+                if (displays.empty()) return true;
+                id += "display." + displays[s.b % displays.size()].uuid;
+                // -1 is Auto.
+                action = "select:" + std::to_string(static_cast<int>(s.c % 3) - 1);
+                break;
+            }
+            }
+            if (!view.performAccessibilityAction(id, action) && settingProblem.empty())
+                settingProblem = "the Layout tab has no " + id + " to " + action;
+            return true;
+        });
+    }
+
+    /// The stored gaps and each display's stored axis are what every canvas
+    /// of a current Desktop was last laid out with; a canvas whose layout is
+    /// deferred (tiling paused, Mission Control, a Desktop transition, the
+    /// zoom overview, a tab drag, a held display) is laid out once that ends.
+    std::string relayoutProblem(WindowManager& wm) {
+        const ConfigStore& store = *wm.context().sharedConfigStore();
+        const auto stored = [&](const std::string& key) -> std::optional<JSONValue> {
+            const auto reply = store.value(key);
+            if (!reply || !reply->explicit_) return std::nullopt;
+            return reply->value;
+        };
+        const auto gap = [&](const char* key, double fallback) {
+            const auto value = stored(key);
+            return value ? value->doubleValue().value_or(fallback) : fallback;
+        };
+        const double inner = gap("layout.inner-gap", 8);
+        const double outerH = gap("layout.outer-gap-horizontal", 0);
+        const double outerV = gap("layout.outer-gap-vertical", 0);
+        if (wm.tileHosting.tilingPaused) return {};
+        for (const auto& [canvas, display] : wm.currentCanvases()) {
+            const std::string space = std::to_string(canvas->key.spaceID);
+            const auto axisValue = stored("displays." + display.uuid + ".axis");
+            const std::string axisName = axisValue ? axisValue->stringValue().value_or("") : "";
+            const Axis axis = axisName == "vertical"     ? Axis::vertical
+                              : axisName == "horizontal" ? Axis::horizontal
+                              : display.frameFull.width() < display.frameFull.height() ? Axis::vertical
+                                                                                       : Axis::horizontal;
+            if (canvas->lastAxis && *canvas->lastAxis != axis)
+                return "canvas of space " + space + " laid out along the other axis than display " + display.uuid +
+                       " stores";
+            const bool deferred =
+                wm.tileHosting.tileOverviewHeld || wm.desktopTransition().isRunning(display.uuid) ||
+                wm.zoomShowsDesktop(canvas->key) ||
+                (wm.tileHosting.tabDrag && wm.tileHosting.tabDrag->keys.count(canvas->key)) ||
+                wm.recovery.recoveryReadiness.held().count(display.uuid);
+            const auto& applied = canvas->appliedLayoutConfiguration;
+            if (deferred || !applied) continue;
+            if (applied->innerGap != inner || applied->outerGapHorizontal != outerH ||
+                applied->outerGapVertical != outerV)
+                return "canvas of space " + space + " laid out with gaps " + std::to_string(applied->innerGap) + "/" +
+                       std::to_string(applied->outerGapHorizontal) + "/" + std::to_string(applied->outerGapVertical) +
+                       ", stored " + std::to_string(inner) + "/" + std::to_string(outerH) + "/" +
+                       std::to_string(outerV);
+        }
+        return {};
     }
 
     /// A developer's tuning switch through the diagnostics commands: hosting
@@ -2799,6 +2905,7 @@ public:
         if (!dragProblem.empty()) return dragProblem;
         if (!warpProblem.empty()) return warpProblem;
         if (!overviewKeyProblem.empty()) return overviewKeyProblem;
+        if (!settingProblem.empty()) return settingProblem;
         const bool refreshPending = program.run([](WindowManager& wm) { return wm.refreshing.refreshWork.has_value(); });
         if (auto problem = checkpointProblem(); !problem.empty()) return problem;
         // A display the pass let go of is laid out by the refresh it asked for;
@@ -2997,6 +3104,7 @@ public:
                 !wm.missionControl.reactiveOverviewEntryTask)
                 return std::string("the overview is still held with Mission Control closed");
 
+            if (auto problem = relayoutProblem(wm); !problem.empty()) return problem;
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
             // A hidden stack child stays off screen; one whose hide was refused
@@ -3103,6 +3211,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         if (hostingFaults && ((steps.back().kind == StepKind::missionControl && steps.back().a % 3 == 1) ||
                               (steps.back().kind == StepKind::command && (steps.back().c >> 20) % 16 == 9)))
             steps.back().kind = StepKind::overviewShortcut;
+        // One command in 8 left is a choice on the Layout tab.
+        if (steps.back().kind == StepKind::command && (steps.back().c >> 24) % 8 == 3)
+            steps.back().kind = StepKind::layoutSetting;
     }
     return steps;
 }
