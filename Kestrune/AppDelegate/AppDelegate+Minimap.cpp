@@ -53,6 +53,21 @@ std::optional<std::string> AppDelegate::pickStripIcon(const std::string& current
                                 [this](const AlertDescription& alert) { return alertInFront(alert); });
 }
 
+StripMenuDialogs AppDelegate::stripMenuDialogs() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    StripMenuDialogs dialogs;
+    dialogs.askText = [weak](const AlertDescription& alert, const std::string& text,
+                             const std::string& placeholder) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->askText(alert, text, placeholder) : std::nullopt;
+    };
+    dialogs.pickIcon = [weak](const std::string& current) -> std::optional<std::string> {
+        auto self = weak.lock();
+        return self ? self->pickStripIcon(current) : std::nullopt;
+    };
+    return dialogs;
+}
+
 void AppDelegate::minimapGestureActive(bool active) {
     ProcessWideDeadlines& deadlines = context_.deadlines();
     const double now = uptime();
@@ -341,15 +356,9 @@ void AppDelegate::wireMinimap() {
         auto self = weak.lock();
         return self ? self->askDesktopName(space, customName) : std::nullopt;
     };
-    slots.askStripText = [weak](const AlertDescription& alert, const std::string& text,
-                                const std::string& placeholder) -> std::optional<std::string> {
-        auto self = weak.lock();
-        return self ? self->askText(alert, text, placeholder) : std::nullopt;
-    };
-    slots.pickStripIcon = [weak](const std::string& current) -> std::optional<std::string> {
-        auto self = weak.lock();
-        return self ? self->pickStripIcon(current) : std::nullopt;
-    };
+    const StripMenuDialogs dialogs = stripMenuDialogs();
+    slots.askStripText = dialogs.askText;
+    slots.pickStripIcon = dialogs.pickIcon;
     slots.onRenameDesktop = switcher->onRenameDesktop;
     slots.onClearDesktopName = switcher->onClearDesktopName;
     slots.onSuggestName = switcher->onSuggestName;

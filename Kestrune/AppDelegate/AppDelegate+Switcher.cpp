@@ -259,15 +259,9 @@ void AppDelegate::wireSwitcherSelectionAndNames() {
         if (auto self = weak.lock()) self->noteStep("WindowManager.desktopSummary " + std::to_string(space));
         return std::nullopt;
     };
-    slots.askStripText = [weak](const AlertDescription& alert, const std::string& text,
-                                const std::string& placeholder) -> std::optional<std::string> {
-        auto self = weak.lock();
-        return self ? self->askText(alert, text, placeholder) : std::nullopt;
-    };
-    slots.pickStripIcon = [weak](const std::string& current) -> std::optional<std::string> {
-        auto self = weak.lock();
-        return self ? self->pickStripIcon(current) : std::nullopt;
-    };
+    const StripMenuDialogs dialogs = stripMenuDialogs();
+    slots.askStripText = dialogs.askText;
+    slots.pickStripIcon = dialogs.pickIcon;
     slots.onRenameDesktop = [weak](SpaceId space, const std::string& name) {
         auto self = weak.lock();
         if (!self) return;

@@ -25,6 +25,7 @@
 #include "Kestrune/HotkeyManager/HotkeyManager.hpp"
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/MenuBar/MenuBarController.hpp"
+#include "Kestrune/MenuBar/StripMenuDialogs.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/Minimap/MinimapSlots.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
@@ -264,6 +265,8 @@ public:
     AlertAnswer alertInFront(const AlertDescription& alert);
     /// The strip icon dialog starting from `current`, in front: the symbol on "Done", none otherwise.
     std::optional<std::string> pickStripIcon(const std::string& current);
+    /// The strip menu's text and icon dialogs, holding this delegate weakly (the minimap and the switcher share them).
+    StripMenuDialogs stripMenuDialogs();
     /// Accessibility trusted, and the displays' Spaces do not block managing.
     bool readyToManage();
     /// Brings the setup gate's window, else the welcome card's, to the front.
