@@ -34,7 +34,9 @@
 // Card size and canvas: one movement of a drag on the card's trailing edge
 // for 8 desktops, the model's size written and the card rebuilt, laid out
 // and rendered at 2× (`BM_ResizeDragMove`, within half a 120 Hz frame,
-// 4.2 ms, beside `BM_CardRebuild`), and one selection followed on the canvas:
+// 4.2 ms, beside `BM_CardRebuild`; `BM_ResizeDragMoveRedraw` draws it as the
+// panel's content host does, the damage redrawn with the host's kept
+// pictures), and one selection followed on the canvas:
 // the board frame looked up, revealed and the camera updated
 // (`BM_CanvasFollowSelection`, at most a hundredth of `BM_CardRebuild`).
 #include "Kestrune/SwitcherView/CardResize.hpp"
@@ -591,6 +593,34 @@ void BM_ResizeDragMove(benchmark::State& state) {
     state.counters["desktops"] = 8;
 }
 BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->Unit(benchmark::kMicrosecond);
+
+/// The same movement drawn as the panel's content host draws it: the host's
+/// damage, then a redraw of those pixels with the pictures the host keeps.
+void BM_ResizeDragMoveRedraw(benchmark::State& state) {
+    CardBench bench(8);
+    CardResizeDrag drag;
+    const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
+    const ViewSurface::PixelRect all{0, 0, bench.surface.pixelWidth(), bench.surface.pixelHeight()};
+    bench.surface.redraw({all}, [&](cairo_t* cr) { bench.host.draw(cr); });
+    bench.host.takeDamage();
+    double step = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        step = step < 40 ? step + 1 : -40;
+        edge.dragChanged(Size{step, 0});
+        bench.host.rebuild();
+        std::vector<ViewSurface::PixelRect> region;
+        if (const auto damage = bench.host.takeDamage())
+            for (const Rect& rect : *damage) region.push_back(bench.surface.pixelsOf(rect));
+        else
+            region.push_back(all);
+        bench.surface.redraw(region, [&](cairo_t* cr) { bench.host.draw(cr); });
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["desktops"] = 8;
+}
+BENCHMARK(switcher_views_bench::BM_ResizeDragMoveRedraw)->Unit(benchmark::kMicrosecond);
 
 /// The selection followed on the canvas, between a card of the first desktop and one of the last.
 void BM_CanvasFollowSelection(benchmark::State& state) {

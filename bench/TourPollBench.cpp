@@ -4,16 +4,25 @@
 // BM_PracticeLayoutApply, one layout apply of the practice canvas, in the
 // same run), one release check while a trigger waits for the keys (goal: at
 // most a hundredth of a poll), and the warm-up's targets from 50 and 500
-// window-list rows over 16 Desktops (goal: /500 at most 12× /50).
+// window-list rows over 16 Desktops (goal: /500 at most 12× /50). And one
+// chord typed into the coach's recorder judged (the bindings, the reserved
+// lists with the symbolic hot keys read from the defaults, the Option
+// table), against ShortcutValidation::check over the same catalogue: the
+// chord's owner among every binding and the full reserved list (goal: at
+// most 2×, same run).
 #include "bench/ManagerBenchProcess.hpp"
 
 #include "Kestrune/Keybindings/KeybindingStore.hpp"
 #include "Kestrune/Onboarding/OnboardingBackdrop.hpp"
 #include "Kestrune/Onboarding/OnboardingCoordinator.hpp"
+#include "Kestrune/Onboarding/SystemSymbolicHotKeys.hpp"
 #include "Kestrune/Switcher/SwitcherController.hpp"
+#include "KestruneRules/Chords/ShortcutValidation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
+
+#include <algorithm>
 
 namespace tour_poll_bench {
 
@@ -121,5 +130,43 @@ void BM_WarmupTargets(benchmark::State& state) {
     process.now([&](WindowManager&) { coordinator.reset(); });
 }
 BENCHMARK(tour_poll_bench::BM_WarmupTargets)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+/// A chord no command and no system shortcut holds: ⌃⌥⌘K.
+const KeyChord judgedChord{40, KeyModifiers::controlBit | KeyModifiers::optionBit | KeyModifiers::commandBit};
+
+void BM_TourChordJudge(benchmark::State& state) {
+    TourBench tour(4, 50);
+    bool applies = false;
+    tour.process.now([&](WindowManager&) {
+        tour.coordinator->recordingCommand = CommandIdentity::fromID("scrollRight");
+        for (auto _ : state) {
+            auto judged = tour.coordinator->judgeChord(judgedChord, false);
+            applies = std::holds_alternative<OnboardingCoordinator::RecordingJudgement::Applies>(judged.value);
+            benchmark::DoNotOptimize(judged);
+        }
+        tour.coordinator->recordingCommand.reset();
+    });
+    if (!applies) state.SkipWithError("the chord was not judged free");
+}
+BENCHMARK(tour_poll_bench::BM_TourChordJudge)->Unit(benchmark::kMicrosecond);
+
+void BM_TourShortcutCheck(benchmark::State& state) {
+    TourBench tour(4, 50);
+    tour.process.now([&](WindowManager&) {
+        std::vector<ReservedChord> reserved = ReservedChords::macOS();
+        for (auto& entry : systemSymbolicHotKeys(tour.process.context->host().defaults())) reserved.push_back(std::move(entry));
+        const auto command = *CommandIdentity::fromID("scrollRight");
+        for (auto _ : state) {
+            std::optional<std::string> owner;
+            for (const auto& [other, chords] : tour.coordinator->keybindings->allBindings())
+                if (other != command && std::find(chords.begin(), chords.end(), judgedChord) != chords.end()) {
+                    owner = other.id();
+                    break;
+                }
+            benchmark::DoNotOptimize(ShortcutValidation::check(judgedChord, false, owner, reserved));
+        }
+    });
+}
+BENCHMARK(tour_poll_bench::BM_TourShortcutCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace tour_poll_bench

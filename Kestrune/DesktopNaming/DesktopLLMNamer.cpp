@@ -96,7 +96,9 @@ Task<std::optional<DesktopLLMNamer::Suggestion>> DesktopLLMNamer::suggest(std::s
                                                                           std::set<std::string> appNames) {
     const std::optional<LLMDesktopName> answer = co_await generate(std::move(prompt));
     if (!answer) co_return std::nullopt;
-    const std::string normalized = NamerCleanup::normalizedName(WhiteSpace::trimmed(answer->name));
+    // A control between two words keeps them two words; none reaches a label or the log.
+    const std::string normalized =
+        NamerCleanup::normalizedName(WhiteSpace::trimmed(NamerCleanup::withoutControls(answer->name)));
     std::vector<std::string_view> words;
     for (std::size_t start = 0; start < normalized.size();) {
         std::size_t end = normalized.find(' ', start);

@@ -259,9 +259,33 @@ std::string NamerCleanup::overviewWithoutRestatedSummary(std::string_view summar
     return cleanupJoin(sentences, " ");
 }
 
+std::string NamerCleanup::withoutControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool dropped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
+        std::size_t width = 0;
+        if (byte < 0x20 || byte == 0x7F) width = 1;
+        else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) width = 2;  // C1: U+0080 to U+009F
+        else if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) width = 3;
+        if (width) {
+            dropped = true;
+            i += width - 1;
+            continue;
+        }
+        // Words a control stood between stay apart.
+        if (dropped && !out.empty() && out.back() != ' ' && byte != ' ') out += ' ';
+        dropped = false;
+        out += text[i];
+    }
+    return out;
+}
+
 std::string NamerCleanup::description(std::string_view summary, std::string_view overview) {
-    const std::string s = cleanedDescription(summary, summaryLimit);
-    std::string o = cleanedDescription(overview, overviewLimit);
+    const std::string s = cleanedDescription(withoutControls(summary), summaryLimit);
+    std::string o = cleanedDescription(withoutControls(overview), overviewLimit);
     if (NamingText::lowerCased(s) == NamingText::lowerCased(o)) o.clear();
     else o = overviewWithoutRestatedSummary(s, o);
     if (s.empty()) return o;

@@ -35,8 +35,11 @@ struct NamerCleanup {
     /// The overview without its first sentence when that sentence holds at
     /// least 0.6 of the summary's content words.
     static std::string overviewWithoutRestatedSummary(std::string_view summary, std::string_view overview);
-    /// The summary (at most 120 characters) and the overview (at most 600)
-    /// cleaned, joined by one line break; the overview left out when it
+    /// Without C0 and C1 controls and the Unicode line and paragraph
+    /// separators; a blank keeps apart the words one stood between.
+    static std::string withoutControls(std::string_view text);
+    /// Each text without controls; the summary (at most 120 characters) and the overview (at most 600)
+    /// cleaned, joined by the one line break; the overview left out when it
     /// equals the summary but for case.
     static std::string description(std::string_view summary, std::string_view overview);
 

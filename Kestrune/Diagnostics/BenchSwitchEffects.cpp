@@ -51,6 +51,11 @@ bool setBenchSwitch(BenchSwitches& switches, std::string_view name, bool on, Win
 void reapplyCurrentLayouts(WindowManager& manager) {
     ProcessContext& context = manager.context();
     const std::vector<DisplayInfo> displays = DisplayInfo::all(context.displayModel());
+    // The pointer zones cover every display: owed by each apply, published
+    // once after the last rather than again for every display.
+    auto& zones = manager.tileHosting.deferredEdgeZones;
+    const bool holdZones = !zones;
+    if (holdZones) zones = false;
     for (const DisplayInfo& display : displays) {
         const SpaceId space = context.skyLight().managedDisplayCurrentSpace(display.uuid).value_or(0);
         const auto found = manager.model.canvases.find(SpaceKey{display.uuid, space});
@@ -59,6 +64,10 @@ void reapplyCurrentLayouts(WindowManager& manager) {
         const std::shared_ptr<Canvas> canvas = found->second;
         manager.applyLayout(*canvas, display, displays, false, true, std::nullopt);
     }
+    if (!holdZones) return;
+    const bool owed = zones == true;
+    zones.reset();
+    if (owed) manager.publishEdgeZones(displays, nullptr);
 }
 
 }  // namespace kestrune

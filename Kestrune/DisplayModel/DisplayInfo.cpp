@@ -59,6 +59,21 @@ std::vector<DisplayInfo> DisplayInfo::all(DisplayModel& model) {
     return out;
 }
 
+std::optional<DisplayInfo> DisplayInfo::withUUID(DisplayModel& model, std::string_view uuid) {
+    assert(model.host().mainQueue().isCurrent());
+    observeScreenChanges(model);
+    std::vector<Screen> screens = model.host().workspace().screens();
+    for (Screen& screen : screens) {
+        // The UUID is cached per display number: only the match is filled in.
+        if (!screen.number || displayUUIDString(model, *screen.number) != uuid) continue;
+        const double height = primaryScreenHeight(model.host().workspace(), screens);
+        DisplayInfo out;
+        fillRecord(model, out, std::move(screen), height);
+        return out;
+    }
+    return std::nullopt;
+}
+
 std::optional<DisplayInfo> DisplayInfo::underPointer(DisplayModel& model) {
     auto displays = all(model);
     if (displays.empty()) return std::nullopt;

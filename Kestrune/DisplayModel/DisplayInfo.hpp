@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune {
@@ -36,6 +37,8 @@ struct DisplayInfo {
     /// One record per platform screen, in the platform's order, leaving out
     /// screens without a number. The first call starts watching screen changes.
     static std::vector<DisplayInfo> all(DisplayModel& model);
+    /// The first record of `all` with that UUID, without making the others.
+    static std::optional<DisplayInfo> withUUID(DisplayModel& model, std::string_view uuid);
     /// The first display whose platform frame holds the pointer (half-open),
     /// else the first display; absent without displays.
     static std::optional<DisplayInfo> underPointer(DisplayModel& model);

@@ -14,6 +14,8 @@
 #include "Kestrune/Views/ViewSpacer.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 
+#include <cstdio>
+
 namespace kestrune {
 
 namespace {
@@ -171,7 +173,7 @@ ViewNode KeybindingEditorView::node(const ViewEnvironment& environment) {
     ViewScrollReader list;
     list.id = listID;
     list.content = groupList(conflicting, shadowing, environment);
-    ViewNode scroll = list.node();
+    ViewNode scroll = std::move(list).node();
     if (paneSize && context_) {
         // A scroll view's ideal height is all its content's: the list takes
         // what the style section, the footer and the dividers leave.
@@ -224,8 +226,14 @@ ViewNode KeybindingEditorView::groupList(const std::set<KeyChord>& conflicting,
     list.fillsWidth = true;
     list.spacing = 10;
     list.padding = EdgeInsets{10, 0, 10, 0};
-    for (const auto& group : visibleGroups(environment.locale))
-        list.children.push_back(groupNode(group, conflicting, shadowing, environment));
+    const auto groups = visibleGroups(environment.locale);
+    // A node is large: each vector of them is sized once, not moved as it grows.
+    list.children.reserve(groups.size());
+    nextKeptRows_.clear();
+    for (const auto& group : groups) list.children.push_back(groupNode(group, conflicting, shadowing, environment));
+    // Rows of closed or hidden groups start anew when they come back.
+    keptRows_ = std::move(nextKeptRows_);
+    nextKeptRows_.clear();
     return list;
 }
 
@@ -245,10 +253,11 @@ ViewNode KeybindingEditorView::groupNode(const VisibleKeybindingGroup& group, co
                              }};
     disclosure.content = [&] {
         std::vector<ViewNode> rows;
+        rows.reserve(2 * group.commands.size());
         for (const auto& command : group.commands) {
             rows.push_back(KeybindingGroups::isComingSoon(command)
                                ? comingSoonRow(group.id, command, environment)
-                               : commandRow(group.id, command, conflicting, shadowing, environment));
+                               : keptCommandRow(group.id, command, conflicting, shadowing, environment));
             ViewNode divider = dividerNode(false, environment.dark);
             ViewNode inset;
             inset.kind = ViewNode::Kind::hstack;
@@ -278,11 +287,14 @@ ViewNode KeybindingEditorView::commandRow(const std::string& groupID, const Comm
     row.spacing = 8;
     row.padding = EdgeInsets{0, 12, 0, 12};
     row.accessibility.identifier = id;
+    const auto chords = boundChords(command);
+    // The title, the chips or "unbound", the gap and the buttons or the recorder.
+    row.children.reserve(chords.size() + 5);
     row.children.push_back(keyboardPaneTitle(id, command, palette.text));
 
-    const auto chords = boundChords(command);
     if (chords.empty()) {
         ViewNode unbound = keyboardPaneText(id + ".unbound", "unbound", 11, palette.tertiaryText);
+        unbound.text->runs.front().italic = true;
         row.children.push_back(std::move(unbound));
     }
     std::weak_ptr<KeybindingEditorView*> weak = self_;
@@ -341,6 +353,36 @@ ViewNode KeybindingEditorView::commandRow(const std::string& groupID, const Comm
     return row;
 }
 
+ViewNode KeybindingEditorView::keptCommandRow(const std::string& groupID, const CommandIdentity& command,
+                                              const std::set<KeyChord>& conflicting,
+                                              const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                              const ViewEnvironment& environment) {
+    // The recorder asks for focus and carries its ring: built anew each time.
+    if (state.recordingID == command.id()) return commandRow(groupID, command, conflicting, shadowing, environment);
+    // What the row shows: the chords (their Option shadows follow from them)
+    // and which conflict, whether Reset shows, and the environment's look.
+    std::string basis;
+    for (const auto& chord : boundChords(command))
+        basis += std::to_string(chord.keyCode) + ":" + std::to_string(chord.modifiers) +
+                 (conflicting.contains(chord) ? "!" : "") + ",";
+    basis += keybindings && keybindings->isCustomized(command) ? "|reset" : "|";
+    const ViewColor accent = environment.accent.current();
+    char look[160];
+    std::snprintf(look, sizeof look, "|%d%d%d%d%d%d|%.6f,%.6f,%.6f,%.6f|", environment.reduceMotion,
+                  environment.reduceTransparency, environment.increasedContrast, environment.dark,
+                  environment.isEnabled, environment.osMajor, accent.red, accent.green, accent.blue, accent.alpha);
+    basis += look;
+    basis += environment.locale;
+    const std::string id = rowID(groupID, command);
+    std::shared_ptr<const ViewNode> row;
+    if (const auto kept = keptRows_.find(id); kept != keptRows_.end() && kept->second.basis == basis)
+        row = kept->second.node;
+    else
+        row = std::make_shared<const ViewNode>(commandRow(groupID, command, conflicting, shadowing, environment));
+    nextKeptRows_.insert_or_assign(id, KeptRow{std::move(basis), row});
+    return keptNode(std::move(row));
+}
+
 ViewNode KeybindingEditorView::comingSoonRow(const std::string& groupID, const CommandIdentity& command,
                                              const ViewEnvironment& environment) const {
     const ViewPalette palette = ViewPalette::of(environment);
@@ -350,6 +392,7 @@ ViewNode KeybindingEditorView::comingSoonRow(const std::string& groupID, const C
     row.id = id;
     row.fillsWidth = true;
     row.padding = EdgeInsets{0, 12, 0, 12};
+    row.children.reserve(3);
     row.children.push_back(keyboardPaneTitle(id, command, palette.text));
     row.children.push_back(spacerNode());
     row.children.push_back(keyboardPaneText(id + ".soon", "Coming soon", 11, palette.secondaryText));

@@ -147,6 +147,13 @@ private:
                         const std::set<KeyChord>& conflicting,
                         const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
                         const ViewEnvironment& environment);
+    /// The command's row as it was built last while what it shows is the
+    /// same (its chords and their conflicts, Reset, the look); the
+    /// recording row is built every time.
+    ViewNode keptCommandRow(const std::string& groupID, const CommandIdentity& command,
+                            const std::set<KeyChord>& conflicting,
+                            const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
+                            const ViewEnvironment& environment);
     ViewNode comingSoonRow(const std::string& groupID, const CommandIdentity& command,
                            const ViewEnvironment& environment) const;
     ViewNode footer(const std::set<KeyChord>& conflicting, const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
@@ -169,6 +176,14 @@ private:
         std::optional<std::string> recordingID;
     };
     Seen seen_;
+    /// Rows built for the last tree, by row id, with what each shows; the
+    /// build under way gathers the next.
+    struct KeptRow {
+        std::string basis;
+        std::shared_ptr<const ViewNode> node;
+    };
+    std::map<std::string, KeptRow> keptRows_;
+    std::map<std::string, KeptRow> nextKeptRows_;
 
     ProcessContext* context_;
     std::shared_ptr<Settings> settings_;

@@ -71,12 +71,24 @@ void OnboardingCoordinator::captureChord(const KeyChord& typed, bool fnHeld) {
     const KeyChord chord{typed.keyCode, typed.modifiers & KeyModifiers::all.rawValue};
     // A key repeat while the question stands asks nothing new.
     if (undecided && recordingSameChord(undecided->chord, chord)) return;
+    RecordingJudgement judged = judgeChord(chord, fnHeld);
+    if (std::holds_alternative<RecordingJudgement::Unchanged>(judged.value)) {
+        endRecording(std::nullopt);
+    } else if (auto* told = std::get_if<RecordingJudgement::Told>(&judged.value)) {
+        setRecordingPrompt(std::move(told->message), std::nullopt, std::nullopt);
+    } else if (auto* asked = std::get_if<RecordingJudgement::Asked>(&judged.value)) {
+        undecided = std::move(asked->question);
+        setRecordingPrompt(std::move(asked->message), std::move(asked->primary), std::move(asked->secondary));
+    } else {
+        applyChord(chord, *recordingCommand, std::nullopt);
+    }
+}
+
+OnboardingCoordinator::RecordingJudgement OnboardingCoordinator::judgeChord(const KeyChord& chord, bool fnHeld) const {
+    using Judgement = RecordingJudgement;
     const CommandIdentity command = *recordingCommand;
     const std::vector<KeyChord> current = currentChords(command);
-    if (!current.empty() && recordingSameChord(current.front(), chord) && !fnHeld) {
-        endRecording(std::nullopt);
-        return;
-    }
+    if (!current.empty() && recordingSameChord(current.front(), chord) && !fnHeld) return {Judgement::Unchanged{}};
 
     std::optional<CommandIdentity> owner;
     for (const auto& [other, chords] : keybindings->allBindings()) {
@@ -93,34 +105,30 @@ void OnboardingCoordinator::captureChord(const KeyChord& typed, bool fnHeld) {
                                                           reserved);
 
     const std::string typedText = chord.displayString();
-    const auto ask = [&](std::variant<UsedBy, Reserved, TypesCharacter> kind, std::string message, std::string primary,
-                         std::string secondary) {
-        undecided = Undecided{chord, std::move(kind)};
-        setRecordingPrompt(std::move(message), std::move(primary), std::move(secondary));
+    const auto ask = [&](KeybindingPending::Kind kind, std::string message, std::string primary, std::string secondary) {
+        return Judgement{Judgement::Asked{Undecided{chord, std::move(kind)}, std::move(message), std::move(primary),
+                                          std::move(secondary)}};
     };
-    if (std::holds_alternative<ShortcutCheck::FnOrGlobe>(check.value)) {
-        setRecordingPrompt("Kestrune shortcuts can't use fn or Globe.", std::nullopt, std::nullopt);
-    } else if (std::holds_alternative<ShortcutCheck::NeedsModifier>(check.value)) {
-        setRecordingPrompt("Add ⌘, ⌥ or ⌃ to the shortcut.", std::nullopt, std::nullopt);
-    } else if (std::holds_alternative<ShortcutCheck::UsedBy>(check.value) && owner) {
-        ask(UsedBy{*owner}, typedText + " is used by " + owner->displayTitle() + ". Use it here instead?", "Use Here",
-            "Try Again");
-    } else if (const auto* taken = std::get_if<ShortcutCheck::Reserved>(&check.value)) {
-        const std::string lead =
-            "macOS uses " + typedText + " for " + taken->feature + ", so Kestrune would take it over. ";
+    if (std::holds_alternative<ShortcutCheck::FnOrGlobe>(check.value))
+        return {Judgement::Told{"Kestrune shortcuts can't use fn or Globe."}};
+    if (std::holds_alternative<ShortcutCheck::NeedsModifier>(check.value))
+        return {Judgement::Told{"Add ⌘, ⌥ or ⌃ to the shortcut."}};
+    if (std::holds_alternative<ShortcutCheck::UsedBy>(check.value) && owner)
+        return ask(UsedBy{*owner}, typedText + " is used by " + owner->displayTitle() + ". Use it here instead?",
+                   "Use Here", "Try Again");
+    if (const auto* taken = std::get_if<ShortcutCheck::Reserved>(&check.value)) {
+        const std::string lead = "macOS uses " + typedText + " for " + taken->feature + ", so Kestrune would take it over. ";
         if (!current.empty()) {
             const std::string kept = current.front().displayString();
-            ask(Reserved{}, lead + "Try another shortcut, or keep " + kept + ".", "Keep " + kept,
-                "Use " + typedText + " Anyway");
-        } else {
-            ask(Reserved{}, lead + "Try another shortcut.", "Try Again", "Use " + typedText + " Anyway");
+            return ask(Reserved{}, lead + "Try another shortcut, or keep " + kept + ".", "Keep " + kept,
+                       "Use " + typedText + " Anyway");
         }
-    } else if (const auto conflict = OptionKeyConflicts::conflict(chord)) {
-        ask(TypesCharacter{}, typedText + " also types " + conflict->produces + " in text fields. Use it anyway?",
-            "Use Anyway", "Try Again");
-    } else {
-        applyChord(chord, command, std::nullopt);
+        return ask(Reserved{}, lead + "Try another shortcut.", "Try Again", "Use " + typedText + " Anyway");
     }
+    if (const auto conflict = OptionKeyConflicts::conflict(chord))
+        return ask(TypesCharacter{}, typedText + " also types " + conflict->produces + " in text fields. Use it anyway?",
+                   "Use Anyway", "Try Again");
+    return {Judgement::Applies{}};
 }
 
 void OnboardingCoordinator::recordingPrimary() {

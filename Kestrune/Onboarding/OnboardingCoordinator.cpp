@@ -46,6 +46,7 @@ OnboardingCoordinator::~OnboardingCoordinator() {
     monitor->onChange = {};
     monitor->stop();
     panel.reset();
+    retiredPanel_.reset();
 }
 
 ProcessContext& OnboardingCoordinator::context() const { return windowManager->context(); }
@@ -243,7 +244,20 @@ void OnboardingCoordinator::stop() {
     pollTimer = {};
     removeHooks();
     monitor->stop();
-    if (panel) context().host().panels().orderOut(panel->id());
+    if (panel) {
+        context().host().panels().orderOut(panel->id());
+        // The stop may come from a click the panel is still handling (Exit,
+        // the last Skip Step): the panel and the view it builds go on a later turn.
+        retiredPanel_ = std::move(panel);
+        retiredView_ = std::move(view_);
+        const std::weak_ptr<OnboardingCoordinator> weak = weak_from_this();
+        context().host().mainQueue().async([weak] {
+            if (const auto self = weak.lock()) {
+                self->retiredPanel_.reset();
+                self->retiredView_.reset();
+            }
+        });
+    }
     panel.reset();
     view_.reset();
     practice.reset();

@@ -73,6 +73,31 @@ public:
         KeybindingPending::Kind kind;
         friend bool operator==(const Undecided&, const Undecided&) = default;
     };
+    /// What a chord typed into the coach's recorder comes to, in the order
+    /// the rules ask: the current shortcut typed again ends the change as it
+    /// was; a refusal is told with the recorder kept ready; a doubt is a
+    /// question; anything else applies.
+    struct RecordingJudgement {
+        struct Unchanged {
+            friend bool operator==(const Unchanged&, const Unchanged&) = default;
+        };
+        struct Told {
+            std::string message;
+            friend bool operator==(const Told&, const Told&) = default;
+        };
+        struct Asked {
+            Undecided question;
+            std::string message;
+            std::string primary;
+            std::string secondary;
+            friend bool operator==(const Asked&, const Asked&) = default;
+        };
+        struct Applies {
+            friend bool operator==(const Applies&, const Applies&) = default;
+        };
+        std::variant<Unchanged, Told, Asked, Applies> value;
+        friend bool operator==(const RecordingJudgement&, const RecordingJudgement&) = default;
+    };
 
     /// The practice situation and its identity, from one reading of the practice canvas.
     struct PracticeSnapshot {
@@ -191,6 +216,9 @@ public:
     /// Records the shortcut of a half's command; none: the current half.
     void beginRecording(std::optional<std::int64_t> half);
     void captureChord(const KeyChord& chord, bool fnHeld);
+    /// The judgement of a chord (its modifiers already masked) for the
+    /// command being recorded, which there must be; it changes nothing.
+    RecordingJudgement judgeChord(const KeyChord& chord, bool fnHeld) const;
     void recordingPrimary();
     void recordingSecondary();
     void setRecordingPrompt(std::optional<std::string> message, std::optional<std::string> primary,
@@ -216,6 +244,10 @@ private:
     std::unique_ptr<CoachModel> model_;
     std::unique_ptr<FinishWindowController> finishCard_;
     std::unique_ptr<CoachView> view_;
+    /// The panel and view a stop let go of, kept to the next main-queue
+    /// turn: the stop may come from a click the panel is still handling.
+    std::unique_ptr<CoachPanel> retiredPanel_;
+    std::unique_ptr<CoachView> retiredView_;
     bool rebuildPending_ = false;
     /// Since when the release check has seen the modifiers up without a break (uptime).
     std::optional<double> modifiersUpSince_;

@@ -52,13 +52,23 @@ PermissionRows::PermissionRows(ProcessContext& context, std::shared_ptr<Settings
     const WeakRows weak = self_;
     ProcessContext* shared = &context_;
     Settings* tweaks = settings_.get();
+    // A row's status is its reading put into words: the row's own `status`
+    // does both, the poll reads and words only what changed.
+    const auto add = [this](std::vector<GateRow>& list, GateRow row, std::function<int()> read,
+                            std::function<std::optional<GateRowStatus>(int)> words) {
+        row.status = [read, words] { return words(read()); };
+        readings_.push_back({row.id, std::move(read), std::move(words)});
+        list.push_back(std::move(row));
+    };
 
     GateRow access{"accessibility", "macwindow.and.cursorarrow", "Move and resize windows",
                    "Privacy & Security › Device Control and Data Access.", true, "Open…", {}, {}, false};
-    access.status = [weak]() -> std::optional<GateRowStatus> {
+    const auto accessRead = [weak] {
         const auto self = weak.lock();
-        const AXClient::AXHealth health = self ? (*self)->accessibilityHealth() : AXClient::AXHealth::notTrusted;
-        switch (health) {
+        return static_cast<int>(self ? (*self)->accessibilityHealth() : AXClient::AXHealth::notTrusted);
+    };
+    const auto accessStatus = [](int read) -> std::optional<GateRowStatus> {
+        switch (static_cast<AXClient::AXHealth>(read)) {
             case AXClient::AXHealth::ok: return paneStatus("Allowed", PaneTone::done, false);
             case AXClient::AXHealth::readsBroken:
                 return paneStatus("Allowed but not working", PaneTone::warning, true,
@@ -72,13 +82,16 @@ PermissionRows::PermissionRows(ProcessContext& context, std::shared_ptr<Settings
         shared->host().workspace().openURL(paneAccessibilityURL);
         refreshRows(weak);
     };
-    required.push_back(std::move(access));
+    add(required, std::move(access), accessRead, accessStatus);
 
     GateRow spaces{"separateSpaces", "rectangle.on.rectangle", "Separate Spaces for each display",
                    "Desktop & Dock › Mission Control.", true, "Open…", {}, {}, false};
-    spaces.status = [shared]() -> std::optional<GateRowStatus> {
+    const auto spacesRead = [shared] {
         const SpansDisplaysReading spans = readSpansDisplays(*shared);
-        switch (LaunchRequirements::separateSpaces(spans.preference, spans.runningMode)) {
+        return static_cast<int>(LaunchRequirements::separateSpaces(spans.preference, spans.runningMode));
+    };
+    const auto spacesStatus = [](int read) -> std::optional<GateRowStatus> {
+        switch (static_cast<SeparateSpacesStatus>(read)) {
             case SeparateSpacesStatus::on: return paneStatus("On", PaneTone::done, false);
             case SeparateSpacesStatus::off:
                 return paneStatus("Off", PaneTone::needed, true,
@@ -91,15 +104,20 @@ PermissionRows::PermissionRows(ProcessContext& context, std::shared_ptr<Settings
         return paneStatus("Couldn’t check", PaneTone::unknown, false);
     };
     spaces.action = [shared] { shared->host().workspace().openURL(paneSpacesURL); };
-    required.push_back(std::move(spaces));
+    add(required, std::move(spaces), spacesRead, spacesStatus);
 
     GateRow tiling{"edgeTiling", "rectangle.split.2x1", "macOS edge tiling",
                    "Desktop & Dock › Windows. Turned off, dragging a window to a screen edge reorders the Strip "
                    "instead of snapping it to half the screen.",
                    false, "Turn Off", {}, {}, false};
-    tiling.status = [shared]() -> std::optional<GateRowStatus> {
-        if (isNativeTilingEnabled(shared->host().defaults())) return paneStatus("On", PaneTone::needed, true);
-        return paneStatus("Turned off", PaneTone::done, tilingTurnedOffByUs(*shared), std::nullopt, "Turn On");
+    // On; turned off by the user; turned off by Kestrune.
+    const auto tilingRead = [shared] {
+        if (isNativeTilingEnabled(shared->host().defaults())) return 0;
+        return tilingTurnedOffByUs(*shared) ? 2 : 1;
+    };
+    const auto tilingStatus = [](int read) -> std::optional<GateRowStatus> {
+        if (read == 0) return paneStatus("On", PaneTone::needed, true);
+        return paneStatus("Turned off", PaneTone::done, read == 2, std::nullopt, "Turn On");
     };
     tiling.action = [weak, shared, tweaks] {
         Host& host = shared->host();
@@ -108,18 +126,21 @@ PermissionRows::PermissionRows(ProcessContext& context, std::shared_ptr<Settings
                                 isNativeTilingEnabled(host.defaults()));
         refreshRows(weak);
     };
-    optional.push_back(std::move(tiling));
+    add(optional, std::move(tiling), tilingRead, tilingStatus);
 
     GateRow previews{"windowPreviews", "rectangle.inset.filled.on.rectangle", "Window previews",
                      "Privacy & Security › Screen Recording. Kestrune uses it only for window previews.", false,
                      "Allow…", {}, {}, false};
-    previews.status = [shared]() -> std::optional<GateRowStatus> {
-        if (shared->host().graphics().preflightScreenCaptureAccess())
-            return paneStatus("Allowed", PaneTone::done, false);
+    // Allowed; not allowed; not allowed with previews turned on.
+    const auto previewsRead = [shared] {
+        if (shared->host().graphics().preflightScreenCaptureAccess()) return 0;
         const auto read = ConfigKeyPath::get(shared->configStore().config, "previews.enabled");
+        return read && read->explicit_ && read->value.boolValue() == true ? 2 : 1;
+    };
+    const auto previewsStatus = [](int read) -> std::optional<GateRowStatus> {
+        if (read == 0) return paneStatus("Allowed", PaneTone::done, false);
         std::optional<std::string> detail;
-        if (read && read->explicit_ && read->value.boolValue() == true)
-            detail = "After you allow it in Screen Recording, quit and reopen Kestrune.";
+        if (read == 2) detail = "After you allow it in Screen Recording, quit and reopen Kestrune.";
         return paneStatus("Not allowed", PaneTone::needed, true, std::move(detail));
     };
     previews.action = [weak, shared] {
@@ -128,19 +149,19 @@ PermissionRows::PermissionRows(ProcessContext& context, std::shared_ptr<Settings
         shared->host().workspace().openURL(paneScreenCaptureURL);
         refreshRows(weak);
     };
-    optional.push_back(std::move(previews));
+    add(optional, std::move(previews), previewsRead, previewsStatus);
 
     GateRow monitoring{"inputMonitoring", "keyboard", "Input Monitoring",
                        "Privacy & Security › Input Monitoring. On macOS 27 it comes with Device Control and Data "
                        "Access after Kestrune reopens.",
                        false, "", {}, {}, false};
-    monitoring.status = [shared]() -> std::optional<GateRowStatus> {
-        if (shared->host().graphics().preflightListenEventAccess())
-            return paneStatus("Allowed", PaneTone::done, false);
+    const auto monitoringRead = [shared] { return shared->host().graphics().preflightListenEventAccess() ? 1 : 0; };
+    const auto monitoringStatus = [](int read) -> std::optional<GateRowStatus> {
+        if (read == 1) return paneStatus("Allowed", PaneTone::done, false);
         return paneStatus("Not allowed", PaneTone::needed, false);
     };
     monitoring.action = [] {};
-    troubleshooting.push_back(std::move(monitoring));
+    add(troubleshooting, std::move(monitoring), monitoringRead, monitoringStatus);
 
     refresh();
 }
@@ -159,12 +180,16 @@ AXClient::AXHealth PermissionRows::accessibilityHealth() {
 }
 
 void PermissionRows::refresh() {
-    std::map<std::string, GateRowStatus> next;
-    for (const auto* rows : {&required, &optional, &troubleshooting})
-        for (const GateRow& row : *rows)
-            if (row.status)
-                if (auto status = row.status()) next.emplace(row.id, std::move(*status));
-    publish(statuses_, std::move(next));
+    // Read into the kept list and compare it whole: a steady poll builds no text and no map.
+    fresh_.resize(readings_.size());
+    for (std::size_t i = 0; i < readings_.size(); ++i) fresh_[i] = readings_[i].read();
+    if (fresh_ != shown_) {
+        std::map<std::string, GateRowStatus> next;
+        for (std::size_t i = 0; i < readings_.size(); ++i)
+            if (auto status = readings_[i].words(fresh_[i])) next.emplace(readings_[i].id, std::move(*status));
+        publish(statuses_, std::move(next));
+        shown_.swap(fresh_);
+    }
     publish(secureInput_, context_.host().hotKeys().isSecureEventInputEnabled());
 }
 

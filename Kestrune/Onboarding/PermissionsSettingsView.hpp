@@ -7,9 +7,10 @@
 // first time the pane is built and kept by it, refreshed once a second only
 // while the window shows this pane, and once each time the program becomes
 // active. The Accessibility verdict is cached: once the self-test passed,
-// a poll only asks whether the process is still trusted. Statuses and the
-// Secure Input flag are assigned only when they change, so a steady poll
-// redraws nothing. Main thread.
+// a poll only asks whether the process is still trusted. A poll compares
+// each row's reading, a small number, with the last; statuses are worded
+// and assigned only when one changed, the Secure Input flag only when it
+// did, so a steady poll builds no text and redraws nothing. Main thread.
 
 #include "Kestrune/AXClient/AXClient.hpp"
 #include "Kestrune/Onboarding/GateRow.hpp"
@@ -53,8 +54,17 @@ public:
     AXClient::AXHealth accessibilityHealth();
 
 private:
+    /// A row's platform reading as a small number, and its status from it.
+    struct Reading {
+        std::string id;
+        std::function<int()> read;
+        std::function<std::optional<GateRowStatus>(int)> words;
+    };
+
     ProcessContext& context_;
     std::shared_ptr<Settings> settings_;
+    std::vector<Reading> readings_;
+    std::vector<int> shown_, fresh_;
     std::map<std::string, GateRowStatus> statuses_;
     bool secureInput_ = false;
     std::optional<WorkItem> timer_;

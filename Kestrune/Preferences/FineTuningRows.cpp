@@ -63,6 +63,11 @@ ViewNode withHelp(const std::string& id, ViewNode row, const std::string& help, 
 
 }  // namespace
 
+ViewNode FineTuningRows::valueLabel(const std::string& id, const std::string& shown, double width,
+                                    const ViewEnvironment& environment) {
+    return valueText(id, shown, width, environment);
+}
+
 std::string FineTuningRows::gapText(double points, const NumberFormat& format) {
     return format.truncatedWhole(points) + " pt";
 }

@@ -28,6 +28,9 @@ struct FineTuningRows {
     static constexpr double warpDelayStep = 0.05;
     static constexpr double rowSpacing = 10;
 
+    /// A value as the rows show it: monospaced digits, secondary, trailing in a box `width` wide.
+    static ViewNode valueLabel(const std::string& id, const std::string& shown, double width,
+                               const ViewEnvironment& environment);
     /// "7 pt" for 7.9: truncated.
     static std::string gapText(double points, const NumberFormat& format);
     /// "8 px" for 7.5: rounded half away from zero.

@@ -86,14 +86,19 @@ GeneralSettingsView::ConfigFileRows GeneralSettingsView::configFileRows(const Co
 
 std::vector<ViewNode> GeneralSettingsView::configFileSection(const ViewEnvironment& environment) {
     (void)refreshTick;
+    if (!context_) return {};
+    const ConfigStore& store = context_->configStore();
+    return configFileSection(store.path(), configFileRows(ConfigFileState::of(store)), environment);
+}
+
+std::vector<ViewNode> GeneralSettingsView::configFileSection(const std::string& path, const ConfigFileRows& shown,
+                                                             const ViewEnvironment& environment) {
     std::vector<ViewNode> rows;
     if (!context_) return rows;
     const std::string prefix = "settings.advanced.configFile.";
-    const ConfigStore& store = context_->configStore();
-    const ConfigFileRows shown = configFileRows(ConfigFileState::of(store));
 
-    rows.push_back(ViewForm::row(prefix + "file", "File", configSmallText(prefix + "path", store.path(), environment),
-                                 environment));
+    rows.push_back(
+        ViewForm::row(prefix + "file", "File", configSmallText(prefix + "path", path, environment), environment));
     ViewLabel status;
     status.id = prefix + "status";
     status.text = shown.hasError ? "Has an error" : "Loaded";
@@ -107,20 +112,20 @@ std::vector<ViewNode> GeneralSettingsView::configFileSection(const ViewEnvironme
         rows.push_back(caption(prefix + "error." + std::to_string(i), shown.errorNotes[i], environment));
     if (shown.notice) rows.push_back(caption(prefix + "notice", *shown.notice, environment));
     if (shown.movedAside) {
-        const std::string& path = *shown.movedAside;
-        const std::size_t slash = path.rfind('/');
+        const std::string& aside = *shown.movedAside;
+        const std::size_t slash = aside.rfind('/');
         ViewNode stack;
         stack.kind = ViewNode::Kind::hstack;
         stack.id = prefix + "movedAside.content";
         stack.spacing = 8;
         stack.alignment = ViewNode::Alignment::center;
         ViewNode name = configSmallText(prefix + "movedAside.name",
-                                        slash == std::string::npos ? path : path.substr(slash + 1), environment);
+                                        slash == std::string::npos ? aside : aside.substr(slash + 1), environment);
         name.foreground.reset();
         stack.children.push_back(std::move(name));
         Host* host = &context_->host();
-        stack.children.push_back(configButton(prefix + "movedAside.reveal", "Show in Finder", [host, path] {
-                                     host->workspace().revealInFileBrowser({path});
+        stack.children.push_back(configButton(prefix + "movedAside.reveal", "Show in Finder", [host, aside] {
+                                     host->workspace().revealInFileBrowser({aside});
                                  }).node(environment));
         rows.push_back(ViewForm::row(prefix + "movedAside", "Moved aside", std::move(stack), environment));
     }

@@ -7,7 +7,6 @@
 #include "Kestrune/Preferences/SettingRows.hpp"
 #include "Kestrune/Preferences/SettingsOptionTag.hpp"
 #include "Kestrune/Shell/LoginItem.hpp"
-#include "Kestrune/Views/ViewLabel.hpp"
 #include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewPicker.hpp"
 #include "Kestrune/Views/ViewPushButton.hpp"
@@ -296,12 +295,27 @@ ViewNode GeneralSettingsView::requiredAccessStatus(const ViewEnvironment& enviro
         checking.accessibility.label = "Checking\xE2\x80\xA6";
         stack.children.push_back(std::move(checking));
     } else {
-        ViewLabel label;
-        label.id = prefix + "status";
-        label.text = *requiredAccessReady ? "Ready" : "Needs attention";
-        label.symbol = *requiredAccessReady ? "checkmark.circle.fill" : "exclamationmark.triangle.fill";
-        label.tint = *requiredAccessReady ? StatusLabel::green : StatusLabel::orange;
-        stack.children.push_back(label.node());
+        // Its symbol and text on one line in the status's colour (a wrapping label would need a width).
+        const char* text = *requiredAccessReady ? "Ready" : "Needs attention";
+        ViewNode status;
+        status.kind = ViewNode::Kind::hstack;
+        status.id = prefix + "status.row";
+        status.spacing = 6;
+        status.alignsFirstBaseline = true;
+        status.foreground = *requiredAccessReady ? StatusLabel::green : StatusLabel::orange;
+        ViewNode mark;
+        mark.kind = ViewNode::Kind::symbol;
+        mark.id = prefix + "status.symbol";
+        mark.symbol = *requiredAccessReady ? "checkmark.circle.fill" : "exclamationmark.triangle.fill";
+        mark.symbolSize = ViewTextStyle::size(ViewTextStyle::body);
+        status.children.push_back(std::move(mark));
+        ViewNode label = ViewTextStyle::text(prefix + "status", text, ViewTextStyle::body);
+        label.accessibility.identifier = label.id;
+        label.accessibility.label = text;
+        label.accessibility.traits = {AccessibilityTrait::staticText};
+        label.accessibility.role = "AXStaticText";
+        status.children.push_back(std::move(label));
+        stack.children.push_back(std::move(status));
     }
     stack.children.push_back(
         generalButton(prefix + "review", "Review\xE2\x80\xA6", selecting(Tab::permissions)).node(environment));

@@ -87,47 +87,32 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
             sections.push_back(headed(prefix + "gestures", "Gestures", gesturesRows(environment)));
             break;
         case Tab::focus:
-            sections.push_back(headed("limelight", "Limelight"));
-            sections.push_back(headed("border", "Focused-Window Border"));
+            sections.push_back(headed("limelight", limelightHeader(), limelightRows(environment)));
+            sections.push_back(headed("border", "Focused-Window Border", borderRows(environment)));
             break;
-        case Tab::minimap: {
-            sections.push_back(headed(prefix + "minimap", "Minimap"));
-            std::vector<ViewNode> displays;
-            for (const DisplayRow& row : displayRows()) {
-                const std::string uuid = row.uuid;
-                std::shared_ptr<Settings> settings = settings_;
-                std::function<void()> changed = onSettingsChanged;
-                ViewBinding<bool> enabled{[settings, uuid] { return settings && settings->minimapEnabled(uuid); },
-                                          [settings, uuid, changed](bool on) {
-                                              if (!settings) return;
-                                              settings->config()->set("displays." + uuid + ".minimap-enabled",
-                                                                      JSONValue(on));
-                                              if (changed) changed();
-                                          }};
-                displays.push_back(SettingRows::settingSwitch(prefix + "display." + uuid, row.label, "",
-                                                              std::move(enabled), helpWidth(), environment));
-            }
-            sections.push_back(headed(prefix + "displays", "Displays", std::move(displays)));
-            sections.push_back(headed(prefix + "switcher", "Switcher"));
-            sections.push_back(headed(prefix + "previews", "Window previews"));
+        case Tab::minimap:
+            sections.push_back(headed(prefix + "minimap", "Minimap", minimapRows(environment)));
+            sections.push_back(headed(prefix + "displays", "Displays", minimapDisplaysRows(environment)));
+            sections.push_back(headed(prefix + "switcher", "Switcher", switcherRows(environment)));
+            sections.push_back(headed(prefix + "previews", "Window previews", windowPreviewsRows(environment)));
             break;
-        }
         case Tab::desktops:
-            sections.push_back(headed(prefix + "switching", "Switching"));
-            sections.push_back(headed(prefix + "names", "Names"));
+            sections.push_back(headed(prefix + "switching", "Switching", switchingRows(environment)));
+            sections.push_back(headed(prefix + "names", "Names", namesRows(environment)));
             break;
-        case Tab::labs: sections.push_back(headed(prefix + "labs", "")); break;
+        case Tab::labs: sections.push_back(headed(prefix + "labs", "", labsRows(environment))); break;
         case Tab::advanced: {
             sections.push_back(headed(prefix + "configFile", "Config file", configFileSection(environment)));
             sections.push_back(
                 headed(prefix + "commandLineTool", "Command-line tool", commandLineToolRows(environment)));
-            sections.push_back(headed(prefix + "fineTuning", "Fine tuning"));
-            sections.push_back(headed(prefix + "macOSTweaks", "macOS tweaks"));
-            sections.push_back(headed(prefix + "performance", "Performance"));
+            sections.push_back(headed(prefix + "fineTuning", "Fine tuning", fineTuningRows(environment)));
+            sections.push_back(headed(prefix + "macOSTweaks", "macOS tweaks", macOSTweaksSection(environment)));
+            sections.push_back(headed(prefix + "performance", "Performance", performanceRows(environment)));
             ViewPushButton exportButton;
             exportButton.id = prefix + "exportDiagnostics";
             exportButton.title = "Export Diagnostics\xE2\x80\xA6";
             exportButton.style = ViewPushButton::Style::bordered;
+            exportButton.width = 0;
             exportButton.action = [exportDiagnostics = hooks.exportDiagnostics](std::int64_t) {
                 if (exportDiagnostics) exportDiagnostics();
             };
@@ -135,7 +120,7 @@ std::vector<ViewForm::Section> GeneralSettingsView::tabSections(Tab tab, const V
             rows.push_back(ViewForm::row(prefix + "problemReport", "Problem report", exportButton.node(environment),
                                          environment));
             sections.push_back(headed(prefix + "diagnostics", "Diagnostics", std::move(rows)));
-            sections.push_back(headed(prefix + "experimental", "Experimental"));
+            sections.push_back(headed(prefix + "experimental", "Experimental", experimentalRows(environment)));
             break;
         }
         case Tab::developer:

@@ -24,7 +24,7 @@ namespace kestrune {
 
 namespace {
 
-constexpr double mouseSpeedLow = 0.5, mouseSpeedHigh = 5, mouseSpeedStep = 0.1, mouseSpeedFallback = 1.5;
+constexpr double mouseSpeedLow = 0.5, mouseSpeedHigh = 5, mouseSpeedStep = 0.1;
 constexpr double mouseNavStepFallback = 120;
 constexpr ChordScroll::ZoomModifier mouseZoomModifiers[] = {
     ChordScroll::ZoomModifier::shift, ChordScroll::ZoomModifier::control, ChordScroll::ZoomModifier::command};
@@ -112,9 +112,7 @@ std::vector<ViewNode> GeneralSettingsView::screenEdgesRows(const ViewEnvironment
         slider.accessibilityLabel = "Edge-scroll speed";
         slider.value = {[settings] { return std::clamp(settings->edgeScrollMultiplier(), mouseSpeedLow, mouseSpeedHigh); },
                         [store](double speed) {
-                            if (!std::isfinite(speed)) speed = mouseSpeedFallback;
-                            else if (speed <= 0) speed = 0;
-                            store->set("mouse.edge-scroll.multiplier", JSONValue(speed));
+                            store->set("mouse.edge-scroll.multiplier", JSONValue(edgeScrollMultiplierWritten(speed)));
                         }};
         ViewNode row;
         row.kind = ViewNode::Kind::hstack;

@@ -8,6 +8,7 @@
 #include "Kestrune/Shell/TweakServices.hpp"
 #include "Platform/LoginItems/LoginItems.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 namespace kestrune {
@@ -28,7 +29,9 @@ GeneralSettingsView::GeneralSettingsView(std::function<void()> settingsChanged, 
       context_(context) {
     if (!context_) return;
     Host& host = context_->host();
-    settings_ = std::make_shared<Settings>(context_->sharedConfigStore(), host.defaults().userDefaults().standard());
+    // The border's accent is the system's at the moment it is asked for.
+    settings_ = std::make_shared<Settings>(context_->sharedConfigStore(), host.defaults().userDefaults().standard(),
+                                           AccentColor([&host] { return host.workspace().appearance().accent; }));
     reloadFromConfig();
 }
 
@@ -112,18 +115,26 @@ void GeneralSettingsView::scheduleDockApply() {
     dockApplyWork.cancel();
     std::weak_ptr<GeneralSettingsView*> weak = self_;
     dockApplyWork = context_->host().mainQueue().after(dockApplyDelay, [weak] {
-        const auto self = weak.lock();
-        if (!self) return;
-        GeneralSettingsView& pane = **self;
-        Host& host = pane.context_->host();
-        applyDockTimings(TweakServices{*pane.settings_, host.defaults(), host.processInfo(), pane.context_->logger()});
+        if (const auto self = weak.lock()) (**self).applyDockTimingsNow();
     });
+}
+
+void GeneralSettingsView::applyDockTimingsNow() {
+    if (!context_) return;
+    Host& host = context_->host();
+    applyDockTimings(TweakServices{*settings_, host.defaults(), host.processInfo(), context_->logger()});
 }
 
 void GeneralSettingsView::labsScratchpadChanged(bool on) {
     const bool accepted = hooks.setLabsScratchpad && hooks.setLabsScratchpad(on);
     scratchpadDisableRefused = !accepted;
     if (onStateChange) onStateChange();
+}
+
+std::shared_ptr<PreferencesNumberField::State> GeneralSettingsView::numberField(const std::string& id) {
+    std::shared_ptr<PreferencesNumberField::State>& kept = numberFields_.of(id);
+    if (!kept) kept = std::make_shared<PreferencesNumberField::State>();
+    return kept;
 }
 
 NumberFormat GeneralSettingsView::numberFormat(int minimumFractionDigits, int maximumFractionDigits) const {

@@ -234,6 +234,9 @@ public:
     static std::string diagnosticText(const ConfigDiagnostic& diagnostic);
     static ConfigFileRows configFileRows(const ConfigFileState& state);
     std::vector<ViewNode> configFileSection(const ViewEnvironment& environment);
+    /// The section for a file at `path` showing `shown` (the store's, or any state to picture).
+    std::vector<ViewNode> configFileSection(const std::string& path, const ConfigFileRows& shown,
+                                            const ViewEnvironment& environment);
     void openConfigFile();
     void revealConfigFile();
     void reloadConfig();
@@ -259,6 +262,75 @@ public:
     /// The frame-meter switch, with the command bridge on.
     std::vector<ViewNode> developerDiagnosticsRows(const ViewEnvironment& environment);
 
+    // --- The Limelight & Border tab's rows.
+    /// The Limelight section's header.
+    static std::string limelightHeader();
+    /// "46%" for 0.456: the value × 100 rounded, then "%" ("0%" when not finite).
+    static std::string intensityText(double value);
+    /// What the intensity slider stores: on the grid of hundredths, within 0…1 (NaN: 0).
+    static double intensityWritten(double slider);
+    /// What the thickness stores: within 1…20.
+    static double borderWidthWritten(double points);
+    /// What the fallback radius stores: within 0…40.
+    static double cornerRadiusWritten(double points);
+    std::vector<ViewNode> limelightRows(const ViewEnvironment& environment);
+    /// The switch, then the style block only while "border.enabled" is explicitly true.
+    std::vector<ViewNode> borderRows(const ViewEnvironment& environment);
+
+    // --- The Minimap & Switcher tab's rows.
+    /// "2.0 s".
+    static std::string fadeDelayText(double seconds, const NumberFormat& format);
+    std::vector<ViewNode> minimapRows(const ViewEnvironment& environment);
+    /// "Show on " and the row's label, over "displays.<UUID>.minimap-enabled".
+    ViewNode minimapDisplayToggle(const DisplayRow& row, const ViewEnvironment& environment);
+    /// One `minimapDisplayToggle` per display.
+    std::vector<ViewNode> minimapDisplaysRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> switcherRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> windowPreviewsRows(const ViewEnvironment& environment);
+
+    // --- The Desktops tab's rows.
+    std::vector<ViewNode> switchingRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> namesRows(const ViewEnvironment& environment);
+
+    // --- The Advanced tab's "Fine tuning", "macOS tweaks", "Performance" and "Experimental" sections, and the Labs tab.
+    /// An item of the "Gesture keys" picker: none follows the shortcut style.
+    struct GestureKeysItem {
+        std::string title;
+        std::optional<ChordModifierBase> base;
+        friend bool operator==(const GestureKeysItem&, const GestureKeysItem&) = default;
+    };
+    /// "Follow shortcut style", then each base as "Name (glyphs)".
+    static std::vector<GestureKeysItem> gestureKeysItems();
+    struct GlideItem {
+        std::string title;
+        double seconds = 0;
+        friend bool operator==(const GlideItem&, const GlideItem&) = default;
+    };
+    /// The "Glide speed" picker's items and the seconds selected.
+    struct GlideSelection {
+        std::vector<GlideItem> items;
+        double selected = 0;
+        friend bool operator==(const GlideSelection&, const GlideSelection&) = default;
+    };
+    /// For the stored seconds (none: not set, 0.22): within 0.05…0.6, a
+    /// preset within 1e-9, else one more item "Custom (S s)" for it.
+    static GlideSelection glideSelection(std::optional<double> stored);
+    /// What the multiplier stores for a value: not finite 1.5, 0 or less 0.
+    static double edgeScrollMultiplierWritten(double value);
+    /// What the trigger band stores: not finite 30, else within 4…200.
+    static double edgeScrollBandWritten(double value);
+    std::vector<ViewNode> fineTuningRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> macOSTweaksSection(const ViewEnvironment& environment);
+    /// The Dock field's commit: a finite delay not below 0 is written and applied at once.
+    void dockDelayTyped(double seconds);
+    /// Hands the Dock back its own timings, at once; the delay stays stored.
+    void restoreDockTimings();
+    /// Brings the Dock in line with the configuration now.
+    void applyDockTimingsNow();
+    std::vector<ViewNode> performanceRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> experimentalRows(const ViewEnvironment& environment);
+    std::vector<ViewNode> labsRows(const ViewEnvironment& environment);
+
     const std::shared_ptr<Settings>& settings() const { return settings_; }
     ProcessContext* context() const { return context_; }
 
@@ -269,7 +341,9 @@ private:
     ProcessContext* context_;
     std::shared_ptr<Settings> settings_;
     /// The number fields' typed text, kept while they are in the tree.
-    ViewStateMap<PreferencesNumberField::State> numberFields_;
+    ViewStateMap<std::shared_ptr<PreferencesNumberField::State>> numberFields_;
+    /// The kept state of the number field `id`, made the first time.
+    std::shared_ptr<PreferencesNumberField::State> numberField(const std::string& id);
     std::shared_ptr<GeneralSettingsView*> self_ = std::make_shared<GeneralSettingsView*>(this);
 };
 

@@ -20,7 +20,7 @@ PreferencesRootView::PreferencesRootView(std::shared_ptr<RulesStore> rulesStore,
       model(preferencesModel),
       process_(process),
       general_(onSettingsChanged, hooks, model, context),
-      rules_(store, onApply, onSettingsChanged),
+      rules_(store, onApply, onSettingsChanged, context),
       keyboard_(keybindings, hooks, model, context),
       permissions_(model, context),
       about_(process) {}
@@ -138,7 +138,14 @@ ViewNode PreferencesRootView::detail(const ViewEnvironment& environment) {
         holder.children.push_back(node(environment.disabled(holder.disabled)));
         panes.children.push_back(std::move(holder));
     };
-    stacked(Pane::general, true, [&](const ViewEnvironment& in) { return general_.node(in); });
+    stacked(Pane::general, true, [&](const ViewEnvironment& in) {
+        ViewNode form = general_.node(in);
+        // A scroll view's ideal height is all its content's, which a column
+        // hands it whole: held to the panes' area, a form taller than the
+        // window scrolls.
+        if (keyboard_.paneSize) form.fixedHeight = keyboard_.paneSize->height;
+        return form;
+    });
     stacked(Pane::rules, true, [&](const ViewEnvironment& in) { return rules_.node(in); });
     stacked(Pane::keyboard, model.isVisible(), [&](const ViewEnvironment& in) { return keyboard_.node(in); });
     stacked(Pane::permissions, true, [&](const ViewEnvironment& in) { return permissions_.node(in); });

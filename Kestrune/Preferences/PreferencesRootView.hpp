@@ -5,7 +5,9 @@
 // above its pane. The five panes are built with the root and stay in the
 // tree; only the current tab's shows, takes clicks, is enabled and is read
 // by assistive software (the keyboard pane also only while the window is on
-// screen). Picking a row drops a scroll target `show` left, then sets the
+// screen). The General form is held to the panes' area (the one the
+// controller gives the keyboard pane), so a tab taller than the window
+// scrolls. Picking a row drops a scroll target `show` left, then sets the
 // tab. The view hears the application's hide (the window is off screen)
 // and unhide (it is on screen again as far as the window really shows).
 // It keeps no state of its own: everything follows the model.

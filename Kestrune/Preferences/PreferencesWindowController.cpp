@@ -126,6 +126,9 @@ PreferencesWindowController::PreferencesWindowController(ProcessContext& context
     pane.paneWidth = paneWidthOf(hosting_->panel(), host.panels());
     root_->keyboardPane().onStateChange = changed;
     root_->keyboardPane().paneSize = keyboardPaneSizeOf(hosting_->panel(), host.panels());
+    // The rules pane has the keyboard pane's area.
+    root_->rulesPane().onStateChange = changed;
+    root_->rulesPane().paneSize = root_->keyboardPane().paneSize;
     PermissionsSettingsView& permissions = root_->permissionsPane();
     permissions.onStateChange = changed;
     permissions.rowWidth = pane.helpWidth();
@@ -176,7 +179,8 @@ void PreferencesWindowController::show(std::optional<Tab> tab, std::optional<std
         model_->setTab(*tab == Tab::developer && !bridgeEnabled ? Tab::general : *tab);
         model_->setScrollTarget(std::move(scrollTarget));
     }
-    model_->setRunningApps(RulesEditorView::runningAppChoices(context_.host().workspace()));
+    model_->setRunningApps(RulesEditorView::runningAppChoices(context_.axClient(), context_.host().workspace(),
+                                                              context_.host().processInfo().locale()));
     model_->setIsVisible(true);
     bringForward();
     republishUtilityWindowNow();
@@ -284,6 +288,7 @@ void PreferencesWindowController::windowDidResize() {
     const Size keyboardSize = keyboardPaneSizeOf(window(), context_.host().panels());
     if (keyboardSize != root_->keyboardPane().paneSize) {
         root_->keyboardPane().paneSize = keyboardSize;
+        root_->rulesPane().paneSize = keyboardSize;
         rebuildSoon();
     }
     if (width != pane.paneWidth) {

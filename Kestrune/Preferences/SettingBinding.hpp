@@ -38,6 +38,7 @@ struct SettingBinding {
     static JSONValue encoded(bool value) { return JSONValue(value); }
     static JSONValue encoded(double value) { return JSONValue(value); }
     static JSONValue encoded(std::int64_t value) { return JSONValue(value); }
+    static JSONValue encoded(WindowPreviewSize size) { return JSONValue(std::string(rawValue(size))); }
     template <RawToken T>
     static JSONValue encoded(T token) {
         return JSONValue(std::string(rawValue(token)));
@@ -52,6 +53,10 @@ struct SettingBinding {
     }
     static std::int64_t read(const ConfigStore& store, const std::string& key, std::int64_t fallback) {
         return SettingReading::readInteger(store.config, key, fallback);
+    }
+    static WindowPreviewSize read(const ConfigStore& store, const std::string& key, WindowPreviewSize fallback) {
+        return SettingReading::readToken(store.config, key, fallback,
+                                         [](std::string_view text) { return windowPreviewSize(text); });
     }
     template <RawToken T>
     static T read(const ConfigStore& store, const std::string& key, T fallback) {

@@ -43,14 +43,10 @@ void WindowThumbnailCache::remove(WindowNumber windowID) {
     if (auto at = std::find(order.begin(), order.end(), windowID); at != order.end()) order.erase(at);
 }
 
-WindowThumbnailCache::Found WindowThumbnailCache::find(WindowNumber windowID, bool onSpace) {
-    const auto found = entries.find(windowID);
-    if (found == entries.end()) return {};
-    const Freshness freshness = ThumbnailCachePolicy::freshness(found->second.meta, lookTime(), onSpace,
-                                                                freshOnSpace, freshOffSpace, freshOffSpace);
-    // A hover asks again and again for the window it shows: already the most recent.
+WindowThumbnailCache::Found WindowThumbnailCache::findAfresh(Entry& entry, WindowNumber windowID, bool onSpace) {
+    const bool fresh = isFresh(entry, lookTime(), onSpace);
     if (order.empty() || order.back() != windowID) ThumbnailCachePolicy::touch(order, windowID);
-    return {&found->second.image, freshness != Freshness::current};
+    return {&entry.image, !fresh};
 }
 
 void WindowThumbnailCache::clear() {

@@ -69,13 +69,27 @@ public:
     /// The window's picture and whether it is stale; `onSpace`: the window is
     /// on the current Desktop of its display. A found picture counts as used.
     Lookup lookup(WindowNumber windowID, bool onSpace) { return find(windowID, onSpace).owned(); }
-    Found find(WindowNumber windowID, bool onSpace);
+    Found find(WindowNumber windowID, bool onSpace) {
+        const auto found = entries.find(windowID);
+        if (found == entries.end()) return {};
+        // A hover asks again and again within a turn for the window it
+        // shows, already the most recent: the turn's time, and nothing to move.
+        if (inTurn_ && turnTime_ && !order.empty() && order.back() == windowID)
+            return {&found->second.image, !isFresh(found->second, *turnTime_, onSpace)};
+        return findAfresh(found->second, windowID, onSpace);
+    }
     /// Forgets every picture.
     void clear();
 
 private:
     /// The uptime a look tests freshness against.
     double lookTime();
+    /// `find` of a found entry that reads the clock or moves the window to the most recent end.
+    Found findAfresh(Entry& entry, WindowNumber windowID, bool onSpace);
+    static bool isFresh(const Entry& entry, double now, bool onSpace) {
+        return ThumbnailCachePolicy::freshness(entry.meta, now, onSpace, freshOnSpace, freshOffSpace,
+                                               freshOffSpace) == Freshness::current;
+    }
 
     ProcessInfo& clock_;
     MainQueue* turns_ = nullptr;

@@ -50,6 +50,9 @@ ViewNode ShortcutRecorder::node(const ViewEnvironment& environment) const {
         // Shown, it wants the focus: the next key is the shortcut.
         focusable.focused = true;
         focusable.onKey = [self = *this](const PanelEvent& event) { return self.key(event); };
+        // Its drawing never follows a key: what a chord changes, its owner builds.
+        focusable.keyKeepsTree = true;
+        focusable.focusRing = true;
         field.focusable = std::move(focusable);
     }
     field.children.push_back(std::move(outline));

@@ -1,6 +1,6 @@
 #include "Kestrune/Store/Settings.hpp"
 
-#include "Kestrune/Store/HexColor.hpp"
+#include "Platform/Process/HexColor.hpp"
 #include "Kestrune/Store/KeybindingDefaults.hpp"
 #include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/WhatsNewStore.hpp"

@@ -93,8 +93,12 @@ bool FirstMouseHostingView::handle(const PanelEvent& event) {
     const auto pointer = viewPointerEvent(event, size_.height);
     if (!pointer) return false;
     bringUpToDate();
-    host_.handle(*pointer);
+    const auto menu = host_.handle(*pointer);
     content_.invalidateChanged();
+    // A card's context menu shows at the pointer; the chosen item runs when it closes.
+    if (menu && !menu->items.empty())
+        if (const auto chosen = panels_.popUpMenuPath(menu->description(), graphics_.mouseLocationBottomLeft()))
+            menu->runChoice(*chosen);
     return true;
 }
 

@@ -291,7 +291,8 @@ void HostAllPass::hostAll(Canvas& canvas, const DisplayInfo& display, const std:
             if (!host || !manager_.desktopCopyIneligibility(*host, std::nullopt)) continue;
             manager_.revokeHostDesktopCopy(*host, "eligibility");
         }
-        manager_.grantFocusedDesktopCopy();
+        // This strip's focused window only: the other displays' strips did not change.
+        manager_.grantFocusedDesktopCopy(canvas);
     }
     if (!state.tileSizeChecks.empty()) {
         std::weak_ptr<WindowManager> weak = manager_.weak_from_this();

@@ -146,6 +146,15 @@ std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
         const unsigned char* line = data + static_cast<std::ptrdiff_t>(row) * stride;
         runs.clear();
         for (int x = 0; x < width; ++x) {
+            // Eight clear pixels at a time: a border's rows are clear but at their ends.
+            if (x + 8 <= width) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, line + x, sizeof eight);
+                if (!eight) {
+                    x += 7;
+                    continue;
+                }
+            }
             if (!line[x]) continue;
             if (!runs.empty() && x - runs.back().to < bridged) runs.back().to = x + 1;
             else runs.push_back({x, x + 1});

@@ -52,7 +52,7 @@ int textWeight(FontWeight weight) {
 
 int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
 
-/// One layout of the runs: each run's size, weight and rise as attributes.
+/// One layout of the runs: each run's size, weight, rise and slant as attributes.
 PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
     PangoLayout* layout = pango_layout_new(context);
     std::string all;
@@ -76,6 +76,12 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
         }
         if (run.tracking != 0 && std::isfinite(run.tracking)) {
             PangoAttribute* attribute = pango_attr_letter_spacing_new(pangoUnits(run.tracking));
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(attributes, attribute);
+        }
+        if (run.italic) {
+            PangoAttribute* attribute = pango_attr_style_new(PANGO_STYLE_ITALIC);
             attribute->start_index = start;
             attribute->end_index = end;
             pango_attr_list_insert(attributes, attribute);
@@ -138,8 +144,8 @@ void appendNumber(std::string& key, double value) {
     key.append(bytes, sizeof value);
 }
 
-/// One key per text: each run's bytes with its length, font, rise and
-/// tracking, and the width.
+/// One key per text: each run's bytes with its length, font, slant, rise
+/// and tracking, and the width.
 std::string measuredKey(const ViewText& text) {
     std::string key;
     for (const auto& run : text.runs) {
@@ -150,6 +156,7 @@ std::string measuredKey(const ViewText& text) {
         key += static_cast<char>('0' + static_cast<int>(run.weight));
         appendNumber(key, run.baselineOffset);
         if (run.design == TextDesign::monospaced) key += 'm';
+        if (run.italic) key += 'i';
         if (run.tracking != 0) {
             key += 't';
             appendNumber(key, run.tracking);

@@ -46,6 +46,7 @@ struct ViewDisclosureGroup {
         header.id = headerID(id);
         header.fillsWidth = true;
         header.spacing = 4;
+        header.children.reserve(3);
         header.children.push_back(std::move(chevron));
         header.children.push_back(label);
         header.children.push_back(spacerNode());
@@ -67,6 +68,7 @@ struct ViewDisclosureGroup {
         group.alignment = ViewNode::Alignment::topLeading;
         group.fillsWidth = true;
         group.accessibility.identifier = id;
+        group.children.reserve(2);
         group.children.push_back(std::move(header));
         if (open && content) {
             ViewNode body;

@@ -36,6 +36,7 @@ const PlacedNode* ViewFocusChain::focusableNode(const std::string& id) const {
 bool ViewFocusChain::focus(const std::optional<std::string>& id) {
     if (id == focused_) return !id || focusableNode(*id);
     if (id && !focusableNode(*id)) return false;
+    const std::weak_ptr<ViewFocusChain*> alive = self_;
     const auto lost = std::exchange(focused_, id);
     // The handlers are copies: telling a control may rebuild the tree that holds them.
     if (lost)
@@ -48,7 +49,16 @@ bool ViewFocusChain::focus(const std::optional<std::string>& id) {
             auto tell = after->node->focusable->onFocusChange;
             tell(true);
         }
+    // A control told may have let its window go.
+    if (!alive.expired()) tellFocusMoved();
     return true;
+}
+
+void ViewFocusChain::tellFocusMoved() {
+    if (onFocusMoved) {
+        auto tell = onFocusMoved;
+        tell();
+    }
 }
 
 void ViewFocusChain::focusLater(std::optional<std::string> id) {
@@ -62,6 +72,13 @@ void ViewFocusChain::focusLater(std::optional<std::string> id) {
 }
 
 void ViewFocusChain::follow() {
+    const auto before = focused_;
+    const std::weak_ptr<ViewFocusChain*> alive = self_;
+    followBuild();
+    if (!alive.expired() && focused_ != before) tellFocusMoved();
+}
+
+void ViewFocusChain::followBuild() {
     if (focused_ && !focusableNode(*focused_)) focused_.reset();
     // The owner's binding: a control built focused that the chain does not focus yet takes it.
     const auto* wanted = firstLive(view_.tree(), [&](const ViewNode& node) {
@@ -97,9 +114,12 @@ bool ViewFocusChain::handleKey(const PanelEvent& given) {
     if (focused_)
         if (const auto* control = focusableNode(*focused_); control && control->node->focusable->onKey) {
             auto onKey = control->node->focusable->onKey;
+            const bool keepsTree = control->node->focusable->keyKeepsTree;
             if (onKey(event)) {
-                view_.rebuild();
-                follow();
+                if (!keepsTree) {
+                    view_.rebuild();
+                    follow();
+                }
                 return true;
             }
         }
@@ -113,6 +133,47 @@ bool ViewFocusChain::handleKey(const PanelEvent& given) {
         case ViewPushButton::Key::none: return false;
     }
     return false;
+}
+
+std::optional<std::string> ViewFocusChain::ringTarget() const {
+    if (!windowKey_ || !focused_) return std::nullopt;
+    const auto* control = focusableNode(*focused_);
+    if (!control || !control->node->focusable->focusRing) return std::nullopt;
+    return focused_;
+}
+
+namespace {
+
+ViewNode* focusedNode(ViewNode& node, const std::string& id) {
+    if (node.disabled) return nullptr;
+    if (node.id == id && node.focusable) return &node;
+    for (auto& child : node.children)
+        if (auto* found = focusedNode(child, id)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+void ViewFocusChain::addFocusRing(ViewNode& root, ViewColor colour) {
+    ringDrawn_.reset();
+    if (!windowKey_ || !focused_) return;
+    ViewNode* control = focusedNode(root, *focused_);
+    if (!control || !control->focusable->focusRing || control->kind != ViewNode::Kind::zstack || !control->fixedWidth ||
+        !control->fixedHeight)
+        return;
+    // The ring's mask is the bounds: 3 points wide outside them, drawn over
+    // what the control holds, taking no click and read by no one.
+    constexpr double width = 3;
+    ViewNode ring;
+    ring.kind = ViewNode::Kind::box;
+    ring.id = focusRingID(control->id);
+    ring.placedAt = Rect{-control->padding.leading - width, -control->padding.top - width, *control->fixedWidth + 2 * width,
+                         *control->fixedHeight + 2 * width};
+    ring.overlays.push_back(ViewShape{ShapeKind::roundedRect, 0, std::nullopt, colour, width, {}});
+    ring.allowsHitTesting = false;
+    ring.accessibility.hidden = true;
+    control->children.push_back(std::move(ring));
+    ringDrawn_ = control->id;
 }
 
 void ViewFocusChain::pressed(Point location) {

@@ -12,11 +12,18 @@
 // by the owner's focus binding as a build shows it, and by clicks: a click
 // on a focusable control focuses it, a click on another control takes the
 // focus away (the control that had it hears it lost). One per window; main thread.
+//
+// A control that asks for it shows the platform's focus ring while it is
+// the first responder of the key window: a 3-point outline of the accent at
+// half opacity around its bounds, added to the window's tree as it is built
+// (`addFocusRing`). Assistive software reads a control as focused while it
+// is its window's first responder; a chain of no window focuses nothing for it.
 
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Platform/Panels/PanelEvent.hpp"
 #include "Platform/Queue/MainQueue.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +55,28 @@ public:
     /// A press at a point of the tree, before the tree hears it.
     void pressed(Point location);
 
+    /// The chain of a window (ViewWindowHost), and whether the window is key.
+    void attachToWindow() { inWindow_ = true; }
+    void setWindowKey(bool key) { windowKey_ = key; }
+    /// NSView.isAccessibilityFocused: the control is its window's first
+    /// responder; false for a chain of no window.
+    bool isAccessibilityFocused(const std::string& id) const { return inWindow_ && focused_ == id; }
+    /// Adds the focus ring, in `colour`, to the focused control of a tree
+    /// just built, when its window is key and the control asks for one.
+    void addFocusRing(ViewNode& root, ViewColor colour);
+    /// The ring the last build added is not where focus and key status put it now.
+    bool ringMoved() const { return ringTarget() != ringDrawn_; }
+    /// Told after the focus moved, so the window can move the ring.
+    std::function<void()> onFocusMoved;
+    /// The id of the node a ring is added to: its control's id and this.
+    static std::string focusRingID(const std::string& id) { return id + ".focusRing"; }
+
 private:
+    /// The control the ring belongs on now; none without one.
+    std::optional<std::string> ringTarget() const;
+    void tellFocusMoved();
+    /// What `follow` does, without telling that the focus moved.
+    void followBuild();
     /// The focusable node of this id, enabled and shown; nullptr for none.
     const PlacedNode* focusableNode(const std::string& id) const;
     /// Runs the tap of the first enabled button with the role; false without one.
@@ -57,6 +85,10 @@ private:
     ViewHost& view_;
     MainQueue* queue_;
     std::optional<std::string> focused_;
+    bool inWindow_ = false;
+    bool windowKey_ = false;
+    /// The control the last build drew the ring around.
+    std::optional<std::string> ringDrawn_;
     std::shared_ptr<ViewFocusChain*> self_ = std::make_shared<ViewFocusChain*>(this);
 };
 

@@ -3,11 +3,69 @@
 #include "Kestrune/Views/ViewSymbols.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace kestrune {
 
 namespace {
+
+/// The sizes measured during one layout, by node and width offered: a
+/// stack measures its children to size itself and again to place them, and
+/// each of them its own, so a deep tree measured its leaves many times over.
+/// The tree stays as it is while it is laid out, so a node's address names it.
+class MeasureMemo {
+public:
+    class Scope;
+    static MeasureMemo* active() { return active_; }
+    const Size* find(const ViewNode& node, std::optional<double> width) const {
+        const auto found = sizes_.find(Key{&node, bitsOf(width)});
+        return found == sizes_.end() ? nullptr : &found->second;
+    }
+    void keep(const ViewNode& node, std::optional<double> width, Size size) {
+        sizes_.emplace(Key{&node, bitsOf(width)}, size);
+    }
+
+private:
+    struct Key {
+        const ViewNode* node;
+        std::uint64_t width;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<const void*>{}(key.node) ^ (std::hash<std::uint64_t>{}(key.width) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    /// No width offered is a NaN no width is.
+    static std::uint64_t bitsOf(std::optional<double> width) {
+        return width ? std::bit_cast<std::uint64_t>(*width) : 0x7ff8dead0000beefull;
+    }
+
+    static thread_local MeasureMemo* active_;
+    std::unordered_map<Key, Size, KeyHash> sizes_;
+};
+
+thread_local MeasureMemo* MeasureMemo::active_ = nullptr;
+
+/// Opens a memo for the layout under way (an inner layout shares the outer one's).
+class MeasureMemo::Scope {
+public:
+    Scope() : owner_(active_ == nullptr) {
+        if (owner_) active_ = &memo_;
+    }
+    ~Scope() {
+        if (owner_) active_ = nullptr;
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    MeasureMemo memo_;
+    bool owner_;
+};
 
 double horizontalPadding(const ViewNode& node) { return node.padding.leading + node.padding.trailing; }
 double verticalPadding(const ViewNode& node) { return node.padding.top + node.padding.bottom; }
@@ -98,6 +156,19 @@ BaselineRow baselineRow(const ViewNode& node, const TextSystem& text) {
 }
 
 /// The size of the content, inside the padding.
+/// A row's content: its children side by side at their ideal sizes.
+Size rowContentSize(const ViewNode& node, double gaps, const TextSystem& text) {
+    Size size;
+    for (const auto& child : node.children) {
+        const auto s = ViewLayout::measure(child, std::nullopt, text);
+        size.width += s.width;
+        size.height = std::max(size.height, s.height);
+    }
+    size.width += gaps;
+    if (node.alignsFirstBaseline) size.height = baselineRow(node, text).height;
+    return size;
+}
+
 Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSystem& text) {
     Size size;
     const double gaps = node.children.empty() ? 0 : node.spacing * static_cast<double>(node.children.size() - 1);
@@ -123,15 +194,7 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
             const auto metrics = text.measure(ViewSymbols::text(node));
             return {metrics.width, metrics.height};
         }
-        case ViewNode::Kind::hstack:
-            for (const auto& child : node.children) {
-                const auto s = ViewLayout::measure(child, std::nullopt, text);
-                size.width += s.width;
-                size.height = std::max(size.height, s.height);
-            }
-            size.width += gaps;
-            if (node.alignsFirstBaseline) size.height = baselineRow(node, text).height;
-            return size;
+        case ViewNode::Kind::hstack: return rowContentSize(node, gaps, text);
         case ViewNode::Kind::vstack:
             for (const auto& child : node.children) {
                 const auto s = ViewLayout::measure(child, inner, text);
@@ -150,11 +213,8 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
             return size;
         case ViewNode::Kind::grid: {
             if (node.children.empty()) return {};
-            if (!inner) {
-                ViewNode row = node;
-                row.kind = ViewNode::Kind::hstack;
-                return contentSize(row, inner, text);
-            }
+            // With no width offered, a grid is one row.
+            if (!inner) return rowContentSize(node, gaps, text);
             const auto columns = gridColumns(node, *inner);
             const double column = gridColumnWidth(node, *inner, columns);
             double rowHeight = 0;
@@ -181,6 +241,15 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
     if (node.kept) return measure(*node.kept, offeredWidth, text);
     // A frame fixed both ways is its size whatever it holds: what it holds is not measured.
     if (node.fixedWidth && node.fixedHeight) return {std::max(0.0, *node.fixedWidth), std::max(0.0, *node.fixedHeight)};
+    MeasureMemo* memo = MeasureMemo::active();
+    if (memo)
+        if (const Size* known = memo->find(node, offeredWidth)) return *known;
+    const Size size = measureAnew(node, offeredWidth, text);
+    if (memo) memo->keep(node, offeredWidth, size);
+    return size;
+}
+
+Size ViewLayout::measureAnew(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text) {
     std::optional<double> inner;
     if (offeredWidth) inner = std::max(0.0, *offeredWidth - horizontalPadding(node));
     Size size = contentSize(node, inner, text);
@@ -367,11 +436,13 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
 }
 
 Size ViewLayout::fittedSize(const ViewNode& root, Size proposal, const TextSystem& text) {
+    const MeasureMemo::Scope memo;
     const Size size = measure(root, proposal.width, text);
     return {size.width, std::min(size.height, std::max(0.0, proposal.height))};
 }
 
 PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width, const TextSystem& text) {
+    const MeasureMemo::Scope memo;
     const auto size = measure(root, width, text);
     return place(root, {0, 0, width ? std::max(*width, size.width) : size.width, size.height}, text);
 }

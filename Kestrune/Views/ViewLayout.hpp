@@ -24,6 +24,10 @@ struct ViewLayout {
     static Size fittedSize(const ViewNode& root, Size proposal, const TextSystem& text);
     /// Frames that nodes publish, merged up the tree (a later sibling wins a key).
     static ViewPreferences preferences(const PlacedNode& root);
+
+private:
+    /// `measure` without the sizes a layout under way already measured.
+    static Size measureAnew(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text);
 };
 
 }  // namespace kestrune

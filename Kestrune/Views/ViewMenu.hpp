@@ -27,6 +27,8 @@ struct ViewMenuItem {
     bool enabled = true;
     /// A toggle's check mark; none: not a toggle.
     std::optional<bool> checked = std::nullopt;
+    /// A picture before the title (an application's icon), at the size it is shown.
+    std::optional<Image> image = std::nullopt;
 
     static ViewMenuItem divider() { return {Role::divider, {}, {}, {}}; }
     static ViewMenuItem header(std::string title) { return {Role::header, std::move(title), {}, {}}; }
@@ -117,6 +119,7 @@ private:
             entry.sectionHeader = level[i].role == ViewMenuItem::Role::header;
             entry.title = level[i].title;
             entry.symbol = level[i].symbol;
+            entry.image = level[i].image;
             entry.tag = static_cast<std::int64_t>(i);
             // A plain line of text is shown greyed, as the platform shows an item without an action.
             entry.enabled = level[i].enabled && level[i].role != ViewMenuItem::Role::text;

@@ -52,6 +52,8 @@ struct TextRun {
     bool monospacedDigits = false;
     /// Extra space after each character (points).
     double tracking = 0;
+    /// The system font's italic (the family's oblique face).
+    bool italic = false;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
@@ -151,6 +153,13 @@ struct ViewFocusable {
     bool focused = false;
     std::function<void(bool)> onFocusChange;
     std::function<bool(const PanelEvent&)> onKey;
+    /// A key it takes changes nothing its tree is built from (what its
+    /// callbacks change, its owner builds again): the window builds nothing
+    /// after one.
+    bool keyKeepsTree = false;
+    /// The platform's focus ring around its bounds while it is its key
+    /// window's first responder; for a z-stack of fixed width and height.
+    bool focusRing = false;
 };
 
 /// A notification a node hears while it is in the tree: the host subscribes

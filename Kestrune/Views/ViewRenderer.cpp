@@ -1,9 +1,11 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include "Kestrune/Views/RoundedRectPath.hpp"
+#include "Kestrune/Views/ShadowCoverage.hpp"
 #include "Kestrune/Views/StrokeMasks.hpp"
 #include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewShapePath.hpp"
 #include "Kestrune/Views/ViewSymbols.hpp"
 
 #include <cairo.h>
@@ -22,179 +24,23 @@ namespace kestrune {
 
 namespace {
 
-void shapePath(cairo_t* cr, const ViewShape& shape, Rect r) {
-    switch (shape.kind) {
-        case ShapeKind::capsule: roundedRectPath(cr, r, std::min(r.size.width, r.size.height) / 2); return;
-        case ShapeKind::circle: {
-            const double radius = std::max(0.0, std::min(r.size.width, r.size.height) / 2);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, r.midX(), r.midY(), radius, 0, 2 * M_PI);
-            cairo_close_path(cr);
-            return;
-        }
-        case ShapeKind::roundedRect:
-            if (shape.cornerRadii) roundedRectPath(cr, r, *shape.cornerRadii);
-            else roundedRectPath(cr, r, shape.cornerRadius);
-            return;
-    }
-}
-
 void setColour(cairo_t* cr, const ViewColor& c, double opacity) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
 }
-
-// A shadow's coverage, its rings rasterised once for a shape, size, blur,
-// opacity and scale at one sub-pixel phase, then composited in one pass in
-// the shadow's colour: a card's wide blur is otherwise nine fills of its
-// whole area at every draw. Rings of opacity a laid over one another on the
-// coverage give the same pixels as the same rings laid over the target.
-struct ShadowCoverage {
-    std::array<double, 15> key{};
-    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
-    std::size_t bytes = 0;
-};
-
-struct ShadowCoverages {
-    static constexpr std::size_t maxBytes = 48u << 20;
-    static constexpr double maxPixels = 8 << 20;
-    std::vector<ShadowCoverage> kept;
-    std::size_t bytes = 0;
-
-    static ShadowCoverages& shared() {
-        thread_local ShadowCoverages coverages;
-        return coverages;
-    }
-    cairo_surface_t* find(const std::array<double, 15>& key) {
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->key == key) {
-                // The latest used moves to the back; the front goes first.
-                std::rotate(it, it + 1, kept.end());
-                return kept.back().coverage.get();
-            }
-        return nullptr;
-    }
-    cairo_surface_t* keep(const std::array<double, 15>& key, cairo_surface_t* coverage) {
-        const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) *
-                                 static_cast<std::size_t>(cairo_image_surface_get_height(coverage));
-        while (!kept.empty() && bytes + size > maxBytes) {
-            bytes -= kept.front().bytes;
-            kept.erase(kept.begin());
-        }
-        bytes += size;
-        kept.push_back({key, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), size});
-        return coverage;
-    }
-};
 
 // The outline a node's shadow follows: its first background's shape, else its frame.
 void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
     const ViewShadow& shadow = *node.shadow;
     if (!(shadow.colour.alpha > 0) || !std::isfinite(shadow.radius) || !std::isfinite(shadow.x) || !std::isfinite(shadow.y))
         return;
-    ViewShape outline;
-    outline.kind = ShapeKind::roundedRect;
-    if (!node.backgrounds.empty()) outline = node.backgrounds.front();
+    ShadowRings rings;
+    rings.outline.kind = ShapeKind::roundedRect;
+    if (!node.backgrounds.empty()) rings.outline = node.backgrounds.front();
     // A node drawn by its children (a tile's card) casts the shadow of its clip, if any.
-    else if (node.clipShape) outline = *node.clipShape;
-    const Rect moved = frame.offsetBy(shadow.x, shadow.y);
-    // A blur drawn as rings that fade outwards, the outline itself at the centre.
-    const int steps = std::clamp(static_cast<int>(std::ceil(shadow.radius)), 1, 8);
-    const double ringAlpha = 1.0 / (steps + 1);
-    const auto rings = [&](cairo_t* c, const ViewColor& colour) {
-        for (int i = steps; i >= 1; --i) {
-            const double grow = shadow.radius * i / steps;
-            const Rect r{moved.origin.x - grow / 2, moved.origin.y - grow / 2, moved.size.width + grow,
-                         moved.size.height + grow};
-            ViewShape ring = outline;
-            if (ring.kind == ShapeKind::roundedRect) {
-                ring.cornerRadius += grow / 2;
-                if (ring.cornerRadii)
-                    for (auto& radius : *ring.cornerRadii) radius += grow / 2;
-            }
-            shapePath(c, ring, r);
-            setColour(c, colour, ringAlpha);
-            cairo_fill(c);
-        }
-        shapePath(c, outline, moved);
-        setColour(c, colour, ringAlpha);
-        cairo_fill(c);
-    };
-
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    const double reach = std::max(shadow.radius, 0.0) / 2;
-    const bool plain = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
-                       std::isfinite(moved.minX()) && std::isfinite(moved.minY()) && std::isfinite(moved.maxX()) &&
-                       std::isfinite(moved.maxY());
-    const double x0 = std::floor(m.xx * (moved.minX() - reach) + m.x0) - 2;
-    const double y0 = std::floor(m.yy * (moved.minY() - reach) + m.y0) - 2;
-    const double x1 = std::ceil(m.xx * (moved.maxX() + reach) + m.x0) + 2;
-    const double y1 = std::ceil(m.yy * (moved.maxY() + reach) + m.y0) + 2;
-    if (!plain || !(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > ShadowCoverages::maxPixels) {
-        rings(cr, shadow.colour);
-        return;
-    }
-    const double corner = outline.cornerRadii ? -1 : outline.cornerRadius;
-    const auto radii = outline.cornerRadii.value_or(std::array<double, 4>{});
-    // Keyed by what the rings' pixels depend on: the shape, its size, the
-    // blur, the opacity, the scale and the phase of the outline in its pixel.
-    const std::array<double, 15> key{static_cast<double>(outline.kind), corner, radii[0], radii[1], radii[2], radii[3],
-                                     moved.width(), moved.height(), shadow.radius, shadow.colour.alpha, m.xx, m.yy,
-                                     m.xx * moved.minX() + m.x0 - x0, m.yy * moved.minY() + m.y0 - y0,
-                                     cairo_get_tolerance(cr)};
-    ShadowCoverages& coverages = ShadowCoverages::shared();
-    cairo_surface_t* coverage = coverages.find(key);
-    if (!coverage) {
-        cairo_surface_t* made =
-            cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(made);
-            rings(cr, shadow.colour);
-            return;
-        }
-        cairo_t* mc = cairo_create(made);
-        cairo_matrix_t local = m;
-        local.x0 -= x0;
-        local.y0 -= y0;
-        cairo_set_matrix(mc, &local);
-        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
-        cairo_set_antialias(mc, cairo_get_antialias(cr));
-        rings(mc, ViewColor{0, 0, 0, shadow.colour.alpha});
-        cairo_destroy(mc);
-        cairo_surface_flush(made);
-        coverage = coverages.keep(key, made);
-    }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    // Inside the outline less its corners every ring covers each pixel whole:
-    // one coverage there, filled plainly; only the ring around it is masked.
-    const double inset = outline.kind == ShapeKind::roundedRect
-                             ? (outline.cornerRadii ? *std::max_element(radii.begin(), radii.end()) : outline.cornerRadius)
-                             : std::min(moved.width(), moved.height()) / 2;
-    const double ix0 = std::ceil(m.xx * (moved.minX() + inset) + m.x0) + 1, iy0 = std::ceil(m.yy * (moved.minY() + inset) + m.y0) + 1;
-    const double ix1 = std::floor(m.xx * (moved.maxX() - inset) + m.x0) - 1, iy1 = std::floor(m.yy * (moved.maxY() - inset) + m.y0) - 1;
-    const bool inner = outline.kind != ShapeKind::circle && std::isfinite(inset) && inset >= 0 && ix1 - ix0 >= 8 && iy1 - iy0 >= 8;
-    cairo_set_source_rgba(cr, shadow.colour.red, shadow.colour.green, shadow.colour.blue, 1);
-    if (inner) {
-        cairo_surface_flush(coverage);
-        const unsigned char* bytes = cairo_image_surface_get_data(coverage);
-        const int stride = cairo_image_surface_get_stride(coverage);
-        const double whole = bytes[static_cast<std::ptrdiff_t>((iy0 + iy1) / 2 - y0) * stride +
-                                   static_cast<std::ptrdiff_t>((ix0 + ix1) / 2 - x0)] / 255.0;
-        cairo_save(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
-        cairo_clip(cr);
-        cairo_mask_surface(cr, coverage, x0, y0);
-        cairo_restore(cr);
-        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
-        cairo_set_source_rgba(cr, shadow.colour.red, shadow.colour.green, shadow.colour.blue, whole);
-        cairo_fill(cr);
-    } else {
-        cairo_mask_surface(cr, coverage, x0, y0);
-    }
-    cairo_restore(cr);
+    else if (node.clipShape) rings.outline = *node.clipShape;
+    rings.moved = frame.offsetBy(shadow.x, shadow.y);
+    rings.radius = shadow.radius;
+    if (!ShadowCoverages::shared().draw(cr, rings, shadow.colour)) rings.fill(cr, shadow.colour);
 }
 
 Rect maskedRect(const ViewMask& mask, Rect f) {

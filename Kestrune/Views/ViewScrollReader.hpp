@@ -17,7 +17,20 @@ struct ViewScrollReader {
     /// The view takes the height its column leaves over; false: its content's, up to a frame it is given.
     bool fillsHeight = true;
 
-    ViewNode node() const {
+    ViewNode node() const& {
+        ViewNode view = frame();
+        view.children.push_back(content);
+        return view;
+    }
+    /// The same, the content moved in rather than copied (a long list).
+    ViewNode node() && {
+        ViewNode view = frame();
+        view.children.push_back(std::move(content));
+        return view;
+    }
+
+private:
+    ViewNode frame() const {
         ViewNode view;
         view.kind = ViewNode::Kind::vstack;
         view.id = id;
@@ -27,7 +40,6 @@ struct ViewScrollReader {
         view.clipShape = ViewShape{ShapeKind::roundedRect, 0, ViewColor{0, 0, 0, 1}, std::nullopt, 0, {}};
         view.accessibility.identifier = id;
         view.accessibility.role = "AXScrollArea";
-        view.children.push_back(content);
         return view;
     }
 };

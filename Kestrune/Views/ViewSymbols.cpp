@@ -29,6 +29,8 @@ std::optional<std::string> glyph(const std::string& name) {
         {"minus.circle.fill", "\u2296"}, {"clock", "\u25F7"},
         // The keyboard pane's add and remove buttons.
         {"plus.circle", "\u2295"}, {"xmark.circle.fill", "\u2297"},
+        // The rules pane's application chooser and a title pattern's validity mark.
+        {"arrowtriangle.down.circle", "\u25BE"}, {"checkmark.circle", "\u2714"},
     };
     const auto found = table.find(name);
     if (found == table.end()) return std::nullopt;

@@ -79,7 +79,8 @@ ViewNode ViewToggle::node(const ViewEnvironment& environment) const {
         row.children.push_back(toggleMark(*this, on, palette));
     } else {
         row.children.push_back(toggleMark(*this, on, palette));
-        row.children.push_back(std::move(label));
+        // A checkbox without a title is the box alone (a table's cell).
+        if (!title.empty() || !caption.empty() || customLabel) row.children.push_back(std::move(label));
     }
     row.opacity = enabledNow ? 1 : palette.disabledOpacity;
     row.disabled = !enabledNow;

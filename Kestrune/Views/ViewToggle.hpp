@@ -2,8 +2,9 @@
 
 // A toggle: a switch (its label leading, the switch trailing, across the
 // width it is offered) or a checkbox (the box, then its label), its label
-// a text or a title over a caption, bound to the owner's Boolean. A click
-// anywhere on it writes the other value.
+// a text or a title over a caption, bound to the owner's Boolean; a
+// checkbox without either is the box alone. A click anywhere on it writes
+// the other value.
 
 #include "Kestrune/Views/ViewBinding.hpp"
 #include "Kestrune/Views/ViewEnvironment.hpp"

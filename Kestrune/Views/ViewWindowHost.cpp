@@ -4,6 +4,7 @@
 #include "Kestrune/Views/PanelPointerEvent.hpp"
 #include "Kestrune/Views/PanelScrollEvent.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewPalette.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
@@ -16,6 +17,33 @@ namespace {
 PanelId makeWindow(ProcessContext& context, PanelOptions options, std::optional<bool> forcedDark) {
     if (forcedDark) options.appearance = *forcedDark ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua";
     return context.host().panels().create(options);
+}
+
+/// Whether an enabled item of the main menu answers the key as its
+/// equivalent: the same key (its characters without modifiers, either case;
+/// an upper-case equivalent holds Shift) with exactly its Command, Shift,
+/// Option and Control.
+bool mainMenuTakesKey(const std::vector<MenuItemDescription>& items, const PanelEvent& event) {
+    constexpr std::uint64_t menuModifiers =
+        modifierFlag::command | modifierFlag::shift | modifierFlag::option | modifierFlag::control;
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    if (!event.charactersIgnoringModifiers || event.charactersIgnoringModifiers->empty()) return false;
+    const std::string key = lower(*event.charactersIgnoringModifiers);
+    const std::uint64_t held = event.modifierFlags & menuModifiers;
+    for (const MenuItemDescription& item : items) {
+        if (item.hidden || item.separator || !item.enabled) continue;
+        if (!item.submenu.empty() && mainMenuTakesKey(item.submenu, event)) return true;
+        if (item.keyEquivalent.empty() || lower(item.keyEquivalent) != key) continue;
+        std::uint64_t mask = item.keyEquivalentModifierMask & menuModifiers;
+        if (item.keyEquivalent.size() == 1 && item.keyEquivalent[0] >= 'A' && item.keyEquivalent[0] <= 'Z')
+            mask |= modifierFlag::shift;
+        if (mask == held) return true;
+    }
+    return false;
 }
 
 ViewEnvironment windowEnvironment(ProcessContext& context, std::optional<bool> forcedDark) {
@@ -41,6 +69,8 @@ ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Bu
       focus_(view_, &context.host().mainQueue()) {
     movableByBackground_ = options.movableByBackground;
     Host& host = context.host();
+    focus_.attachToWindow();
+    focus_.setWindowKey(host.panels().isKey(panel_));
     content_.setAnimating([this] { return view_.isAnimating(); });
     content_.setDamage([this] {
         auto damage = view_.takeDamage();
@@ -64,6 +94,12 @@ ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Bu
     Panels& panels = host.panels();
     panels.setTracking(panel_, trackingOptions);
     std::weak_ptr<ViewWindowHost*> weak = self_;
+    // Focus moved by the program, not by an event of the window: the ring follows on the next turn.
+    focus_.onFocusMoved = [weak, &queue = host.mainQueue()] {
+        queue.async([weak] {
+            if (const auto self = weak.lock()) (*self)->moveFocusRing();
+        });
+    };
     panels.setEventHandler(panel_, [weak](const PanelEvent& event) {
         const auto self = weak.lock();
         return self && (*self)->handle(event);
@@ -107,11 +143,19 @@ void ViewWindowHost::layOutAcrossWindow() {
         [this, height = size.height] {
             ViewNode root = build_(environment_);
             if (!root.fixedHeight) root.fixedHeight = height;
+            focus_.addFocusRing(root, withOpacity(ViewPalette::of(environment_).accent, 0.5));
             return root;
         },
         size.width);
     focus_.follow();
+    if (focus_.ringMoved()) view_.rebuild();
     content_.invalidate();
+}
+
+void ViewWindowHost::moveFocusRing() {
+    if (!focus_.ringMoved()) return;
+    view_.rebuild();
+    content_.invalidateChanged();
 }
 
 void ViewWindowHost::setEnvironment(ViewEnvironment environment) {
@@ -122,6 +166,8 @@ void ViewWindowHost::setEnvironment(ViewEnvironment environment) {
 void ViewWindowHost::rebuild() {
     view_.rebuild();
     focus_.follow();
+    // The focus that moved in this build takes its ring along.
+    if (focus_.ringMoved()) view_.rebuild();
     content_.invalidateChanged();
 }
 
@@ -166,9 +212,16 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
         case Kind::keyUp:
         case Kind::keyEquivalent:
         case Kind::cancelOperation: {
+            // The main menu's key equivalents come before any control of the window.
+            if (event.kind == Kind::keyEquivalent)
+                if (const auto menu = context_.host().panels().mainMenu(); menu && mainMenuTakesKey(menu->items, event))
+                    return true;
             const std::weak_ptr<ViewWindowHost*> alive = self_;
             if (focus_.handleKey(event)) {
-                if (!alive.expired()) content_.invalidateChanged();
+                if (!alive.expired()) {
+                    moveFocusRing();
+                    content_.invalidateChanged();
+                }
                 return true;
             }
             // A key no control took is the controller's (a shortcut of its own, or nothing).
@@ -184,6 +237,11 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
             content_.invalidateChanged();
             return took;
         }
+        case Kind::becameKey:
+        case Kind::resignedKey:
+            focus_.setWindowKey(event.kind == Kind::becameKey);
+            moveFocusRing();
+            break;
         default: break;
     }
     auto pointer = viewPointerEvent(event, context_.host().panels().frame(panel_).height());
@@ -222,6 +280,7 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
     const auto menu = view_.handle(*pointer);
     if (alive.expired()) return true;
     focus_.follow();
+    moveFocusRing();
     content_.invalidateChanged();
     if (menu) showMenu(*menu, event.screenLocation);
     return true;

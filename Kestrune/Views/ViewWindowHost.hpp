@@ -4,7 +4,9 @@
 // tree into a HUD panel: made from PanelOptions (a forced appearance when
 // given), the tree laid out across the window's width, drawn through a
 // PanelContentHost (pixels handed only where the tree changed), pointer
-// events to the tree and keys into the window's focus chain. What the tree
+// events to the tree and keys into the window's focus chain, after the main
+// menu's key equivalents (which the process's local monitors precede, on the
+// platform's side), the focused control's ring drawn while the window is key. What the tree
 // does not take (will-close, key status, moves, miniaturising, keys no
 // control wanted) goes to the controller's `onWindowEvent`. Its views read
 // the environment it keeps: read when it is made and again on each change
@@ -71,6 +73,8 @@ private:
     void showMenu(const ViewMenu& menu, Point screen);
     /// To the controller; false when the host went meanwhile.
     bool tellController(const PanelEvent& event);
+    /// Builds the tree again when the focus ring is not where the focus and key status put it.
+    void moveFocusRing();
 
     /// A press on the background of a window movable by its background, and
     /// its drags: where it began on the screen and the window's origin then.

@@ -2,6 +2,8 @@
 
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/DesktopNaming/AutoNameSignature.hpp"
+#include "Kestrune/LayoutEngine/LayoutConfiguration.hpp"
+#include "Kestrune/Recovery/WindowStateMemory.hpp"
 #include "Kestrune/Diagnostics/BenchSwitches.hpp"
 #include "Kestrune/Minimap/MinimapController.hpp"
 #include "Kestrune/SpacesService/SpacesService.hpp"
@@ -9,6 +11,7 @@
 #include "Kestrune/WindowManager/OneLineTitle.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kestrune {
@@ -79,7 +82,7 @@ void WindowManager::publishDesktopContents() {
         return;
     }
     if (!desktopContentsNeeded()) {
-        refreshAutoNaming();
+        autoNameAllDesktops();
         return;
     }
     ++model.contentGeneration;
@@ -106,12 +109,12 @@ void WindowManager::publishDesktopContents() {
 
     if (context_.benchSwitches().isOn(BenchSwitch::sweepoff) && sweepOffDesktopTitles(snapshot, contents, seenIDs))
         return;
-    alignContentsWithCanvases(contents, [](const ManagedWindow&) { return std::optional<std::string>(); });
+    alignContentsWithCanvases(contents, [](ManagedWindow&) { return std::optional<std::string>(); });
     reconcileSpaceSet(snapshot, std::move(contents));
 }
 
 void WindowManager::alignContentsWithCanvases(
-    DesktopContents& contents, const std::function<std::optional<std::string>(const ManagedWindow&)>& titles) {
+    DesktopContents& contents, const std::function<std::optional<std::string>(ManagedWindow&)>& titles) {
     for (const auto& [key, canvas] : model.canvases) {
         if (key.spaceID == 0) continue;
         const auto record = contents.find(key.spaceID);
@@ -148,27 +151,28 @@ void WindowManager::reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopC
                                [](const SwitcherDesktop& desktop) { return !desktop.isFullscreen; });
         });
     if (complete) {
-        std::set<SpaceId> named;
-        for (const auto& entry : previews.lastAutoNameSignature) named.insert(entry.first);
-        for (const auto& entry : previews.desktopProject) named.insert(entry.first);
-        for (const auto& entry : previews.desktopSummaries) named.insert(entry.first);
-        for (const auto& entry : previews.autoNameHarvestInputs) named.insert(entry.first);
-        for (SpaceId space : named) {
-            if (contents.count(space)) continue;
-            previews.desktopSummaries.erase(space);
-            previews.desktopProject.erase(space);
-            previews.lastAutoNameSignature.erase(space);
-            if (const auto task = previews.autoNameHarvestTasks.find(space); task != previews.autoNameHarvestTasks.end()) {
-                task->second.cancel();
-                previews.autoNameHarvestTasks.erase(task);
-            }
-            previews.autoNameHarvestInputs.erase(space);
-        }
+        for (SpaceId space : autoNamer().desktopsWithState())
+            if (!contents.count(space)) autoNamer().forgetDesktop(space);
         if (desktopNames) {
             std::set<SpaceId> present;
             for (const auto& entry : contents) present.insert(entry.first);
             desktopNames->pruneAutomaticNames(present);
         }
+    }
+    // Another desktop's description goes once its windows are others; the
+    // current one's is renewed by its own naming run.
+    for (auto summary = previews.desktopSummaries.begin(); summary != previews.desktopSummaries.end();) {
+        const auto next = contents.find(summary->first);
+        if (next == contents.end() || next->second.isCurrent) {
+            ++summary;
+            continue;
+        }
+        std::set<WindowNumber> before;
+        if (const auto previous = model.spaceContent.find(summary->first); previous != model.spaceContent.end())
+            for (const SwitcherWindow& window : previous->second.windows) before.insert(window.windowID);
+        std::set<WindowNumber> after;
+        for (const SwitcherWindow& window : next->second.windows) after.insert(window.windowID);
+        summary = before == after ? std::next(summary) : previews.desktopSummaries.erase(summary);
     }
     const std::string line = "space content: " + std::to_string(contents.size()) +
                              " spaces, counts=" + contentCountsText(contents);
@@ -176,59 +180,58 @@ void WindowManager::reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopC
     // publishes them again, or they keep the counts of the last publication.
     const bool changed = !sameDesktopWindows(model.spaceContent, contents);
     model.spaceContent = std::move(contents);
+    seedWindowStateMemory(model.spaceContent);
     context_.logger().log(LogLevel::info, line);
-    refreshAutoNaming();
+    autoNameAllDesktops();
     publishMenuBarState();
     if (changed) publishAllMinimaps();
     // The Desktop-order poll compares against this until the next publication.
     startup.lastSpaceOrderSignature = SpacesService::topologySignature(context_);
 }
 
-void WindowManager::refreshAutoNaming() {
-    if (settings().boolSetting("desktops.auto-name", false)) {
-        std::set<SpaceId> current;
-        for (const auto& [space, content] : model.spaceContent)
-            if (content.isCurrent) current.insert(space);
-        for (auto task = previews.autoNameHarvestTasks.begin(); task != previews.autoNameHarvestTasks.end();) {
-            const SpaceId space = task->first;
-            const auto input = previews.autoNameHarvestInputs.find(space);
-            const bool asked = input != previews.autoNameHarvestInputs.end() && input->second.explicit_;
-            if (current.count(space) || asked) {
-                ++task;
-                continue;
-            }
-            task->second.cancel();
-            task = previews.autoNameHarvestTasks.erase(task);
-            previews.autoNameHarvestInputs.erase(space);
-            previews.lastAutoNameSignature.erase(space);
+void WindowManager::seedWindowStateMemory(const DesktopContents& contents) {
+    WindowStateMemory& memory = stateMemory();
+    if (!memory.defaults()) return;
+    const StripLayout::Configuration layout = currentLayoutConfiguration(settings());
+    const double now = wallSeconds();
+    bool seeded = false;
+    for (const auto& [space, content] : contents) {
+        const bool horizontal = content.display.mainAxis.isHorizontal();
+        const double cross = horizontal ? content.display.visibleFrame.size.height : content.display.visibleFrame.size.width;
+        const double gap = horizontal ? layout.outerGapVertical : layout.outerGapHorizontal;
+        const double fullTile = std::max(1.0, cross - 2 * gap);
+        for (const SwitcherWindow& window : content.windows) {
+            const double size = horizontal ? window.height : window.width;
+            if (std::abs(size - fullTile) >= 2 || memory.entries.count(window.windowID)) continue;
+            WindowStateRecord record;
+            record.width = horizontal ? window.width : window.height;
+            record.bundleID = window.app.bundleIdentifier.value_or("");
+            record.updatedAt = now;
+            record.seeded = true;
+            memory.entries[window.windowID] = std::move(record);
+            seeded = true;
         }
-        for (SpaceId space : current) requestAutoName(space, false);
-        return;
     }
-    if (desktopNames) desktopNames->removeAutomaticNames();
-    previews.desktopProject.clear();
-    previews.desktopSummaries.clear();
-    std::set<SpaceId> kept;
-    for (const auto& [space, input] : previews.autoNameHarvestInputs)
-        if (isExplicitNamingInputCurrent(space, input.signature, input.explicit_)) kept.insert(space);
-    std::erase_if(previews.lastAutoNameSignature, [&](const auto& entry) { return !kept.count(entry.first); });
-    for (auto input = previews.autoNameHarvestInputs.begin(); input != previews.autoNameHarvestInputs.end();) {
-        if (kept.count(input->first)) {
-            ++input;
-            continue;
-        }
-        if (const auto task = previews.autoNameHarvestTasks.find(input->first);
-            task != previews.autoNameHarvestTasks.end()) {
-            task->second.cancel();
-            previews.autoNameHarvestTasks.erase(task);
-        }
-        input = previews.autoNameHarvestInputs.erase(input);
-    }
+    if (seeded && !memory.flushPending()) memory.scheduleFlush();
+}
+
+void WindowManager::autoNameAllDesktops() { autoNamer().autoNameAllDesktops(); }
+void WindowManager::requestAutoName(SpaceId space, bool explicitRequest) {
+    // Told to `collaborators.onStep`: the menus' and the minimap's requests are traced by it.
+    if (collaborators.onStep) noteStep("requestAutoName " + std::to_string(space) + (explicitRequest ? " true" : " false"));
+    autoNamer().requestAutoName(space, explicitRequest);
+}
+void WindowManager::setDesktopSummary(const std::optional<std::string>& summary, SpaceId space) {
+    autoNamer().setDesktopSummary(summary, space);
+}
+void WindowManager::storeAutoName(std::string_view name, const std::string& reason, SpaceId space,
+                                  bool explicitRequest) {
+    autoNamer().storeAutoName(name, reason, space, explicitRequest);
 }
 
 void WindowManager::autoNameNow() {
-    previews.lastAutoNameSignature.clear();
-    previews.autoNameHarvestInputs.clear();
+    autoNamer().lastAutoNameSignature.clear();
+    autoNamer().autoNameHarvestInputs.clear();
     publishDesktopContents();
 }
 
@@ -250,14 +253,6 @@ SwitcherWindow WindowManager::switcherWindow(ManagedWindow& window, const std::o
 
 bool WindowManager::autoNameUsesLanguageModel() const {
     return settings().boolSetting("desktops.auto-name-llm", true);
-}
-
-bool WindowManager::isExplicitNamingInputCurrent(SpaceId space, std::int64_t signature, bool explicitRequest) const {
-    if (!explicitRequest) return false;
-    const auto content = model.spaceContent.find(space);
-    const std::vector<SwitcherWindow> none;
-    const std::vector<SwitcherWindow>& windows = content == model.spaceContent.end() ? none : content->second.windows;
-    return signature == autoNameSignature(windows, autoNameUsesLanguageModel());
 }
 
 std::string WindowManager::desktopContentLine(SpaceId space, const DesktopContent& content) {

@@ -36,9 +36,7 @@ bool sessionIsActive(const PlistDictionary& session) {
 }
 
 std::optional<DisplayInfo> displayInfoForUUID(DisplayModel& displays, std::string_view uuid) {
-    for (DisplayInfo& display : DisplayInfo::all(displays))
-        if (display.uuid == uuid) return std::move(display);
-    return std::nullopt;
+    return DisplayInfo::withUUID(displays, uuid);
 }
 
 std::vector<WindowManager::CanvasOnDisplay> WindowManager::currentCanvases() {

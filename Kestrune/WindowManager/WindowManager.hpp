@@ -40,6 +40,8 @@
 #include "Kestrune/Overlays/DragDestinationCue.hpp"
 #include "Kestrune/Pointer/WarpGate.hpp"
 #include "Kestrune/PortraitPeek/PortraitPeekController.hpp"
+#include "Kestrune/DesktopNaming/AutoNamer.hpp"
+#include "Kestrune/DesktopNaming/TitleSweep.hpp"
 #include "Kestrune/Previews/PreviewCaptures.hpp"
 #include "Kestrune/Previews/WindowCaptureService.hpp"
 #include "Kestrune/Previews/WindowThumbnailCache.hpp"
@@ -1720,14 +1722,14 @@ public:
     /// Puts each record's managed windows first, in the canvas's order
     /// (tiled, then floating); `titles` gives a known title or none.
     void alignContentsWithCanvases(DesktopContents& contents,
-                                   const std::function<std::optional<std::string>(const ManagedWindow&)>& titles);
-    /// Stores the table, drops the naming state and automatic names of
-    /// desktops that are gone, logs the counts, then the naming upkeep and
-    /// the menu bar.
+                                   const std::function<std::optional<std::string>(ManagedWindow&)>& titles);
+    /// Drops the naming state and automatic names of desktops that are gone
+    /// and the descriptions of changed ones, stores the table, seeds the
+    /// window state memory, logs the counts, then the naming pass and the
+    /// menu bar.
     void reconcileSpaceSet(const SwitcherSnapshot& snapshot, DesktopContents contents);
-    /// Requests naming of the current desktops while automatic naming is on;
-    /// else removes automatic names and the naming state nobody asked for.
-    void refreshAutoNaming();
+    /// Full-height tiles of the contents not yet remembered get a record.
+    void seedWindowStateMemory(const DesktopContents& contents);
     /// Forgets every earlier naming input, then publishes.
     void autoNameNow();
     /// The entries `keepsContentPolicyTitle` keeps.
@@ -1737,16 +1739,25 @@ public:
     SwitcherWindow switcherWindow(ManagedWindow& window, const std::optional<std::string>& title);
     /// "desktops.auto-name-llm": on unless explicitly false.
     bool autoNameUsesLanguageModel() const;
-    /// An explicit naming input still describes the desktop's current content.
-    bool isExplicitNamingInputCurrent(SpaceId space, std::int64_t signature, bool explicitRequest) const;
     /// "space <id> count=<n> [<application names>]".
     static std::string desktopContentLine(SpaceId space, const DesktopContent& content);
-    /// Automatic naming (the desktop naming) and the title sweep (the window
-    /// previews), not built yet: each only tells `collaborators.onStep`.
+
+    // ---- Automatic desktop naming (DesktopNaming/AutoNamer).
+    AutoNamer& autoNamer() { return *autoNamer_; }
+    const AutoNamer& autoNamer() const { return *autoNamer_; }
     void requestAutoName(SpaceId space, bool explicitRequest);
+    void autoNameAllDesktops();
+    void setDesktopSummary(const std::optional<std::string>& summary, SpaceId space);
+    void storeAutoName(std::string_view name, const std::string& reason, SpaceId space, bool explicitRequest);
+
+    // ---- The background title sweep (DesktopNaming/TitleSweep; WindowManager+SweepOff).
+    TitleSweep& titleSweep() { return *titleSweep_; }
     /// True when it started a sweep that completes the publication itself.
     bool sweepOffDesktopTitles(const SwitcherSnapshot& snapshot, const DesktopContents& contents,
                                const std::set<WindowNumber>& seenIDs);
+    /// The visible windows of every canvas of a desktop.
+    std::set<WindowNumber> visibleWindowIDs() const;
+    void mergeSweptTitles(std::map<WindowNumber, std::optional<std::string>> results, std::int64_t generation);
 
     // ---- Switcher selection and commit: bringing the window or Desktop the
     // user picked in the switcher forward, retried on main-queue timers until
@@ -2789,6 +2800,8 @@ private:
     std::shared_ptr<QuickJumpController> quickJump_;
     std::unique_ptr<WindowCaptureService> windowCaptureService_;
     std::unique_ptr<PreviewCaptures> captureTasks_ = std::make_unique<PreviewCaptures>();
+    std::unique_ptr<AutoNamer> autoNamer_ = std::make_unique<AutoNamer>(*this);
+    std::unique_ptr<TitleSweep> titleSweep_ = std::make_unique<TitleSweep>(*this);
     std::unique_ptr<WindowThumbnailCache> thumbnailCache_;
     std::shared_ptr<WindowStateMemory> stateMemory_;
     std::unique_ptr<SessionLayoutMemory> sessionLayout_;

@@ -18,6 +18,7 @@
 #include "Platform/Panels/PopUpMenu.hpp"
 #include "Platform/Panels/SavePanel.hpp"
 #include "Platform/Panels/StatusItems.hpp"
+#include "Platform/Process/AccentColor.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -230,6 +231,15 @@ public:
     /// NSSavePanel.runModal: shows the panel and runs its modal loop on the
     /// main thread until it ends; the path chosen, or none when cancelled.
     virtual std::optional<std::string> runSavePanel(const SavePanelRequest&) { return std::nullopt; }
+    /// NSColorPanel opened by a colour well, from `initial`, with or without
+    /// its opacity control: runs until it closes; the colour chosen (the
+    /// last one, as the panel sends each while it is open), or none when it
+    /// closed without a choice.
+    virtual std::optional<SRGBColor> runColorPanel(SRGBColor initial, bool showsAlpha) {
+        (void)initial;
+        (void)showsAlpha;
+        return std::nullopt;
+    }
     /// NSWindow.makeKey(): the panel takes key status from this process's
     /// other windows; "NSWindowDidBecomeKeyNotification" follows when it was
     /// not key. Moves and resizes by setFrame post "NSWindowDidMoveNotification"

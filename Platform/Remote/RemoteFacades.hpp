@@ -108,6 +108,7 @@ public:
     std::optional<Image> icon(Pid pid) override;
     std::optional<Image> iconForFile(const std::string& path) override;
     std::optional<std::string> urlForBundleIdentifier(const std::string& bundleIdentifier) override;
+    std::optional<std::string> bundleInfoString(const std::string& bundleURL, const std::string& key) override;
 
     /// A notification for an observer, on the main thread.
     void notify(const Json& arguments, bool distributed);
@@ -374,6 +375,8 @@ public:
     AlertAnswer runAlert(const AlertDescription& alert) override;
     /// Without the daemon, cancelled.
     std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
+    /// Without the daemon, closed without a choice.
+    std::optional<SRGBColor> runColorPanel(SRGBColor initial, bool showsAlpha) override;
     void makeKey(PanelId panel) override;
     bool isKey(PanelId panel) override;
     std::optional<std::size_t> popUpMenu(const MenuDescription& menu, Point location) override;

@@ -99,6 +99,9 @@ AlertAnswer RemotePanels::runAlert(const AlertDescription& alert) {
 std::optional<std::string> RemotePanels::runSavePanel(const SavePanelRequest& request) {
     return link_.call(std::optional<std::string>(), "panel.runSavePanel", request);
 }
+std::optional<SRGBColor> RemotePanels::runColorPanel(SRGBColor initial, bool showsAlpha) {
+    return link_.call(std::optional<SRGBColor>(), "panel.runColorPanel", initial, showsAlpha);
+}
 void RemotePanels::makeKey(PanelId panel) { link_.call(nullptr, "panel.makeKey", panel); }
 bool RemotePanels::isKey(PanelId panel) { return link_.call(false, "panel.isKey", panel); }
 // A menu that could not be shown chose nothing.

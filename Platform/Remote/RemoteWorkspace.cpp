@@ -75,6 +75,9 @@ std::optional<Image> RemoteWorkspace::iconForFile(const std::string& path) {
 std::optional<std::string> RemoteWorkspace::urlForBundleIdentifier(const std::string& bundleIdentifier) {
     return link_.call(std::optional<std::string>{}, "wk.urlForBundleIdentifier", bundleIdentifier);
 }
+std::optional<std::string> RemoteWorkspace::bundleInfoString(const std::string& bundleURL, const std::string& key) {
+    return link_.call(std::optional<std::string>{}, "wk.bundleInfoString", bundleURL, key);
+}
 
 void RemoteWorkspace::notify(const Json& arguments, bool distributed) {
     if (distributed) {

@@ -103,6 +103,13 @@ public:
     /// NSWorkspace.urlForApplication(withBundleIdentifier:), as the bundle's
     /// path; absent when no application has that identifier.
     virtual std::optional<std::string> urlForBundleIdentifier(const std::string&) { return std::nullopt; }
+    /// Bundle(url:)?.infoDictionary[key] as text: absent for a path that is
+    /// no bundle, a missing entry or a value that is not text.
+    virtual std::optional<std::string> bundleInfoString(const std::string& bundleURL, const std::string& key) {
+        (void)bundleURL;
+        (void)key;
+        return std::nullopt;
+    }
     /// NSWorkspace.open(_:): opens the URL with its default application;
     /// false when it could not be opened.
     virtual bool openURL(const std::string& url) = 0;

@@ -23,7 +23,7 @@ using remote::Json;
 
 constexpr std::string_view commandMethods[] = {"sim.list", "sim.open", "sim.close", "sim.setTitle", "sim.setAttribute",
                                               "sim.app", "sim.press", "sim.type", "sim.click", "sim.drag", "sim.move", "sim.scroll", "sim.magnify", "sim.swipe", "sim.missionControl", "sim.missionControlDrag", "sim.missionControlTileDrag", "sim.fault", "sim.state", "sim.load", "sim.screenshot", "sim.content",
-                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert", "sim.savePanel",
+                                              "sim.defaultsWrite", "sim.defaultsRead", "sim.power", "sim.desktop", "sim.display", "sim.appearance", "sim.clock", "sim.menu", "sim.alert", "sim.savePanel", "sim.color",
                                               "sim.window", "sim.postDistributed", "sim.pasteboard", "sim.locale", "sim.secureInput"};
 
 // A language of two or three letters, then parts of letters and digits after "_" or "-"
@@ -558,6 +558,12 @@ Json runWorldCommand(World& world, std::string_view method, const Json& argument
         auto [action, path] = remote::decodeArguments<std::string, std::optional<std::string>>(arguments);
         if (action != "next") throw DaemonCommandError("unknown save-panel action " + action);
         world.scriptSavePanelAnswer(std::move(path));
+        return nullptr;
+    }
+    if (method == "sim.color") {
+        auto [action, color] = remote::decodeArguments<std::string, std::optional<SRGBColor>>(arguments);
+        if (action != "next") throw DaemonCommandError("unknown colour action " + action);
+        world.scriptColorPanelAnswer(color);
         return nullptr;
     }
     if (method == "sim.desktop") {

@@ -228,6 +228,7 @@ DaemonRoutes::DaemonRoutes() {
     route("wk.icon", &Workspace::icon);
     route("wk.iconForFile", &Workspace::iconForFile);
     route("wk.urlForBundleIdentifier", &Workspace::urlForBundleIdentifier);
+    route("wk.bundleInfoString", &Workspace::bundleInfoString);
     // Observers are kept here under a number; their notifications go back as events.
     special("wk.observe", [](DaemonClient& client, const Json& arguments) -> Json {
         auto [name, distributed] = remote::decodeArguments<std::string, bool>(arguments);
@@ -462,6 +463,7 @@ DaemonRoutes::DaemonRoutes() {
     route("panel.flush", &Panels::flush);
     route("panel.runAlert", &Panels::runAlert);
     route("panel.runSavePanel", &Panels::runSavePanel);
+    route("panel.runColorPanel", &Panels::runColorPanel);
     route("panel.makeKey", &Panels::makeKey);
     route("panel.isKey", &Panels::isKey);
     route("panel.popUpMenu", &Panels::popUpMenu);

@@ -97,6 +97,7 @@ std::vector<FaultOperation> workspaceFaultOperations() {
         {"workspace.icon", target, {latency, null}},
         {"workspace.iconForFile", {"pid", "bundle", "path"}, {latency, null}},
         {"workspace.urlForBundleIdentifier", {"pid", "bundle", "target"}, {latency, null}},
+        {"workspace.bundleInfoString", {"pid", "bundle", "path"}, {latency, wrongType}},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "Sim/Panels/LocalPanels.hpp"
 
+#include "Platform/Process/HexColor.hpp"
+
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 #include "Sim/World/LineText.hpp"
 
@@ -364,6 +366,16 @@ std::optional<std::string> LocalPanels::runSavePanel(const SavePanelRequest& req
     if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
     else world_.scheduler().spend(world_.knobs().modalSeconds);
     call.finish(answer ? quotedText(*answer) : std::string("cancelled"));
+    return answer;
+}
+
+std::optional<SRGBColor> LocalPanels::runColorPanel(SRGBColor initial, bool showsAlpha) {
+    PlatformCall call(world_, caller_, "panel.runColorPanel", {},
+                      {quotedText(HexColor::text(initial)), showsAlpha ? "alpha" : "opaque"});
+    const std::optional<SRGBColor> answer = world_.takeColorPanelAnswer();
+    if (world_.knobs().modalRunsMain) world_.scheduler().runNested(world_.knobs().modalSeconds);
+    else world_.scheduler().spend(world_.knobs().modalSeconds);
+    call.finish(answer ? quotedText(HexColor::text(*answer)) : std::string("closed"));
     return answer;
 }
 

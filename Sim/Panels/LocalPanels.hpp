@@ -52,6 +52,10 @@ public:
     /// scripted) after knob `modalSeconds`, as runAlert; journalled with
     /// every field of the request.
     std::optional<std::string> runSavePanel(const SavePanelRequest& request) override;
+    /// Answers the World's next scripted colour (none, closed without a
+    /// choice, when none is scripted) after knob `modalSeconds`, as
+    /// runSavePanel; journalled with the initial colour as hex text.
+    std::optional<SRGBColor> runColorPanel(SRGBColor initial, bool showsAlpha) override;
     /// Key among this client's panels; a panel ordered out or closed loses
     /// it; nothing for one that cannot become key.
     void makeKey(PanelId panel) override;

@@ -9,6 +9,7 @@
 #include "Sim/KeyboardLayouts/UTF16Text.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 #include "Sim/Scenario/PlistJSON.hpp"
+#include "Sim/Scenario/WindowTrees.hpp"
 #include "Sim/World/LineText.hpp"
 
 #include <algorithm>
@@ -494,7 +495,7 @@ private:
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"pid", "bundle", "name", "policy", "hidden", "latency", "attributeLatency", "hung", "asksToSave",
-                  "behaviour", "windows", "icon", "bundleURL"});
+                  "behaviour", "windows", "icon", "bundleURL", "categoryType"});
         AppState app;
         if (auto* pid = member(object, "pid"))
             app.pid = integerAt<Pid>(*pid, memberPath(path, "pid"), 1, std::numeric_limits<Pid>::max());
@@ -532,6 +533,8 @@ private:
             app.bundleURLGiven = true;
             if (!url->isNull()) app.bundleURL = stringAt(*url, memberPath(path, "bundleURL"));
         }
+        if (auto* category = member(object, "categoryType"))
+            app.categoryType = stringAt(*category, memberPath(path, "categoryType"));
         if (auto* behaviour = member(object, "behaviour")) {
             const std::string at = memberPath(path, "behaviour");
             app.behaviour = objectAt(*behaviour, at);
@@ -550,7 +553,7 @@ private:
         const JSONObject& object = objectAt(json, path);
         onlyKeys(object, path,
                  {"id", "element", "title", "role", "subrole", "frame", "min", "max", "spaces", "layer", "alpha",
-                  "cornerRadius", "minimized", "modal", "vended", "attributes", "settable", "children"});
+                  "cornerRadius", "minimized", "modal", "vended", "attributes", "settable", "children", "web"});
         WindowState window;
         window.id = integerAt<WindowNumber>(required(object, "id", path), memberPath(path, "id"), 1);
         window.frame = frameAt(required(object, "frame", path), memberPath(path, "frame"));
@@ -590,8 +593,26 @@ private:
             window.settable = settableAt(*settable, memberPath(path, "settable"));
         if (auto* children = member(object, "children"))
             window.children = readChildren(*children, memberPath(path, "children"));
+        if (auto* web = member(object, "web")) addWebContent(window, *web, memberPath(path, "web"));
         checkReferences(window, path);
         return window;
+    }
+
+    // A browser's tree after the window's own children: the address field,
+    // the tab buttons and the page's web area.
+    void addWebContent(WindowState& window, const JSONValue& json, const std::string& path) {
+        const JSONObject& object = objectAt(json, path);
+        onlyKeys(object, path, {"url", "addressField", "tabs"});
+        BrowserWindowSetup setup;
+        if (auto* url = member(object, "url")) setup.pageURL = stringAt(*url, memberPath(path, "url"));
+        if (auto* field = member(object, "addressField"))
+            setup.addressText = stringAt(*field, memberPath(path, "addressField"));
+        if (auto* tabs = member(object, "tabs")) {
+            const std::string at = memberPath(path, "tabs");
+            const JSONArray& array = arrayAt(*tabs, at);
+            for (std::size_t i = 0; i < array.size(); ++i) setup.tabTitles.push_back(stringAt(array[i], indexPath(at, i)));
+        }
+        for (ElementState& child : browserWindow(setup).children) window.children.push_back(std::move(child));
     }
 
     // Every element path in the window's tree must lead to the window or one of its elements.

@@ -35,8 +35,10 @@ WindowState browserWindow(const BrowserWindowSetup& setup) {
     window.title = setup.title;
     window.frame = setup.frame;
 
-    ElementState field = element("AXGroup");
+    // The field's text is its own value and that of the text inside it, as a browser's address field shows it.
+    ElementState field = element(setup.addressText ? "AXTextField" : "AXGroup");
     if (setup.addressText) {
+        field.attributes["AXValue"] = JSONValue(*setup.addressText);
         ElementState text = element("AXStaticText");
         text.attributes["AXValue"] = JSONValue(*setup.addressText);
         field.children.push_back(std::move(text));

@@ -28,7 +28,8 @@ struct BrowserWindowSetup {
 };
 
 /// The window's children, in order:
-///   [0] "AXToolbar" > "AXGroup" > "AXStaticText" (the address, when given)
+///   [0] "AXToolbar" > "AXTextField" > "AXStaticText" (both with the address
+///       as "AXValue", when given; else an empty "AXGroup")
 ///   [1] "AXTabGroup" > one tab button per title
 ///   [2] "AXSplitGroup" > "AXGroup" > "AXScrollArea" > "AXWebArea" (when a page
 ///       address is given) > "AXStaticText" (page text, below the web area)

@@ -2,6 +2,7 @@
 
 #include "Sim/World/LineText.hpp"
 
+#include <utility>
 #include <cctype>
 
 namespace kestrune::sim {
@@ -311,6 +312,17 @@ std::optional<std::string> LocalWorkspace::urlForBundleIdentifier(const std::str
                       {quotedText(bundleIdentifier)});
     std::optional<std::string> answer;
     if (!call.hit(FaultEffectKind::null)) answer = world_.bundleURLForIdentifier(bundleIdentifier);
+    if (call.journalled()) call.finish(answer ? quotedText(*answer) : "absent");
+    return answer;
+}
+
+std::optional<std::string> LocalWorkspace::bundleInfoString(const std::string& bundleURL, const std::string& key) {
+    PlatformCall call(world_, caller_, "workspace.bundleInfoString", {{"path", bundleURL}},
+                      {quotedText(bundleURL), quotedText(key)});
+    std::optional<std::string> answer;
+    if (key == "LSApplicationCategoryType" && !call.hit(FaultEffectKind::wrongType))
+        if (const auto owner = world_.appAtBundleURL(bundleURL))
+            if (const AppState* app = std::as_const(world_).app(*owner)) answer = app->categoryType;
     if (call.journalled()) call.finish(answer ? quotedText(*answer) : "absent");
     return answer;
 }

@@ -50,6 +50,9 @@ public:
     /// The icon of the application whose bundle is at `path`; absent for any other path.
     std::optional<Image> iconForFile(const std::string& path) override;
     std::optional<std::string> urlForBundleIdentifier(const std::string& bundleIdentifier) override;
+    /// "LSApplicationCategoryType" of the application whose bundle is at
+    /// `bundleURL`: the scenario's `categoryType`; every other key is absent.
+    std::optional<std::string> bundleInfoString(const std::string& bundleURL, const std::string& key) override;
 
 private:
     /// The application or client with this pid as the World has it now.

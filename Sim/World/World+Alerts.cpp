@@ -63,4 +63,13 @@ std::optional<std::string> World::takeSavePanelAnswer() {
     return answer;
 }
 
+void World::scriptColorPanelAnswer(std::optional<SRGBColor> color) { colorPanelAnswers_.push_back(color); }
+
+std::optional<SRGBColor> World::takeColorPanelAnswer() {
+    if (colorPanelAnswers_.empty()) return std::nullopt;
+    const std::optional<SRGBColor> answer = colorPanelAnswers_.front();
+    colorPanelAnswers_.pop_front();
+    return answer;
+}
+
 }  // namespace kestrune::sim

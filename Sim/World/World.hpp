@@ -1058,6 +1058,11 @@ public:
     void scriptSavePanelAnswer(std::optional<std::string> path);
     /// The next scripted answer; none when cancelled or nothing is scripted.
     std::optional<std::string> takeSavePanelAnswer();
+    /// The colour a later colour panel answers with; none closes it without
+    /// a choice, as an empty queue does.
+    void scriptColorPanelAnswer(std::optional<SRGBColor> color);
+    /// The next scripted answer; none when closed without a choice or nothing is scripted.
+    std::optional<SRGBColor> takeColorPanelAnswer();
 
     // --- Application icons and bundles (World+Icons.cpp).
     /// The icon of an application or a client with a bundle id, running or
@@ -1435,6 +1440,7 @@ private:
     std::vector<ShownAlert> shownAlerts_;
     std::deque<std::optional<std::vector<MenuStep>>> menuChoices_;
     std::deque<std::optional<std::string>> savePanelAnswers_;
+    std::deque<std::optional<SRGBColor>> colorPanelAnswers_;
     struct OwnWindowEntry {
         LaneId lane = 0;
         std::string name;

@@ -170,6 +170,8 @@ struct AppState {
     /// in a bundle); not given: "/Applications/<name>.app" when it has a bundle id.
     std::optional<std::string> bundleURL;
     bool bundleURLGiven = false;
+    /// Its bundle's "LSApplicationCategoryType"; none: the entry is missing.
+    std::optional<std::string> categoryType;
 
     friend bool operator==(const AppState&, const AppState&) = default;
 };

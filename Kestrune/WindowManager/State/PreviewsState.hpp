@@ -1,6 +1,6 @@
 #pragma once
 
-// Previews, capture and desktop naming.
+// Previews and capture, and the desktop descriptions other features read.
 
 #include "Platform/Host/Identifiers.hpp"
 #include "Platform/Queue/Task.hpp"
@@ -14,25 +14,12 @@
 namespace kestrune {
 
 struct PreviewsState {
-    struct HarvestInput {
-        std::int64_t signature = 0;
-        double at = 0;
-        bool explicit_ = false;
-        friend bool operator==(const HarvestInput&, const HarvestInput&) = default;
-    };
-
     /// An older leave sweep gives up.
     std::int64_t leaveSweepEpoch = 0;
     /// The leave sweeps started, cancelled with the manager.
     std::vector<Task<>> leaveSweeps;
     std::optional<Task<>> appearanceRecapture;
-    std::map<SpaceId, std::int64_t> lastAutoNameSignature;
-    std::map<SpaceId, Task<>> autoNameHarvestTasks;
-    std::map<SpaceId, HarvestInput> autoNameHarvestInputs;
-    std::map<std::string, std::string> appCategoryUTICache;
-    /// The project each desktop was last named after.
-    std::map<SpaceId, std::string> desktopProject;
-    /// A multi-line summary per desktop.
+    /// A multi-line summary per desktop (automatic naming writes it).
     std::map<SpaceId, std::string> desktopSummaries;
 };
 

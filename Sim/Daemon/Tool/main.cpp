@@ -8,6 +8,7 @@
 #include "Sim/Daemon/SimDaemon.hpp"
 #include "Platform/Defaults/DefaultsBackend.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
+#include "Platform/Process/HexColor.hpp"
 #include "Sim/Scenario/Scenario.hpp"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ constexpr const char* toolHelp = R"(usage: kestrune-sim VERB [ARGS] [--socket P]
   locale set ID | secure-input on|off
   alert next BUTTON [--text T]
   save-panel next PATH|none
+  color next '#RRGGBB[AA]'|none
 `kestrune-sim VERB --help` describes one verb.
 )";
 
@@ -108,6 +110,9 @@ const std::map<std::string, std::string> verbHelp = {
     {"save-panel", "usage: kestrune-sim save-panel next PATH|none\n"
                    "Scripts the answer of the next save panel: the file PATH (a relative one from the current\n"
                    "folder), or none to cancel it. Save panels not scripted are cancelled.\n"},
+    {"color", "usage: kestrune-sim color next '#RRGGBB[AA]'|none\n"
+              "Scripts the answer of the next colour panel: the colour (hex text as the configuration\n"
+              "writes it), or none to close it without a choice. Colour panels not scripted close so.\n"},
     {"locale", "usage: kestrune-sim locale set ID\n"
                "Sets the user's locale (\"de_DE\") and posts its change to every process; an ID that is not\n"
                "one answers status 1, \"unknown locale ID\".\n"},
@@ -696,6 +701,16 @@ int run(std::vector<std::string> argv) {
         if (pos[1].empty()) throw UsageError{verb + ": no path given"};
         const Json path = pos[1] == "none" ? Json(nullptr) : Json(std::filesystem::absolute(pos[1]).string());
         status = callDaemon(socket, "sim.savePanel", Json::array({pos[0], path}), result);
+    } else if (verb == "color") {
+        expect(2);
+        if (pos[0] != "next") throw UsageError{verb + ": unknown action " + pos[0]};
+        Json color(nullptr);
+        if (pos[1] != "none") {
+            const std::optional<kestrune::SRGBColor> parsed = kestrune::HexColor::parse(pos[1]);
+            if (!parsed) throw UsageError{"bad colour " + pos[1]};
+            color = kestrune::remote::encode(*parsed);
+        }
+        status = callDaemon(socket, "sim.color", Json::array({pos[0], color}), result);
     } else if (verb == "desktop") {
         if (pos.empty()) throw UsageError{"desktop: expected add, remove or move\n" + help->second};
         if (pos[0] == "add" || pos[0] == "remove") {

@@ -199,6 +199,31 @@ TEST_F(DiagnosticsCommandProgram, HostingOffHandsEveryWindowBackEachTimeAndOnHos
     EXPECT_EQ(windowsInContainers(), 3u);
 }
 
+// The layouts applied again owe the pointer zones one publication after the
+// last: what is left published is what a fresh one gives, and nothing stays owed.
+TEST_F(DiagnosticsCommandProgram, BenchLeavesThePointerZonesOfTheLayoutsItApplied) {
+    using Zones = std::vector<ChordDragController::EdgeZone>;
+    const auto zones = [&] { return program.onLaneNow([&] { return program.manager->tileHosting.edgeZones; }); };
+    const Zones before = zones();
+    ASSERT_FALSE(before.empty());
+    program.onLaneNow([&] {
+        const auto shown = program.manager->currentCanvases();
+        if (shown.empty()) return false;
+        Canvas& canvas = *shown.front().first;
+        canvas.setScrollOffset(canvas.scrollOffset() + 200);
+        return true;
+    });
+    perform("bench:zoompassthrough:on");
+    const Zones after = zones();
+    EXPECT_NE(after, before) << "the strip moved";
+    EXPECT_FALSE(program.onLaneNow([&] { return program.manager->tileHosting.deferredEdgeZones.has_value(); }));
+    program.onLaneNow([&] {
+        program.manager->publishEdgeZones();
+        return true;
+    });
+    EXPECT_EQ(zones(), after);
+}
+
 // The probe on a manager that has not started: only the channel matters here.
 class TileProbeProcess : public ::testing::Test {
 protected:

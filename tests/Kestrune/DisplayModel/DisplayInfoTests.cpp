@@ -198,6 +198,20 @@ TEST(DisplayInfo, UnderPointerTakesTheScreenHoldingThePointerHalfOpen) {
     EXPECT_FALSE(empty.run([&] { return DisplayInfo::underPointer(empty.model()); }));
 }
 
+// One display by UUID is the record the whole list holds for it, also on a
+// second screen whose flip needs the primary's height; none for a stranger.
+TEST(DisplayInfo, ADisplayByUUIDIsItsRecordInTheList) {
+    DisplayWorld world(sideBySide("27", R"({"edge": "bottom", "size": 64})", ""));
+    const auto displays = world.all();
+    ASSERT_EQ(uuidsOf(displays), (std::vector<std::string>{"A", "Main"}));
+    for (const DisplayInfo& listed : displays) {
+        const auto found = world.run([&] { return DisplayInfo::withUUID(world.model(), listed.uuid); });
+        ASSERT_TRUE(found) << listed.uuid;
+        EXPECT_EQ(*found, listed) << listed.uuid;
+    }
+    EXPECT_FALSE(world.run([&] { return DisplayInfo::withUUID(world.model(), "B"); }));
+}
+
 TEST(DisplayInfo, TheScreenObserverIsInstalledOnceByTheFirstList) {
     DisplayWorld world(sideBySide());
     EXPECT_FALSE(world.model().screenChangeObserver);

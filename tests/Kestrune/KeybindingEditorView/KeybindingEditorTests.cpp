@@ -42,6 +42,8 @@ TEST(KeybindingEditor, RowsShowChipsUnboundTheAddButtonAndResetExactlyWhenCustom
         // A command no style binds says so.
         const std::string zoom = firstRow("toggleZoomOverview");
         EXPECT_EQ(probe.text(zoom + ".unbound"), "unbound");
+        const TextRun& unbound = probe.byID(zoom + ".unbound")->node->text->runs.front();
+        EXPECT_TRUE(unbound.italic && unbound.size == 11) << "italic 11";
         EXPECT_NE(probe.byID(zoom + ".add"), nullptr);
         // Coming soon: no chips, no buttons, one element, whatever the store holds.
         scene.keybindings->setChords({KeyChord{5, optionCommand}}, command("cycleStackPresetUp"));

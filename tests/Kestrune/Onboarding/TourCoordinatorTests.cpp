@@ -177,6 +177,38 @@ TEST(TourCoordinator, TheKeycapsFollowAChangeOfTheBindings) {
     });
 }
 
+// The panel's own Exit button: the click that stops the tour is still
+// being handled by the panel, which must outlive it.
+TEST(TourCoordinator, TheExitButtonClickedInThePanelStopsTheTourItIsPartOf) {
+    TourProgram tour;
+    tour.start();
+    tour.now([&](OnboardingCoordinator& c) {
+        ViewWindowHost& window = c.panel->host();
+        const PlacedNode* exit = window.view().find("coach.exit");
+        if (!exit) {
+            ADD_FAILURE() << "no Exit button";
+            return false;
+        }
+        const double height = tour.context->host().panels().frame(window.panel()).height();
+        PanelEvent press;
+        press.kind = PanelEvent::Kind::leftDown;
+        press.location = Point{exit->frame.midX(), height - exit->frame.midY()};
+        press.clickCount = 1;
+        PanelEvent release = press;
+        release.kind = PanelEvent::Kind::leftUp;
+        window.handle(press);
+        window.handle(release);
+        return true;
+    });
+    tour.advance(0.5);
+    tour.now([&](OnboardingCoordinator& c) {
+        EXPECT_FALSE(c.active);
+        EXPECT_FALSE(c.panel);
+        return true;
+    });
+    EXPECT_TRUE(tour.logged("INFO  onboarding: exited"));
+}
+
 TEST(TourCoordinator, ExitStopsEverythingAndMarksTheTourCompleted) {
     TourProgram tour;
     tour.start();

@@ -1,15 +1,26 @@
 #include "tests/Kestrune/Preferences/SettingsWindowScene.hpp"
+#include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include "Kestrune/Diagnostics/FrameMeterHUD.hpp"
 #include "Kestrune/Preferences/GeneralSettingsView.hpp"
 #include "Kestrune/Shell/CLIInstaller.hpp"
+#include "Kestrune/Store/ConfigStore.hpp"
+#include "Kestrune/Views/ViewForm.hpp"
+#include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewPalette.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The Advanced tab's configuration file and command-line tool sections, the
@@ -266,6 +277,35 @@ TEST(ConfigFileSection, ResetWithoutAFileResetsWithoutABackup) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("config.toml.backup-"));
 }
 
+TEST(ConfigFileSection, AFailedBackupResetsNothingAndSaysWhy) {
+    const std::string config = "[layout]\ninner-gap = 4\n";
+    AdvancedScene scene(config);
+    // A backup of this second and the next two is there already: the move may not replace it.
+    const auto now = scene.run([&] { return scene.host->processInfo().wallClock(); });
+    std::vector<std::string> kept;
+    for (int second = 0; second < 3; ++second) {
+        kept.push_back(scene.root + "/config.toml.backup-" + ConfigStore::stamp(now + std::chrono::seconds(second)));
+        std::ofstream(kept.back()) << "kept " << second;
+    }
+    const std::uint64_t tick = scene.run([&] { return scene.pane().refreshTick; });
+    scene.world.scriptAlertAnswer(sim::World::AlertScript{std::string("Reset"), {}});
+    scene.click(std::string(configFile) + "reset");
+
+    ASSERT_EQ(scene.world.shownAlerts().size(), 2u);
+    const auto& alert = scene.world.shownAlerts()[1];
+    EXPECT_EQ(alert.message, "Couldn't back up the config file, so nothing was reset.");
+    EXPECT_EQ(alert.informativeText, std::make_error_code(std::errc::file_exists).message()) << "the store's description";
+    EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(alert.response, 1000) << "its default button";
+    EXPECT_EQ(scene.configFile(), config) << "the file is untouched";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::ifstream in(kept[i]);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept " + std::to_string(i));
+    }
+    EXPECT_EQ(scene.run([&] { return scene.pane().innerGap; }), 4) << "still on the file";
+    EXPECT_GT(scene.run([&] { return scene.pane().refreshTick; }), tick) << "refreshed all the same";
+}
+
 struct ToolScene : AdvancedScene {
     ToolScene() {
         std::filesystem::create_directories(AdvancedScene::bundle().bundlePath);
@@ -376,6 +416,64 @@ TEST(DeveloperPane, TheFrameMeterSwitchNeedsTheBridgeAndReadsTheDefault) {
     scene.click("settings.developer.frameMeter");
     EXPECT_EQ(toggled, std::vector<bool>{true});
     EXPECT_EQ(scene.run([&] { return scene.probe().value("settings.developer.frameMeter"); }), "1");
+}
+
+/// One section of the Advanced tab under its header, laid out at the pane's
+/// width in the window's colours, at 2×.
+void expectSectionPicture(AdvancedScene& scene, const std::string& header,
+                          const std::function<std::vector<ViewNode>(const ViewEnvironment&)>& rows, const char* golden) {
+    scene.run([&] {
+        const double width = scene.pane().paneWidth;
+        const ViewEnvironment environment;
+        ViewHost view(scene.context->textSystem(), [] { return 0.0; });
+        view.setRoot(
+            [&] {
+                ViewForm form;
+                form.id = "picture";
+                form.variant = ViewForm::Variant::fullHeight;
+                form.sections.push_back(ViewForm::Section{"picture.section", header, std::nullopt, rows(environment)});
+                ViewNode node = form.node(environment);
+                // The window's colours: its text and background, which its root hands down.
+                node.foreground = ViewPalette::of(environment).text;
+                node.backgrounds.insert(node.backgrounds.begin(), ViewShape{ShapeKind::roundedRect, 0,
+                                                                            ViewPalette::of(environment).window,
+                                                                            std::nullopt, 0, {}});
+                return node;
+            },
+            width);
+        const PlacedNode* placed = view.find("picture");
+        EXPECT_TRUE(placed);
+        if (!placed) return true;
+        ViewSurface surface(Size{width, std::ceil(placed->frame.height())}, 2);
+        view.render(surface);
+        expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/Preferences/golden" / golden);
+        return true;
+    });
+}
+
+TEST(AdvancedPane, ThePictures) {
+    {
+        AdvancedScene scene;
+        Rows shown = rowsOf({"line 3, column 7: expected a value"},
+                            "Changing a setting here moves the broken file aside as config.toml.invalid-<date> and "
+                            "starts a fresh one.",
+                            "/Users/me/.config/kestrune/config.toml.invalid-20270102-101500",
+                            {"Warning: layout.inner-gap: 400 is out of range; using 8"});
+        expectSectionPicture(
+            scene, "Config file",
+            [&](const ViewEnvironment& environment) {
+                return scene.pane().configFileSection("/Users/me/.config/kestrune/config.toml", shown, environment);
+            },
+            "settings-config-file.png");
+    }
+    {
+        ToolScene scene;
+        EXPECT_EQ(scene.status(), "Not installed");
+        expectSectionPicture(
+            scene, "Command-line tool",
+            [&](const ViewEnvironment& environment) { return scene.pane().commandLineToolRows(environment); },
+            "settings-command-line-tool.png");
+    }
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ TEST(GeneralPane, TheMoreRowsSwitchTabsAndReplayTheTour) {
         scene.pane().requiredAccessReady = true;
         scene.controller->hosting().rebuild();
         EXPECT_EQ(scene.probe().text(std::string(general) + "requiredAccess.status"), "Ready");
+        const PlacedNode* ready = scene.probe().byID(std::string(general) + "requiredAccess.status");
+        const PlacedNode* review = scene.probe().byID(std::string(general) + "requiredAccess.review");
+        EXPECT_TRUE(ready && review && ready->frame.height() < review->frame.height() &&
+                    ready->frame.width() > ready->frame.height())
+            << "on one line beside its button";
         scene.model().setScrollTarget("border");
         return true;
     });

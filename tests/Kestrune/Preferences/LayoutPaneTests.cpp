@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The Layout tab: which rows one or two displays show, what each control
@@ -211,6 +212,38 @@ TEST(LayoutPane, TheTextsAreTheSystemsOwn) {
                         "Keyboard focus stays where you are.");
         return true;
     });
+}
+
+// The tab is taller than the window: its form is held to the pane's area,
+// so a wheel over it moves the content until the last row shows.
+TEST(LayoutPane, TheWheelScrollsTheFormToItsLastRow) {
+    LayoutScene scene;
+    const std::string formID = GeneralSettingsView::formID;
+    const auto frames = [&] {
+        return scene.run([&] {
+            const PlacedNode* form = scene.probe().byID(formID);
+            const PlacedNode* column = scene.probe().byID(formID + ".sections");
+            EXPECT_TRUE(form && column);
+            return std::pair{form ? form->frame : Rect{}, column ? column->frame : Rect{}};
+        });
+    };
+    const Rect content = scene.run([&] { return scene.panels().contentRect(scene.controller->window()); });
+    const auto [form, before] = frames();
+    EXPECT_DOUBLE_EQ(form.height(), content.height() - PreferencesRootView::titleHeight);
+    ASSERT_GT(before.maxY(), form.maxY() + 50) << "the tab overflows the window";
+
+    // The pointer over the form, in screen coordinates (the display's top-left).
+    scene.world.moveMouse({content.origin.x + content.width() / 2, 1080 - content.origin.y - content.height() / 2});
+    scene.world.scroll(-3, 0, false);
+    scene.world.runUntilIdle();
+    const auto [_, moved] = frames();
+    EXPECT_LT(moved.origin.y, before.origin.y) << "a wheel moves the content up";
+    for (int i = 0; i < 40; ++i) scene.world.scroll(-10, 0, false);
+    scene.world.runUntilIdle();
+    const auto [__, end] = frames();
+    EXPECT_NEAR(end.maxY(), form.maxY(), 0.5) << "the last row is reachable and no further";
+    EXPECT_NEAR(scene.run([&] { return scene.controller->hosting().view().scrollOffset(formID); }),
+                before.height() - form.height(), 0.5);
 }
 
 TEST(LayoutPane, ThePictureWithTwoDisplays) {

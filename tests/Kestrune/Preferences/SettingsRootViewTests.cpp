@@ -92,7 +92,8 @@ TEST(SettingsRootView, TheSidebarListsTheSectionsAndAPickDropsTheTargetThenSetsT
                     headers.push_back(block.children.front().node->accessibility.label);
         EXPECT_EQ(headers, (std::vector<std::string>{"Workspace", "Access", "Kestrune"}));
         std::vector<std::string> rows;
-        for (const PlacedNode* row : probe.byRole("AXRow")) rows.push_back(row->node->accessibility.label);
+        for (const PlacedNode* row : probe.byRole("AXRow"))
+            if (row->node->id.starts_with(PreferencesRootView::sidebarID)) rows.push_back(row->node->accessibility.label);
         EXPECT_EQ(rows, (std::vector<std::string>{"General", "Keyboard", "Layout", "Mouse & Trackpad", "Minimap & Switcher",
                                                   "Desktops", "Limelight & Border", "Rules", "Permissions", "Labs",
                                                   "Advanced", "About"}));
@@ -135,8 +136,9 @@ TEST(SettingsRootView, OnlyTheCurrentTabsPaneIsLiveAndThePanesLastAcrossSwitches
                  {Tab::labs, Pane::general},      {Tab::advanced, Pane::general},  {Tab::about, Pane::about},
                  {Tab::developer, Pane::general}};
     const RulesEditorView* rules = &scene.rootView().rulesPane();
+    const UUID chosen = UUID::random();
     scene.run([&] {
-        scene.rootView().rulesPane().selection = "rule-1";
+        scene.rootView().rulesPane().selection = chosen;
         return true;
     });
     for (const auto& c : cases) {
@@ -165,7 +167,7 @@ TEST(SettingsRootView, OnlyTheCurrentTabsPaneIsLiveAndThePanesLastAcrossSwitches
         });
     }
     EXPECT_EQ(&scene.rootView().rulesPane(), rules);
-    EXPECT_EQ(scene.run([&] { return scene.rootView().rulesPane().selection; }), "rule-1")
+    EXPECT_EQ(scene.run([&] { return scene.rootView().rulesPane().selection; }), chosen)
         << "the pane's own state outlives the switches";
 
     // Rules on screen only while the window is.

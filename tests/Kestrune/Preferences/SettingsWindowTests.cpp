@@ -76,7 +76,7 @@ TEST(SettingsWindow, ShowSetsTheTabAndTheScrollTargetAsItsArgumentsSay) {
         scene.run([&] {
             scene.model().setTab(Tab::layout);
             scene.model().setScrollTarget(c.earlierTarget);
-            scene.model().setRunningApps({{"com.example.editor", "Editor", std::nullopt}});
+            scene.model().setRunningApps({{"com.example.gone", "Gone", std::nullopt}});
             return true;
         });
         const std::size_t before = scene.republished.size();
@@ -87,7 +87,10 @@ TEST(SettingsWindow, ShowSetsTheTabAndTheScrollTargetAsItsArgumentsSay) {
         }),
                   c.expectedTarget);
         EXPECT_EQ(scene.tab(), c.expectedTab);
-        EXPECT_TRUE(scene.run([&] { return scene.model().runningApps().empty(); })) << "a fresh list every time";
+        EXPECT_EQ(scene.run([&] { return scene.model().runningApps(); }),
+                  (std::vector<AppChoice>{{"com.example.editor", "Editor", std::nullopt},
+                                          {"com.apple.finder", "Finder", std::nullopt}}))
+            << "the running applications afresh every time";
         EXPECT_TRUE(scene.isVisible());
         EXPECT_TRUE(scene.state()->key);
         EXPECT_GT(scene.republished.size(), before);

@@ -19,6 +19,9 @@
 #include "Kestrune/Pointer/EdgeWarpController.hpp"
 #include "Kestrune/Preferences/GeneralSettingsView.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
+#include "Kestrune/RulesEditorView/AppSelector.hpp"
+#include "Kestrune/RulesEditorView/RuleEdit.hpp"
+#include "Kestrune/RulesEditorView/RulesEditorView.hpp"
 #include "Kestrune/Selection/BatchSendQueue.hpp"
 #include "Kestrune/SkyLight/SkyLight.hpp"
 #include "Kestrune/Stacks/HiddenStackAudit.hpp"
@@ -64,11 +67,13 @@
 // open), swipes across the Desktops held and lifted or cancelled, edge scroll
 // at a display's edge, sends followed to another Desktop whose arrival is
 // never confirmed until their note expires, gaps, placements and orientations
-// chosen on the Layout tab of Settings, among them) against a started manager
+// chosen on the Layout tab of Settings, rules added, removed, floated, ignored
+// and sized on its Rules tab, among them) against a started manager
 // on the simulated Mac. After every step the World runs until no refresh is
 // pending, then: no layout violation; no window lost or managed twice; every
 // shown tiled window sits where it was placed and every other one is parked;
-// every canvas was laid out with the stored gaps and its display's axis. The
+// every canvas was laid out with the stored gaps and its display's axis; no
+// window of an application the rules ignore is managed. The
 // sequences play on the harness of this folder (SequenceHarness.hpp), which
 // prints a failure with its shortest failing sequence and replays one saved
 // to a file.
@@ -180,6 +185,8 @@ enum class StepKind : std::uint8_t {
     overviewShortcut,
     // One command in 8 becomes one (see randomSteps).
     layoutSetting,
+    // One command in 8 of those left becomes one (see randomSteps).
+    ruleEdit,
     count
 };
 
@@ -193,7 +200,7 @@ constexpr const char* stepNames[] = {"command",     "open",       "close",      
                                      "edgeResize", "appTitleDrag", "edgeWarp", "crashAndRecover",
                                      "laneDrop",    "windowAction", "orderlyQuit", "selectionEdit", "batchAction",
                                      "desktopSwipe", "noteExpiry", "bridgeCommand", "switcherKeys",
-                                     "benchSwitch", "overviewShortcut", "layoutSetting"};
+                                     "benchSwitch", "overviewShortcut", "layoutSetting", "ruleEdit"};
 static_assert(std::size(stepNames) == static_cast<std::size_t>(StepKind::count));
 
 using RandomStep = SequenceStep<StepKind>;
@@ -1038,6 +1045,9 @@ public:
         case StepKind::layoutSetting:
             layoutSetting(s);
             break;
+        case StepKind::ruleEdit:
+            ruleEdit(s);
+            break;
         case StepKind::batchAction:
             batchAction(s, pickWindow());
             break;
@@ -1860,6 +1870,70 @@ public:
                 problem = "a hidden switcher's local monitor still watches presses";
         }
         return problem;
+    }
+
+    /// The user edits a rule on the Rules tab for one of the applications:
+    /// adds one, removes one, turns Float or Ignore over, or sets a width.
+    /// The pane is built afresh over the running manager's rules store,
+    /// whose change the manager takes up 0.25 s later.
+    void ruleEdit(const RandomStep& s) {
+        program.run([&](WindowManager& wm) {
+            WindowManager* manager = &wm;
+            RulesEditorView pane(wm.rules, [manager] { manager->retile(); }, [manager] { manager->relayoutAllCanvases(); },
+                                 program.context.get());
+            pane.isVisible = true;
+            ViewHost view(program.context->textSystem(), [] { return 0.0; });
+            view.setRoot([&pane] { return pane.node(ViewEnvironment{}); }, RulesEditorView::minimumWidth);
+            constexpr const char* bundles[] = {"com.example.editor", "com.example.terminal"};
+            const std::string bundle = bundles[s.c % 2];
+            const auto ruleOf = [&]() -> std::optional<UUID> {
+                for (const AppRule& rule : wm.rules->rules())
+                    if (rule.bundleID == bundle && !rule.titleRegex) return rule.id;
+                return std::nullopt;
+            };
+            std::optional<UUID> id = ruleOf();
+            if (!id || s.a % 5 == 0) {
+                pane.addRule();
+                id = wm.rules->rules().back().id;
+                AppSelector::type(pane.ruleBinding(*id), bundle);
+                view.rebuild();
+            }
+            const auto toggle = [&](const char* cell) {
+                if (!view.performAccessibilityAction(RulesEditorView::cellID(*id, cell), "toggle") && settingProblem.empty())
+                    settingProblem = std::string("the Rules tab has no ") + cell + " box to toggle";
+            };
+            switch (s.a % 5) {
+            case 1:
+                pane.selection = id;
+                pane.removeSelectedRule();
+                break;
+            case 2: toggle("float"); break;
+            case 3: toggle("ignore"); break;
+            case 4:
+                toggle("width.box");
+                // On, the slider moves to one of its steps.
+                if (const auto rule = pane.ruleBinding(*id); rule.value().widthFraction)
+                    rule.write(RuleEdit::widthFraction(rule.value(), 0.05 * (1 + s.b % 20)));
+                break;
+            }
+            return true;
+        });
+        // The manager takes the rules up once they rest.
+        program.world.advance(0.3);
+    }
+
+    /// With only application rules, no managed window is one they ignore
+    /// once the manager took the rules up.
+    std::string ignoredProblem(WindowManager& wm) {
+        const auto& rules = wm.rules->rules();
+        if (wm.refreshing.rulesChangeWork || wm.tileHosting.tilingPaused ||
+            std::ranges::any_of(rules, [](const AppRule& rule) { return rule.titleRegex.has_value(); }))
+            return {};
+        for (const auto& [key, canvas] : wm.model.canvases)
+            for (const auto& window : canvas->windows)
+                if (RuleResolver::resolvedIsIgnored(rules, window->app.bundleIdentifier, std::string_view()) == true)
+                    return "window " + std::to_string(window->windowID) + " of an ignored application is managed";
+        return {};
     }
 
     /// What a Layout tab step could not do (a control missing); empty when nothing.
@@ -3105,6 +3179,7 @@ public:
                 return std::string("the overview is still held with Mission Control closed");
 
             if (auto problem = relayoutProblem(wm); !problem.empty()) return problem;
+            if (auto problem = ignoredProblem(wm); !problem.empty()) return problem;
             if (containerChecks)
                 if (auto problem = hostedProblem(wm); !problem.empty()) return problem;
             // A hidden stack child stays off screen; one whose hide was refused
@@ -3214,6 +3289,9 @@ std::vector<RandomStep> randomSteps(std::uint64_t seed, std::size_t count, bool 
         // One command in 8 left is a choice on the Layout tab.
         if (steps.back().kind == StepKind::command && (steps.back().c >> 24) % 8 == 3)
             steps.back().kind = StepKind::layoutSetting;
+        // One command in 8 left is an edit on the Rules tab.
+        if (steps.back().kind == StepKind::command && (steps.back().c >> 27) % 8 == 5)
+            steps.back().kind = StepKind::ruleEdit;
     }
     return steps;
 }

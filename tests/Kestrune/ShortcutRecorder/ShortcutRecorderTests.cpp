@@ -4,11 +4,15 @@
 #include "Kestrune/Views/ViewFocusChain.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewProbe.hpp"
+#include "Kestrune/Views/ViewWindowHost.hpp"
 #include "Platform/Graphics/InputEvents.hpp"
+#include "tests/Kestrune/DisplayModel/DisplayWorld.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,143 @@ TEST(ShortcutRecorder, DrawsTheAccentOutlineAndThePromptCentredAndReadsAsATextFi
     scene.focus.focus(std::nullopt);
     scene.rebuild();
     EXPECT_EQ(scene.host.shownRecord(), before);
+}
+
+constexpr const char* recorderScenario = R"({"format": 1, "os": {"major": 15, "minor": 0},
+  "displays": [{"id": 1, "uuid": "A", "frame": [0, 0, 1440, 900], "menuBar": 25, "desktops": [1]}],
+  "apps": [{"pid": 501, "bundle": "com.example.editor", "name": "Editor", "windows": [
+    {"id": 101, "title": "a", "frame": [10, 40, 400, 300], "spaces": [1]}]}]})";
+
+/// A recorder in a window of the program, the process frontmost with an
+/// Edit menu, keys pressed in the World.
+struct RecorderWindow : testing::DisplayWorld {
+    std::unique_ptr<ViewWindowHost> window;
+    std::unique_ptr<ViewWindowHost> other;
+    std::vector<std::string> calls;
+
+    RecorderWindow() : DisplayWorld(recorderScenario) {
+        run([&] {
+            MenuItemDescription undo;
+            undo.title = "Undo";
+            undo.action = "undo:";
+            undo.keyEquivalent = "z";
+            MenuItemDescription redo = undo;
+            redo.title = "Redo";
+            redo.keyEquivalentModifierMask |= MenuItemDescription::shiftModifier;
+            MenuItemDescription copy;
+            copy.title = "Copy";
+            copy.action = "copy:";
+            copy.keyEquivalent = "c";
+            MenuItemDescription edit;
+            edit.title = "Edit";
+            edit.submenu = {undo, redo, copy};
+            host->panels().setMainMenu(MenuDescription{{edit}});
+            PanelOptions options{"Recorder", {100, 600, 240, 60}};
+            options.titled = true;
+            window = std::make_unique<ViewWindowHost>(*context, options, [this](const ViewEnvironment& environment) {
+                ShortcutRecorder recorder;
+                recorder.id = "recorder";
+                recorder.onCapture = [this](const KeyChord& chord, bool) {
+                    calls.push_back("capture " + std::to_string(chord.keyCode) + " " + std::to_string(chord.modifiers));
+                };
+                recorder.onCancel = [this] { calls.push_back("cancel"); };
+                ViewNode root;
+                root.kind = ViewNode::Kind::vstack;
+                root.children.push_back(recorder.node(environment));
+                return root;
+            });
+            PanelOptions second{"Other", {400, 600, 100, 60}};
+            second.titled = true;
+            other = std::make_unique<ViewWindowHost>(*context, second, [](const ViewEnvironment&) { return ViewNode{}; });
+            host->workspace().activate(host->pid(), 0);
+            host->panels().makeKey(window->panel());
+            host->panels().orderFront(window->panel());
+            return true;
+        });
+        world.runUntilIdle();
+    }
+    ~RecorderWindow() {
+        run([&] {
+            window.reset();
+            other.reset();
+            return true;
+        });
+    }
+    const ViewPaint* ring() {
+        return run([&]() -> const ViewPaint* {
+            shown = window->view().shownRecord();
+            for (const auto& paint : shown)
+                if (paint.id == ViewFocusChain::focusRingID("recorder")) return &paint;
+            return nullptr;
+        });
+    }
+    std::vector<ViewPaint> shown;
+};
+
+TEST(ShortcutRecorderInAWindow, TheFocusRingShowsOnlyWhileItIsTheKeyWindowsFirstResponder) {
+    RecorderWindow scene;
+    ASSERT_EQ(scene.run([&] { return scene.window->focusChain().focused(); }), std::optional<std::string>("recorder"));
+    const ViewPaint* ring = scene.ring();
+    ASSERT_NE(ring, nullptr) << "focused in the key window";
+    const ViewPaint* field = nullptr;
+    for (const auto& paint : scene.shown)
+        if (paint.id == "recorder") field = &paint;
+    ASSERT_NE(field, nullptr);
+    const Rect bounds = field->frame;
+    EXPECT_EQ(ring->frame, (Rect{bounds.minX() - 3, bounds.minY() - 3, bounds.width() + 6, bounds.height() + 6}))
+        << "around the bounds, not the rounded outline";
+    ASSERT_EQ(ring->overlays.size(), 1u);
+    const ViewColor accent = scene.run([&] { return ViewPalette::of(scene.window->environment()).accent; });
+    EXPECT_EQ(ring->overlays.front().stroke, withOpacity(accent, 0.5));
+    EXPECT_EQ(ring->overlays.front().strokeWidth, 3);
+    EXPECT_TRUE(scene.run([&] { return scene.window->focusChain().isAccessibilityFocused("recorder"); }));
+
+    // Another window of the process takes key status: focus stays, the ring goes.
+    scene.run([&] {
+        scene.host->panels().makeKey(scene.other->panel());
+        return true;
+    });
+    scene.world.runUntilIdle();
+    EXPECT_EQ(scene.ring(), nullptr);
+    EXPECT_TRUE(scene.run([&] { return scene.window->focusChain().isAccessibilityFocused("recorder"); }))
+        << "losing key status keeps the first responder";
+    scene.run([&] {
+        scene.host->panels().makeKey(scene.window->panel());
+        return true;
+    });
+    scene.world.runUntilIdle();
+    EXPECT_NE(scene.ring(), nullptr);
+
+    // The program takes the focus away: the ring goes on the next turn, and so does the focused value.
+    scene.run([&] {
+        scene.window->focusChain().focus(std::nullopt);
+        return true;
+    });
+    scene.world.runUntilIdle();
+    EXPECT_EQ(scene.ring(), nullptr);
+    EXPECT_FALSE(scene.run([&] { return scene.window->focusChain().isAccessibilityFocused("recorder"); }));
+    RecorderScene bare;
+    ASSERT_TRUE(bare.focus.focused());
+    EXPECT_FALSE(bare.focus.isAccessibilityFocused("recorder")) << "a chain of no window";
+}
+
+TEST(ShortcutRecorderInAWindow, TheMainMenusKeyEquivalentsComeFirstAndAKeyBuildsNothingAgain) {
+    RecorderWindow scene;
+    constexpr std::uint32_t carbonCommand = 256, carbonShift = 512, carbonOption = 2048, carbonControl = 4096;
+    const auto builds = scene.run([&] { return scene.window->view().builds(); });
+    scene.world.pressKey(6, carbonCommand);                // ⌘Z: Undo
+    scene.world.pressKey(6, carbonCommand | carbonShift);  // ⇧⌘Z: Redo
+    scene.world.pressKey(8, carbonCommand);                // ⌘C: Copy
+    scene.world.runUntilIdle();
+    EXPECT_TRUE(scene.calls.empty()) << "the Edit menu takes its chords";
+    scene.world.pressKey(6, carbonCommand | carbonOption);  // ⌥⌘Z: no item's
+    scene.world.pressKey(124, carbonControl | carbonOption);
+    scene.world.pressKey(8, carbonControl);  // ⌃C: Copy's key, not its modifiers
+    scene.world.pressKey(53, carbonCommand);
+    scene.world.runUntilIdle();
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"capture 6 2304", "capture 124 6144", "capture 8 4096", "cancel"}));
+    EXPECT_EQ(scene.run([&] { return scene.window->view().builds(); }), builds)
+        << "the recorder's drawing follows no key: its owner builds what its callbacks change";
 }
 
 }  // namespace

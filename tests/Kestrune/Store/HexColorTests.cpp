@@ -1,4 +1,4 @@
-#include "Kestrune/Store/HexColor.hpp"
+#include "Platform/Process/HexColor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StoreFixture.hpp"
 
-#include "Kestrune/Store/HexColor.hpp"
+#include "Platform/Process/HexColor.hpp"
 #include "Kestrune/Store/Labs.hpp"
 #include "Kestrune/Store/Settings.hpp"
 #include "KestruneControl/Config/ConfigKeyPath.hpp"

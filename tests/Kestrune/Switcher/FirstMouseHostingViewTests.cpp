@@ -263,5 +263,33 @@ TEST(FirstMouseHostingView, AFirstClickReachesTheViewsWhileTheProgramIsInactive)
     EXPECT_EQ(taps, 1);
 }
 
+// A right click on a node with a context menu shows it at the pointer and runs
+// the chosen item; a menu closed without a choice runs nothing.
+TEST(FirstMouseHostingView, ARightClickShowsTheContextMenuAndRunsTheChoice) {
+    std::vector<std::string> ran;
+    HostingRig rig([&ran](Size size) {
+        ViewNode card;
+        card.id = "menu-target";
+        card.kind = ViewNode::Kind::box;
+        card.minWidth = size.width;
+        card.minHeight = size.height;
+        card.contextMenu = [&ran] {
+            ViewMenu menu;
+            for (const char* title : {"Minimize", "Close Window"})
+                menu.items.push_back({ViewMenuItem::Role::normal, title, {}, [&ran, title] { ran.push_back(title); }});
+            return menu;
+        };
+        return card;
+    });
+    rig.process.world->scriptMenuChoice(std::vector<sim::World::MenuStep>{std::string("Close Window")});
+    rig.process.world->click({400, 400}, true, 0, 1);
+    rig.process.onLane([] { return true; });
+    EXPECT_EQ(ran, std::vector<std::string>{"Close Window"});
+    rig.process.world->scriptMenuChoice(std::nullopt);
+    rig.process.world->click({400, 400}, true, 0, 1);
+    rig.process.onLane([] { return true; });
+    EXPECT_EQ(ran, std::vector<std::string>{"Close Window"});
+}
+
 }  // namespace
 }  // namespace kestrune

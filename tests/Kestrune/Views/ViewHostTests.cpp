@@ -261,6 +261,20 @@ TEST(TextSystem, OutsideTextMeasuresWithinItsWidthAndTheSameEveryTime) {
     EXPECT_GT(two.width, one.width);
 }
 
+// The italic face is another font: remembered apart from the upright text,
+// its glyphs lean (their ink reaches further right at the top).
+TEST(TextSystem, AnItalicRunIsShapedInTheObliqueFaceAndRememberedApart) {
+    TextSystem text;
+    const ViewText upright{{{"unbound", 11}}, {}};
+    ViewText italic = upright;
+    italic.runs.front().italic = true;
+    const Rect straight = text.inkBounds(upright);
+    const Rect leaning = text.inkBounds(italic);
+    EXPECT_NE(straight, leaning);
+    EXPECT_GT(leaning.maxX(), straight.maxX());
+    EXPECT_EQ(text.shapedLayouts(), 2u);
+}
+
 // A text narrower than the width it may take is drawn in the frame it
 // measured: centred lines and a button's title land inside it, not pushed to
 // the right by the spare width.

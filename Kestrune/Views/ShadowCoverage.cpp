@@ -1,0 +1,202 @@
+#include "Kestrune/Views/ShadowCoverage.hpp"
+
+#include "Kestrune/Views/ViewShapePath.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kestrune {
+
+void ShadowRings::fill(cairo_t* cr, const ViewColor& colour) const {
+    const int steps = std::clamp(static_cast<int>(std::ceil(radius)), 1, 8);
+    const double ringAlpha = 1.0 / (steps + 1);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = radius * i / steps;
+        const Rect r{moved.origin.x - grow / 2, moved.origin.y - grow / 2, moved.size.width + grow,
+                     moved.size.height + grow};
+        ViewShape ring = outline;
+        if (ring.kind == ShapeKind::roundedRect) {
+            ring.cornerRadius += grow / 2;
+            if (ring.cornerRadii)
+                for (auto& r : *ring.cornerRadii) r += grow / 2;
+        }
+        shapePath(cr, ring, r);
+        cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha * ringAlpha);
+        cairo_fill(cr);
+    }
+    shapePath(cr, outline, moved);
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha * ringAlpha);
+    cairo_fill(cr);
+}
+
+ShadowCoverages& ShadowCoverages::shared() {
+    thread_local ShadowCoverages coverages;
+    return coverages;
+}
+
+cairo_surface_t* ShadowCoverages::find(const Key& key) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->key == key) {
+            // The latest used moves to the back; the front goes first.
+            std::rotate(it, it + 1, kept_.end());
+            return kept_.back().coverage.get();
+        }
+    return nullptr;
+}
+
+cairo_surface_t* ShadowCoverages::keep(const Key& key, cairo_surface_t* coverage) {
+    const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) *
+                             static_cast<std::size_t>(cairo_image_surface_get_height(coverage));
+    while (!kept_.empty() && bytes_ + size > maxBytes) {
+        bytes_ -= kept_.front().bytes;
+        kept_.erase(kept_.begin());
+    }
+    bytes_ += size;
+    kept_.push_back({key, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), size});
+    return coverage;
+}
+
+cairo_surface_t* ShadowCoverages::assembleCoverage(cairo_surface_t* narrow, const Key& key, int width, int height, int left,
+                                           int kx, int top, int ky) {
+    if (assembled_ && assembledKey_ == key) return assembled_.get();
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    if (stride <= 0) return nullptr;
+    assembled_.reset();
+    assembledBytes_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    cairo_surface_flush(narrow);
+    const unsigned char* from = cairo_image_surface_get_data(narrow);
+    const int fromStride = cairo_image_surface_get_stride(narrow);
+    const std::size_t tail = static_cast<std::size_t>(width - left - kx - 1);
+    for (int y = 0; y < height; ++y) {
+        const int row = y < top ? y : y <= top + ky ? top : y - ky;
+        const unsigned char* s = from + static_cast<std::ptrdiff_t>(row) * fromStride;
+        unsigned char* d = assembledBytes_.data() + static_cast<std::ptrdiff_t>(y) * stride;
+        std::memcpy(d, s, static_cast<std::size_t>(left));
+        // The straight runs' crossing is the plainly filled middle, never read.
+        if (y < top || y > top + ky) std::memset(d + left, s[left], static_cast<std::size_t>(kx) + 1);
+        std::memcpy(d + left + kx + 1, s + left + 1, tail);
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(assembledBytes_.data(), CAIRO_FORMAT_A8, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    assembled_.reset(surface);
+    assembledKey_ = key;
+    return surface;
+}
+
+bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const Rect& moved = rings.moved;
+    const ViewShape& outline = rings.outline;
+    const double reach = std::max(rings.radius, 0.0) / 2;
+    const bool plain = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                       std::isfinite(moved.minX()) && std::isfinite(moved.minY()) && std::isfinite(moved.maxX()) &&
+                       std::isfinite(moved.maxY());
+    const double x0 = std::floor(m.xx * (moved.minX() - reach) + m.x0) - 2;
+    const double y0 = std::floor(m.yy * (moved.minY() - reach) + m.y0) - 2;
+    const double x1 = std::ceil(m.xx * (moved.maxX() + reach) + m.x0) + 2;
+    const double y1 = std::ceil(m.yy * (moved.maxY() + reach) + m.y0) + 2;
+    if (!plain || !(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > maxPixels) return false;
+
+    const auto radii = outline.cornerRadii.value_or(std::array<double, 4>{});
+    // Inside the outline less its corners every ring covers each pixel whole:
+    // one coverage there, filled plainly; only the ring around it is masked.
+    const double inset = outline.kind == ShapeKind::roundedRect
+                             ? (outline.cornerRadii ? *std::max_element(radii.begin(), radii.end()) : outline.cornerRadius)
+                             : std::min(moved.width(), moved.height()) / 2;
+    const double ix0 = std::ceil(m.xx * (moved.minX() + inset) + m.x0) + 1, iy0 = std::ceil(m.yy * (moved.minY() + inset) + m.y0) + 1;
+    const double ix1 = std::floor(m.xx * (moved.maxX() - inset) + m.x0) - 1, iy1 = std::floor(m.yy * (moved.maxY() - inset) + m.y0) - 1;
+    const bool inner = outline.kind != ShapeKind::circle && std::isfinite(inset) && inset >= 0 && ix1 - ix0 >= 8 && iy1 - iy0 >= 8;
+
+    // Between its corners every ring of a rounded rectangle is straight (each
+    // corner's arcs end where the outline's does), so the columns [ix0, ix1)
+    // hold alike coverage, and so do the rows [iy0, iy1): a shape narrower by
+    // all of those columns but one and shorter by those rows but one, at the
+    // same phases, has the same pieces around them.
+    int kx = 0, ky = 0;
+    Rect shape = moved;
+    if (assemble && inner && outline.kind == ShapeKind::roundedRect && rings.radius >= 0) {
+        kx = static_cast<int>(ix1 - ix0) - 1;
+        ky = static_cast<int>(iy1 - iy0) - 1;
+        shape.size = {moved.width() - kx / m.xx, moved.height() - ky / m.yy};
+        // Only when its far edges land exactly those whole pixels nearer.
+        if (m.xx * shape.maxX() + m.x0 != m.xx * moved.maxX() + m.x0 - kx ||
+            m.yy * shape.maxY() + m.y0 != m.yy * moved.maxY() + m.y0 - ky) {
+            kx = ky = 0;
+            shape = moved;
+        }
+    }
+    const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+    const double corner = outline.cornerRadii ? -1 : outline.cornerRadius;
+    // Keyed by what the rings' pixels depend on: the shape, its size, the
+    // blur, the opacity, the scale and the phase of the outline in its pixel.
+    const Key key{static_cast<double>(outline.kind), corner, radii[0], radii[1], radii[2], radii[3],
+                  shape.width(), shape.height(), rings.radius, colour.alpha, m.xx, m.yy,
+                  m.xx * moved.minX() + m.x0 - x0, m.yy * moved.minY() + m.y0 - y0, cairo_get_tolerance(cr)};
+    cairo_surface_t* coverage = find(key);
+    if (!coverage) {
+        cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_A8, width - kx, height - ky);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            return false;
+        }
+        cairo_t* mc = cairo_create(made);
+        cairo_matrix_t local = m;
+        local.x0 -= x0;
+        local.y0 -= y0;
+        cairo_set_matrix(mc, &local);
+        cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+        cairo_set_antialias(mc, cairo_get_antialias(cr));
+        ShadowRings narrow = rings;
+        narrow.moved = shape;
+        narrow.fill(mc, ViewColor{0, 0, 0, colour.alpha});
+        cairo_destroy(mc);
+        cairo_surface_flush(made);
+        coverage = keep(key, made);
+    }
+    const int left = static_cast<int>(ix0 - x0), top = static_cast<int>(iy0 - y0);
+    // The plainly filled middle's coverage: any pixel of it, here where the runs cross.
+    double whole = 0;
+    if (inner) {
+        cairo_surface_flush(coverage);
+        const unsigned char* bytes = cairo_image_surface_get_data(coverage);
+        const int stride = cairo_image_surface_get_stride(coverage);
+        const std::ptrdiff_t x = kx || ky ? left : static_cast<std::ptrdiff_t>((ix0 + ix1) / 2 - x0);
+        const std::ptrdiff_t y = kx || ky ? top : static_cast<std::ptrdiff_t>((iy0 + iy1) / 2 - y0);
+        whole = bytes[y * stride + x] / 255.0;
+    }
+    if (kx || ky) {
+        Key wholeKey = key;
+        wholeKey[6] = moved.width();
+        wholeKey[7] = moved.height();
+        coverage = assembleCoverage(coverage, wholeKey, width, height, left, kx, top, ky);
+        if (!coverage) return false;
+    }
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, 1);
+    if (inner) {
+        cairo_save(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+        cairo_clip(cr);
+        cairo_mask_surface(cr, coverage, x0, y0);
+        cairo_restore(cr);
+        cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+        cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, whole);
+        cairo_fill(cr);
+    } else {
+        cairo_mask_surface(cr, coverage, x0, y0);
+    }
+    cairo_restore(cr);
+    return true;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,75 @@
+#pragma once
+
+// A node's shadow: rings of its outline that fade outwards (the blur),
+// laid on from their coverage, rasterised once for a shape, size, blur,
+// opacity, scale and sub-pixel phase and then composited in the shadow's
+// colour in one pass; rings of opacity a laid over one another on the
+// coverage give the same pixels as the same rings laid over the target.
+// A rounded rectangle's rings are straight between its corners, so the
+// coverage of any size is assembled from that of a narrower one with the
+// same corners and phases: its corner pieces as they are, a column and a
+// row of it repeated along the edges. A card resized at every pointer move
+// rasterises that small shape once, not its whole area at each size.
+
+#include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <cairo.h>
+
+namespace kestrune {
+
+/// What a shadow's rings are drawn from.
+struct ShadowRings {
+    ViewShape outline;
+    /// The outline's frame moved by the shadow's offset.
+    Rect moved;
+    /// The blur: the outermost ring lies this much wider and taller.
+    double radius = 0;
+
+    /// Fills the rings in `colour` (each at a share of its alpha) in the current transform.
+    void fill(cairo_t* cr, const ViewColor& colour) const;
+};
+
+class ShadowCoverages {
+public:
+    /// One store per thread: the renderer draws on whichever thread asks.
+    static ShadowCoverages& shared();
+
+    /// Lays the rings on in `colour` from kept coverage; false when the
+    /// transform, the operator or the size does not allow it, nothing drawn.
+    /// `assemble` false rasterises a rounded rectangle's coverage whole at
+    /// every size, as before the pieces (what tests compare them with).
+    bool draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble = true);
+
+private:
+    static constexpr std::size_t maxBytes = 48u << 20;
+    static constexpr double maxPixels = 8 << 20;
+    using Key = std::array<double, 15>;
+
+    struct Kept {
+        Key key{};
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
+        std::size_t bytes = 0;
+    };
+    cairo_surface_t* find(const Key& key);
+    cairo_surface_t* keep(const Key& key, cairo_surface_t* coverage);
+    /// The coverage of a `width` × `height` box made from `narrow`, which
+    /// lacks `kx` columns after column `left` and `ky` rows after row `top`;
+    /// the middle those runs cross is left unwritten (it is filled plainly).
+    cairo_surface_t* assembleCoverage(cairo_surface_t* narrow, const Key& key, int width, int height, int left, int kx,
+                              int top, int ky);
+
+    std::vector<Kept> kept_;
+    std::size_t bytes_ = 0;
+    /// The last assembled coverage, kept for the next frame of the same size.
+    std::vector<unsigned char> assembledBytes_;
+    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> assembled_;
+    Key assembledKey_{};
+};
+
+}  // namespace kestrune
