@@ -227,7 +227,7 @@ std::optional<std::string> AutoNamer::applicationCategoryType(const RunningApp& 
 Task<std::optional<WindowSignal>> AutoNamer::harvestWindowSignal(ProcessContext& context, SwitcherWindow window,
                                                                  std::optional<std::string> uti) {
     if (co_await task::isCancelled()) co_return std::nullopt;
-    const std::string bundleID = window.app.bundleIdentifier.value_or("");
+    std::string bundleID = window.app.bundleIdentifier.value_or("");
     const AppCategory category = appCategoryOf(bundleID, uti);
     std::string stable = DesktopNameSafety::stableTitle(window.title);
     if (category == AppCategory::browsing) stable = DesktopNameSafety::strippingBrowserChrome(stable, window.appName);
@@ -241,16 +241,17 @@ Task<std::optional<WindowSignal>> AutoNamer::harvestWindowSignal(ProcessContext&
     if (!webContent) {
         std::optional<std::string> document;
         if (window.element) document = ax.documentFilePath(*window.element);
-        co_return WindowSignal(bundleID, window.appName, category, std::move(document), std::nullopt,
-                               std::move(title));
+        co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::move(document),
+                               std::nullopt, std::move(title));
     }
     ax.enableManualAccessibility(window.app.pid);
     if (!window.element)
-        co_return WindowSignal(bundleID, window.appName, category, std::nullopt, std::nullopt, std::move(title));
-    const std::optional<AXClient::BrowserPage> page = co_await ax.browserPageInfo(*window.element);
+        co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::nullopt, std::nullopt,
+                               std::move(title));
+    std::optional<AXClient::BrowserPage> page = co_await ax.browserPageInfo(*window.element);
     if (!page) co_return std::nullopt;
-    co_return WindowSignal(bundleID, window.appName, category, std::nullopt, page->url, std::move(title),
-                           page->tabTitles);
+    co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::nullopt,
+                           std::move(page->url), std::move(title), std::move(page->tabTitles));
 }
 
 AutoNamer::Decisions AutoNamer::decideWithoutDisk(const std::vector<WindowSignal>& signals, const std::string& home) {

@@ -54,7 +54,6 @@ const DesktopNameSafety::Patterns& DesktopNameSafety::patterns() {
         .nameSuffixes = {safetyPattern(R"(\s*\(\d+\)$)"), safetyPattern(R"((?i)[-_ ]?v\d+$)"),
                          safetyPattern(R"((?i)[-_ ]?\d+$)"),
                          safetyPattern(R"((?i)[-_ ]?(final|draft|copy|backup|wip|old|new)$)")},
-        .unreadBadge = safetyPattern(R"(^\(\d+\)\s*)"),
         .blankRuns = safetyPattern(R"(\s{2,})"),
     };
     return compiled;

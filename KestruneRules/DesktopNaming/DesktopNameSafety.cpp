@@ -33,6 +33,30 @@ void safetyEachScalar(std::string_view text, Visit visit) {
     }
 }
 
+// The length of an unread badge at the front of `text`: "(", decimal digits,
+// ")" and the blanks after it; 0 without one. Scanned by hand, as every
+// window of a naming run goes through it.
+std::size_t safetyUnreadBadgeLength(std::string_view text) {
+    if (!text.starts_with('(')) return 0;
+    std::size_t end = 0;
+    int digits = 0;
+    bool closed = false;
+    safetyEachScalar(text.substr(1), [&](char32_t c, std::size_t at) {
+        if (!closed && u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER) {
+            ++digits;
+            return true;
+        }
+        if (!closed && c == U')' && digits > 0) {
+            closed = true;
+        } else if (!closed || !WhiteSpace::isSpaceOrNewline(c)) {
+            return false;
+        }
+        end = 1 + at + static_cast<std::size_t>(U8_LENGTH(static_cast<UChar32>(c)));
+        return true;
+    });
+    return closed ? end : 0;
+}
+
 char32_t safetyFirstScalar(std::string_view text) {
     char32_t first = 0;
     safetyEachScalar(text, [&](char32_t c, std::size_t) {
@@ -142,6 +166,11 @@ std::string DesktopNameSafety::stableTitle(std::string_view title) {
     std::string_view rest = WhiteSpace::trimmed(composed);
     // Bullets, spinner glyphs and blanks in front of the title.
     const auto dropNoise = [&] {
+        // Two ASCII bytes are two characters: a plain first one is no noise.
+        if (rest.size() >= 2 && static_cast<unsigned char>(rest[0]) < 0x80 && static_cast<unsigned char>(rest[1]) < 0x80 &&
+            !WhiteSpace::isSpaceOrNewline(static_cast<char32_t>(rest[0])) &&
+            std::find(titleBullets.begin(), titleBullets.end(), static_cast<char32_t>(rest[0])) == titleBullets.end())
+            return;
         const std::vector<std::size_t> bounds = Graphemes::bounds(rest);
         std::size_t cut = 0;
         for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
@@ -159,8 +188,8 @@ std::string DesktopNameSafety::stableTitle(std::string_view title) {
         rest.remove_prefix(cut);
     };
     dropNoise();
-    if (const auto badge = patterns().unreadBadge.firstMatch(rest)) {
-        rest.remove_prefix(std::min(badge->size(), rest.size()));
+    if (const std::size_t badge = safetyUnreadBadgeLength(rest); badge > 0) {
+        rest.remove_prefix(badge);
         dropNoise();
     }
     rest = WhiteSpace::trimmed(rest);

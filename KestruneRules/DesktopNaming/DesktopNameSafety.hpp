@@ -73,7 +73,6 @@ private:
         std::array<TitlePattern, 4> vcsRef;
         TitlePattern credential;
         std::array<TitlePattern, 4> nameSuffixes;
-        TitlePattern unreadBadge;
         TitlePattern blankRuns;
     };
     /// Compiled once, on first use.

@@ -18,9 +18,6 @@
 namespace kestrune {
 namespace {
 
-constexpr const char* displayA = "AAAAAAAA-1111";
-constexpr const char* displayB = "BBBBBBBB-2222";
-
 constexpr const char* twoDisplays = R"({ "format": 1,
   "displays": [
     { "id": 1, "uuid": "AAAAAAAA-1111", "frame": [0, 0, 1600, 1000], "menuBar": 25, "desktops": [1, 2], "current": 1 },

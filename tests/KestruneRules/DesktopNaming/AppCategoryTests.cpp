@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,27 @@ TEST(AppCategory, ByBundleFragmentThenByDeclaredCategory) {
         {"no bundle identifier", "", std::nullopt, AppCategory::other},
     };
     for (const auto& c : cases) EXPECT_EQ(appCategoryOf(c.bundleID, c.uti), c.category) << c.what;
+    // Every fragment is found wherever it stands, in any case, and the table's
+    // first row with a fragment in the identifier wins.
+    for (const AppCategoryBundleRow& row : appCategoryBundleTable)
+        for (std::string_view fragment : row.fragments) {
+            std::string upper(fragment);
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (const std::string& id : {std::string(fragment), "com.example." + std::string(fragment),
+                                          "org." + upper + ".app"}) {
+                std::string lower = id;
+                for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                const auto first = std::find_if(appCategoryBundleTable.begin(), appCategoryBundleTable.end(),
+                                                [&](const AppCategoryBundleRow& r) {
+                                                    return std::any_of(r.fragments.begin(), r.fragments.end(),
+                                                                       [&](std::string_view f) {
+                                                                           return lower.find(f) != std::string::npos;
+                                                                       });
+                                                });
+                ASSERT_NE(first, appCategoryBundleTable.end()) << id;
+                EXPECT_EQ(appCategoryOf(id, std::nullopt), first->category) << id;
+            }
+        }
     EXPECT_EQ(appCategoryFrom(std::string("finance")), AppCategory::data);
     EXPECT_EQ(appCategoryFrom(std::string("public.app-category.")), std::nullopt);
     EXPECT_EQ(appCategoryFrom(std::nullopt), std::nullopt);
