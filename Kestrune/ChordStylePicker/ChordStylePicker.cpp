@@ -1,5 +1,6 @@
 #include "Kestrune/ChordStylePicker/ChordStylePicker.hpp"
 
+#include "Kestrune/Views/ViewTextStyle.hpp"
 #include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewSpacer.hpp"
 
@@ -9,22 +10,12 @@ namespace {
 
 constexpr ViewColor chordStyleOrange{1, 0.58, 0, 1};
 
-ViewNode chordStyleText(std::string id, std::string text, double size, ViewColor colour,
-                        FontWeight weight = FontWeight::regular) {
-    ViewNode node;
-    node.kind = ViewNode::Kind::text;
-    node.id = std::move(id);
-    node.text = ViewText{{TextRun{std::move(text), size, weight}}, std::nullopt};
-    node.foreground = colour;
-    return node;
-}
-
 /// One choice: the accent behind a selected chip, a dimmed one ignores clicks.
 ViewNode chordStyleChip(const std::string& id, const std::string& text, const std::string& tooltip, bool selected,
                         bool available, std::function<void()> action, const ViewEnvironment& environment) {
     const ViewPalette palette = ViewPalette::of(environment);
     const bool on = available && environment.isEnabled;
-    ViewNode label = chordStyleText(id + ".text", text, 11,
+    ViewNode label = ViewTextStyle::text(id + ".text", text, 11,
                                     selected ? ViewColor{1, 1, 1, 1} : (on ? palette.text : palette.secondaryText),
                                     selected ? FontWeight::semibold : FontWeight::regular);
     ViewNode chip;
@@ -63,7 +54,7 @@ ViewNode chordStyleRow(const std::string& id, const char* caption, std::vector<V
     captionFrame.kind = ViewNode::Kind::hstack;
     captionFrame.id = id + ".captionFrame";
     captionFrame.fixedWidth = 58;
-    captionFrame.children.push_back(chordStyleText(id + ".caption", caption, 11, palette.secondaryText, FontWeight::medium));
+    captionFrame.children.push_back(ViewTextStyle::text(id + ".caption", caption, 11, palette.secondaryText, FontWeight::medium));
     captionFrame.children.push_back(spacerNode());
     ViewNode chipRow;
     chipRow.kind = ViewNode::Kind::hstack;
@@ -138,7 +129,7 @@ ViewNode ChordStylePicker::node(const ViewEnvironment& environment) const {
     picker.accessibility.identifier = id;
 
     if (const auto name = ChordPreset::styleName(currentBase, currentLayout))
-        picker.children.push_back(chordStyleText(id + ".styleName", *name, 11, palette.secondaryText, FontWeight::semibold));
+        picker.children.push_back(ViewTextStyle::text(id + ".styleName", *name, 11, palette.secondaryText, FontWeight::semibold));
 
     std::vector<ViewNode> bases;
     for (const ChordModifierBase b : allChordModifierBases) {
@@ -166,7 +157,7 @@ ViewNode ChordStylePicker::node(const ViewEnvironment& environment) const {
                                          environment));
     picker.children.push_back(chordStyleRow(id + ".keys", "Keys", std::move(layouts), environment));
 
-    picker.children.push_back(chordStyleText(id + ".summary", summary, 10.5, palette.secondaryText));
+    picker.children.push_back(ViewTextStyle::text(id + ".summary", summary, 10.5, palette.secondaryText));
 
     ViewNode previewBlock;
     previewBlock.kind = ViewNode::Kind::vstack;
@@ -177,10 +168,10 @@ ViewNode ChordStylePicker::node(const ViewEnvironment& environment) const {
     line.kind = ViewNode::Kind::hstack;
     line.id = id + ".preview.line";
     line.spacing = 6;
-    line.children.push_back(chordStyleText(id + ".preview.caption", "Scroll the strip:", 11, palette.secondaryText));
+    line.children.push_back(ViewTextStyle::text(id + ".preview.caption", "Scroll the strip:", 11, palette.secondaryText));
     const auto [left, right] = ChordStyleChoice::preview(currentBase, currentLayout);
     for (const auto& [suffix, chord] : {std::pair{".preview.left", left}, std::pair{".preview.right", right}}) {
-        ViewNode shown = chordStyleText(id + suffix, chord.displayString(), 11, palette.text, FontWeight::medium);
+        ViewNode shown = ViewTextStyle::text(id + suffix, chord.displayString(), 11, palette.text, FontWeight::medium);
         shown.text->runs.front().design = TextDesign::monospaced;
         line.children.push_back(std::move(shown));
     }
@@ -192,7 +183,7 @@ ViewNode ChordStylePicker::node(const ViewEnvironment& environment) const {
         mark.symbol = "exclamationmark.triangle.fill";
         mark.symbolSize = 11;
         mark.accessibility.hidden = true;
-        ViewNode words = chordStyleText(id + ".warning.text", optionWarning, 11, chordStyleOrange);
+        ViewNode words = ViewTextStyle::text(id + ".warning.text", optionWarning, 11, chordStyleOrange);
         words.text->maxWidth = width - 20;
         words.text->wraps = true;
         ViewNode warning;

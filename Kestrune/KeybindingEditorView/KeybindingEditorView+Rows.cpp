@@ -5,6 +5,7 @@
 #include "Kestrune/App/ProcessContext.hpp"
 #include "Kestrune/Preferences/PreferencesModel.hpp"
 #include "Kestrune/ShortcutRecorder/ShortcutRecorder.hpp"
+#include "Kestrune/Views/ViewTextStyle.hpp"
 #include "Kestrune/Views/ViewDisclosureGroup.hpp"
 #include "Kestrune/Views/ViewDivider.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
@@ -25,16 +26,6 @@ constexpr ViewColor keyboardPaneYellow{1, 0.8, 0, 1};
 /// Where the footer's question wraps: the pane's least width less its padding and the mark.
 constexpr double keyboardPaneWrapWidth = KeybindingEditorView::minimumWidth - 44;
 
-ViewNode keyboardPaneText(std::string id, std::string text, double size, ViewColor colour,
-                          FontWeight weight = FontWeight::regular) {
-    ViewNode node;
-    node.kind = ViewNode::Kind::text;
-    node.id = std::move(id);
-    node.text = ViewText{{TextRun{std::move(text), size, weight}}, std::nullopt};
-    node.foreground = colour;
-    return node;
-}
-
 /// A label with the warning mark, in the footer's 11 points.
 ViewNode keyboardPaneNotice(const std::string& id, const std::string& text, ViewColor colour, bool wraps) {
     ViewNode mark;
@@ -43,7 +34,7 @@ ViewNode keyboardPaneNotice(const std::string& id, const std::string& text, View
     mark.symbol = "exclamationmark.triangle.fill";
     mark.symbolSize = 11;
     mark.accessibility.hidden = true;
-    ViewNode words = keyboardPaneText(id + ".text", text, 11, colour);
+    ViewNode words = ViewTextStyle::text(id + ".text", text, 11, colour);
     if (wraps) {
         words.text->maxWidth = keyboardPaneWrapWidth;
         words.text->wraps = true;
@@ -98,7 +89,7 @@ struct ChordChip {
         chip.accessibility.identifier = id;
         chip.accessibility.label = chord.displayString();
 
-        ViewNode text = keyboardPaneText(id + ".chord", chord.displayString(), 11, foreground, FontWeight::medium);
+        ViewNode text = ViewTextStyle::text(id + ".chord", chord.displayString(), 11, foreground, FontWeight::medium);
         text.text->runs.front().design = TextDesign::monospaced;
         chip.children.push_back(std::move(text));
         if (optionConflict && !conflicting) {
@@ -134,7 +125,7 @@ ViewNode keyboardPaneTitle(const std::string& rowID, const CommandIdentity& comm
     frame.kind = ViewNode::Kind::hstack;
     frame.id = rowID + ".titleFrame";
     frame.fixedWidth = 188;
-    ViewNode title = keyboardPaneText(rowID + ".title", command.displayTitle(), 12, colour);
+    ViewNode title = ViewTextStyle::text(rowID + ".title", command.displayTitle(), 12, colour);
     title.text->maxWidth = 188;
     frame.children.push_back(std::move(title));
     frame.children.push_back(spacerNode());
@@ -243,7 +234,7 @@ ViewNode KeybindingEditorView::groupNode(const VisibleKeybindingGroup& group, co
     const ViewPalette palette = ViewPalette::of(environment);
     ViewDisclosureGroup disclosure;
     disclosure.id = groupNodeID(group.id);
-    disclosure.label = keyboardPaneText(disclosure.id + ".title", group.title, 12, palette.text, FontWeight::semibold);
+    disclosure.label = ViewTextStyle::text(disclosure.id + ".title", group.title, 12, palette.text, FontWeight::semibold);
     disclosure.label.accessibility.traits = {AccessibilityTrait::header};
     disclosure.title = group.title;
     const std::string groupID = group.id;
@@ -293,7 +284,7 @@ ViewNode KeybindingEditorView::commandRow(const std::string& groupID, const Comm
     row.children.push_back(keyboardPaneTitle(id, command, palette.text));
 
     if (chords.empty()) {
-        ViewNode unbound = keyboardPaneText(id + ".unbound", "unbound", 11, palette.tertiaryText);
+        ViewNode unbound = ViewTextStyle::text(id + ".unbound", "unbound", 11, palette.tertiaryText);
         unbound.text->runs.front().italic = true;
         row.children.push_back(std::move(unbound));
     }
@@ -395,7 +386,7 @@ ViewNode KeybindingEditorView::comingSoonRow(const std::string& groupID, const C
     row.children.reserve(3);
     row.children.push_back(keyboardPaneTitle(id, command, palette.text));
     row.children.push_back(spacerNode());
-    row.children.push_back(keyboardPaneText(id + ".soon", "Coming soon", 11, palette.secondaryText));
+    row.children.push_back(ViewTextStyle::text(id + ".soon", "Coming soon", 11, palette.secondaryText));
     // One element for assistive software, read as its children's labels.
     row.accessibility.identifier = id;
     row.accessibility.label = command.displayTitle() + ", Coming soon";
@@ -455,7 +446,7 @@ ViewNode KeybindingEditorView::footer(const std::set<KeyChord>& conflicting,
                 keyboardPaneNotice(line, KeybindingFooter::optionConflictText, keyboardPaneYellow, true));
             break;
         case Line::hint: {
-            ViewNode hint = keyboardPaneText(line, KeybindingFooter::hintText, 11, palette.secondaryText);
+            ViewNode hint = ViewTextStyle::text(line, KeybindingFooter::hintText, 11, palette.secondaryText);
             hint.accessibility.identifier = line;
             hint.accessibility.label = KeybindingFooter::hintText;
             box.children.push_back(std::move(hint));

@@ -39,6 +39,16 @@ struct ViewTextStyle {
         node.text = ViewText{{run(std::move(content), style)}, std::nullopt};
         return node;
     }
+    /// A one-line text node at a size of its own, in a colour of its own.
+    static ViewNode text(std::string id, std::string content, double size, ViewColor colour,
+                         FontWeight weight = FontWeight::regular) {
+        ViewNode node;
+        node.kind = ViewNode::Kind::text;
+        node.id = std::move(id);
+        node.text = ViewText{{TextRun{std::move(content), size, weight}}, std::nullopt};
+        node.foreground = colour;
+        return node;
+    }
 };
 
 }  // namespace kestrune

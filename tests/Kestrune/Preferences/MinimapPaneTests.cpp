@@ -234,8 +234,9 @@ TEST(MinimapPane, TheNoticeShowsOnlyWithPreviewsOnAndScreenRecordingNotAllowed) 
         SCOPED_TRACE(c.config);
         MinimapScene scene(std::string("config-version = 1\n") + c.config, c.scenario);
         EXPECT_EQ(scene.has("windowPreviews.notice"), c.notice);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(scene.text("windowPreviews.notice"), "Screen Recording isn't allowed yet. Review it in Permissions.");
+        }
         scene.run([&] {
             const PlacedNode* previews = scene.probe().byID(std::string(minimapIDs) + "windowPreviews");
             EXPECT_TRUE(previews && previews->node->accessibility.label == "Show a preview when you hover a window" &&
