@@ -12,6 +12,8 @@
 #include "Kestrune/DesktopNaming/TitleSweep.hpp"
 #include "KestruneRules/DesktopNaming/DesktopDigest.hpp"
 
+#include <valgrind/callgrind.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -165,17 +167,9 @@ BENCHMARK(desktop_contents_bench::BM_DigestBuild)->Arg(1)->Arg(12);
 // One window of a naming run on the main thread (an editor's: its category
 // read from the cache, its document read through Accessibility) against one
 // title read of the same window. The evidence of a window that needs no page
-// walk is gathered without a suspension, so the loop runs in one turn.
-Task<> harvestLoop(benchmark::State& state, WindowManager& wm, SwitcherWindow window) {
-    for (auto _ : state) {
-        const std::optional<std::string> uti = wm.autoNamer().applicationCategoryType(window.app);
-        benchmark::DoNotOptimize(co_await AutoNamer::harvestWindowSignal(wm.context(), window, uti));
-    }
-}
-
+// walk is gathered in the run's own turn, without a task of its own.
 void BM_HarvestWindow(benchmark::State& state) {
     bench::ManagerBenchProcess process(bench::oneDesktopScenario(1));
-    Task<> loop;
     process.now([&](WindowManager& wm) {
         SwitcherWindow window;
         window.app = *wm.context().host().workspace().application(600);
@@ -183,10 +177,14 @@ void BM_HarvestWindow(benchmark::State& state) {
         window.windowID = 1000;
         window.title = "Window 0";
         window.appName = "App";
-        loop = harvestLoop(state, wm, window);
-        loop.start(wm.context().host().mainQueue());
+        CALLGRIND_ZERO_STATS;
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
+            const std::optional<std::string> uti = wm.autoNamer().applicationCategoryType(window.app);
+            benchmark::DoNotOptimize(AutoNamer::startHarvest(wm.context(), window, uti));
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
     });
-    process.world.advance(0);
 }
 BENCHMARK(desktop_contents_bench::BM_HarvestWindow);
 
@@ -195,8 +193,12 @@ void BM_RefreshTitle(benchmark::State& state) {
     process.now([&](WindowManager& wm) {
         auto app = *wm.context().host().workspace().application(600);
         auto window = ManagedWindow::create(app, AXElement{600, 1, 0}, 1000, "", 700);
-        for (auto _ : state)
+        CALLGRIND_ZERO_STATS;
+        for (auto _ : state) {
+            CALLGRIND_START_INSTRUMENTATION;
             benchmark::DoNotOptimize(window->refreshTitle(wm.context().axClient(), wm.context().host().processInfo().uptime()));
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
     });
 }
 BENCHMARK(desktop_contents_bench::BM_RefreshTitle);

@@ -1,6 +1,7 @@
 // The keyboard pane of the Settings window on an in-process simulated Mac:
 // - BM_KeybindingEditorBuild: the whole pane's tree (every command, its bound
-//   chords, the visible groups) built and laid out, against
+//   chords, the visible groups) built and laid out, nothing changed between
+//   builds (/1 at the window's least size, /0 with the whole list in sight), against
 //   BM_KeybindingBindingsRead, the bare allBindings() plus conflicts() it
 //   reads (goals: within 2.1 ms, and within 3× of the read, same run);
 // - BM_RecorderKey: one key-down through the focus chain to the recorder and
@@ -27,6 +28,7 @@
 #include "Sim/Host/LocalHost.hpp"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <filesystem>
 #include <memory>
@@ -83,22 +85,32 @@ struct PaneProgram {
     std::unique_ptr<KeybindingEditorView> pane;
 };
 
+/// /1: the pane as the Settings window shows it at its least size, its list
+/// scrolled to the top; /0: no size given, the whole list in sight.
 void BM_KeybindingEditorBuild(benchmark::State& state) {
     PaneProgram program;
     program.onMain([&] {
+        if (state.range(0) == 1)
+            program.pane->paneSize = Size{KeybindingEditorView::minimumWidth, KeybindingEditorView::minimumHeight};
         ViewHost view(program.context->textSystem(), [] { return 0.0; });
         view.setRoot([&] { return program.pane->node(ViewEnvironment{}); }, KeybindingEditorView::minimumWidth);
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
         for (auto _ : state) view.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
     });
 }
-BENCHMARK(keyboard_pane_bench::BM_KeybindingEditorBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keyboard_pane_bench::BM_KeybindingEditorBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_KeybindingBindingsRead(benchmark::State& state) {
     PaneProgram program;
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         benchmark::DoNotOptimize(program.store->allBindings());
         benchmark::DoNotOptimize(program.store->conflicts());
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
 }
 BENCHMARK(keyboard_pane_bench::BM_KeybindingBindingsRead)->Unit(benchmark::kMicrosecond);
 
@@ -138,6 +150,8 @@ void keyThroughChain(benchmark::State& state, bool recorder) {
     });
     ViewFocusChain chain(view);
     chain.follow();
+    // A chain of no window: the recorder's own request makes nothing.
+    chain.focus(std::string("recorder"));
     const PanelEvent event = benchKey();
     for (auto _ : state) benchmark::DoNotOptimize(chain.handleKey(event));
     if (captured != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a key did not arrive");

@@ -224,34 +224,46 @@ std::optional<std::string> AutoNamer::applicationCategoryType(const RunningApp& 
     return cached->second;
 }
 
+AutoNamer::HarvestStart AutoNamer::startHarvest(ProcessContext& context, const SwitcherWindow& window,
+                                                const std::optional<std::string>& uti) {
+    HarvestStart start;
+    WindowSignal& signal = start.signal;
+    if (window.app.bundleIdentifier) signal.bundleID = *window.app.bundleIdentifier;
+    signal.appName = window.appName;
+    signal.category = appCategoryOf(signal.bundleID, uti);
+    std::string stable = DesktopNameSafety::stableTitle(window.title);
+    if (signal.category == AppCategory::browsing)
+        stable = DesktopNameSafety::strippingBrowserChrome(stable, window.appName);
+    if (!stable.empty() && stable != "(untitled)") signal.title = std::move(stable);
+
+    const bool webContent = signal.category == AppCategory::browsing ||
+                            std::find(webContentBundleIDs.begin(), webContentBundleIDs.end(),
+                                      std::string_view(signal.bundleID)) != webContentBundleIDs.end();
+    AXClient& ax = context.axClient();
+    if (!webContent) {
+        if (window.element) signal.documentPath = ax.documentFilePath(*window.element);
+        return start;
+    }
+    ax.enableManualAccessibility(window.app.pid);
+    start.readsPage = window.element.has_value();
+    return start;
+}
+
+Task<std::optional<WindowSignal>> AutoNamer::readPage(ProcessContext& context, AXElement window,
+                                                      WindowSignal signal) {
+    std::optional<AXClient::BrowserPage> page = co_await context.axClient().browserPageInfo(window);
+    if (!page) co_return std::nullopt;
+    signal.webURL = std::move(page->url);
+    signal.tabTitles = std::move(page->tabTitles);
+    co_return std::move(signal);
+}
+
 Task<std::optional<WindowSignal>> AutoNamer::harvestWindowSignal(ProcessContext& context, SwitcherWindow window,
                                                                  std::optional<std::string> uti) {
     if (co_await task::isCancelled()) co_return std::nullopt;
-    std::string bundleID = window.app.bundleIdentifier.value_or("");
-    const AppCategory category = appCategoryOf(bundleID, uti);
-    std::string stable = DesktopNameSafety::stableTitle(window.title);
-    if (category == AppCategory::browsing) stable = DesktopNameSafety::strippingBrowserChrome(stable, window.appName);
-    std::optional<std::string> title;
-    if (!stable.empty() && stable != "(untitled)") title = std::move(stable);
-
-    const bool webContent =
-        category == AppCategory::browsing || std::find(webContentBundleIDs.begin(), webContentBundleIDs.end(),
-                                                       std::string_view(bundleID)) != webContentBundleIDs.end();
-    AXClient& ax = context.axClient();
-    if (!webContent) {
-        std::optional<std::string> document;
-        if (window.element) document = ax.documentFilePath(*window.element);
-        co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::move(document),
-                               std::nullopt, std::move(title));
-    }
-    ax.enableManualAccessibility(window.app.pid);
-    if (!window.element)
-        co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::nullopt, std::nullopt,
-                               std::move(title));
-    std::optional<AXClient::BrowserPage> page = co_await ax.browserPageInfo(*window.element);
-    if (!page) co_return std::nullopt;
-    co_return WindowSignal(std::move(bundleID), std::move(window.appName), category, std::nullopt,
-                           std::move(page->url), std::move(title), std::move(page->tabTitles));
+    HarvestStart start = startHarvest(context, window, uti);
+    if (!start.readsPage) co_return std::move(start.signal);
+    co_return co_await readPage(context, *window.element, std::move(start.signal));
 }
 
 AutoNamer::Decisions AutoNamer::decideWithoutDisk(const std::vector<WindowSignal>& signals, const std::string& home) {
@@ -297,7 +309,13 @@ Task<> AutoNamer::naming(std::weak_ptr<WindowManager> weak, SpaceId space, Deskt
         ProcessContext& context = manager->context();
         std::optional<std::string> uti = manager->autoNamer().applicationCategoryType(window.app);
         manager.reset();
-        std::optional<WindowSignal> signal = co_await harvestWindowSignal(context, window, std::move(uti));
+        // Most windows need no wait: their evidence is had in this turn.
+        HarvestStart start = startHarvest(context, window, uti);
+        std::optional<WindowSignal> signal;
+        if (start.readsPage)
+            signal = co_await readPage(context, *window.element, std::move(start.signal));
+        else
+            signal = std::move(start.signal);
         if (!signal) {
             // A page that could not be read: this run names nothing; the next request tries again.
             const bool cancelled = co_await task::isCancelled();

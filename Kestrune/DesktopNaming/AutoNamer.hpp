@@ -92,10 +92,25 @@ public:
     void applyAutoName(SpaceId space, const std::vector<WindowSignal>& signals, std::int64_t signature,
                        bool explicitRequest, const Decisions& decisions);
 
+    /// A window's evidence as far as it is had without waiting; a browser's
+    /// or web-content application's window with an element still has its
+    /// page to read.
+    struct HarvestStart {
+        WindowSignal signal;
+        bool readsPage = false;
+    };
+
     /// One window's evidence; none when a browser's page could not be read.
     /// `uti`: the application's declared category type.
     static Task<std::optional<WindowSignal>> harvestWindowSignal(ProcessContext& context, SwitcherWindow window,
                                                                  std::optional<std::string> uti);
+    /// The harvest up to the page: all of it for most windows, in the
+    /// naming run's own turn (no task of its own, the window not copied).
+    static HarvestStart startHarvest(ProcessContext& context, const SwitcherWindow& window,
+                                     const std::optional<std::string>& uti);
+    /// The started evidence with the page's address and tabs; none when the
+    /// page could not be read.
+    static Task<std::optional<WindowSignal>> readPage(ProcessContext& context, AXElement window, WindowSignal signal);
     /// `derive` and `autoName` with a disk probe on the background executor;
     /// past the limit, by the records alone and with a log line.
     static Task<Decisions> decide(ProcessContext& context, SpaceId space, std::vector<WindowSignal> signals);

@@ -147,9 +147,18 @@ std::string keyboardPaneFingerprint(const ChordBindings& overrides) {
 ViewNode KeybindingEditorView::node(const ViewEnvironment& environment) {
     // A build ends the action that made it: the watched values settle first.
     settle();
-    const auto conflicting = conflictingChords();
-    const auto shadowing = optionConflicts();
+    const StoreReads& reads = storeReads();
+    const auto& conflicting = reads.conflicting;
+    const auto& shadowing = reads.shadowing;
     const ViewPalette palette = ViewPalette::of(environment);
+    // What the environment gives every kept part's look.
+    const ViewColor accent = environment.accent.current();
+    char look[160];
+    std::snprintf(look, sizeof look, "|%d%d%d%d%d%d|%.6f,%.6f,%.6f,%.6f|", environment.reduceMotion,
+                  environment.reduceTransparency, environment.increasedContrast, environment.dark,
+                  environment.isEnabled, environment.osMajor, accent.red, accent.green, accent.blue, accent.alpha);
+    look_ = look;
+    look_ += environment.locale;
 
     ViewNode pane;
     pane.kind = ViewNode::Kind::vstack;
@@ -189,7 +198,7 @@ void KeybindingEditorView::addWatches(ViewNode& pane) {
                              }),
                              ViewObservation::Center::defaultCenter});
     if (keybindings)
-        pane.watches.push_back({"overrides", keyboardPaneFingerprint(keybindings->overrides()),
+        pane.watches.push_back({"overrides", storeReads().fingerprint,
                                 guarded([](KeybindingEditorView& self) {
                                     if (!self.state.warning) return;
                                     self.state.warning.reset();
@@ -217,15 +226,52 @@ ViewNode KeybindingEditorView::groupList(const std::set<KeyChord>& conflicting,
     list.fillsWidth = true;
     list.spacing = 10;
     list.padding = EdgeInsets{10, 0, 10, 0};
-    const auto groups = visibleGroups(environment.locale);
+    const auto& groups = groupsRead(environment.locale).groups;
     // A node is large: each vector of them is sized once, not moved as it grows.
     list.children.reserve(groups.size());
-    nextKeptRows_.clear();
-    for (const auto& group : groups) list.children.push_back(groupNode(group, conflicting, shadowing, environment));
-    // Rows of closed or hidden groups start anew when they come back.
-    keptRows_ = std::move(nextKeptRows_);
-    nextKeptRows_.clear();
+    nextKeptGroups_.clear();
+    for (const auto& group : groups) list.children.push_back(keptGroupNode(group, conflicting, shadowing, environment));
+    // Groups, and their rows, closed or hidden start anew when they come back.
+    keptGroups_ = std::move(nextKeptGroups_);
+    nextKeptGroups_.clear();
     return list;
+}
+
+ViewNode KeybindingEditorView::keptGroupNode(const VisibleKeybindingGroup& group, const std::set<KeyChord>& conflicting,
+                                             const std::map<KeyChord, OptionKeyConflict>& shadowing,
+                                             const ViewEnvironment& environment) {
+    // The recording row is built each time, and so is its group.
+    bool recording = false;
+    if (state.recordingID)
+        for (const auto& command : group.commands)
+            if (command.id() == *state.recordingID) recording = true;
+    // What the group shows follows from the store's state (its rows' chords,
+    // their conflicts, Reset), the visible groups (its commands), whether it
+    // is open, and the look.
+    std::string basis = std::to_string(storeReads().generation) + "," + std::to_string(groupsRead_->generation) +
+                        (isGroupOpen(group.id) ? ",open" : ",closed") + look_;
+    const auto kept = keptGroups_.find(group.id);
+    if (!recording && kept != keptGroups_.end() && kept->second.node && kept->second.basis == basis) {
+        // Its rows stay with it for the build that makes it anew.
+        std::shared_ptr<const ViewNode> node = kept->second.node;
+        nextKeptGroups_.insert(keptGroups_.extract(kept));
+        return keptNode(std::move(node));
+    }
+    const std::map<std::string, KeptRow> none;
+    std::map<std::string, KeptRow> rows;
+    lastRows_ = kept != keptGroups_.end() ? &kept->second.rows : &none;
+    nextRows_ = &rows;
+    ViewNode built = groupNode(group, conflicting, shadowing, environment);
+    lastRows_ = nullptr;
+    nextRows_ = nullptr;
+    if (recording) {
+        // Its other rows stay kept: the group alone is built anew when the recording ends.
+        nextKeptGroups_.insert_or_assign(group.id, KeptGroup{{}, nullptr, std::move(rows)});
+        return built;
+    }
+    auto node = std::make_shared<const ViewNode>(std::move(built));
+    nextKeptGroups_.insert_or_assign(group.id, KeptGroup{std::move(basis), node, std::move(rows)});
+    return keptNode(std::move(node));
 }
 
 ViewNode KeybindingEditorView::groupNode(const VisibleKeybindingGroup& group, const std::set<KeyChord>& conflicting,
@@ -357,21 +403,57 @@ ViewNode KeybindingEditorView::keptCommandRow(const std::string& groupID, const 
         basis += std::to_string(chord.keyCode) + ":" + std::to_string(chord.modifiers) +
                  (conflicting.contains(chord) ? "!" : "") + ",";
     basis += keybindings && keybindings->isCustomized(command) ? "|reset" : "|";
-    const ViewColor accent = environment.accent.current();
-    char look[160];
-    std::snprintf(look, sizeof look, "|%d%d%d%d%d%d|%.6f,%.6f,%.6f,%.6f|", environment.reduceMotion,
-                  environment.reduceTransparency, environment.increasedContrast, environment.dark,
-                  environment.isEnabled, environment.osMajor, accent.red, accent.green, accent.blue, accent.alpha);
-    basis += look;
-    basis += environment.locale;
-    const std::string id = rowID(groupID, command);
+    basis += look_;
+    std::string id = rowID(groupID, command);
     std::shared_ptr<const ViewNode> row;
-    if (const auto kept = keptRows_.find(id); kept != keptRows_.end() && kept->second.basis == basis)
-        row = kept->second.node;
-    else
-        row = std::make_shared<const ViewNode>(commandRow(groupID, command, conflicting, shadowing, environment));
-    nextKeptRows_.insert_or_assign(id, KeptRow{std::move(basis), row});
+    if (lastRows_)
+        if (const auto kept = lastRows_->find(id); kept != lastRows_->end() && kept->second.basis == basis)
+            row = kept->second.node;
+    if (!row) row = std::make_shared<const ViewNode>(commandRow(groupID, command, conflicting, shadowing, environment));
+    if (nextRows_) nextRows_->insert_or_assign(std::move(id), KeptRow{std::move(basis), row});
     return keptNode(std::move(row));
+}
+
+const KeybindingEditorView::StoreReads& KeybindingEditorView::storeReads() {
+    if (!keybindings) {
+        if (!reads_) reads_.emplace();
+        return *reads_;
+    }
+    const bool hasSnapshot = keybindings->hasCustomSnapshot();
+    if (reads_ && reads_->preset == keybindings->activePreset() && reads_->hasSnapshot == hasSnapshot &&
+        reads_->overrides == keybindings->overrides())
+        return *reads_;
+    StoreReads next;
+    next.overrides = keybindings->overrides();
+    next.preset = keybindings->activePreset();
+    next.hasSnapshot = hasSnapshot;
+    next.generation = reads_ ? reads_->generation + 1 : 1;
+    next.conflicting = conflictingChords();
+    next.shadowing = optionConflicts();
+    next.builtIn = keybindings->matchesBuiltInPreset();
+    next.changes = next.builtIn ? 0 : customChangeCount(*keybindings);
+    next.fingerprint = keyboardPaneFingerprint(next.overrides);
+    reads_ = std::move(next);
+    return *reads_;
+}
+
+const KeybindingEditorView::GroupsRead& KeybindingEditorView::groupsRead(const std::string& locale) {
+    const bool labs = labsScratchpadEnabled();
+    if (groupsRead_ && groupsRead_->search == state.search && groupsRead_->labs == labs && groupsRead_->locale == locale)
+        return *groupsRead_;
+    GroupsRead next{state.search, labs, locale, groupsRead_ ? groupsRead_->generation + 1 : 1,
+                    KeybindingGroups::visible(CommandIdentity::all(), labs, state.search, locale)};
+    groupsRead_ = std::move(next);
+    return *groupsRead_;
+}
+
+ViewNode KeybindingEditorView::keptPart(const std::string& id, std::string basis, const std::function<ViewNode()>& build) {
+    basis += look_;
+    const auto kept = keptParts_.find(id);
+    if (kept != keptParts_.end() && kept->second.basis == basis) return keptNode(kept->second.node);
+    auto node = std::make_shared<const ViewNode>(build());
+    keptParts_.insert_or_assign(id, KeptRow{std::move(basis), node});
+    return keptNode(std::move(node));
 }
 
 ViewNode KeybindingEditorView::comingSoonRow(const std::string& groupID, const CommandIdentity& command,

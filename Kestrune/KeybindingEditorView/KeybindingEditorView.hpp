@@ -143,6 +143,12 @@ private:
     ViewNode groupNode(const VisibleKeybindingGroup& group, const std::set<KeyChord>& conflicting,
                        const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
                        const ViewEnvironment& environment);
+    /// The group as it was built last while what it shows is the same (the
+    /// store's state, the groups, whether it is open, the look); built anew
+    /// while it holds the recording row.
+    ViewNode keptGroupNode(const VisibleKeybindingGroup& group, const std::set<KeyChord>& conflicting,
+                           const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
+                           const ViewEnvironment& environment);
     ViewNode commandRow(const std::string& groupID, const CommandIdentity& command,
                         const std::set<KeyChord>& conflicting,
                         const std::map<KeyChord, OptionKeyConflict>& optionConflicts,
@@ -160,6 +166,9 @@ private:
                     const ViewEnvironment& environment);
     ViewNode styleSection(const ViewEnvironment& environment);
     void addWatches(ViewNode& pane);
+    /// A part of the style section as it was built last under the same
+    /// basis (what it shows and the look), else built anew, and kept for the next build.
+    ViewNode keptPart(const std::string& id, std::string basis, const std::function<ViewNode()>& build);
     /// Runs `action` on the pane while it is there.
     std::function<void()> guarded(std::function<void(KeybindingEditorView&)> action) const;
     /// The end of a change: the watched values' handlers run, then the window builds again.
@@ -176,14 +185,56 @@ private:
         std::optional<std::string> recordingID;
     };
     Seen seen_;
-    /// Rows built for the last tree, by row id, with what each shows; the
-    /// build under way gathers the next.
+    /// A row or part built for the last tree, with what it shows.
     struct KeptRow {
         std::string basis;
         std::shared_ptr<const ViewNode> node;
     };
-    std::map<std::string, KeptRow> keptRows_;
-    std::map<std::string, KeptRow> nextKeptRows_;
+    /// Groups built for the last tree, by group id, each with its rows by
+    /// row id (none for a group built anew each time: its node is none).
+    struct KeptGroup {
+        std::string basis;
+        std::shared_ptr<const ViewNode> node;
+        std::map<std::string, KeptRow> rows;
+    };
+    std::map<std::string, KeptGroup> keptGroups_;
+    std::map<std::string, KeptGroup> nextKeptGroups_;
+    /// While a group is built: its rows as the last build kept them, and those it keeps for the next.
+    const std::map<std::string, KeptRow>* lastRows_ = nullptr;
+    std::map<std::string, KeptRow>* nextRows_ = nullptr;
+    std::map<std::string, KeptRow> keptParts_;
+
+    /// What the pane reads of the store, read again only when the store's
+    /// overrides, its style or whether it has a custom snapshot differ from
+    /// those of the last build (nothing else changes what it answers);
+    /// `generation` counts the reads.
+    struct StoreReads {
+        // Declared, so the optional below can make one before this class is complete.
+        StoreReads() {}
+        ChordBindings overrides;
+        ChordPresetChoice preset;
+        bool hasSnapshot = false;
+        std::uint64_t generation = 0;
+        std::set<KeyChord> conflicting;
+        std::map<KeyChord, OptionKeyConflict> shadowing;
+        bool builtIn = false;
+        int changes = 0;
+        std::string fingerprint;
+    };
+    std::optional<StoreReads> reads_;
+    const StoreReads& storeReads();
+    /// The visible groups for a search, the Scratchpad lab and a locale, kept while those are the same.
+    struct GroupsRead {
+        std::string search;
+        bool labs = false;
+        std::string locale;
+        std::uint64_t generation = 0;
+        std::vector<VisibleKeybindingGroup> groups;
+    };
+    std::optional<GroupsRead> groupsRead_;
+    const GroupsRead& groupsRead(const std::string& locale);
+    /// The environment's look as one text, for the bases of the build under way.
+    std::string look_;
 
     ProcessContext* context_;
     std::shared_ptr<Settings> settings_;

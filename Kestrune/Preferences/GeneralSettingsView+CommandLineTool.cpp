@@ -61,8 +61,9 @@ std::vector<ViewNode> GeneralSettingsView::commandLineToolRows(const ViewEnviron
         shownPath = std::string(*linked == cliInstaller->linkPath() ? CLIInstall::linkPath : CLIInstall::homebrewLinkPath);
     const CommandLineToolRow row = cliRow(shownPath);
     if (!row.installButton) {
-        rows.push_back(
-            ViewForm::row(prefix + "row", "kestrune", cliSmallText(prefix + "status", row.text, environment), environment));
+        ViewNode installed = cliSmallText(prefix + "status", row.text, environment);
+        installed.selectable = true;
+        rows.push_back(ViewForm::row(prefix + "row", "kestrune", std::move(installed), environment));
         return rows;
     }
     ViewNode stack;

@@ -97,8 +97,9 @@ std::vector<ViewNode> GeneralSettingsView::configFileSection(const std::string& 
     if (!context_) return rows;
     const std::string prefix = "settings.advanced.configFile.";
 
-    rows.push_back(
-        ViewForm::row(prefix + "file", "File", configSmallText(prefix + "path", path, environment), environment));
+    ViewNode file = configSmallText(prefix + "path", path, environment);
+    file.selectable = true;
+    rows.push_back(ViewForm::row(prefix + "file", "File", std::move(file), environment));
     ViewLabel status;
     status.id = prefix + "status";
     status.text = shown.hasError ? "Has an error" : "Loaded";

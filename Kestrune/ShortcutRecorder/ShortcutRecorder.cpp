@@ -47,8 +47,9 @@ ViewNode ShortcutRecorder::node(const ViewEnvironment& environment) const {
     field.accessibility.childrenKept = false;
     if (on) {
         ViewFocusable focusable;
-        // Shown, it wants the focus: the next key is the shortcut.
-        focusable.focused = true;
+        // Shown, it wants the focus: the next key is the shortcut. It asks as
+        // it comes into its window and when enabled again, for a later turn.
+        focusable.asksForFocus = true;
         focusable.onKey = [self = *this](const PanelEvent& event) { return self.key(event); };
         // Its drawing never follows a key: what a chord changes, its owner builds.
         focusable.keyKeepsTree = true;

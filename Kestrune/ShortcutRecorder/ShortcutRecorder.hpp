@@ -1,7 +1,9 @@
 #pragma once
 
 // The field in which the user types one keyboard chord. Shown and enabled,
-// it asks to be its window's first responder; it then takes every key-down
+// it asks to be its window's first responder, on a later turn (as it comes
+// into the window and each time it is enabled again; a recorder removed or
+// disabled before then does not take the focus); it then takes every key-down
 // that reaches it: Escape (with any modifiers) cancels, any other key is
 // reported with its chord and Fn flag (RecorderKeys), auto-repeats too. It
 // judges nothing: refusing a chord is its owner's business. Key equivalents

@@ -93,12 +93,15 @@ ViewNode SwitcherView::dragLiftOverlay(Size size) const {
 bool SwitcherView::preferencesChanged(const ViewPreferences& preferences, bool initial) {
     const bool isCanvas = model.presentation() == SwitcherPresentation::canvas;
     bool changed = false;
-    // The blocks are handed the drop frames: a change builds them again.
+    // The blocks are handed the drop frames: a change builds them again when
+    // the tree reads them, on the canvas (its home) or while a card is over a
+    // desktop (its highlight). Otherwise only handlers read them, when they
+    // run: a resized card is not built twice a move.
     DesktopDropFrameKey::Value drops = DesktopDropFrameKey::value(preferences);
     if (drops != (isCanvas ? boardDropFrames : dropFrames) ||
         (isCanvas && boardFrameGeneration != model.camera.openingGeneration)) {
         storeDropFrames(std::move(drops), isCanvas, builtGeneration_);
-        changed = true;
+        if (isCanvas || (dragActive && model.dropTargetSpaceID())) changed = true;
     }
     if (blockReportsChanged(preferences, isCanvas)) changed = true;
     if (!dragLooks.empty() || !liftAnchors.empty()) {

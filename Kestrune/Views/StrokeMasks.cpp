@@ -1,7 +1,10 @@
 #include "Kestrune/Views/StrokeMasks.hpp"
 
+#include "Kestrune/Views/ViewShapePath.hpp"
+
 #include <cairo.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -18,12 +21,13 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     const double width = shape.strokeWidth, miter = cairo_get_miter_limit(cr);
     const cairo_line_join_t join = cairo_get_line_join(cr);
     const cairo_line_cap_t cap = cairo_get_line_cap(cr);
-    return composite(cr, shape, inset, alpha, width, maxPixels, [&](cairo_t* mc) {
+    return composite(cr, shape, inset, alpha, width, maxPixels, [&](cairo_t* mc, const Rect& frame) {
         cairo_set_miter_limit(mc, miter);
         cairo_set_line_join(mc, join);
         cairo_set_line_cap(mc, cap);
         cairo_set_line_width(mc, width);
-        path(mc);
+        if (frame == inset) path(mc);
+        else shapePath(mc, shape, frame);
         cairo_stroke(mc);
     }, clip);
 }
@@ -31,8 +35,9 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
 bool StrokeMasks::fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
                        const std::function<void(cairo_t*)>& path, const Clip* clip) {
     if (cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING) return false;
-    return composite(cr, shape, frame, alpha, 0, maxFillPixels, [&](cairo_t* mc) {
-        path(mc);
+    return composite(cr, shape, frame, alpha, 0, maxFillPixels, [&](cairo_t* mc, const Rect& outline) {
+        if (outline == frame) path(mc);
+        else shapePath(mc, shape, outline);
         cairo_fill(mc);
     }, clip);
 }
@@ -56,8 +61,7 @@ std::optional<DirectTarget> directTarget(cairo_t* cr) {
 }
 
 bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha,
-                            double strokeWidth, double mostPixels, const std::function<void(cairo_t*)>& paint,
-                            const Clip* clip) {
+                            double strokeWidth, double mostPixels, const Paint& paint, const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
@@ -66,21 +70,42 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
     cairo_surface_t* target = direct->surface;
     const double ox = direct->offsetX, oy = direct->offsetY;
     const cairo_matrix_t& m = direct->matrix;
-    // The pixels the shape may touch, two past its outline (a stroke's half width out).
-    const double half = strokeWidth / 2;
-    const Rect outer{outline.minX() - half, outline.minY() - half, outline.width() + strokeWidth,
-                     outline.height() + strokeWidth};
-    // The coverage is rasterised on a surface with the target's edges, so
-    // the box may stop at them: a border along the panel's edge is taken too.
-    const double x0 = std::max(std::floor(m.xx * outer.minX() + m.x0) - 2, -ox);
-    const double y0 = std::max(std::floor(m.yy * outer.minY() + m.y0) - 2, -oy);
-    const double x1 = std::min(std::ceil(m.xx * outer.maxX() + m.x0) + 2, cairo_image_surface_get_width(target) - ox);
-    const double y1 = std::min(std::ceil(m.yy * outer.maxY() + m.y0) + 2, cairo_image_surface_get_height(target) - oy);
-    if (!(x0 >= -limit && y0 >= -limit && x1 <= limit && y1 <= limit && x1 > x0 && y1 > y0) ||
-        (x1 - x0) * (y1 - y0) > mostPixels)
+    const auto box = coverageBox(outline, strokeWidth, m, target, ox, oy);
+    if (!(box[0] >= -limit && box[1] >= -limit && box[2] <= limit && box[3] <= limit && box[2] > box[0] &&
+          box[3] > box[1]) ||
+        (box[2] - box[0]) * (box[3] - box[1]) > mostPixels)
         return false;
+    const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
+    Key key = keyOf(cr, shape, outline, strokeWidth, clip, m, ox, oy);
+    if (key.overflowed) return false;
+    const Mask* mask = nullptr;
+    if (const auto found = masks_.find(key); found != masks_.end()) mask = &found->second;
+    for (auto it = assembled_.begin(); !mask && it != assembled_.end(); ++it)
+        if (it->first == key) {
+            std::rotate(it, it + 1, assembled_.end());
+            mask = &assembled_.back().second;
+        }
+    const int bx0 = static_cast<int>(x0), by0 = static_cast<int>(y0), bx1 = static_cast<int>(x1),
+              by1 = static_cast<int>(y1);
+    if (!mask) mask = assemble(cr, target, m, ox, oy, shape, outline, strokeWidth, paint, clip, bx0, by0, bx1, by1, key);
+    if (!mask) mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key));
+    if (!mask) return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    // Whole-pixel boxes: a clip of them composites the same pixels, and
+    // where the coverage is empty the target is left as it is either way.
+    for (const Rect& covered : mask->covered)
+        cairo_rectangle(cr, mask->x + covered.minX(), mask->y + covered.minY(), covered.width(), covered.height());
+    cairo_clip(cr);
+    cairo_mask_surface(cr, mask->coverage.get(), mask->x, mask->y);
+    cairo_restore(cr);
+    return true;
+}
+
+StrokeMasks::Key StrokeMasks::keyOf(cairo_t* cr, const ViewShape& shape, const Rect& outline, double strokeWidth,
+                                    const Clip* clip, const cairo_matrix_t& m, double ox, double oy) {
     Key key;
     key.appendShape(shape);
     // With a clip or without, the keys differ in length.
@@ -94,39 +119,182 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
                      m.x0, m.y0, ox, oy, cairo_get_tolerance(cr), cairo_get_miter_limit(cr),
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr))})
         key.append(v);
-    if (key.overflowed) return false;
-    auto found = masks_.find(key);
-    if (found == masks_.end()) {
-        const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
-        if (bytes_ + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > maxBytes) {
-            masks_.clear();
-            bytes_ = 0;
-        }
-        cairo_surface_t* coverage = rasterise(cr, target, m, paint, clip, static_cast<int>(x0), static_cast<int>(y0),
-                                              static_cast<int>(x1), static_cast<int>(y1));
-        if (!coverage) return false;
-        bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(height);
-        Mask mask{std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), x0, y0, coveredBoxes(coverage)};
-        found = masks_.emplace(std::move(key), std::move(mask)).first;
+    return key;
+}
+
+const StrokeMasks::Mask* StrokeMasks::keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                                       const Paint& paint, const Rect& outline, const Clip* clip,
+                                                       int x0, int y0, int x1, int y1, Key key) {
+    if (const auto found = masks_.find(key); found != masks_.end()) return &found->second;
+    const auto size = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0);
+    if (bytes_ + size > maxBytes) {
+        masks_.clear();
+        bytes_ = 0;
     }
-    const Mask& mask = found->second;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    // Whole-pixel boxes: a clip of them composites the same pixels, and
-    // where the coverage is empty the target is left as it is either way.
-    for (const Rect& box : mask.covered)
-        cairo_rectangle(cr, mask.x + box.minX(), mask.y + box.minY(), box.width(), box.height());
-    cairo_clip(cr);
-    cairo_mask_surface(cr, mask.coverage.get(), mask.x, mask.y);
-    cairo_restore(cr);
-    return true;
+    cairo_surface_t* coverage = rasterise(cr, target, m, paint, outline, clip, x0, y0, x1, y1);
+    if (!coverage) return nullptr;
+    bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(y1 - y0);
+    Mask mask{{}, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), static_cast<double>(x0),
+              static_cast<double>(y0), coveredBoxes(coverage)};
+    return &masks_.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+namespace {
+
+/// A rounded rectangle's largest corner radius, or none when it is no
+/// rounded rectangle or a radius is not a plain length.
+std::optional<double> strokeMaskRadius(const ViewShape& shape) {
+    if (shape.kind != ShapeKind::roundedRect) return std::nullopt;
+    const std::array<double, 4> radii = shape.cornerRadii.value_or(std::array<double, 4>{
+        shape.cornerRadius, shape.cornerRadius, shape.cornerRadius, shape.cornerRadius});
+    for (double r : radii)
+        if (!(std::isfinite(r) && r >= 0)) return std::nullopt;
+    return *std::max_element(radii.begin(), radii.end());
+}
+
+/// Whether `narrow`, a narrower `wide` at the same place (or at the same
+/// far edge when `trailing`), draws those corners of `shape` from the same
+/// numbers, with no corner radius clamped in either.
+bool strokeMaskNarrowsExactly(const ViewShape& shape, const Rect& wide, const Rect& narrow, bool trailing) {
+    const std::array<double, 4> radii = shape.cornerRadii.value_or(std::array<double, 4>{
+        shape.cornerRadius, shape.cornerRadius, shape.cornerRadius, shape.cornerRadius});
+    const double half = std::min(narrow.width(), narrow.height()) / 2;
+    for (double r : radii)
+        if (r > half) return false;
+    // The path takes the far edge as its origin plus its width.
+    if (trailing) return narrow.origin.x + narrow.size.width == wide.origin.x + wide.size.width;
+    return narrow.origin.x == wide.origin.x;
+}
+
+}  // namespace
+
+std::array<double, 4> StrokeMasks::coverageBox(const Rect& outline, double strokeWidth, const cairo_matrix_t& m,
+                                               cairo_surface_t* target, double ox, double oy) {
+    // The pixels the shape may touch, two past its outline (a stroke's half width out).
+    const double half = strokeWidth / 2;
+    const Rect outer{outline.minX() - half, outline.minY() - half, outline.width() + strokeWidth,
+                     outline.height() + strokeWidth};
+    // The coverage is rasterised on a surface with the target's edges, so
+    // the box may stop at them: a border along the panel's edge is taken too.
+    return {std::max(std::floor(m.xx * outer.minX() + m.x0) - 2, -ox),
+            std::max(std::floor(m.yy * outer.minY() + m.y0) - 2, -oy),
+            std::min(std::ceil(m.xx * outer.maxX() + m.x0) + 2, cairo_image_surface_get_width(target) - ox),
+            std::min(std::ceil(m.yy * outer.maxY() + m.y0) + 2, cairo_image_surface_get_height(target) - oy)};
+}
+
+const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+                                               double ox, double oy, const ViewShape& shape, const Rect& outline,
+                                               double strokeWidth, const Paint& paint, const Clip* clip, int x0,
+                                               int y0, int x1, int y1, const Key& key) {
+    // Two slim shapes cost more than a tile's whole box: only a wide box is assembled.
+    if (static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0) < minAssembledPixels) return nullptr;
+    const auto radius = strokeMaskRadius(shape);
+    const auto clipRadius = clip ? strokeMaskRadius(clip->shape) : std::optional<double>(0);
+    if (!radius || !clipRadius) return nullptr;
+    // Between the corners of the shape and of its clip every column of the
+    // box crosses the same straight edges: the device columns [ix0, ix1),
+    // one pixel clear of the arcs.
+    const double half = strokeWidth / 2;
+    double lx = m.xx * (outline.minX() + *radius + half) + m.x0, rx = m.xx * (outline.maxX() - *radius - half) + m.x0;
+    if (clip) {
+        lx = std::max(lx, m.xx * (clip->frame.minX() + *clipRadius) + m.x0);
+        rx = std::min(rx, m.xx * (clip->frame.maxX() - *clipRadius) + m.x0);
+    }
+    if (!(std::isfinite(lx) && std::isfinite(rx))) return nullptr;
+    const double ix0 = std::max(std::ceil(lx) + 1, static_cast<double>(x0));
+    const double ix1 = std::min(std::floor(rx) - 1, static_cast<double>(x1));
+    // Fewer than eight such columns save too little to be worth assembling.
+    if (!(ix1 - ix0 >= 8)) return nullptr;
+    const int kx = static_cast<int>(ix1 - ix0) - 1;
+    const double less = kx / m.xx;
+    // The leading corners come from a narrower shape at the same place, the
+    // trailing ones from one at the same far edge: each corner is drawn from
+    // the very numbers the whole shape's is (a shape moved by whole pixels
+    // rounds a rare point a step apart), and the columns between them alike.
+    const auto narrowed = [&](const Rect& r, bool trailing) {
+        return trailing ? Rect{r.minX() + less, r.minY(), r.width() - less, r.height()}
+                        : Rect{r.minX(), r.minY(), r.width() - less, r.height()};
+    };
+    std::array<const Mask*, 2> parts{};
+    for (const bool trailing : {false, true}) {
+        const Rect narrow = narrowed(outline, trailing);
+        if (!strokeMaskNarrowsExactly(shape, outline, narrow, trailing)) return nullptr;
+        std::optional<Clip> narrowClip;
+        if (clip) {
+            const Rect frame = narrowed(clip->frame, trailing);
+            if (!strokeMaskNarrowsExactly(clip->shape, clip->frame, frame, trailing)) return nullptr;
+            narrowClip.emplace(
+                Clip{clip->shape, frame, [&clipShape = clip->shape, frame](cairo_t* mc) { shapePath(mc, clipShape, frame); }});
+        }
+        // Its box must be this one's less those columns, at the same side, not cut by the target's edges.
+        const auto box = coverageBox(narrow, strokeWidth, m, target, ox, oy);
+        if (box[0] != (trailing ? x0 + kx : x0) || box[1] != y0 || box[2] != (trailing ? x1 : x1 - kx) || box[3] != y1)
+            return nullptr;
+        Key narrowKey = keyOf(cr, shape, narrow, strokeWidth, narrowClip ? &*narrowClip : nullptr, m, ox, oy);
+        if (narrowKey.overflowed) return nullptr;
+        parts[trailing] = keptOrRasterised(cr, target, m, paint, narrow, narrowClip ? &*narrowClip : nullptr,
+                                           static_cast<int>(box[0]), y0, static_cast<int>(box[2]), y1,
+                                           std::move(narrowKey));
+        if (!parts[trailing]) return nullptr;
+    }
+
+    const int width = x1 - x0, height = y1 - y0;
+    const int left = static_cast<int>(ix0) - x0;
+    const int toStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    if (toStride <= 0) return nullptr;
+    // Every byte is written below: the bytes of the coverage let go last are
+    // taken again, not a cleared block of a card's megabytes at each size.
+    std::vector<unsigned char> bytes;
+    if (assembled_.size() >= keptAssembled) {
+        bytes = std::move(assembled_.front().second.bytes);
+        assembled_.erase(assembled_.begin());
+    }
+    bytes.resize(static_cast<std::size_t>(toStride) * static_cast<std::size_t>(height));
+    cairo_surface_t* coverage = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, height, toStride);
+    if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(coverage);
+        return nullptr;
+    }
+    cairo_surface_t* leading = parts[0]->coverage.get();
+    cairo_surface_t* trailing = parts[1]->coverage.get();
+    cairo_surface_flush(leading);
+    cairo_surface_flush(trailing);
+    const unsigned char* lead = cairo_image_surface_get_data(leading);
+    const unsigned char* trail = cairo_image_surface_get_data(trailing);
+    const int leadStride = cairo_image_surface_get_stride(leading), trailStride = cairo_image_surface_get_stride(trailing);
+    const auto tail = static_cast<std::size_t>(width - left - kx - 1);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* l = lead + static_cast<std::ptrdiff_t>(y) * leadStride;
+        const unsigned char* t = trail + static_cast<std::ptrdiff_t>(y) * trailStride;
+        unsigned char* d = bytes.data() + static_cast<std::ptrdiff_t>(y) * toStride;
+        std::memcpy(d, l, static_cast<std::size_t>(left));
+        std::memset(d + left, l[left], static_cast<std::size_t>(kx) + 1);
+        std::memcpy(d + left + kx + 1, t + left + 1, tail);
+    }
+    cairo_surface_mark_dirty(coverage);
+    // The leading part's boxes up to the repeated column, stretched across
+    // it, and the trailing part's beyond it.
+    Mask mask{std::move(bytes), std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage),
+              static_cast<double>(x0), static_cast<double>(y0), {}};
+    for (const Rect& r : parts[0]->covered)
+        if (r.minX() <= left)
+            mask.covered.push_back(
+                Rect{r.minX(), r.minY(), (r.maxX() <= left ? r.maxX() : left + kx + 1) - r.minX(), r.height()});
+    for (const Rect& r : parts[1]->covered)
+        if (r.maxX() > left + 1) {
+            const double from = std::max(r.minX(), static_cast<double>(left + 1)) + kx;
+            mask.covered.push_back(Rect{from, r.minY(), r.maxX() + kx - from, r.height()});
+        }
+    if (mask.covered.size() > 2 * maxCoveredBoxes)
+        mask.covered = {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
+    assembled_.emplace_back(key, std::move(mask));
+    return &assembled_.back().second;
 }
 
 std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
     // Rows split into runs of coverage, short gaps bridged; rows of as many
     // runs in a row make a band, each run the union of its rows' runs.
     constexpr int bridged = 16;
-    constexpr std::size_t maxBoxes = 64;
     const int width = cairo_image_surface_get_width(coverage), height = cairo_image_surface_get_height(coverage);
     const int stride = cairo_image_surface_get_stride(coverage);
     const unsigned char* data = cairo_image_surface_get_data(coverage);
@@ -146,11 +314,19 @@ std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
         const unsigned char* line = data + static_cast<std::ptrdiff_t>(row) * stride;
         runs.clear();
         for (int x = 0; x < width; ++x) {
-            // Eight clear pixels at a time: a border's rows are clear but at their ends.
+            // Eight clear pixels at a time: a border's rows are clear but at
+            // their ends; and eight covered ones, a fill's rows all but.
             if (x + 8 <= width) {
                 std::uint64_t eight = 0;
                 std::memcpy(&eight, line + x, sizeof eight);
                 if (!eight) {
+                    x += 7;
+                    continue;
+                }
+                constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+                if (!((eight - ones) & ~eight & highs)) {
+                    if (!runs.empty() && x - runs.back().to < bridged) runs.back().to = x + 8;
+                    else runs.push_back({x, x + 8});
                     x += 7;
                     continue;
                 }
@@ -169,12 +345,12 @@ std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
         bandTop = row;
     }
     close(height);
-    if (boxes.size() > maxBoxes) return {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
+    if (boxes.size() > maxCoveredBoxes) return {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
     return boxes;
 }
 
 cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
-                                        const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0,
+                                        const Paint& paint, const Rect& outline, const Clip* clip, int x0, int y0,
                                         int x1, int y1) {
     // The box in the target's pixels, which must lie on it.
     double ox = 0, oy = 0;
@@ -207,7 +383,7 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
         clip->path(mc);
         cairo_clip(mc);
     }
-    paint(mc);
+    paint(mc, outline);
     cairo_destroy(mc);
     cairo_surface_flush(whole);
     cairo_surface_flush(coverage);

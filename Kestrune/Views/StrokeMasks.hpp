@@ -15,7 +15,12 @@
 // fixed-point place as on the target: a smaller one offset by whole pixels
 // rounded a rare point a step apart. Small fills (a tile's under its clip,
 // an icon's placeholder) are kept the same way: their scan and the clip met
-// with it cost more than the composite of their few pixels.
+// with it cost more than the composite of their few pixels. Between its
+// corners a rounded rectangle's stroke (and its rounded clip) is straight, so
+// a wide one's coverage is assembled from narrower ones, as a shadow's is:
+// the leading corners from one at the same place, the trailing ones from one
+// at the same far edge, a column repeated between them. A card resized at
+// every pointer move rasterises two slim shapes, not its whole box.
 
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -27,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <cairo.h>
@@ -81,8 +87,15 @@ private:
     /// 23 k) composites its coverage a third cheaper than Cairo fills it
     /// under its clip, a lane's row of 132 k dearer.
     static constexpr double maxFillPixels = 40000;
+    /// The fewest pixels of a box assembled from narrower shapes: a card's
+    /// border (2.8 M at 2×) is, a tile's (about 40 k) is rasterised whole.
+    static constexpr double minAssembledPixels = 1 << 18;
+    /// Boxes a coverage's covered pixels are composited through at most; more make one.
+    static constexpr std::size_t maxCoveredBoxes = 64;
 
     struct Mask {
+        /// An assembled coverage's own bytes (let go after its surface); a rasterised one's are Cairo's.
+        std::vector<unsigned char> bytes;
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
         double x = 0, y = 0;
         /// Boxes of the coverage holding all it covers: a ring's empty
@@ -107,19 +120,39 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
+    /// Paints the shape's outline of a frame (the one asked for, or a
+    /// narrower one to assemble it from) onto a coverage.
+    using Paint = std::function<void(cairo_t*, const Rect&)>;
     /// Draws from kept coverage what `paint` gives over `outline` (a
     /// stroke reaching half its width past it), under `clip`.
     bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
-                   double mostPixels, const std::function<void(cairo_t*)>& paint, const Clip* clip);
-    /// The coverage of `paint` (within the clip) over the device box, or none.
-    cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
-                               const std::function<void(cairo_t*)>& paint, const Clip* clip, int x0, int y0, int x1,
-                               int y1);
+                   double mostPixels, const Paint& paint, const Clip* clip);
+    /// The coverage of `paint` over `outline` (within the clip) on the device box, or none.
+    cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
+                               const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1);
+    /// The device pixels [x0, x1) × [y0, y1) a shape's coverage is rasterised on.
+    static std::array<double, 4> coverageBox(const Rect& outline, double strokeWidth, const cairo_matrix_t& m,
+                                             cairo_surface_t* target, double ox, double oy);
+    static Key keyOf(cairo_t* cr, const ViewShape& shape, const Rect& outline, double strokeWidth, const Clip* clip,
+                     const cairo_matrix_t& m, double ox, double oy);
+    /// The wide coverage put together from a narrower shape's kept one,
+    /// kept among the last few assembled; none when its straight runs do
+    /// not fall on whole pixels the same way (then it is rasterised whole).
+    const Mask* assemble(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double ox, double oy,
+                         const ViewShape& shape, const Rect& outline, double strokeWidth, const Paint& paint,
+                         const Clip* clip, int x0, int y0, int x1, int y1, const Key& key);
+    /// The kept coverage for a key, rasterised when there is none.
+    const Mask* keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
+                                 const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1, Key key);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 
     std::unordered_map<Key, Mask, KeyHash> masks_;
     std::size_t bytes_ = 0;
+    /// The coverages assembled last, the latest at the back: a resized
+    /// card's is wanted again only while it keeps that size.
+    static constexpr std::size_t keptAssembled = 4;
+    std::vector<std::pair<Key, Mask>> assembled_;
     /// Clear but for the box being rasterised, the size of the last target.
     std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> scratch_;
 };

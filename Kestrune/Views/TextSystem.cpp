@@ -52,8 +52,9 @@ int textWeight(FontWeight weight) {
 
 int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
 
-/// One layout of the runs: each run's size, weight, rise and slant as attributes.
-PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
+/// One layout of the runs: each run's size, weight, rise and slant as
+/// attributes; at its natural width when `natural`, whatever width it is given.
+PangoLayout* textLayout(PangoContext* context, const ViewText& text, bool natural) {
     PangoLayout* layout = pango_layout_new(context);
     std::string all;
     PangoAttrList* attributes = pango_attr_list_new();
@@ -103,6 +104,7 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text) {
     pango_attr_list_unref(attributes);
     if (text.centredLines) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     else pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (natural) return layout;
     if (text.wraps && text.maxWidth && std::isfinite(*text.maxWidth)) {
         pango_layout_set_width(layout, pangoUnits(std::max(0.0, *text.maxWidth)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -133,6 +135,7 @@ TextSystem::TextSystem() : fonts_(std::make_unique<Fonts>()) {}
 TextSystem::~TextSystem() {
     // The layouts hold the context the fonts own.
     measured_.clear();
+    cuts_.clear();
 }
 
 namespace {
@@ -145,8 +148,9 @@ void appendNumber(std::string& key, double value) {
 }
 
 /// One key per text: each run's bytes with its length, font, slant, rise
-/// and tracking, and the width.
-std::string measuredKey(const ViewText& text) {
+/// and tracking, and the width; `natural` leaves out the width and what
+/// only a width changes.
+std::string measuredKey(const ViewText& text, bool natural = false) {
     std::string key;
     for (const auto& run : text.runs) {
         key += std::to_string(run.text.size());
@@ -163,23 +167,21 @@ std::string measuredKey(const ViewText& text) {
         }
         key += ';';
     }
+    if (text.centredLines) key += "+lines";
+    if (natural) return key;
     if (text.maxWidth) {
         key += 'w';
         appendNumber(key, *text.maxWidth);
     }
     if (text.wraps) key += "+wrap" + std::to_string(text.lineLimit.value_or(0));
-    if (text.centredLines) key += "+lines";
     if (text.truncatesMiddle) key += "+middle";
     return key;
 }
 
 }  // namespace
 
-const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
-    auto key = measuredKey(text);
-    if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
-    if (measured_.size() >= measuredLimit) measured_.clear();
-    auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text));
+TextSystem::Measured TextSystem::layOut(const ViewText& text, bool natural) const {
+    auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text, natural));
     ++shaped_;
     PangoRectangle ink;
     PangoRectangle logical;
@@ -191,8 +193,66 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
     TextMetrics metrics{static_cast<double>(logical.width) / PANGO_SCALE,
                         static_cast<double>(logical.height) / PANGO_SCALE,
                         static_cast<double>(pango_layout_get_baseline(layout->layout)) / PANGO_SCALE};
-    if (text.maxWidth) metrics.width = std::min(metrics.width, std::max(0.0, *text.maxWidth));
-    return measured_.emplace(std::move(key), Measured{metrics, inkBounds, std::move(layout)}).first->second;
+    const bool oneLine = pango_layout_get_line_count(layout->layout) == 1;
+    return Measured{metrics, inkBounds, std::move(layout), logical.width, oneLine};
+}
+
+const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
+    auto key = measuredKey(text);
+    if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
+    if (measured_.size() >= measuredLimit) {
+        measured_.clear();
+        cuts_.clear();
+    }
+    // Letter spacing is laid out apart at a line's end when it has a width:
+    // a tracked text is measured at each width.
+    const bool tracked =
+        std::any_of(text.runs.begin(), text.runs.end(), [](const TextRun& run) { return run.tracking != 0; });
+    if (!text.maxWidth || !std::isfinite(*text.maxWidth) || tracked) {
+        Measured measured = layOut(text, false);
+        if (text.maxWidth) measured.metrics.width = std::min(measured.metrics.width, std::max(0.0, *text.maxWidth));
+        return measured_.emplace(std::move(key), std::move(measured)).first->second;
+    }
+    const double width = std::max(0.0, *text.maxWidth);
+    const int goal = pangoUnits(width);
+    // A line that fits its width is neither cut nor wrapped: at every such
+    // width it is the text laid out at its natural width.
+    auto naturalKey = measuredKey(text, true);
+    auto natural = measured_.find(naturalKey);
+    if (natural == measured_.end()) natural = measured_.emplace(naturalKey, layOut(text, true)).first;
+    if (natural->second.oneLine && natural->second.lineWidth <= goal) {
+        Measured measured = natural->second;
+        measured.metrics.width = std::min(measured.metrics.width, width);
+        return measured_.emplace(std::move(key), std::move(measured)).first->second;
+    }
+    // A line cut with an ellipsis keeps the most of the text that fits (from
+    // its end, or around its middle): the cut made at one width is the cut at
+    // every width down to its own, and is laid out once for all of them.
+    // A wider cut of the same width is that cut too: it would have fitted,
+    // and been kept, at the narrower width.
+    std::vector<Cut>* cuts = nullptr;
+    if (!text.wraps && !text.centredLines) {
+        cuts = &cuts_[naturalKey + (text.truncatesMiddle ? "+middle" : "")];
+        for (const Cut& kept : *cuts)
+            if (kept.measured.lineWidth <= goal && goal <= kept.widest) {
+                Measured measured = kept.measured;
+                measured.metrics.width = std::min(measured.metrics.width, width);
+                return measured_.emplace(std::move(key), std::move(measured)).first->second;
+            }
+    }
+    Measured measured = layOut(text, false);
+    measured.metrics.width = std::min(measured.metrics.width, width);
+    if (cuts && measured.oneLine && measured.lineWidth <= goal) {
+        const auto same = std::find_if(cuts->begin(), cuts->end(),
+                                       [&](const Cut& kept) { return kept.measured.lineWidth == measured.lineWidth; });
+        if (same != cuts->end()) {
+            same->widest = std::max(same->widest, goal);
+        } else {
+            if (cuts->size() >= keptCuts) cuts->erase(cuts->begin());
+            cuts->push_back(Cut{goal, measured});
+        }
+    }
+    return measured_.emplace(std::move(key), std::move(measured)).first->second;
 }
 
 TextMetrics TextSystem::measure(const ViewText& text) const { return remembered(text).metrics; }
@@ -210,6 +270,72 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     cairo_move_to(cr, x - layout->logicalX, y);
     pango_cairo_show_layout(cr, layout->layout);
     cairo_restore(cr);
+}
+
+std::string TextSystem::plainText(const ViewText& text) const { return pango_layout_get_text(remembered(text).layout->layout); }
+
+std::size_t TextSystem::characterIndex(const ViewText& text, Point point) const {
+    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    const std::string_view all = pango_layout_get_text(layout->layout);
+    int index = 0;
+    int trailing = 0;
+    // Outside the text Pango answers the nearest glyph all the same.
+    (void)pango_layout_xy_to_index(layout->layout, pangoUnits(point.x + layout->logicalX), pangoUnits(point.y), &index,
+                                   &trailing);
+    std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), all.size());
+    // A point in a glyph's trailing half goes past its characters.
+    for (; trailing > 0 && at < all.size(); --trailing) at = static_cast<std::size_t>(g_utf8_next_char(all.data() + at) - all.data());
+    return std::min(at, all.size());
+}
+
+std::vector<Rect> TextSystem::rangeRects(const ViewText& text, std::size_t start, std::size_t end) const {
+    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    std::vector<Rect> rects;
+    if (start >= end) return rects;
+    PangoLayoutIter* lines = pango_layout_get_iter(layout->layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+        const auto lineStart = static_cast<std::size_t>(line->start_index);
+        const std::size_t from = std::max(start, lineStart);
+        const std::size_t to = std::min(end, lineStart + static_cast<std::size_t>(line->length));
+        if (from >= to) continue;
+        int top = 0;
+        int bottom = 0;
+        pango_layout_iter_get_line_yrange(lines, &top, &bottom);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(from), static_cast<int>(to), &ranges, &count);
+        for (int i = 0; i < count; ++i)
+            rects.push_back({static_cast<double>(ranges[2 * i]) / PANGO_SCALE - layout->logicalX,
+                             static_cast<double>(top) / PANGO_SCALE,
+                             static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+                             static_cast<double>(bottom - top) / PANGO_SCALE});
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
+    return rects;
+}
+
+std::pair<std::size_t, std::size_t> TextSystem::wordRange(const ViewText& text, std::size_t index) const {
+    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    const std::string_view all = pango_layout_get_text(layout->layout);
+    index = std::min(index, all.size());
+    int count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout->layout, &count);
+    // One attribute per character and one after the last.
+    const auto characters = static_cast<glong>(count) - 1;
+    const glong at = g_utf8_pointer_to_offset(all.data(), all.data() + index);
+    if (characters <= 0 || at >= characters) return {index, index};
+    const auto byteAt = [&](glong offset) {
+        return static_cast<std::size_t>(g_utf8_offset_to_pointer(all.data(), offset) - all.data());
+    };
+    // Back to the word's start, unless a word's end comes first: then the character is no word's.
+    glong start = at;
+    while (start > 0 && !attributes[start].is_word_start && !attributes[start].is_word_end) --start;
+    if (!attributes[start].is_word_start) return {byteAt(at), byteAt(at + 1)};
+    glong stop = at + 1;
+    while (stop < characters && !attributes[stop].is_word_end) ++stop;
+    return {byteAt(start), byteAt(stop)};
 }
 
 }  // namespace kestrune

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -47,6 +49,18 @@ public:
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
     /// Where the text's glyphs reach, from the top-left corner `draw` is given.
     Rect inkBounds(const ViewText& text) const;
+    /// The text as laid out: its runs one after another, each bad byte of
+    /// UTF-8 as U+FFFD. The character indexes below are byte offsets into it.
+    std::string plainText(const ViewText& text) const;
+    /// The character boundary nearest a point, from the top-left corner
+    /// `draw` is given; beyond the text's ends, the nearer end.
+    std::size_t characterIndex(const ViewText& text, Point point) const;
+    /// What the characters from `start` to `end` cover, from that corner:
+    /// one rectangle a line's height per line and run of glyphs.
+    std::vector<Rect> rangeRects(const ViewText& text, std::size_t start, std::size_t end) const;
+    /// The word around a character index (start, end); a character that
+    /// is no word's answers itself alone, the end of the text nothing.
+    std::pair<std::size_t, std::size_t> wordRange(const ViewText& text, std::size_t index) const;
     /// How many texts have been laid out and shaped so far.
     std::uint64_t shapedLayouts() const { return shaped_; }
 
@@ -60,12 +74,27 @@ private:
         TextMetrics metrics;
         Rect ink;
         std::shared_ptr<Layout> layout;
+        /// The widest line's logical width, in Pango's units.
+        int lineWidth = 0;
+        bool oneLine = true;
     };
+    /// A line cut with an ellipsis, the same at every width from its own
+    /// up to the widest it was asked at.
+    struct Cut {
+        int widest = 0;
+        Measured measured;
+    };
+    /// Cuts remembered per text, the latest last.
+    static constexpr std::size_t keptCuts = 8;
     /// The text's entry, laid out and shaped when it has none.
     const Measured& remembered(const ViewText& text) const;
+    /// The text laid out and shaped; at its natural width when `natural`.
+    Measured layOut(const ViewText& text, bool natural) const;
 
     std::unique_ptr<Fonts> fonts_;
     mutable std::map<std::string, Measured> measured_;
+    /// Per text (its natural key and how it is cut), the cuts laid out.
+    mutable std::map<std::string, std::vector<Cut>> cuts_;
     mutable std::uint64_t shaped_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Kestrune/Views/ViewPushButton.hpp"
 
+#include <algorithm>
 #include <functional>
 
 namespace kestrune {
@@ -10,15 +11,39 @@ namespace {
 
 /// The first node in tree order that `take` accepts, among those the user
 /// can reach: what is disabled, shows nothing or lets clicks through is
-/// passed over with all it holds.
-const PlacedNode* firstLive(const PlacedNode& placed, const std::function<bool(const ViewNode&)>& take) {
+/// passed over with all it holds. A subtree the layout left unplaced holds
+/// no button with a key role; it is looked through only for the node of
+/// the id `holding` names.
+const PlacedNode* firstLive(const ViewHost& view, const PlacedNode& placed, const std::function<bool(const ViewNode&)>& take,
+                            const std::string* holding = nullptr) {
     if (!placed.node) return nullptr;
     const ViewNode& node = *placed.node;
     if (node.disabled || node.opacity <= 0 || !node.allowsHitTesting) return nullptr;
     if (take(node)) return &placed;
-    for (const auto& child : placed.children)
-        if (const auto* found = firstLive(child, take)) return found;
+    for (const auto& child : holding ? view.childrenOf(placed, holding) : placed.children)
+        if (const auto* found = firstLive(view, child, take, holding)) return found;
     return nullptr;
+}
+
+/// What a follow finds among the controls the user can reach: the first
+/// one its owner's binding shows focused that the chain does not focus yet,
+/// and the ids of those that ask for the focus themselves.
+struct FocusFollowScan {
+    const std::optional<std::string>& focused;
+    const PlacedNode* wanted = nullptr;
+    std::vector<std::string> asking;
+};
+
+void scanFocusables(const PlacedNode& placed, FocusFollowScan& scan) {
+    if (!placed.node) return;
+    const ViewNode& node = *placed.node;
+    if (node.disabled || node.opacity <= 0 || !node.allowsHitTesting) return;
+    if (node.focusable && !node.id.empty()) {
+        if (!scan.wanted && node.focusable->focused && node.id != scan.focused.value_or("")) scan.wanted = &placed;
+        if (node.focusable->asksForFocus) scan.asking.push_back(node.id);
+    }
+    // A subtree the layout left unplaced holds no control built focused or asking for the focus.
+    for (const auto& child : placed.children) scanFocusables(child, scan);
 }
 
 bool isControl(const ViewNode& node) {
@@ -30,7 +55,7 @@ bool isControl(const ViewNode& node) {
 ViewFocusChain::ViewFocusChain(ViewHost& view, MainQueue* queue) : view_(view), queue_(queue) {}
 
 const PlacedNode* ViewFocusChain::focusableNode(const std::string& id) const {
-    return firstLive(view_.tree(), [&](const ViewNode& node) { return node.focusable && node.id == id; });
+    return firstLive(view_, view_.tree(), [&](const ViewNode& node) { return node.focusable && node.id == id; }, &id);
 }
 
 bool ViewFocusChain::focus(const std::optional<std::string>& id) {
@@ -71,6 +96,12 @@ void ViewFocusChain::focusLater(std::optional<std::string> id) {
     });
 }
 
+void ViewFocusChain::requestFocus(const std::string& id) {
+    if (!inWindow_ || !queue_ || !focusableNode(id)) return;
+    // focus() re-checks, when the task runs, that it is still there and enabled.
+    focusLater(id);
+}
+
 void ViewFocusChain::follow() {
     const auto before = focused_;
     const std::weak_ptr<ViewFocusChain*> alive = self_;
@@ -80,10 +111,16 @@ void ViewFocusChain::follow() {
 
 void ViewFocusChain::followBuild() {
     if (focused_ && !focusableNode(*focused_)) focused_.reset();
+    FocusFollowScan scan{focused_, nullptr, {}};
+    scanFocusables(view_.tree(), scan);
+    // A control that asks for the focus asks as it comes in, or is enabled again.
+    std::sort(scan.asking.begin(), scan.asking.end());
+    scan.asking.erase(std::unique(scan.asking.begin(), scan.asking.end()), scan.asking.end());
+    for (const std::string& id : scan.asking)
+        if (!std::binary_search(asking_.begin(), asking_.end(), id)) requestFocus(id);
+    asking_ = std::move(scan.asking);
     // The owner's binding: a control built focused that the chain does not focus yet takes it.
-    const auto* wanted = firstLive(view_.tree(), [&](const ViewNode& node) {
-        return node.focusable && node.focusable->focused && node.id != focused_.value_or("") && !node.id.empty();
-    });
+    const PlacedNode* wanted = scan.wanted;
     if (!wanted) return;
     const std::string id = wanted->node->id;
     const auto lost = std::exchange(focused_, id);
@@ -95,7 +132,7 @@ void ViewFocusChain::followBuild() {
 }
 
 bool ViewFocusChain::pressButton(ViewKeyRole role) {
-    const auto* button = firstLive(view_.tree(), [&](const ViewNode& node) { return node.keyRole == role && node.onTap; });
+    const auto* button = firstLive(view_, view_.tree(), [&](const ViewNode& node) { return node.keyRole == role && node.onTap; });
     if (!button) return false;
     auto press = button->node->onTap;
     press();

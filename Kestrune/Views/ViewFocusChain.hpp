@@ -9,7 +9,9 @@
 // Control, Option, Command, Function and Caps Lock are dropped, the key kept.
 //
 // Focus moves by the program (`focus`, also on the next main-queue turn),
-// by the owner's focus binding as a build shows it, and by clicks: a click
+// by the owner's focus binding as a build shows it, by a control's own
+// deferred request (`requestFocus`: one that asks for it as it comes into
+// the window or is enabled again gets it on a later turn), and by clicks: a click
 // on a focusable control focuses it, a click on another control takes the
 // focus away (the control that had it hears it lost). One per window; main thread.
 //
@@ -27,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -47,8 +50,16 @@ public:
     /// The same on the next main-queue turn (a control built this turn is
     /// in the tree by then).
     void focusLater(std::optional<std::string> id);
+    /// A control's own request: when it is in the tree, enabled, and the
+    /// chain is a window's with a main queue, one task on a later turn,
+    /// holding the chain weakly, that focuses it only if by then it still is
+    /// (a control removed or disabled meanwhile does not take the focus);
+    /// otherwise nothing.
+    void requestFocus(const std::string& id);
     /// After each rebuild: a control the owner's binding now shows focused
-    /// takes the focus; a focused control that left the tree or was disabled loses it.
+    /// takes the focus; a focused control that left the tree or was disabled
+    /// loses it; a control that asks for the focus and was not in the tree,
+    /// or not enabled, at the last one makes its request.
     void follow();
     /// A key event of the window; true when a control or button took it.
     bool handleKey(const PanelEvent& event);
@@ -89,6 +100,8 @@ private:
     bool windowKey_ = false;
     /// The control the last build drew the ring around.
     std::optional<std::string> ringDrawn_;
+    /// The controls that ask for the focus, live at the last follow, sorted.
+    std::vector<std::string> asking_;
     std::shared_ptr<ViewFocusChain*> self_ = std::make_shared<ViewFocusChain*>(this);
 };
 

@@ -175,6 +175,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
     const ViewNode& node = *placed.node;
     if (placed.kept && !keptRoot) {
         keptRoot = &node;
+        keptOrder_.push_back(keptRoot);
         if (const auto last = lastNotedKept_.find(keptRoot);
             last != lastNotedKept_.end() && !lastLiveKept_.contains(keptRoot)) {
             seen.insert(seen.end(), last->second.ids.begin(), last->second.ids.end());
@@ -188,6 +189,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
     }
     if (!node.id.empty()) {
         if (keptIds) keptIds->push_back(node.id);
+        if (!keptRoot) freshIds_.push_back(node.id);
         seen.push_back(node.id);
         const auto found = scales_.find(node.id);
         if (found == scales_.end()) {
@@ -287,7 +289,8 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
             }
         }
     }
-    for (const auto& child : placed.children) noteNode(child, seen, fired, keptRoot, keptIds);
+    // What was left unplaced and is not known from a note is placed to be noted.
+    for (const auto& child : childrenOf(placed)) noteNode(child, seen, fired, keptRoot, keptIds);
 }
 
 void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
@@ -357,7 +360,9 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     if (!scrollEases_.empty()) stepScrollEases();
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
     if (!transforms_.empty()) applyTransformEases(*root, true);
-    placed_ = ViewLayout::layout(*root, width_, text_);
+    placedLater_.clear();
+    placed_ = ViewLayout::layout(*root, width_, text_, retained_);
+    anyDeferred_ = retained_.unplaced() > 0;
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
     std::vector<std::string_view> seen;
@@ -365,11 +370,25 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     moving_.clear();
     lastLiveKept_ = std::exchange(liveKept_, {});
     lastNotedKept_ = std::exchange(notedKept_, {});
+    freshIds_.clear();
+    keptOrder_.clear();
     noteNode(placed_, seen, fired);
+    // The same kept subtrees as the last pass (theirs are alive until its
+    // notes go, so no other subtree has the address of one) and the same ids
+    // built anew: the same ids, which present_ holds sorted already.
+    const bool sameIds = !present_.empty() && keptOrder_ == lastKeptOrder_ &&
+                         std::equal(freshIds_.begin(), freshIds_.end(), lastFreshIds_.begin(), lastFreshIds_.end());
     lastNotedKept_.clear();
     lastLiveKept_.clear();
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::swap(keptOrder_, lastKeptOrder_);
+    if (sameIds) {
+        seen.assign(present_.begin(), present_.end());
+    } else {
+        lastFreshIds_.assign(freshIds_.begin(), freshIds_.end());
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    }
+    freshIds_.clear();
     // State of nodes that left the tree goes with them: one that comes back starts anew.
     keepSeen(scales_, seen);
     keepSeen(shifts_, seen);
@@ -398,7 +417,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     keepSeen(trackedFrames_, seen);
     groups_->keepOnly(seen);
     // The same ids as before, the usual case, are not copied again.
-    if (!std::equal(present_.begin(), present_.end(), seen.begin(), seen.end()))
+    if (!sameIds && !std::equal(present_.begin(), present_.end(), seen.begin(), seen.end()))
         present_.assign(seen.begin(), seen.end());
     if (gesture_)
         if (const auto* placed = find(gesture_->id); placed && placed->node->drag)
@@ -466,7 +485,34 @@ bool ViewHost::popRunning(const PopRun& run) const {
     return now_() < end;
 }
 
-const PlacedNode* ViewHost::find(const std::string& id) const { return findPlaced(placed_, id); }
+const PlacedNode* ViewHost::find(const std::string& id) const {
+    if (!anyDeferred_ || id.empty()) return findPlaced(placed_, id);
+    // The ids noted are the whole tree's: one it does not hold places nothing.
+    if (!isPresent(id)) return nullptr;
+    return findIn(placed_, id);
+}
+
+const PlacedNode* ViewHost::findIn(const PlacedNode& placed, const std::string& id) const {
+    if (placed.node && placed.node->id == id) return &placed;
+    for (const auto& child : childrenOf(placed, &id))
+        if (const auto* found = findIn(child, id)) return found;
+    return nullptr;
+}
+
+const std::vector<PlacedNode>& ViewHost::childrenOf(const PlacedNode& placed, const std::string* holding) const {
+    if (!placed.deferred) return placed.children;
+    if (holding && !deferredHolds(placed, *holding)) return noChildren_;
+    const auto [later, fresh] = placedLater_.try_emplace(&placed);
+    if (fresh) later->second = ViewLayout::placeDeferred(placed, text_);
+    return later->second.children;
+}
+
+bool ViewHost::deferredHolds(const PlacedNode& deferred, const std::string& id) const {
+    const auto note = notedKept_.find(deferred.node);
+    // One noted within a larger kept subtree has no note of its own: it is looked through.
+    if (note == notedKept_.end()) return true;
+    return std::find(note->second.ids.begin(), note->second.ids.end(), std::string_view(id)) != note->second.ids.end();
+}
 
 bool ViewHost::isPresent(std::string_view id) const {
     return std::binary_search(present_.begin(), present_.end(), id,
@@ -615,7 +661,7 @@ bool ViewHost::applyScrollRequests() {
         if (!view || !view->node->scrollRequest || !view->node->scrollsVertically || view->children.empty()) continue;
         const ViewScrollRequest& request = *view->node->scrollRequest;
         const PlacedNode& content = view->children.front();
-        const PlacedNode* target = findPlaced(content, request.target);
+        const PlacedNode* target = findIn(content, request.target);
         if (!target) continue;
         const double room = std::max(0.0, content.frame.height() - view->frame.height());
         const double offset =
@@ -975,11 +1021,11 @@ void ViewHost::reportMenuOpen(Point location) {
 
 namespace {
 
-const PlacedNode* findAccessibleIn(const PlacedNode& placed, const std::string& identifier) {
+const PlacedNode* findAccessibleIn(const ViewHost& host, const PlacedNode& placed, const std::string& identifier) {
     if (!placed.node) return nullptr;
     if (placed.node->accessibility.identifier == identifier) return &placed;
-    for (const auto& child : placed.children)
-        if (const auto* found = findAccessibleIn(child, identifier)) return found;
+    for (const auto& child : host.childrenOf(placed))
+        if (const auto* found = findAccessibleIn(host, child, identifier)) return found;
     return nullptr;
 }
 
@@ -987,7 +1033,7 @@ const PlacedNode* findAccessibleIn(const PlacedNode& placed, const std::string& 
 
 const PlacedNode* ViewHost::findAccessible(const std::string& identifier) const {
     if (identifier.empty()) return nullptr;
-    return findAccessibleIn(placed_, identifier);
+    return findAccessibleIn(*this, placed_, identifier);
 }
 
 bool ViewHost::performAccessibilityAction(const std::string& identifier, const std::string& action) {
@@ -1040,7 +1086,7 @@ bool ViewHost::scroll(const PanelScrollEvent& event) {
 bool ViewHost::scrollTo(const std::string& scrollView, const std::string& target) {
     const PlacedNode* view = find(scrollView);
     if (!view || !view->node->scrollsVertically || view->children.empty()) return false;
-    const PlacedNode* found = findPlaced(view->children.front(), target);
+    const PlacedNode* found = findIn(view->children.front(), target);
     if (!found) return false;
     const PlacedNode& content = view->children.front();
     const double room = std::max(0.0, content.frame.height() - view->frame.height());

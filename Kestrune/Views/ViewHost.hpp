@@ -17,6 +17,7 @@
 #include "Kestrune/Views/ViewPhasePop.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
 #include "Kestrune/Views/ViewGroupCache.hpp"
+#include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -50,10 +51,18 @@ public:
     /// values and runs the change watches whose value changed.
     void rebuild();
 
+    /// The tree as laid out: a kept subtree out of sight of the scroll view
+    /// holding it may be left unplaced (`PlacedNode::deferred`; see
+    /// ViewLayout::layout), its children then read through `childrenOf`.
     const PlacedNode& tree() const { return placed_; }
     const ViewPreferences& preferences() const { return preferences_; }
-    /// The placed node with this id; none when the tree has none.
+    /// The placed node with this id, also in a subtree left unplaced (placed
+    /// then); none when the tree has none.
     const PlacedNode* find(const std::string& id) const;
+    /// A node's children; those of a subtree the layout left unplaced are
+    /// placed now and kept until the next layout. `holding`: placed only when
+    /// the subtree may hold a node of this id, else none.
+    const std::vector<PlacedNode>& childrenOf(const PlacedNode& placed, const std::string* holding = nullptr) const;
     /// The scale the node with this id shows now.
     double presentedScale(const std::string& id) const;
     /// The same for a node of the tree as drawn, without looking it up.
@@ -172,6 +181,17 @@ private:
     std::optional<double> width_;
     std::unique_ptr<ViewNode> root_;
     PlacedNode placed_;
+    /// Kept subtrees' sizes between layouts.
+    ViewLayout::Retained retained_;
+    /// The subtrees left unplaced that a reader had placed since the last layout, by the node standing for each.
+    mutable std::unordered_map<const PlacedNode*, PlacedNode> placedLater_;
+    /// The last layout left a subtree unplaced.
+    bool anyDeferred_ = false;
+    const std::vector<PlacedNode> noChildren_;
+    /// Whether a subtree left unplaced may hold a node of this id (its noted ids tell).
+    bool deferredHolds(const PlacedNode& deferred, const std::string& id) const;
+    /// The node of this id in `placed`'s subtree, placing what was left unplaced only where it holds the id.
+    const PlacedNode* findIn(const PlacedNode& placed, const std::string& id) const;
     std::uint64_t builds_ = 0;
     ViewPreferences preferences_;
     /// The record at the last takeDamage.
@@ -291,6 +311,13 @@ private:
     std::function<void()> cancelHandler_;
     /// The ids in the tree after the last update, sorted, for onAppear.
     std::vector<std::string> present_;
+    /// What a pass notes in tree order: the ids of nodes built anew (held by
+    /// the tree) and the kept subtrees met; the last pass's, to tell a tree
+    /// that holds the same ids as present_ without sorting them again.
+    std::vector<std::string_view> freshIds_;
+    std::vector<const ViewNode*> keptOrder_;
+    std::vector<std::string> lastFreshIds_;
+    std::vector<const ViewNode*> lastKeptOrder_;
     bool isPresent(std::string_view id) const;
     std::optional<ViewPreferences> lastPreferences_;
     ViewDragValue dragValue(const Gesture& gesture, Point location) const;

@@ -27,6 +27,12 @@ public:
     void keep(const ViewNode& node, std::optional<double> width, Size size) {
         sizes_.emplace(Key{&node, bitsOf(width)}, size);
     }
+    /// What the host laying out keeps between its layouts; none for a plain layout.
+    ViewLayout::Retained* retained() const { return retained_; }
+    /// No width offered is a NaN no width is.
+    static std::uint64_t bitsOf(std::optional<double> width) {
+        return width ? std::bit_cast<std::uint64_t>(*width) : 0x7ff8dead0000beefull;
+    }
 
 private:
     struct Key {
@@ -39,13 +45,9 @@ private:
             return std::hash<const void*>{}(key.node) ^ (std::hash<std::uint64_t>{}(key.width) * 0x9e3779b97f4a7c15ull);
         }
     };
-    /// No width offered is a NaN no width is.
-    static std::uint64_t bitsOf(std::optional<double> width) {
-        return width ? std::bit_cast<std::uint64_t>(*width) : 0x7ff8dead0000beefull;
-    }
-
     static thread_local MeasureMemo* active_;
     std::unordered_map<Key, Size, KeyHash> sizes_;
+    ViewLayout::Retained* retained_ = nullptr;
 };
 
 thread_local MeasureMemo* MeasureMemo::active_ = nullptr;
@@ -53,7 +55,8 @@ thread_local MeasureMemo* MeasureMemo::active_ = nullptr;
 /// Opens a memo for the layout under way (an inner layout shares the outer one's).
 class MeasureMemo::Scope {
 public:
-    Scope() : owner_(active_ == nullptr) {
+    explicit Scope(ViewLayout::Retained* retained = nullptr) : owner_(active_ == nullptr) {
+        memo_.retained_ = retained;
         if (owner_) active_ = &memo_;
     }
     ~Scope() {
@@ -66,6 +69,30 @@ private:
     MeasureMemo memo_;
     bool owner_;
 };
+
+/// Nothing in the subtree is read from the placed tree alone, nor draws
+/// elsewhere than its frames and a margin: it may be left unplaced out of sight.
+bool mayStayUnplaced(const ViewNode& node) {
+    if (node.kept) return mayStayUnplaced(*node.kept);
+    if (node.publishesBounds || node.hoverTracksLayout || node.timeline || node.phasePop || node.transition ||
+        node.scaleAnimation || node.shiftAnimation || node.styleAnimation || node.offsetAnimation ||
+        node.transformAnimation || node.contentTransform || node.scrollsVertically || node.scrollsHorizontally ||
+        node.scrollRequest || node.keyRole != ViewKeyRole::none || node.scale != 1 || node.offsetX != 0 ||
+        node.offsetY != 0)
+        return false;
+    if (node.focusable && (node.focusable->focused || node.focusable->asksForFocus)) return false;
+    if (node.shadow && node.shadow->radius + std::max(std::abs(node.shadow->x), std::abs(node.shadow->y)) >
+                           ViewLayout::sightMargin / 2)
+        return false;
+    return std::all_of(node.children.begin(), node.children.end(), [](const ViewNode& c) { return mayStayUnplaced(c); });
+}
+
+/// A node that draws its children elsewhere than their frames: what lies
+/// in sight of a scroll view around it is not told by their frames.
+bool movesChildren(const ViewNode& node) {
+    return node.contentTransform || node.transformAnimation || node.scale != 1 || node.scaleAnimation ||
+           node.shiftAnimation || node.offsetAnimation || node.transition || node.phasePop;
+}
 
 double horizontalPadding(const ViewNode& node) { return node.padding.leading + node.padding.trailing; }
 double verticalPadding(const ViewNode& node) { return node.padding.top + node.padding.bottom; }
@@ -238,10 +265,23 @@ Size contentSize(const ViewNode& node, std::optional<double> inner, const TextSy
 }  // namespace
 
 Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidth, const TextSystem& text) {
-    if (node.kept) return measure(*node.kept, offeredWidth, text);
+    MeasureMemo* memo = MeasureMemo::active();
+    if (node.kept) {
+        const ViewNode& kept = *node.kept;
+        if ((kept.fixedWidth && kept.fixedHeight) || !memo || !memo->retained())
+            return measure(kept, offeredWidth, text);
+        // A kept subtree is what it was: its size at a width is kept with it.
+        Retained::Entry& entry = memo->retained()->entry(node.kept);
+        const std::uint64_t bits = MeasureMemo::bitsOf(offeredWidth);
+        for (const auto& [width, size] : entry.sizes)
+            if (width == bits) return size;
+        const Size size = measure(kept, offeredWidth, text);
+        // Entries stay where they are as others come in.
+        entry.sizes.emplace_back(bits, size);
+        return size;
+    }
     // A frame fixed both ways is its size whatever it holds: what it holds is not measured.
     if (node.fixedWidth && node.fixedHeight) return {std::max(0.0, *node.fixedWidth), std::max(0.0, *node.fixedHeight)};
-    MeasureMemo* memo = MeasureMemo::active();
     if (memo)
         if (const Size* known = memo->find(node, offeredWidth)) return *known;
     const Size size = measureAnew(node, offeredWidth, text);
@@ -277,9 +317,37 @@ Size ViewLayout::measureAnew(const ViewNode& node, std::optional<double> offered
 }
 
 PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem& text) {
+    return placeIn(node, frame, text, std::nullopt);
+}
+
+PlacedNode ViewLayout::placeDeferred(const PlacedNode& deferred, const TextSystem& text) {
+    if (!deferred.node) return deferred;
+    const MeasureMemo::Scope memo;
+    PlacedNode placed = place(*deferred.node, deferred.frame, text);
+    placed.kept = deferred.kept;
+    return placed;
+}
+
+PlacedNode ViewLayout::placeIn(const ViewNode& node, Rect frame, const TextSystem& text,
+                               std::optional<std::pair<double, double>> sight) {
     // The placed tree holds the kept subtree itself: nothing after the layout sees the node standing for it.
     if (node.kept) {
-        PlacedNode placed = place(*node.kept, frame, text);
+        MeasureMemo* memo = MeasureMemo::active();
+        if (sight && memo && memo->retained()) {
+            Retained::Entry& entry = memo->retained()->entry(node.kept);
+            const bool outOfSight = frame.maxY() < sight->first - sightMargin || frame.minY() > sight->second + sightMargin;
+            if (outOfSight) {
+                if (!entry.deferrable) entry.deferrable = mayStayUnplaced(*node.kept);
+                // Its frame is where its whole placement would put it: its own offsets are none.
+                if (*entry.deferrable) {
+                    ++memo->retained()->unplaced_;
+                    PlacedNode placed{node.kept.get(), frame, {}, node.kept};
+                    placed.deferred = true;
+                    return placed;
+                }
+            }
+        }
+        PlacedNode placed = placeIn(*node.kept, frame, text, sight);
         placed.kept = node.kept;
         return placed;
     }
@@ -288,6 +356,14 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
     PlacedNode placed{&node, frame, {}, nullptr};
     // At most one placed child a child: no placed subtree is moved as they come.
     placed.children.reserve(node.children.size());
+    if (sight && movesChildren(node)) sight.reset();
+    // A clipping vertical scroll view shows its content within its frame (and what holds it in, within theirs).
+    if (node.scrollsVertically && node.clipShape && MeasureMemo::active() && MeasureMemo::active()->retained())
+        sight = sight ? std::pair{std::max(sight->first, frame.minY()), std::min(sight->second, frame.maxY())}
+                      : std::pair{frame.minY(), frame.maxY()};
+    const auto placeChild = [&sight](const ViewNode& child, Rect at, const TextSystem& with) {
+        return placeIn(child, at, with, sight);
+    };
     const Rect inner{frame.origin.x + node.padding.leading, frame.origin.y + node.padding.top,
                      std::max(0.0, frame.size.width - horizontalPadding(node)),
                      std::max(0.0, frame.size.height - verticalPadding(node))};
@@ -300,7 +376,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
         const bool centred = node.alignment == ViewNode::Alignment::center;
         const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
         const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;
-        placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
+        placed.children.push_back(placeChild(child, {x, y, s.width, s.height}, text));
         return placed;
     }
     if (node.scrollsVertically) {
@@ -309,7 +385,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
         const auto s = measure(node.children.front(), inner.size.width, text);
         const double offset = std::clamp(node.contentOffsetY, 0.0, std::max(0.0, s.height - inner.size.height));
         placed.children.push_back(
-            place(node.children.front(), {inner.origin.x, inner.origin.y - offset, inner.size.width, s.height}, text));
+            placeChild(node.children.front(), {inner.origin.x, inner.origin.y - offset, inner.size.width, s.height}, text));
         return placed;
     }
     // Only a row or a column places its children by what they hold together.
@@ -327,7 +403,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                 if (node.children.empty()) break;
                 const auto s = measure(node.children.front(), std::nullopt, text);
                 const double offset = std::clamp(node.contentOffsetX, 0.0, std::max(0.0, s.width - inner.size.width));
-                placed.children.push_back(place(node.children.front(),
+                placed.children.push_back(placeChild(node.children.front(),
                                                 {inner.origin.x - offset, inner.origin.y + (inner.size.height - s.height) / 2,
                                                  s.width, s.height},
                                                 text));
@@ -368,7 +444,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                 if (child.fillsHeight) s.height = inner.size.height;
                 const double y = baselines ? inner.origin.y + (inner.size.height - baselines->height) / 2 + baselines->tops[index]
                                            : inner.origin.y + (inner.size.height - s.height) / 2;
-                placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
+                placed.children.push_back(placeChild(child, {x, y, s.width, s.height}, text));
                 x += s.width + node.spacing;
             }
             break;
@@ -386,7 +462,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                 if (child.fillsHeight) s.height += perFill;
                 const double width = child.fillsWidth ? inner.size.width : s.width;
                 const double x = leading ? inner.origin.x : inner.origin.x + (inner.size.width - width) / 2;
-                placed.children.push_back(place(child, {x, y, width, s.height}, text));
+                placed.children.push_back(placeChild(child, {x, y, width, s.height}, text));
                 y += s.height + node.spacing;
             }
             break;
@@ -395,14 +471,14 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
             const bool centred = node.alignment == ViewNode::Alignment::center;
             for (const auto& child : node.children) {
                 if (child.placedAt) {
-                    placed.children.push_back(place(child, child.placedAt->offsetBy(inner.origin.x + child.shiftX, inner.origin.y), text));
+                    placed.children.push_back(placeChild(child, child.placedAt->offsetBy(inner.origin.x + child.shiftX, inner.origin.y), text));
                     continue;
                 }
                 auto s = measure(child, inner.size.width, text);
                 if (child.fillsHeight) s.height = std::max(s.height, inner.size.height);
                 const double x = centred ? inner.origin.x + (inner.size.width - s.width) / 2 : inner.origin.x;
                 const double y = centred ? inner.origin.y + (inner.size.height - s.height) / 2 : inner.origin.y;
-                placed.children.push_back(place(child, {x, y, s.width, s.height}, text));
+                placed.children.push_back(placeChild(child, {x, y, s.width, s.height}, text));
             }
             break;
         }
@@ -419,7 +495,7 @@ PlacedNode ViewLayout::place(const ViewNode& node, Rect frame, const TextSystem&
                 for (std::size_t i = start; i < end; ++i) {
                     const auto s = measure(node.children[i], column, text);
                     const double x = inner.origin.x + static_cast<double>(i - start) * (column + node.spacing);
-                    placed.children.push_back(place(node.children[i],
+                    placed.children.push_back(placeChild(node.children[i],
                                                     {x, y + (rowHeight - s.height) / 2, std::min(s.width, column), s.height},
                                                     text));
                 }
@@ -445,6 +521,31 @@ PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width,
     const MeasureMemo::Scope memo;
     const auto size = measure(root, width, text);
     return place(root, {0, 0, width ? std::max(*width, size.width) : size.width, size.height}, text);
+}
+
+PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width, const TextSystem& text,
+                              Retained& retained) {
+    ++retained.generation_;
+    retained.unplaced_ = 0;
+    PlacedNode placed;
+    {
+        const MeasureMemo::Scope memo(&retained);
+        const auto size = measure(root, width, text);
+        placed = placeIn(root, {0, 0, width ? std::max(*width, size.width) : size.width, size.height}, text, std::nullopt);
+    }
+    retained.sweep();
+    return placed;
+}
+
+ViewLayout::Retained::Entry& ViewLayout::Retained::entry(const std::shared_ptr<const ViewNode>& subtree) {
+    Entry& entry = entries_[subtree.get()];
+    if (!entry.subtree) entry.subtree = subtree;
+    entry.used = generation_;
+    return entry;
+}
+
+void ViewLayout::Retained::sweep() {
+    std::erase_if(entries_, [this](const auto& entry) { return entry.second.used != generation_; });
 }
 
 namespace {

@@ -160,6 +160,10 @@ struct ViewFocusable {
     /// The platform's focus ring around its bounds while it is its key
     /// window's first responder; for a z-stack of fixed width and height.
     bool focusRing = false;
+    /// It asks for the focus itself each time it comes into its window's
+    /// tree or is enabled again, on a later main-queue turn
+    /// (ViewFocusChain::requestFocus), not as it is built.
+    bool asksForFocus = false;
 };
 
 /// A notification a node hears while it is in the tree: the host subscribes
@@ -459,6 +463,9 @@ struct ViewNode {
     std::optional<ViewFocusable> focusable;
     /// The node and all it holds take no click, drag, key or focus.
     bool disabled = false;
+    /// A text node (with an id) whose characters the pointer selects and
+    /// Copy takes (ViewTextSelection); with nothing selected it draws as any text.
+    bool selectable = false;
 
     // Kept subtrees.
     /// A subtree its owner built at an earlier rebuild and hands in again
@@ -500,6 +507,10 @@ struct PlacedNode {
     std::vector<PlacedNode> children;
     /// The kept subtree `node` is, when it was handed in kept (`ViewNode::kept`).
     std::shared_ptr<const ViewNode> kept;
+    /// A kept subtree a host's layout left unplaced, out of sight of the
+    /// scroll view holding it: its frame only, no children
+    /// (`ViewHost::childrenOf` places them when a reader needs them).
+    bool deferred = false;
 };
 
 /// Frames published up the tree, merged: preference key -> key -> frame.

@@ -25,6 +25,8 @@ struct ViewPalette {
     ViewColor accent;
     /// Text and marks over the accent.
     ViewColor onAccent{1, 1, 1, 1};
+    /// Behind selected text (selectedTextBackgroundColor): the accent, 30% over white or over a mid grey.
+    ViewColor selectedTextBackground;
     /// How far a disabled control is dimmed.
     double disabledOpacity = 0.4;
 
@@ -45,6 +47,9 @@ struct ViewPalette {
         p.separator = ink(std::min(0.5, 0.1 * border));
         p.window = dark ? ViewColor{0.16, 0.16, 0.17, 1} : ViewColor{0.93, 0.93, 0.93, 1};
         p.accent = environment.accent.current();
+        const double under = dark ? 89.0 / 255 : 1;
+        const auto tinted = [&](double accent) { return under * 0.7 + accent * 0.3; };
+        p.selectedTextBackground = {tinted(p.accent.red), tinted(p.accent.green), tinted(p.accent.blue), 1};
         if (environment.reduceTransparency) {
             // Opaque colours over the window's own.
             const auto over = [&](ViewColor top) {

@@ -10,30 +10,31 @@ bool matchesID(const ViewNode& node, const std::string& id) {
     return !id.empty() && (node.id == id || node.accessibility.identifier == id);
 }
 
-bool findPath(const PlacedNode& placed, const std::string& id, std::vector<const PlacedNode*>& path) {
+// What the layout left unplaced out of sight is read as a user's assistive software reads it: placed.
+bool findPath(const ViewHost& view, const PlacedNode& placed, const std::string& id, std::vector<const PlacedNode*>& path) {
     if (!placed.node) return false;
     path.push_back(&placed);
     if (matchesID(*placed.node, id)) return true;
-    for (const auto& child : placed.children)
-        if (findPath(child, id, path)) return true;
+    for (const auto& child : view.childrenOf(placed))
+        if (findPath(view, child, id, path)) return true;
     path.pop_back();
     return false;
 }
 
-void walk(const PlacedNode& placed, const std::function<void(const PlacedNode&)>& visit) {
+void walk(const ViewHost& view, const PlacedNode& placed, const std::function<void(const PlacedNode&)>& visit) {
     if (!placed.node) return;
     visit(placed);
-    for (const auto& child : placed.children) walk(child, visit);
+    for (const auto& child : view.childrenOf(placed)) walk(view, child, visit);
 }
 
-std::string probedText(const PlacedNode& placed) {
+std::string probedText(const ViewHost& view, const PlacedNode& placed) {
     if (placed.node->text) {
         std::string whole;
         for (const auto& run : placed.node->text->runs) whole += run.text;
         return whole;
     }
-    for (const auto& child : placed.children)
-        if (auto found = probedText(child); !found.empty()) return found;
+    for (const auto& child : view.childrenOf(placed))
+        if (auto found = probedText(view, child); !found.empty()) return found;
     return {};
 }
 
@@ -43,7 +44,7 @@ Point centre(const Rect& frame) { return {frame.midX(), frame.midY()}; }
 
 std::vector<const PlacedNode*> ViewProbe::pathTo(const std::string& id) const {
     std::vector<const PlacedNode*> path;
-    if (!findPath(view_.tree(), id, path)) path.clear();
+    if (!findPath(view_, view_.tree(), id, path)) path.clear();
     return path;
 }
 
@@ -54,7 +55,7 @@ const PlacedNode* ViewProbe::byID(const std::string& id) const {
 
 const PlacedNode* ViewProbe::byText(const std::string& text) const {
     const PlacedNode* found = nullptr;
-    walk(view_.tree(), [&](const PlacedNode& placed) {
+    walk(view_, view_.tree(), [&](const PlacedNode& placed) {
         if (found) return;
         std::string whole;
         if (placed.node->text)
@@ -66,7 +67,7 @@ const PlacedNode* ViewProbe::byText(const std::string& text) const {
 
 std::vector<const PlacedNode*> ViewProbe::byRole(const std::string& role) const {
     std::vector<const PlacedNode*> found;
-    walk(view_.tree(), [&](const PlacedNode& placed) {
+    walk(view_, view_.tree(), [&](const PlacedNode& placed) {
         if (placed.node->accessibility.role == role) found.push_back(&placed);
     });
     return found;
@@ -98,7 +99,7 @@ bool ViewProbe::hitTestable(const std::string& id) const {
 
 std::string ViewProbe::text(const std::string& id) const {
     const auto* placed = byID(id);
-    return placed ? probedText(*placed) : std::string();
+    return placed ? probedText(view_, *placed) : std::string();
 }
 
 std::string ViewProbe::value(const std::string& id) const {
@@ -118,7 +119,7 @@ ViewKeyRole ViewProbe::keyRole(const std::string& id) const {
     const auto* placed = byID(id);
     if (!placed) return ViewKeyRole::none;
     ViewKeyRole role = ViewKeyRole::none;
-    walk(*placed, [&](const PlacedNode& inner) {
+    walk(view_, *placed, [&](const PlacedNode& inner) {
         if (role == ViewKeyRole::none) role = inner.node->keyRole;
     });
     return role;

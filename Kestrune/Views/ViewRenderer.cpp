@@ -1,5 +1,6 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
+#include "Kestrune/Views/FadeBands.hpp"
 #include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ShadowCoverage.hpp"
 #include "Kestrune/Views/StrokeMasks.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -28,11 +30,12 @@ void setColour(cairo_t* cr, const ViewColor& c, double opacity) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
 }
 
-// The outline a node's shadow follows: its first background's shape, else its frame.
-void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
+// The rings of a node's shadow, none when it casts nothing. The outline a
+// node's shadow follows: its first background's shape, else its frame.
+std::optional<ShadowRings> shadowRings(const ViewNode& node, Rect frame) {
     const ViewShadow& shadow = *node.shadow;
     if (!(shadow.colour.alpha > 0) || !std::isfinite(shadow.radius) || !std::isfinite(shadow.x) || !std::isfinite(shadow.y))
-        return;
+        return std::nullopt;
     ShadowRings rings;
     rings.outline.kind = ShapeKind::roundedRect;
     if (!node.backgrounds.empty()) rings.outline = node.backgrounds.front();
@@ -40,7 +43,7 @@ void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
     else if (node.clipShape) rings.outline = *node.clipShape;
     rings.moved = frame.offsetBy(shadow.x, shadow.y);
     rings.radius = shadow.radius;
-    if (!ShadowCoverages::shared().draw(cr, rings, shadow.colour)) rings.fill(cr, shadow.colour);
+    return rings;
 }
 
 Rect maskedRect(const ViewMask& mask, Rect f) {
@@ -105,13 +108,15 @@ bool drawFadedEdges(cairo_t* cr, const Rect& frame, const Rect& reach, bool hori
     if (leadEnd > trailStart) return false;
     struct Band {
         Rect box;
+        /// What `under` shows, copied over whole: not cleared first.
+        std::unique_ptr<std::uint32_t[]> pixels;
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> under;
     };
     std::vector<Band> bands;
     const auto band = [&](double from, double to) {
         if (!(to > from)) return;
         const Rect box = horizontal ? Rect{from, y0, to - from, y1 - y0} : Rect{x0, from, x1 - x0, to - from};
-        bands.push_back({box, nullptr});
+        bands.push_back({box, nullptr, nullptr});
     };
     if (lead > 0) band(low, leadEnd);
     if (trail > 0) band(trailStart, high);
@@ -119,7 +124,9 @@ bool drawFadedEdges(cairo_t* cr, const Rect& frame, const Rect& reach, bool hori
     const int stride = cairo_image_surface_get_stride(target);
     for (Band& b : bands) {
         const int w = static_cast<int>(b.box.width()), h = static_cast<int>(b.box.height());
-        b.under.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        b.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        b.under.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.pixels.get()),
+                                                          CAIRO_FORMAT_ARGB32, w, h, w * 4));
         if (cairo_surface_status(b.under.get()) != CAIRO_STATUS_SUCCESS) return false;
         const unsigned char* from = cairo_image_surface_get_data(target);
         unsigned char* to = cairo_image_surface_get_data(b.under.get());
@@ -144,12 +151,9 @@ bool drawFadedEdges(cairo_t* cr, const Rect& frame, const Rect& reach, bool hori
     cairo_pattern_add_color_stop_rgba(keep, 1 - trail / length, 0, 0, 0, 0);
     cairo_pattern_add_color_stop_rgba(keep, 1, 0, 0, 0, trail > 0 ? 1 : 0);
     for (const Band& b : bands) {
-        cairo_save(cr);
-        cairo_rectangle(cr, b.box.minX(), b.box.minY(), b.box.width(), b.box.height());
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, b.under.get(), b.box.minX(), b.box.minY());
-        cairo_mask(cr, keep);
-        cairo_restore(cr);
+        const ViewSurface::PixelRect box{static_cast<int>(b.box.minX()), static_cast<int>(b.box.minY()),
+                                         static_cast<int>(b.box.maxX()), static_cast<int>(b.box.maxY())};
+        mixFadeBand(cr, *direct, box, b.under.get(), keep, horizontal);
     }
     cairo_pattern_destroy(keep);
     cairo_restore(cr);
@@ -356,6 +360,15 @@ struct DrawPass {
     bool whole = false;
     /// The node with a gradient mask whose group is being drawn.
     const ViewNode* masking = nullptr;
+    /// Device pixels of the target owed one value, not yet written (a render
+    /// clears its surface first): the plain fills the first nodes lay over
+    /// all of them (a panel's dimmed backdrop) are mixed into that value, and
+    /// it is written once, before anything else is drawn there.
+    struct Owed {
+        ViewSurface::PixelRect box;
+        std::uint32_t pixel = 0;
+    };
+    std::optional<Owed> owed{};
 };
 
 // Where a subtree's drawing reaches, in its parent's space before its own
@@ -1159,6 +1172,98 @@ bool copyBackdrop(cairo_t* cr, const PlacedNode& placed, std::size_t index, Draw
     return true;
 }
 
+/// What a solid colour laid over `under` makes of it, as Cairo lays it over every pixel of a box.
+std::uint32_t owedOver(std::uint32_t under, const ViewColor& colour, double opacity) {
+    std::uint32_t pixel = under;
+    cairo_surface_t* one =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&pixel), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_t* oc = cairo_create(one);
+    setColour(oc, colour, opacity);
+    cairo_rectangle(oc, 0, 0, 1, 1);
+    cairo_fill(oc);
+    cairo_destroy(oc);
+    cairo_surface_flush(one);
+    cairo_surface_destroy(one);
+    return pixel;
+}
+
+/// Puts `pixel` in every pixel of `box`, two at a store.
+void writeOwed(unsigned char* data, int stride, const ViewSurface::PixelRect& box, std::uint32_t pixel) {
+    if (box.empty()) return;
+    const auto width = static_cast<std::size_t>(box.x1 - box.x0);
+    const std::uint64_t pair = std::uint64_t{pixel} << 32 | pixel;
+    for (int y = box.y0; y < box.y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + box.x0;
+        std::size_t x = 0;
+        for (; x + 2 <= width; x += 2) std::memcpy(row + x, &pair, sizeof pair);
+        if (x < width) row[x] = pixel;
+    }
+}
+
+/// Writes the pixels owed, if any: from here on the target holds them.
+void settleOwed(cairo_t* cr, DrawPass& pass) {
+    if (!pass.owed) return;
+    const DrawPass::Owed owed = *std::exchange(pass.owed, std::nullopt);
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    writeOwed(data, stride, owed.box, owed.pixel);
+    cairo_surface_mark_dirty(target);
+}
+
+/// A fill or material alone, no border.
+bool fillsOnly(const ViewShape& shape) {
+    return !(shape.stroke && shape.stroke->alpha > 0 && shape.strokeWidth > 0);
+}
+
+/// How a node meets the pixels owed.
+enum class OwedUse { absorbed, handedOn, written };
+
+/// With pixels owed: absorbed when all the node draws is plain fills over
+/// every one of them (a panel's dimmed backdrop), mixed into the value owed;
+/// handed on when it draws nothing of its own and hands them on to what it
+/// holds; else written, and it draws as ever.
+OwedUse absorbOwed(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, double carried,
+                   const PendingClip* pushed) {
+    const ViewNode& node = *placed.node;
+    const NodeBounds& bounds = pass.bounds[index];
+    const ShownStyle shown = shownStyle(node, pass);
+    const auto& backgrounds = shown.backgrounds();
+    const auto& overlays = shown.overlays();
+    const bool plain = shown.opacity() * carried >= 1 && !pushed && !node.gradientMask;
+    if (plain && !placed.children.empty() && passesThrough(placed, bounds, backgrounds, overlays))
+        return OwedUse::handedOn;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const ViewSurface::PixelRect& box = pass.owed->box;
+    const Rect device = deviceRect(cr, placed.frame);
+    // A rectangle covers whole the pixels inside its edges.
+    const bool covers = std::ceil(device.minX()) <= box.x0 && std::ceil(device.minY()) <= box.y0 &&
+                        std::floor(device.maxX()) >= box.x1 && std::floor(device.maxY()) >= box.y1;
+    if (plain && covers && m.xy == 0 && m.yx == 0 && shapesAlone(placed, bounds) &&
+        std::none_of(overlays.begin(), overlays.end(), shapePaints) &&
+        std::all_of(backgrounds.begin(), backgrounds.end(), [&](const ViewShape& shape) {
+            return !shapePaints(shape) || (!curvedOutline(shape) && fillsOnly(shape));
+        })) {
+        for (const ViewShape& shape : backgrounds) {
+            if (!shapePaints(shape)) continue;
+            if (shape.material) pass.owed->pixel = owedOver(pass.owed->pixel, materialFill(*shape.material), shape.opacity);
+            if (shape.fill) pass.owed->pixel = owedOver(pass.owed->pixel, *shape.fill, shape.opacity);
+        }
+        return OwedUse::absorbed;
+    }
+    settleOwed(cr, pass);
+    return OwedUse::written;
+}
+
+/// A node's shadow, from its coverage where it can be.
+void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
+    const auto rings = shadowRings(node, frame);
+    if (!rings) return;
+    if (!ShadowCoverages::shared().draw(cr, *rings, node.shadow->colour)) rings->fill(cr, node.shadow->colour);
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
@@ -1166,6 +1271,12 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     const bool pristine = std::exchange(pass.pristine, false);
     const PendingClip* pushed = std::exchange(pass.pushedClip, nullptr);
     const double carried = std::exchange(pass.carried, 1.0);
+    // A kept subtree left unplaced lies out of its scroll view's sight: none of it shows.
+    if (placed.deferred) {
+        pass.culled = true;
+        if (pristine) ViewSurface::clearKept(cr);
+        return;
+    }
     // Drawing only part of a panel again, what lies wholly outside it is skipped.
     if (!reachesKept(cr, bounds.reach, pass.kept)) {
         pass.culled = true;
@@ -1173,6 +1284,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         if (pristine) ViewSurface::clearKept(cr);
         return;
     }
+    if (pass.owed && absorbOwed(cr, placed, index, pass, carried, pushed) == OwedUse::absorbed) return;
     // A gradient mask: the node shown through the gradient. What it holds is
     // drawn as it is, nothing kept or copied.
     if (node.gradientMask && pass.masking != &node) {
@@ -1473,23 +1585,14 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
 
 }  // namespace
 
-void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                          const ShiftOf& shiftOf, const StyleOf& styleOf) {
-    surface.clear();
-    cairo_t* cr = cairo_create(surface.cairo());
-    // As a redraw does: whole pixels bound the drawing (see ViewSurface::redraw).
-    cairo_rectangle(cr, 0, 0, surface.pixelWidth(), surface.pixelHeight());
-    cairo_clip(cr);
-    cairo_scale(cr, surface.scale(), surface.scale());
-    draw(cr, root, text, scaleOf, shiftOf, styleOf);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.cairo());
-}
+namespace {
 
-void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                        const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups,
-                        const KeptStill& keptStill) {
-    if (!root.node) return;
+/// Draws the tree as `ViewRenderer::draw` does; `owesClear`: the target's
+/// pixels are to be cleared first (a render), which the first nodes' plain
+/// fills over all of them may take the place of.
+void drawTree(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
+              const ViewRenderer::ShiftOf& shiftOf, const ViewRenderer::StyleOf& styleOf, ViewGroupCache* groups,
+              const ViewRenderer::KeptStill& keptStill, bool owesClear) {
     DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf, keptStill}, {}, {}, nullptr, false, {}, false, false,
                   false, false, nullptr};
     pass.groups = groups;
@@ -1513,7 +1616,39 @@ void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& t
         cairo_restore(cr);
         pass.kept.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
     }
+    if (owesClear) {
+        cairo_surface_t* target = cairo_get_target(cr);
+        pass.owed = DrawPass::Owed{
+            {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)}, 0};
+    }
     drawNode(cr, root, 0, pass, ViewColor{1, 1, 1, 1});
+    settleOwed(cr, pass);
+}
+
+}  // namespace
+
+void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
+                          const ShiftOf& shiftOf, const StyleOf& styleOf) {
+    if (!root.node) {
+        surface.clear();
+        return;
+    }
+    // Not cleared first: what is drawn writes every pixel (see DrawPass::owed).
+    cairo_t* cr = cairo_create(surface.cairo());
+    // As a redraw does: whole pixels bound the drawing (see ViewSurface::redraw).
+    cairo_rectangle(cr, 0, 0, surface.pixelWidth(), surface.pixelHeight());
+    cairo_clip(cr);
+    cairo_scale(cr, surface.scale(), surface.scale());
+    drawTree(cr, root, text, scaleOf, shiftOf, styleOf, nullptr, {}, true);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+}
+
+void ViewRenderer::draw(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
+                        const ShiftOf& shiftOf, const StyleOf& styleOf, ViewGroupCache* groups,
+                        const KeptStill& keptStill) {
+    if (!root.node) return;
+    drawTree(cr, root, text, scaleOf, shiftOf, styleOf, groups, keptStill, false);
 }
 
 }  // namespace kestrune

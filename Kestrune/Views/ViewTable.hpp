@@ -55,7 +55,8 @@ struct ViewTable {
     /// A cell of a row in a column of the width given.
     std::function<ViewNode(const std::string& row, std::size_t column, double width)> cell = {};
     /// A row the owner kept from an earlier build (`keptNode`), or the one
-    /// `build` makes now; unset: every row is built.
+    /// `build` makes now; unset: every row is built. A host lays out only
+    /// the kept rows near what the rows' scroll view shows.
     std::function<ViewNode(const std::string& row, bool selected, const std::function<ViewNode()>& build)> keepRow = {};
 
     /// The columns' widths within `available` points of cells.

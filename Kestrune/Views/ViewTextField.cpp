@@ -6,6 +6,10 @@
 #include "Kestrune/Views/ViewPushButton.hpp"
 #include "KestruneRules/Support/Graphemes.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kestrune {
 
 namespace {
@@ -23,6 +27,43 @@ std::string printable(std::string_view typed) {
         out.push_back(c);
     }
     return out;
+}
+
+/// A focused field's text: whole, its end (where typing goes in) kept in
+/// view by a row scrolled as far as it goes, clipped to the field, with
+/// the caret at the insertion point, after the text or, when empty, before
+/// the placeholder.
+ViewNode textFieldEditing(ViewNode text, const std::string& id, bool empty, double room, double fontSize,
+                          ViewColor ink) {
+    text.text->maxWidth.reset();
+    ViewNode caret;
+    caret.kind = ViewNode::Kind::box;
+    caret.id = id + ".caret";
+    caret.fixedWidth = 1;
+    caret.fixedHeight = std::round(fontSize * 1.25);
+    caret.backgrounds.push_back(ViewShape{ShapeKind::roundedRect, 0, ink, std::nullopt, 0, {}});
+    caret.allowsHitTesting = false;
+    caret.accessibility.hidden = true;
+    ViewNode line;
+    line.kind = ViewNode::Kind::hstack;
+    if (empty) {
+        // Over the placeholder's first point, which stays where it was.
+        line.spacing = -1;
+        line.children.push_back(std::move(caret));
+        line.children.push_back(std::move(text));
+    } else {
+        line.children.push_back(std::move(text));
+        line.children.push_back(std::move(caret));
+    }
+    // No id: the wheel does not scroll it, and the offset is always the build's.
+    ViewNode scroller;
+    scroller.kind = ViewNode::Kind::hstack;
+    scroller.scrollsHorizontally = true;
+    scroller.contentOffsetX = std::numeric_limits<double>::max();
+    scroller.maxWidth = std::max(0.0, room);
+    scroller.clipShape = ViewShape{ShapeKind::roundedRect, 0, ViewColor{0, 0, 0, 1}, std::nullopt, 0, {}};
+    scroller.children.push_back(std::move(line));
+    return scroller;
 }
 
 }  // namespace
@@ -85,6 +126,7 @@ ViewNode ViewTextField::node(const ViewEnvironment& environment) const {
                                      TextDesign::standard, monospacedDigits}},
                             width - 12};
     content.foreground = empty ? palette.tertiaryText : palette.text;
+    if (isFocused) content = textFieldEditing(std::move(content), id, empty, width - 12, fontSize, palette.text);
 
     ViewNode field;
     field.kind = ViewNode::Kind::hstack;

@@ -6,6 +6,7 @@
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewPalette.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/Workspace/Workspace.hpp"
 #include "Platform/Workspace/WorkspaceNotifications.hpp"
 
 #include <cairo.h>
@@ -19,11 +20,11 @@ PanelId makeWindow(ProcessContext& context, PanelOptions options, std::optional<
     return context.host().panels().create(options);
 }
 
-/// Whether an enabled item of the main menu answers the key as its
+/// The enabled item of the main menu that answers the key as its
 /// equivalent: the same key (its characters without modifiers, either case;
 /// an upper-case equivalent holds Shift) with exactly its Command, Shift,
-/// Option and Control.
-bool mainMenuTakesKey(const std::vector<MenuItemDescription>& items, const PanelEvent& event) {
+/// Option and Control; none when no item does.
+const MenuItemDescription* mainMenuItemFor(const std::vector<MenuItemDescription>& items, const PanelEvent& event) {
     constexpr std::uint64_t menuModifiers =
         modifierFlag::command | modifierFlag::shift | modifierFlag::option | modifierFlag::control;
     const auto lower = [](std::string text) {
@@ -31,19 +32,20 @@ bool mainMenuTakesKey(const std::vector<MenuItemDescription>& items, const Panel
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return text;
     };
-    if (!event.charactersIgnoringModifiers || event.charactersIgnoringModifiers->empty()) return false;
+    if (!event.charactersIgnoringModifiers || event.charactersIgnoringModifiers->empty()) return nullptr;
     const std::string key = lower(*event.charactersIgnoringModifiers);
     const std::uint64_t held = event.modifierFlags & menuModifiers;
     for (const MenuItemDescription& item : items) {
         if (item.hidden || item.separator || !item.enabled) continue;
-        if (!item.submenu.empty() && mainMenuTakesKey(item.submenu, event)) return true;
+        if (!item.submenu.empty())
+            if (const auto* found = mainMenuItemFor(item.submenu, event)) return found;
         if (item.keyEquivalent.empty() || lower(item.keyEquivalent) != key) continue;
         std::uint64_t mask = item.keyEquivalentModifierMask & menuModifiers;
         if (item.keyEquivalent.size() == 1 && item.keyEquivalent[0] >= 'A' && item.keyEquivalent[0] <= 'Z')
             mask |= modifierFlag::shift;
-        if (mask == held) return true;
+        if (mask == held) return &item;
     }
-    return false;
+    return nullptr;
 }
 
 ViewEnvironment windowEnvironment(ProcessContext& context, std::optional<bool> forcedDark) {
@@ -66,7 +68,8 @@ ViewWindowHost::ViewWindowHost(ProcessContext& context, PanelOptions options, Bu
                    cairo_translate(cr, contentOffset_.x, contentOffset_.y);
                    view_.draw(cr);
                }),
-      focus_(view_, &context.host().mainQueue()) {
+      focus_(view_, &context.host().mainQueue()),
+      selection_(context.textSystem()) {
     movableByBackground_ = options.movableByBackground;
     Host& host = context.host();
     focus_.attachToWindow();
@@ -143,6 +146,7 @@ void ViewWindowHost::layOutAcrossWindow() {
         [this, height = size.height] {
             ViewNode root = build_(environment_);
             if (!root.fixedHeight) root.fixedHeight = height;
+            selection_.decorate(root, ViewPalette::of(environment_).selectedTextBackground);
             focus_.addFocusRing(root, withOpacity(ViewPalette::of(environment_).accent, 0.5));
             return root;
         },
@@ -197,6 +201,19 @@ bool ViewWindowHost::tellController(const PanelEvent& event) {
     return !alive.expired();
 }
 
+void ViewWindowHost::runMenuAction(const std::string& action) {
+    // Copy and Select All reach the window's selectable text; the rest have no responder here.
+    if (action == "copy:") {
+        if (const auto selected = selection_.selectedText()) {
+            Workspace& workspace = context_.host().workspace();
+            workspace.clearPasteboard();
+            (void)workspace.setPasteboardString(*selected);
+        }
+    } else if (action == "selectAll:" && selection_.selectAll()) {
+        rebuild();
+    }
+}
+
 void ViewWindowHost::showMenu(const ViewMenu& menu, Point screen) {
     if (menu.items.empty()) return;
     const std::weak_ptr<ViewWindowHost*> alive = self_;
@@ -214,8 +231,11 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
         case Kind::cancelOperation: {
             // The main menu's key equivalents come before any control of the window.
             if (event.kind == Kind::keyEquivalent)
-                if (const auto menu = context_.host().panels().mainMenu(); menu && mainMenuTakesKey(menu->items, event))
-                    return true;
+                if (const auto menu = context_.host().panels().mainMenu())
+                    if (const MenuItemDescription* item = mainMenuItemFor(menu->items, event)) {
+                        runMenuAction(item->action);
+                        return true;
+                    }
             const std::weak_ptr<ViewWindowHost*> alive = self_;
             if (focus_.handleKey(event)) {
                 if (!alive.expired()) {
@@ -259,7 +279,7 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
             for (const PlacedNode* hit : view_.hitNodes(pointer->location)) {
                 const ViewNode& node = *hit->node;
                 onControl = onControl || node.onTap || node.onTapAt || node.drag || node.popUpMenu || node.focusable ||
-                            node.onDoubleTap || node.contextMenu || node.dragsWindow;
+                            node.selectable || node.onDoubleTap || node.contextMenu || node.dragsWindow;
             }
             if (!onControl) backgroundDrag_ = BackgroundDrag{event.screenLocation, panels.frame(panel_).origin};
         } else if (backgroundDrag_ && pointer->kind == PanelPointerEvent::Kind::leftDragged) {
@@ -275,6 +295,12 @@ bool ViewWindowHost::handle(const PanelEvent& event) {
         }
     }
     const std::weak_ptr<ViewWindowHost*> alive = self_;
+    if (selection_.handle(*pointer, view_)) {
+        // A selectable text pressed takes the keyboard focus from the control that had it.
+        if (pointer->kind == PanelPointerEvent::Kind::leftDown) focus_.focus(std::nullopt);
+        if (!alive.expired()) rebuild();
+        return true;
+    }
     if (pointer->kind == PanelPointerEvent::Kind::leftDown) focus_.pressed(pointer->location);
     if (alive.expired()) return true;
     const auto menu = view_.handle(*pointer);

@@ -6,7 +6,8 @@
 // PanelContentHost (pixels handed only where the tree changed), pointer
 // events to the tree and keys into the window's focus chain, after the main
 // menu's key equivalents (which the process's local monitors precede, on the
-// platform's side), the focused control's ring drawn while the window is key. What the tree
+// platform's side; Copy and Select All reach its selectable text), the
+// focused control's ring drawn while the window is key. What the tree
 // does not take (will-close, key status, moves, miniaturising, keys no
 // control wanted) goes to the controller's `onWindowEvent`. Its views read
 // the environment it keeps: read when it is made and again on each change
@@ -18,6 +19,7 @@
 #include "Kestrune/Views/ViewEnvironment.hpp"
 #include "Kestrune/Views/ViewFocusChain.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewTextSelection.hpp"
 #include "Platform/Panels/Panels.hpp"
 #include "Platform/Workspace/WorkspaceSubscription.hpp"
 
@@ -71,6 +73,8 @@ private:
     Point toContent(Point inWindow) const { return {inWindow.x - contentOffset_.x, inWindow.y - contentOffset_.y}; }
     Point toWindow(Point inContent) const { return {inContent.x + contentOffset_.x, inContent.y + contentOffset_.y}; }
     void showMenu(const ViewMenu& menu, Point screen);
+    /// A main menu item's action chosen by its key equivalent ("copy:").
+    void runMenuAction(const std::string& action);
     /// To the controller; false when the host went meanwhile.
     bool tellController(const PanelEvent& event);
     /// Builds the tree again when the focus ring is not where the focus and key status put it.
@@ -93,6 +97,7 @@ private:
     ViewHost view_;
     PanelContentHost content_;
     ViewFocusChain focus_;
+    ViewTextSelection selection_;
     Size laidOutSize_{-1, -1};
     /// Where the content's top-left corner lies in the window, top-left.
     Point contentOffset_{};

@@ -1,6 +1,7 @@
 #include "tests/Kestrune/Onboarding/SetupGateScene.hpp"
 #include "tests/Kestrune/Preferences/SettingsWindowScene.hpp"
 #include "tests/Kestrune/Views/GoldenPicture.hpp"
+#include "tests/TestPaths.hpp"
 
 #include "Kestrune/Onboarding/GateRowView.hpp"
 #include "Kestrune/Onboarding/PermissionsSettingsView.hpp"

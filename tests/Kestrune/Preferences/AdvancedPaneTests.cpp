@@ -11,6 +11,7 @@
 #include "Kestrune/Views/ViewPalette.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Platform/Defaults/UserDefaults.hpp"
+#include "Platform/HotKeys/HotKeyTypes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,50 @@ TEST(CommandLineToolSection, TheLinkOnDiskDecidesWhatTheRowSays) {
         scene.link("/opt/homebrew/bin/kestrune", tool);
         EXPECT_EQ(scene.status(), "Not installed");
     }
+}
+
+TEST(AdvancedPane, TheFilesPathAndTheToolsPlaceAreSelectedAndCopiedAsOnAMac) {
+    ToolScene scene;
+    scene.link("/usr/local/bin/kestrune", AdvancedScene::bundle().bundlePath + "/kestrune");
+    ASSERT_EQ(scene.status(), "Installed at /usr/local/bin/kestrune");
+    scene.run([&] {
+        MenuItemDescription copy;
+        copy.title = "Copy";
+        copy.action = "copy:";
+        copy.keyEquivalent = "c";
+        MenuItemDescription selectAll = copy;
+        selectAll.title = "Select All";
+        selectAll.action = "selectAll:";
+        selectAll.keyEquivalent = "a";
+        MenuItemDescription edit;
+        edit.title = "Edit";
+        edit.submenu = {copy, selectAll};
+        scene.panels().setMainMenu(MenuDescription{{edit}});
+        return true;
+    });
+    // A point of a text on the screen (top-left): at a byte's glyph, or past its end.
+    const auto at = [&](const std::string& id, std::optional<std::size_t> index) {
+        return scene.run([&] {
+            const PlacedNode* text = scene.controller->hosting().view().find(id);
+            const Rect content = scene.panels().contentRect(scene.controller->hosting().panel());
+            const double x = index ? scene.context->textSystem().rangeRects(*text->node->text, *index, *index + 1).at(0).minX() + 0.5
+                                   : text->frame.width() + 4;
+            return Point{content.minX() + text->frame.minX() + x, 1080 - content.maxY() + text->frame.midY()};
+        });
+    };
+    const std::string path = std::string(configFile) + "path";
+    const std::string shown = scene.root + "/config.toml";
+    scene.world.drag(at(path, shown.rfind("config")), at(path, std::nullopt), 0);
+    scene.world.runUntilIdle();
+    scene.world.pressKey(8, carbonModifier::command);
+    scene.world.runUntilIdle();
+    EXPECT_EQ(scene.world.pasteboard(), "config.toml");
+
+    scene.world.click(at(std::string(commandLine) + "status", 0), false, 0, 1);
+    scene.world.pressKey(0, carbonModifier::command);
+    scene.world.pressKey(8, carbonModifier::command);
+    scene.world.runUntilIdle();
+    EXPECT_EQ(scene.world.pasteboard(), "Installed at /usr/local/bin/kestrune");
 }
 
 TEST(CommandLineToolSection, InstallRunsOnceAtATimeAndTheRowTurnsInstalled) {

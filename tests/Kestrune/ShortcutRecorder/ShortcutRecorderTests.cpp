@@ -71,6 +71,9 @@ struct RecorderScene {
             return root;
         });
         focus.follow();
+        // A chain of no window: the recorder's own request makes nothing, the test focuses it.
+        EXPECT_FALSE(focus.focused());
+        focus.focus(std::string("recorder"));
     }
     ViewProbe probe() { return ViewProbe(host, &focus); }
     void rebuild() {
@@ -81,7 +84,7 @@ struct RecorderScene {
 
 TEST(ShortcutRecorder, EscapeCancelsWithAnyModifiersAndRepeatsReportEachTime) {
     RecorderScene scene;
-    EXPECT_EQ(scene.focus.focused(), std::optional<std::string>("recorder")) << "shown and enabled, it takes focus";
+    ASSERT_EQ(scene.focus.focused(), std::optional<std::string>("recorder"));
     EXPECT_TRUE(scene.probe().press(53, command | shift));
     EXPECT_TRUE(scene.probe().press(53));
     PanelEvent repeat;
@@ -119,7 +122,7 @@ TEST(ShortcutRecorder, ADisabledRecorderTakesNoFocusAndNoKeyAndGivesFocusUp) {
     EXPECT_FALSE(scene.focus.focused()) << "a disabled enclosing view disables it too";
     scene.environment = ViewEnvironment{};
     scene.rebuild();
-    EXPECT_TRUE(scene.focus.focused()) << "enabled again, it asks for focus";
+    EXPECT_TRUE(scene.focus.focus(std::string("recorder"))) << "enabled again, it accepts the focus";
     scene.shown = false;
     scene.rebuild();
     EXPECT_FALSE(scene.focus.focused());
@@ -188,6 +191,8 @@ struct RecorderWindow : testing::DisplayWorld {
     std::unique_ptr<ViewWindowHost> window;
     std::unique_ptr<ViewWindowHost> other;
     std::vector<std::string> calls;
+    bool recorderShown = true;
+    bool recorderEnabled = true;
 
     RecorderWindow() : DisplayWorld(recorderScenario) {
         run([&] {
@@ -215,9 +220,10 @@ struct RecorderWindow : testing::DisplayWorld {
                     calls.push_back("capture " + std::to_string(chord.keyCode) + " " + std::to_string(chord.modifiers));
                 };
                 recorder.onCancel = [this] { calls.push_back("cancel"); };
+                recorder.enabled = recorderEnabled;
                 ViewNode root;
                 root.kind = ViewNode::Kind::vstack;
-                root.children.push_back(recorder.node(environment));
+                if (recorderShown) root.children.push_back(recorder.node(environment));
                 return root;
             });
             PanelOptions second{"Other", {400, 600, 100, 60}};
@@ -293,6 +299,74 @@ TEST(ShortcutRecorderInAWindow, TheFocusRingShowsOnlyWhileItIsTheKeyWindowsFirst
     RecorderScene bare;
     ASSERT_TRUE(bare.focus.focused());
     EXPECT_FALSE(bare.focus.isAccessibilityFocused("recorder")) << "a chain of no window";
+}
+
+TEST(ShortcutRecorderInAWindow, ItAsksForFocusOnALaterTurnAndTakesItOnlyIfStillShownAndEnabled) {
+    RecorderWindow scene;
+    const auto focused = [&] { return scene.run([&] { return scene.window->focusChain().focused(); }); };
+    const auto rebuild = [&](bool shown, bool enabled) {
+        scene.recorderShown = shown;
+        scene.recorderEnabled = enabled;
+        scene.window->rebuild();
+    };
+    const std::optional<std::string> recorder("recorder");
+    ASSERT_EQ(focused(), recorder) << "put into its window, it takes the focus";
+
+    // Enabled again: the focus comes on a later turn, not at once.
+    scene.run([&] {
+        rebuild(true, false);
+        EXPECT_FALSE(scene.window->focusChain().focused()) << "disabled while focused: given up at once";
+        return true;
+    });
+    scene.world.runUntilIdle();
+    scene.run([&] {
+        rebuild(true, true);
+        EXPECT_FALSE(scene.window->focusChain().focused()) << "not on the turn it is enabled";
+        return true;
+    });
+    scene.world.runUntilIdle();
+    EXPECT_EQ(focused(), recorder);
+
+    // Removed, or disabled, before its task runs: it does not take the focus.
+    const struct {
+        const char* name;
+        bool shownAfter;
+        bool enabledAfter;
+    } cases[] = {{"removed", false, true}, {"disabled", true, false}};
+    for (const auto& c : cases) {
+        scene.run([&] {
+            rebuild(false, true);
+            return true;
+        });
+        scene.world.runUntilIdle();
+        scene.run([&] {
+            rebuild(true, true);
+            rebuild(c.shownAfter, c.enabledAfter);
+            return true;
+        });
+        scene.world.runUntilIdle();
+        EXPECT_FALSE(focused()) << c.name;
+        scene.run([&] {
+            rebuild(true, true);
+            return true;
+        });
+        scene.world.runUntilIdle();
+        EXPECT_EQ(focused(), recorder) << c.name << ": shown and enabled again, it asks again";
+    }
+
+    // A window let go before the task runs: the task holds it weakly.
+    scene.run([&] {
+        PanelOptions options{"Gone", {100, 300, 240, 60}};
+        auto gone = std::make_unique<ViewWindowHost>(*scene.context, options, [](const ViewEnvironment& environment) {
+            ShortcutRecorder field;
+            field.id = "recorder";
+            return field.node(environment);
+        });
+        gone.reset();
+        return true;
+    });
+    scene.world.runUntilIdle();
+    EXPECT_EQ(focused(), recorder);
 }
 
 TEST(ShortcutRecorderInAWindow, TheMainMenusKeyEquivalentsComeFirstAndAKeyBuildsNothingAgain) {

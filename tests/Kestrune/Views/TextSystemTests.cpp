@@ -1,0 +1,84 @@
+#include "Kestrune/Views/TextSystem.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+namespace {
+
+/// The text drawn at 2× on a clear surface, as its pixels.
+std::vector<unsigned char> measuredTextPixels(const TextSystem& system, const ViewText& text) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 120);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    system.draw(cr, text, 3.25, 4, ViewColor{0.1, 0.2, 0.3, 0.9});
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(surface)) *
+                                                       cairo_image_surface_get_height(surface));
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// A text asked at many widths by one system (which reuses what it measured
+// at its natural width and the cuts it made) measures, bounds and draws as
+// the same text measured afresh at each width: texts that fit, texts cut at
+// the end or the middle, a tracked and a mixed text, wrapped and centred ones.
+TEST(TextSystem, ATextAtAnyWidthIsWhatMeasuringItAfreshGives) {
+    struct Case {
+        std::string name;
+        ViewText text;
+    };
+    const auto plain = [](std::string words, double size = 11, FontWeight weight = FontWeight::regular) {
+        return ViewText{{TextRun{std::move(words), size, weight}}, 0.0};
+    };
+    std::vector<Case> cases{
+        {"a title", plain("Document 104 — Mail")},
+        {"semibold", plain("Quarterly report final v2.pdf", 12, FontWeight::semibold)},
+        {"tracked", ViewText{{TextRun{.text = "SWITCHER SIZE", .size = 9, .weight = FontWeight::bold, .tracking = 0.7}}, 0.0}},
+        {"two runs", ViewText{{TextRun{"Desktop 12", 11, FontWeight::semibold}, TextRun{"3", 6.5, FontWeight::regular, 3.5}},
+                              0.0}},
+        {"right to left", plain("שלום עולם מה נשמע")},
+    };
+    Case middle{"cut in the middle", plain("a-very-long-file-name-for-the-middle.txt")};
+    middle.text.truncatesMiddle = true;
+    cases.push_back(middle);
+    Case wrapped{"wrapped to two lines", plain("Move the window to the next desktop and follow it there")};
+    wrapped.text.wraps = true;
+    wrapped.text.lineLimit = 2;
+    cases.push_back(wrapped);
+    Case centred{"centred lines", plain("No windows on this desktop")};
+    centred.text.centredLines = true;
+    cases.push_back(centred);
+
+    for (Case& c : cases) {
+        c.text.maxWidth.reset();
+        const double natural = TextSystem{}.measure(c.text).width;
+        ASSERT_GT(natural, 20) << c.name;
+        // Widths growing through the cuts to past the natural one, and back:
+        // exactly the natural width and a hair under it among them.
+        std::vector<double> widths{0, 8};
+        for (double share = 0.2; share < 1; share += 0.07) widths.push_back(natural * share);
+        for (double w : {natural - 0.001, natural, natural + 0.001, natural + 40}) widths.push_back(w);
+        const std::vector<double> growing = widths;
+        for (auto w = growing.rbegin(); w != growing.rend(); ++w) widths.push_back(*w * 0.97);
+        TextSystem kept;
+        for (double width : widths) {
+            ViewText text = c.text;
+            text.maxWidth = width;
+            const TextSystem afresh;
+            const std::string what = c.name + " at " + std::to_string(width);
+            EXPECT_EQ(kept.measure(text), afresh.measure(text)) << what;
+            EXPECT_EQ(kept.inkBounds(text), afresh.inkBounds(text)) << what;
+            EXPECT_TRUE(measuredTextPixels(kept, text) == measuredTextPixels(afresh, text)) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
