@@ -59,9 +59,9 @@ WindowMenuActions everySection(std::int64_t targets) {
         return std::optional<StripOrderMenuState>(StripOrderMenuState{request.stepped(false), request.stepped(true)});
     };
     a.stripCentering = [](WindowNumber) {
-        StripCenteringMenuState state;
-        state.commit = [](std::optional<CenteringMode>) { return true; };
-        return std::optional<StripCenteringMenuState>(state);
+        std::optional<StripCenteringMenuState> state(std::in_place);
+        state->commit = [](std::optional<CenteringMode>) { return true; };
+        return state;
     };
     a.stripHeight = [](WindowNumber) {
         StripHeightMenuState state;

@@ -284,6 +284,8 @@ ViewMenu windowItemMenu(bool showsItems, const WindowMenuItem& item, const Windo
 void windowItemContextMenu(ViewNode& view, std::string reporterID, Size size, bool showsItems, WindowMenuItem item,
                            WindowMenuSource source, std::function<void()> onOpen) {
     ContextMenuOpenReporter reporter{std::move(onOpen)};
+    // Room first: the children are moved once, not moved and then moved again.
+    view.children.reserve(view.children.size() + 1);
     view.children.insert(view.children.begin(), reporter.build(reporterID, size));
     view.contextMenu = [showsItems, item = std::move(item), source = std::move(source)]() -> ViewMenu {
         if (!source.actions) return {};

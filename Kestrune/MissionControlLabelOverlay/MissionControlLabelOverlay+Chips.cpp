@@ -34,7 +34,9 @@ std::optional<Rect> finiteTreeFrame(ProcessContext& context, const AXElement& el
 }  // namespace
 
 std::string MissionControlLabelOverlay::chipSpaceName() const {
-    return std::string(UserDefaultsSuites::standardDomain) + ".mission-control-labels";
+    std::string name(UserDefaultsSuites::standardDomain);
+    name.append(".mission-control-labels");
+    return name;
 }
 
 void MissionControlLabelOverlay::removeChips() {

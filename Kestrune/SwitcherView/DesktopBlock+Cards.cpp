@@ -24,15 +24,20 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, con
     if (const auto target = model.target(id)) box.destinationLabel = destinationLabel(*target);
     box.onSelect = [self, id] { self->cardTapped(id); };
     box.multiSelected = model.selection().contains(id);
-    box.onHoverPreview = [self, window](bool inside) { self->cardHovered(window, inside); };
+    // The shared copy's own window, when it holds this one: no copy of the window per closure.
+    if (const SwitcherWindow* shared = self->sameWindow(window, *this))
+        box.onHoverPreview = [self, shared](bool inside) { self->cardHovered(*shared, inside); };
+    else
+        box.onHoverPreview = [self, window](bool inside) { self->cardHovered(window, inside); };
     box.dragScale = scale;
     box.hovering = hovering ? &(*hovering)[id] : nullptr;
     box.reduceMotion = reduceMotion;
     ViewImageCache none;
     ViewImageCache& cache = images ? *images : none;
-    ViewNode node = box.body(size, accent.current(), cache, text);
-    // Reported from inside the card, so the frame moves with it.
-    BoxFrameKey::report(node.children.front(), scope, id);
+    ViewNode node = box.body(size, accent.current(), cache, text, state ? &state->looks : nullptr);
+    // Reported from inside the card, so the frame moves with it: by its hover,
+    // at the look's frame, as the look may be a kept subtree.
+    BoxFrameKey::report(node.children.back(), scope, id);
     if (moving && dragLooks) {
         ViewNode look = box.look(box.identifier() + "-lifted", size, accent.current(), cache, text);
         (*dragLooks)[id] = DragBoxAnchors::Box{Rect{}, std::move(look), *scale};
@@ -65,6 +70,17 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, con
     node.placedAt = Rect{{0, 0}, size};
     placed.children.push_back(std::move(node));
     return placed;
+}
+
+const SwitcherWindow* DesktopBlock::sameWindow(const SwitcherWindow& window, const DesktopBlock& original) const {
+    const std::less<const SwitcherWindow*> before;
+    for (const auto& [theirs, mine] : {std::pair{&original.windows, &windows}, std::pair{&original.floating, &floating},
+                                       std::pair{&original.minimized, &minimized}}) {
+        if (theirs->empty() || theirs->size() != mine->size()) continue;
+        const SwitcherWindow* first = theirs->data();
+        if (!before(&window, first) && before(&window, first + theirs->size())) return &(*mine)[&window - first];
+    }
+    return nullptr;
 }
 
 WindowMenuItem DesktopBlock::windowMenuItem(const SwitcherWindow& window) const {

@@ -74,6 +74,8 @@ ViewNode DesktopBlock::titleRow(const std::string& id) const {
     row.kind = ViewNode::Kind::hstack;
     row.spacing = 6;
     row.fillsWidth = true;
+    // Badge, name, marker, spacer and buttons at most: none moved twice.
+    row.children.reserve(5);
     const std::optional<std::string> named = customName ? DesktopLabel::normalized(*customName) : std::nullopt;
     if (nameIsAI && named) {
         ViewNode badge = headerSymbol("sparkles", 9, FontWeight::regular, headerLevel(UX::TextLevel::secondary, osMajor));
@@ -180,6 +182,7 @@ ViewNode DesktopBlock::renameRow(const std::string& id) const {
 
 std::vector<ViewNode> DesktopBlock::headerButtons(const std::string& id, SpaceId space) const {
     std::vector<ViewNode> buttons;
+    buttons.reserve(4);
     const std::string name = displayName();
     SwitcherModel* m = &model;
     const auto self = std::make_shared<const DesktopBlock>(*this);

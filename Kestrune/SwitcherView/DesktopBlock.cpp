@@ -131,6 +131,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     // The cards' callbacks share one copy of the block: a copy each would grow
     // with the square of a desktop's windows.
     const auto self = std::make_shared<const DesktopBlock>(*this);
+    if (state) state->looks.startBuild();
 
     // One row of cards, each built at the frame its layout gives it and
     // placed there; the row as large as the layout needs.
@@ -148,6 +149,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
                 arranged.fixedWidth = size.width;
                 arranged.fixedHeight = size.height;
                 const std::vector<Rect> frames = rule.place(Rect{{0, 0}, size}, sizes);
+                arranged.children.reserve(std::min(frames.size(), shown.size()));
                 for (std::size_t i = 0; i < frames.size() && i < shown.size(); ++i) {
                     ViewNode placed = card(self, *shown[i], blockScope, frames[i].size);
                     placed.placedAt = frames[i];
@@ -269,7 +271,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     // While a card is dragged here: the new strip's cue at its gap, the drop marker.
     if (gap) {
         ViewNode cue = LaneCreationCue::build(id + "-lane-cue", std::max(1.0, rowWidth), accent.current());
-        cue.placedAt = Rect{0, gap->minY, std::max(1.0, rowWidth), gap->height};
+        cue.placedAt = Rect{0, gap->minY, std::max(1.0, rowWidth), gapHeight};
         cue.zIndex = 3;
         layer.children.push_back(std::move(cue));
     }

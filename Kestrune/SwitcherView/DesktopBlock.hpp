@@ -71,6 +71,8 @@ struct DesktopBlockState {
     std::optional<LaneLayout::Destination> laneAttempt;
     /// A card's drag gesture of this block is active.
     bool draggingGesture = false;
+    /// Its cards' looks, kept between rebuilds.
+    SwitcherBoxLooks looks;
 };
 
 struct DesktopBlock {
@@ -194,6 +196,9 @@ struct DesktopBlock {
     std::optional<Rect> dropMarkerRect() const;
     /// Resets the lane drop of a card drag.
     void resetLaneDrag() const;
+    /// This copy's own entry for a window of `original`'s lists (the block it
+    /// was copied from), none when they hold it not.
+    const SwitcherWindow* sameWindow(const SwitcherWindow& window, const DesktopBlock& original) const;
     /// The window's context menu's item and actions.
     WindowMenuItem windowMenuItem(const SwitcherWindow& window) const;
     WindowMenuActions windowMenuActions() const;

@@ -7,6 +7,7 @@
 #include "Kestrune/Views/UX.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace kestrune {
@@ -24,11 +25,21 @@ std::optional<std::string> SwitcherBox::shownLabel(const std::optional<std::stri
 }
 
 std::string SwitcherBox::accessibilityLabel() const {
+    const std::string& title = window.title.empty() ? window.appName : window.title;
     std::string label;
-    if (jumping) label = "Quick Jump " + jumpLabel.value_or(unavailableBoxLabel) + ", ";
-    label += window.appName + ", " + (window.title.empty() ? window.appName : window.title);
+    label.reserve(64 + window.appName.size() + title.size() + destinationLabel.size());
+    if (jumping) {
+        label += "Quick Jump ";
+        label += jumpLabel ? std::string_view(*jumpLabel) : std::string_view(unavailableBoxLabel);
+        label += ", ";
+    }
+    label += window.appName;
+    label += ", ";
+    label += title;
     if (window.minimized) label += ", minimized";
-    return label + ", " + destinationLabel;
+    label += ", ";
+    label += destinationLabel;
+    return label;
 }
 
 std::string SwitcherBox::accessibilityValue() const { return jumpLabel ? "Quick Jump " + *jumpLabel : std::string(); }
@@ -60,9 +71,10 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
     card.alignment = ViewNode::Alignment::topLeading;
     card.fixedWidth = size.width;
     card.fixedHeight = size.height;
-    ViewNode drawn = tile.build(id + "-tile", size, accent, images, text);
-    drawn.placedAt = Rect{{0, 0}, size};
-    card.children.push_back(std::move(drawn));
+    // The tile, the ring and the badge: room for all, so none is moved again.
+    card.children.reserve(3);
+    card.children.push_back(tile.build(id + "-tile", size, accent, images, text));
+    card.children.back().placedAt = Rect{{0, 0}, size};
     card.hitShape = ShapeKind::roundedRect;
     const double radius = jumping ? 0 : cornerRadius;
     card.hitCornerRadii = {radius, radius, radius, radius};
@@ -112,16 +124,23 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
     return card;
 }
 
-ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text) const {
+ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
+                           SwitcherBoxLooks* looks) const {
+    const std::string name = identifier();
     ViewNode card;
-    card.id = identifier();
+    card.id = name;
     card.kind = ViewNode::Kind::zstack;
     card.alignment = ViewNode::Alignment::topLeading;
     card.fixedWidth = size.width;
     card.fixedHeight = size.height;
-    ViewNode shown = look(identifier() + "-look", size, accent, images, text);
-    shown.placedAt = Rect{{0, 0}, size};
-    card.children.push_back(std::move(shown));
+    // The look, the hover and the block's menu reporter: room for all, so none is moved again.
+    card.children.reserve(3);
+    if (looks) {
+        card.children.push_back(looks->look(*this, name + "-look", size, accent, images, text));
+    } else {
+        card.children.push_back(look(name + "-look", size, accent, images, text));
+        card.children.back().placedAt = Rect{{0, 0}, size};
+    }
     // Dragged, it stays in place unseen while the overlay draws its copy.
     if (dragScale) card.opacity = 0;
     HoverReporter reporter;
@@ -138,22 +157,66 @@ ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, 
     reporter.onMove = [report = onHoverPreview](Point, double) {
         if (report) report(true);
     };
-    ViewNode hover = reporter.build(identifier() + "-hover", size);
-    hover.placedAt = Rect{{0, 0}, size};
-    card.children.push_back(std::move(hover));
+    card.children.push_back(std::move(reporter).build(name + "-hover", size));
+    card.children.back().placedAt = Rect{{0, 0}, size};
     card.hitShape = ShapeKind::roundedRect;
     const double radius = jumping ? 0 : cornerRadius;
     card.hitCornerRadii = {radius, radius, radius, radius};
     card.onTap = [select = onSelect] {
         if (select) select();
     };
-    card.accessibility.identifier = identifier();
+    card.accessibility.identifier = name;
     card.accessibility.label = accessibilityLabel();
     card.accessibility.value = accessibilityValue();
     card.accessibility.childrenKept = false;
     if (selected) card.accessibility.traits.insert(AccessibilityTrait::selected);
     DragBoxAnchors::report(card, window.windowID, dragScale);
     return card;
+}
+
+// The image cache is not among them: a look holds its images' pixels itself.
+SwitcherBoxLooks::Inputs SwitcherBoxLooks::inputsOf(const SwitcherBox& box, const std::string& id, Size size,
+                                                    ViewColor accent, const TextSystem* text) {
+    return Inputs{id,
+                  size,
+                  accent,
+                  text,
+                  box.window,
+                  box.selected,
+                  box.matched,
+                  box.hovering && *box.hovering,
+                  box.filtering,
+                  box.jumping,
+                  box.multiSelected,
+                  box.reduceMotion,
+                  box.jumpLabel,
+                  box.jumpKeycapStyle};
+}
+
+ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent,
+                                ViewImageCache& images, const TextSystem* text) {
+    const WindowNumber window = box.window.windowID;
+    Inputs inputs = inputsOf(box, id, size, accent, text);
+    // A window shown twice in one rebuild gets a look of its own each time.
+    if (next_.contains(window)) {
+        ViewNode node = box.look(id, size, accent, images, text);
+        node.placedAt = Rect{{0, 0}, size};
+        return node;
+    }
+    if (const auto found = last_.find(window); found != last_.end() && found->second.inputs == inputs) {
+        auto kept = next_.insert(last_.extract(found)).position;
+        return keptNode(kept->second.node);
+    }
+    ViewNode node = box.look(id, size, accent, images, text);
+    node.placedAt = Rect{{0, 0}, size};
+    auto shared = std::make_shared<const ViewNode>(std::move(node));
+    next_.insert_or_assign(window, Kept{std::move(inputs), shared});
+    return keptNode(std::move(shared));
+}
+
+void SwitcherBoxLooks::startBuild() {
+    last_ = std::move(next_);
+    next_.clear();
 }
 
 }  // namespace kestrune

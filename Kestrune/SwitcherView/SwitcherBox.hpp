@@ -17,10 +17,14 @@
 #include "KestruneControl/Config/ConfigTokens.hpp"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace kestrune {
+
+class SwitcherBoxLooks;
 
 struct SwitcherBox {
     SwitcherWindow window;
@@ -56,8 +60,51 @@ struct SwitcherBox {
     ViewNode look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                   const TextSystem* text) const;
     /// The card: its look, hidden while dragged, with its hover, click,
-    /// accessibility and drag anchor.
-    ViewNode body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text) const;
+    /// accessibility and drag anchor. `looks`: where its look is kept
+    /// between rebuilds (none: built each time).
+    ViewNode body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
+                  SwitcherBoxLooks* looks = nullptr) const;
+};
+
+/// The cards' looks of one block kept from one rebuild to the next: a look
+/// holds no handler, so one whose inputs are all the same is handed in again
+/// as a kept subtree, neither built, measured nor freed again.
+class SwitcherBoxLooks {
+public:
+    /// What `box.look(id, size, ...)` gives, placed at the card's origin.
+    ViewNode look(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+                  const TextSystem* text);
+    /// A rebuild starts: the looks it does not ask for go after it.
+    void startBuild();
+
+private:
+    /// What a look is built from.
+    struct Inputs {
+        std::string id;
+        Size size;
+        ViewColor accent;
+        const TextSystem* text = nullptr;
+        SwitcherWindow window;
+        bool selected = false;
+        bool matched = false;
+        bool hovered = false;
+        bool filtering = false;
+        bool jumping = false;
+        bool multiSelected = false;
+        bool reduceMotion = false;
+        std::optional<std::string> jumpLabel;
+        SwitcherJumpKeycapStyleToken jumpKeycapStyle = SwitcherJumpKeycapStyleToken::neutral;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    struct Kept {
+        Inputs inputs;
+        std::shared_ptr<const ViewNode> node;
+    };
+    static Inputs inputsOf(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent,
+                           const TextSystem* text);
+    /// The last rebuild's looks, and this one's, by window.
+    std::map<WindowNumber, Kept> last_;
+    std::map<WindowNumber, Kept> next_;
 };
 
 }  // namespace kestrune

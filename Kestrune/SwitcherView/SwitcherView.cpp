@@ -161,6 +161,8 @@ bool SwitcherView::blockReportsChanged(const ViewPreferences& preferences, bool 
         const auto state = blockStates.find(scope);
         if (state == blockStates.end()) continue;
         state->second.stripDragSnapshot.reset();
+        // Its kept looks go with it.
+        state->second.looks = {};
         const auto& preview = model.stripDrag();
         if (preview && scope == SwitcherSpaces::block(preview->request.key.spaceID, 0)) model.setStripDrag(std::nullopt);
     }

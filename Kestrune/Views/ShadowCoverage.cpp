@@ -88,7 +88,8 @@ cairo_surface_t* ShadowCoverages::assembleCoverage(cairo_surface_t* narrow, cons
     return surface;
 }
 
-bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble) {
+std::optional<ShadowCoverages::Laid> ShadowCoverages::prepare(cairo_t* cr, const ShadowRings& rings,
+                                                               const ViewColor& colour, bool assemble) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const Rect& moved = rings.moved;
@@ -101,7 +102,7 @@ bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColo
     const double y0 = std::floor(m.yy * (moved.minY() - reach) + m.y0) - 2;
     const double x1 = std::ceil(m.xx * (moved.maxX() + reach) + m.x0) + 2;
     const double y1 = std::ceil(m.yy * (moved.maxY() + reach) + m.y0) + 2;
-    if (!plain || !(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > maxPixels) return false;
+    if (!plain || !(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > maxPixels) return std::nullopt;
 
     const auto radii = outline.cornerRadii.value_or(std::array<double, 4>{});
     // Inside the outline less its corners every ring covers each pixel whole:
@@ -143,7 +144,7 @@ bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColo
         cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_A8, width - kx, height - ky);
         if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(made);
-            return false;
+            return std::nullopt;
         }
         cairo_t* mc = cairo_create(made);
         cairo_matrix_t local = m;
@@ -175,9 +176,29 @@ bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColo
         wholeKey[6] = moved.width();
         wholeKey[7] = moved.height();
         coverage = assembleCoverage(coverage, wholeKey, width, height, left, kx, top, ky);
-        if (!coverage) return false;
+        if (!coverage) return std::nullopt;
     }
+    return Laid{coverage, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole};
+}
 
+std::optional<ShadowCoverages::Middle> ShadowCoverages::middle(cairo_t* cr, const ShadowRings& rings,
+                                                               const ViewColor& colour) {
+    const auto laid = prepare(cr, rings, colour, true);
+    if (!laid || !laid->inner) return std::nullopt;
+    constexpr double far = 1 << 30;
+    if (!(laid->x0 > -far && laid->y0 > -far && laid->x1 < far && laid->y1 < far)) return std::nullopt;
+    const auto pixels = [](double x0, double y0, double x1, double y1) {
+        return ViewSurface::PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                      static_cast<int>(y1)};
+    };
+    return Middle{pixels(laid->x0, laid->y0, laid->x1, laid->y1), pixels(laid->ix0, laid->iy0, laid->ix1, laid->iy1),
+                  laid->whole};
+}
+
+bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble) {
+    const auto laid = prepare(cr, rings, colour, assemble);
+    if (!laid) return false;
+    const auto [coverage, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole] = *laid;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, 1);

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <cairo.h>
@@ -46,7 +47,29 @@ public:
     /// every size, as before the pieces (what tests compare them with).
     bool draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble = true);
 
+    /// Where `draw` would lay the rings on, in device pixels of the current
+    /// transform: `reach`, all it can touch, and `middle`, the box it fills
+    /// plainly at `alpha` (the colour's, times the rings' coverage there).
+    struct Middle {
+        ViewSurface::PixelRect reach;
+        ViewSurface::PixelRect middle;
+        double alpha = 0;
+    };
+    /// None when `draw` would not fill a middle plainly.
+    std::optional<Middle> middle(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour);
+
 private:
+    /// The coverage `draw` lays on and the boxes it lays it on in.
+    struct Laid {
+        cairo_surface_t* coverage = nullptr;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool inner = false;
+        double ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+        /// The middle's coverage.
+        double whole = 0;
+    };
+    std::optional<Laid> prepare(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble);
+
     static constexpr std::size_t maxBytes = 48u << 20;
     static constexpr double maxPixels = 8 << 20;
     using Key = std::array<double, 15>;

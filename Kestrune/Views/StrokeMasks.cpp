@@ -21,7 +21,7 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
     const double width = shape.strokeWidth, miter = cairo_get_miter_limit(cr);
     const cairo_line_join_t join = cairo_get_line_join(cr);
     const cairo_line_cap_t cap = cairo_get_line_cap(cr);
-    return composite(cr, shape, inset, alpha, width, maxPixels, [&](cairo_t* mc, const Rect& frame) {
+    return composite(cr, shape, inset, alpha, width, maxPixels, path, [&](cairo_t* mc, const Rect& frame) {
         cairo_set_miter_limit(mc, miter);
         cairo_set_line_join(mc, join);
         cairo_set_line_cap(mc, cap);
@@ -35,7 +35,7 @@ bool StrokeMasks::stroke(cairo_t* cr, const ViewShape& shape, const Rect& inset,
 bool StrokeMasks::fill(cairo_t* cr, const ViewShape& shape, const Rect& frame, double alpha,
                        const std::function<void(cairo_t*)>& path, const Clip* clip) {
     if (cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING) return false;
-    return composite(cr, shape, frame, alpha, 0, maxFillPixels, [&](cairo_t* mc, const Rect& outline) {
+    return composite(cr, shape, frame, alpha, 0, maxFillPixels, path, [&](cairo_t* mc, const Rect& outline) {
         if (outline == frame) path(mc);
         else shapePath(mc, shape, outline);
         cairo_fill(mc);
@@ -61,7 +61,8 @@ std::optional<DirectTarget> directTarget(cairo_t* cr) {
 }
 
 bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha,
-                            double strokeWidth, double mostPixels, const Paint& paint, const Clip* clip) {
+                            double strokeWidth, double mostPixels, const std::function<void(cairo_t*)>& path,
+                            const Paint& paint, const Clip* clip) {
     if (!(alpha > 0 && alpha < 0.99) || !shape.dash.empty() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
@@ -78,29 +79,144 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
     const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
     if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
 
-    Key key = keyOf(cr, shape, outline, strokeWidth, clip, m, ox, oy);
-    if (key.overflowed) return false;
-    const Mask* mask = nullptr;
-    if (const auto found = masks_.find(key); found != masks_.end()) mask = &found->second;
-    for (auto it = assembled_.begin(); !mask && it != assembled_.end(); ++it)
-        if (it->first == key) {
-            std::rotate(it, it + 1, assembled_.end());
-            mask = &assembled_.back().second;
-        }
     const int bx0 = static_cast<int>(x0), by0 = static_cast<int>(y0), bx1 = static_cast<int>(x1),
               by1 = static_cast<int>(y1);
-    if (!mask) mask = assemble(cr, target, m, ox, oy, shape, outline, strokeWidth, paint, clip, bx0, by0, bx1, by1, key);
-    if (!mask) mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key));
+    const Mask* mask = nullptr;
+    if ((x1 - x0) * (y1 - y0) >= minAssembledPixels) {
+        // A wide box, kept where it lies: it is assembled from narrower ones'.
+        // Its box too, which a target of another size may stop elsewhere.
+        Key key = keyOf(cr, shape, outline, strokeWidth, clip, m, ox, oy);
+        for (double v : {x0, y0, x1, y1}) key.append(v);
+        if (key.overflowed) return false;
+        if (const auto found = masks_.find(key); found != masks_.end()) mask = &found->second;
+        for (auto it = assembled_.begin(); !mask && it != assembled_.end(); ++it)
+            if (it->first == key) {
+                std::rotate(it, it + 1, assembled_.end());
+                mask = &assembled_.back().second;
+            }
+        if (!mask)
+            mask = assemble(cr, target, m, ox, oy, shape, outline, strokeWidth, paint, clip, bx0, by0, bx1, by1, key);
+        if (!mask) mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key));
+    } else {
+        // Drawn again where it was, it is found without making its path.
+        Key where = keyOf(cr, shape, outline, strokeWidth, clip, m, ox, oy);
+        for (double v : {x0, y0, x1, y1}) where.append(v);
+        if (where.overflowed) return false;
+        if (const auto found = placed_.find(where); found != placed_.end()) mask = found->second;
+        if (!mask) {
+            Key key = placedKey(cr, target, shape, outline, path, strokeWidth, clip, m, ox, oy, bx0, by0, bx1, by1);
+            if (key.overflowed) return false;
+            // A border's wholly covered rows are too thin to be worth filling apart.
+            mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key),
+                                    strokeWidth == 0);
+            if (!mask) return false;
+            if (placed_.size() >= keptPlaces) placed_.clear();
+            placed_.emplace(std::move(where), mask);
+        }
+    }
     if (!mask) return false;
+    // A wide box's coverage is this very box's; a small one's may have been
+    // made at another place, and lands on this box.
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (!mask->solid.empty()) {
+        for (const Rect& solid : mask->solid)
+            cairo_rectangle(cr, x0 + solid.minX(), y0 + solid.minY(), solid.width(), solid.height());
+        cairo_fill(cr);
+    }
     // Whole-pixel boxes: a clip of them composites the same pixels, and
     // where the coverage is empty the target is left as it is either way.
     for (const Rect& covered : mask->covered)
-        cairo_rectangle(cr, mask->x + covered.minX(), mask->y + covered.minY(), covered.width(), covered.height());
+        cairo_rectangle(cr, x0 + covered.minX(), y0 + covered.minY(), covered.width(), covered.height());
     cairo_clip(cr);
-    cairo_mask_surface(cr, mask->coverage.get(), mask->x, mask->y);
+    cairo_mask_surface(cr, mask->coverage.get(), x0, y0);
     cairo_restore(cr);
+    return true;
+}
+
+StrokeMasks::Key StrokeMasks::placedKey(cairo_t* cr, cairo_surface_t* target, const ViewShape& shape,
+                                        const Rect& outline, const std::function<void(cairo_t*)>& path,
+                                        double strokeWidth, const Clip* clip, const cairo_matrix_t& m, double ox,
+                                        double oy, int x0, int y0, int x1, int y1) {
+    Key key;
+    // Set apart from the keys of wide boxes, which begin with a shape's kind.
+    key.append(-1);
+    const double tolerance = cairo_get_tolerance(cr);
+    // The stroker reads the transform's scale, not where it moves the shape;
+    // the device offset, whole pixels, is kept so that paths read back on
+    // one target are only ever compared with paths of one with that offset.
+    for (double v : {ox, oy, strokeWidth, m.xx, m.yy, tolerance, cairo_get_miter_limit(cr),
+                     static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr)),
+                     static_cast<double>(x1 - x0), static_cast<double>(y1 - y0)})
+        key.append(v);
+    // A box stopped by the target's edges is kept only where it lies.
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    if (x0 + ox <= 0 || y0 + oy <= 0 || x1 + ox >= width || y1 + oy >= height)
+        for (double v : {static_cast<double>(x0), static_cast<double>(y0), ox, oy, static_cast<double>(width),
+                         static_cast<double>(height)})
+            key.append(v);
+    if (!appendDevicePath(key, shape, outline, path, m, ox, oy, tolerance, x0, y0)) key.overflowed = true;
+    if (clip) {
+        key.append(-2);
+        if (!appendDevicePath(key, clip->shape, clip->frame, clip->path, m, ox, oy, tolerance, x0, y0))
+            key.overflowed = true;
+    }
+    return key;
+}
+
+bool StrokeMasks::appendDevicePath(Key& key, const ViewShape& shape, const Rect& frame,
+                                   const std::function<void(cairo_t*)>& path, const cairo_matrix_t& m, double ox,
+                                   double oy, double tolerance, int x0, int y0) {
+    Key from;
+    from.appendShape(shape);
+    for (double v : {frame.minX(), frame.minY(), frame.width(), frame.height(), m.xx, m.yy, m.x0, m.y0, ox, oy,
+                     tolerance})
+        from.append(v);
+    auto made = std::find_if(paths_.begin(), paths_.end(), [&](const MadePath& p) { return p.from == from; });
+    if (made == paths_.end()) {
+        // Made as the target makes it: the same transform, device offset
+        // and tolerance; read back in device space, Cairo's fixed-point
+        // values less the whole-pixel offset, exactly.
+        if (!pather_) pather_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+        if (cairo_surface_status(pather_.get()) != CAIRO_STATUS_SUCCESS) {
+            pather_.reset();
+            return false;
+        }
+        cairo_surface_set_device_offset(pather_.get(), ox, oy);
+        cairo_t* pc = cairo_create(pather_.get());
+        cairo_set_matrix(pc, &m);
+        cairo_set_tolerance(pc, tolerance);
+        path(pc);
+        cairo_identity_matrix(pc);
+        cairo_path_t* copied = cairo_copy_path(pc);
+        cairo_destroy(pc);
+        MadePath madePath{from, {}};
+        const bool good = copied->status == CAIRO_STATUS_SUCCESS;
+        for (int i = 0; good && i < copied->num_data; i += copied->data[i].header.length) {
+            const cairo_path_data_t& header = copied->data[i];
+            madePath.points.push_back(static_cast<double>(header.header.type));
+            for (int j = 1; j < header.header.length; ++j) {
+                madePath.points.push_back(copied->data[i + j].point.x);
+                madePath.points.push_back(copied->data[i + j].point.y);
+            }
+        }
+        cairo_path_destroy(copied);
+        if (!good) return false;
+        if (paths_.size() >= keptPaths) paths_.erase(paths_.begin());
+        paths_.push_back(std::move(madePath));
+        made = paths_.end() - 1;
+    }
+    // Types and points in turn: a point's x, then its y, relative to the box.
+    const std::vector<double>& points = made->points;
+    for (std::size_t i = 0; i < points.size();) {
+        const auto type = static_cast<cairo_path_data_type_t>(points[i]);
+        key.append(points[i++]);
+        const int count = type == CAIRO_PATH_CURVE_TO ? 3 : type == CAIRO_PATH_CLOSE_PATH ? 0 : 1;
+        for (int j = 0; j < count && i + 1 < points.size(); ++j, i += 2) {
+            key.append(points[i] - x0);
+            key.append(points[i + 1] - y0);
+        }
+    }
     return true;
 }
 
@@ -124,10 +240,11 @@ StrokeMasks::Key StrokeMasks::keyOf(cairo_t* cr, const ViewShape& shape, const R
 
 const StrokeMasks::Mask* StrokeMasks::keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
                                                        const Paint& paint, const Rect& outline, const Clip* clip,
-                                                       int x0, int y0, int x1, int y1, Key key) {
+                                                       int x0, int y0, int x1, int y1, Key key, bool solid) {
     if (const auto found = masks_.find(key); found != masks_.end()) return &found->second;
     const auto size = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0);
     if (bytes_ + size > maxBytes) {
+        placed_.clear();
         masks_.clear();
         bytes_ = 0;
     }
@@ -135,7 +252,9 @@ const StrokeMasks::Mask* StrokeMasks::keptOrRasterised(cairo_t* cr, cairo_surfac
     if (!coverage) return nullptr;
     bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(y1 - y0);
     Mask mask{{}, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), static_cast<double>(x0),
-              static_cast<double>(y0), coveredBoxes(coverage)};
+              static_cast<double>(y0), {}, {}};
+    if (solid) splitSolid(mask);
+    if (mask.solid.empty()) mask.covered = coveredBoxes(coverage);
     return &masks_.emplace(std::move(key), std::move(mask)).first->second;
 }
 
@@ -231,6 +350,7 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
         if (box[0] != (trailing ? x0 + kx : x0) || box[1] != y0 || box[2] != (trailing ? x1 : x1 - kx) || box[3] != y1)
             return nullptr;
         Key narrowKey = keyOf(cr, shape, narrow, strokeWidth, narrowClip ? &*narrowClip : nullptr, m, ox, oy);
+        for (double v : box) narrowKey.append(v);
         if (narrowKey.overflowed) return nullptr;
         parts[trailing] = keptOrRasterised(cr, target, m, paint, narrow, narrowClip ? &*narrowClip : nullptr,
                                            static_cast<int>(box[0]), y0, static_cast<int>(box[2]), y1,
@@ -275,7 +395,7 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
     // The leading part's boxes up to the repeated column, stretched across
     // it, and the trailing part's beyond it.
     Mask mask{std::move(bytes), std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage),
-              static_cast<double>(x0), static_cast<double>(y0), {}};
+              static_cast<double>(x0), static_cast<double>(y0), {}, {}};
     for (const Rect& r : parts[0]->covered)
         if (r.minX() <= left)
             mask.covered.push_back(
@@ -349,6 +469,88 @@ std::vector<Rect> StrokeMasks::coveredBoxes(cairo_surface_t* coverage) {
     return boxes;
 }
 
+void StrokeMasks::splitSolid(Mask& mask) {
+    cairo_surface_t* coverage = mask.coverage.get();
+    const int width = cairo_image_surface_get_width(coverage), height = cairo_image_surface_get_height(coverage);
+    const int stride = cairo_image_surface_get_stride(coverage);
+    const unsigned char* data = cairo_image_surface_get_data(coverage);
+    // Each row's run of full coverage through the middle column.
+    struct Run {
+        int from = 0, to = 0;
+    };
+    std::vector<Run> runs(static_cast<std::size_t>(height));
+    const int middle = width / 2;
+    int widest = 0;
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* line = data + static_cast<std::ptrdiff_t>(row) * stride;
+        if (line[middle] != 255) continue;
+        Run& run = runs[static_cast<std::size_t>(row)];
+        run.from = middle;
+        run.to = middle + 1;
+        // Eight at a time while they are all covered.
+        constexpr std::uint64_t full = ~std::uint64_t{0};
+        std::uint64_t eight = 0;
+        while (run.from >= 8 && (std::memcpy(&eight, line + run.from - 8, sizeof eight), eight == full)) run.from -= 8;
+        while (run.from > 0 && line[run.from - 1] == 255) --run.from;
+        while (run.to + 8 <= width && (std::memcpy(&eight, line + run.to, sizeof eight), eight == full)) run.to += 8;
+        while (run.to < width && line[run.to] == 255) ++run.to;
+        widest = std::max(widest, run.to - run.from);
+    }
+    if (widest == 0) return;
+    // Too few pixels to be worth a fill of their own.
+    constexpr int fewest = 256;
+    // The widest rows through the middle, then the rows above and below
+    // them that all cover some, across what they all cover.
+    int top = 0;
+    while (top < height && runs[static_cast<std::size_t>(top)].to - runs[static_cast<std::size_t>(top)].from != widest)
+        ++top;
+    int bottom = top;
+    while (bottom < height && runs[static_cast<std::size_t>(bottom)].to - runs[static_cast<std::size_t>(bottom)].from == widest &&
+           runs[static_cast<std::size_t>(bottom)].from == runs[static_cast<std::size_t>(top)].from)
+        ++bottom;
+    struct Band {
+        int top, bottom;
+        Run run;
+    };
+    std::vector<Band> bands;
+    const auto across = [&](int from, int to) {
+        Run common{0, width};
+        for (int row = from; row < to; ++row) {
+            const Run& run = runs[static_cast<std::size_t>(row)];
+            common = {std::max(common.from, run.from), std::min(common.to, run.to)};
+        }
+        return common;
+    };
+    int above = top;
+    while (above > 0 && runs[static_cast<std::size_t>(above - 1)].to > runs[static_cast<std::size_t>(above - 1)].from)
+        --above;
+    int below = bottom;
+    while (below < height && runs[static_cast<std::size_t>(below)].to > runs[static_cast<std::size_t>(below)].from)
+        ++below;
+    for (const Band band : {Band{above, top, across(above, top)}, Band{top, bottom, across(top, bottom)},
+                            Band{bottom, below, across(bottom, below)}})
+        if (band.bottom > band.top && (band.run.to - band.run.from) * (band.bottom - band.top) >= fewest)
+            bands.push_back(band);
+    if (bands.empty()) return;
+    // What is left: whole rows outside the bands, and beside them in theirs.
+    std::vector<Rect> rest;
+    const auto rowsOf = [&](int from, int to) {
+        if (to > from)
+            rest.push_back(Rect{0, static_cast<double>(from), static_cast<double>(width), static_cast<double>(to - from)});
+    };
+    int row = 0;
+    for (const Band& band : bands) {
+        rowsOf(row, band.top);
+        const double y = band.top, h = band.bottom - band.top;
+        mask.solid.push_back(Rect{static_cast<double>(band.run.from), y, static_cast<double>(band.run.to - band.run.from), h});
+        if (band.run.from > 0) rest.push_back(Rect{0, y, static_cast<double>(band.run.from), h});
+        if (band.run.to < width) rest.push_back(Rect{static_cast<double>(band.run.to), y, static_cast<double>(width - band.run.to), h});
+        row = band.bottom;
+    }
+    rowsOf(row, height);
+    mask.covered = std::move(rest);
+}
+
 cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
                                         const Paint& paint, const Rect& outline, const Clip* clip, int x0, int y0,
                                         int x1, int y1) {
@@ -408,7 +610,7 @@ void StrokeMasks::Key::appendShape(const ViewShape& shape) {
     else append(shape.cornerRadius);
 }
 
-// Two shapes, a clip's frame and the transform fill at most 29 of the 32.
+// A wide box's key takes at most 33 values, a small one's two device paths and 12 more.
 void StrokeMasks::Key::append(double value) {
     if (count < bits.size()) bits[count++] = std::bit_cast<std::uint64_t>(value);
     else overflowed = true;

@@ -21,6 +21,13 @@
 // the leading corners from one at the same place, the trailing ones from one
 // at the same far edge, a column repeated between them. A card resized at
 // every pointer move rasterises two slim shapes, not its whole box.
+//
+// Cairo's coverage of a path moved by whole device pixels is the same bytes
+// moved, so a smaller shape's coverage is kept by the fixed-point device path
+// Cairo itself makes of it (and of its clip), relative to its box: a tile at
+// a new place, or another of the same size and sub-pixel phase, is drawn from
+// what one rasterised. A fill's wholly covered middle needs no coverage: it
+// is filled plainly, the same bytes as its composite at full coverage.
 
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
@@ -101,12 +108,15 @@ private:
         /// Boxes of the coverage holding all it covers: a ring's empty
         /// middle, most of a panel-wide border's pixels, is not composited.
         std::vector<Rect> covered;
+        /// Boxes it covers wholly, filled plainly; `covered` then holds the rest.
+        std::vector<Rect> solid;
     };
 
     /// What a coverage is rasterised from, as the values' bits: a key of
     /// fixed room, so that finding a kept one makes nothing on the heap.
     struct Key {
-        std::array<std::uint64_t, 32> bits{};
+        /// Room for two device paths of rounded rectangles and what else is read.
+        std::array<std::uint64_t, 160> bits{};
         std::size_t count = 0;
         /// More values than it has room for: not a key to keep by.
         bool overflowed = false;
@@ -120,13 +130,17 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     static std::vector<Rect> coveredBoxes(cairo_surface_t* coverage);
+    /// A fill's wholly covered boxes: the middle rows, and those above and
+    /// below them across what all their rows cover; `covered` becomes the rest.
+    static void splitSolid(Mask& mask);
     /// Paints the shape's outline of a frame (the one asked for, or a
     /// narrower one to assemble it from) onto a coverage.
     using Paint = std::function<void(cairo_t*, const Rect&)>;
     /// Draws from kept coverage what `paint` gives over `outline` (a
     /// stroke reaching half its width past it), under `clip`.
     bool composite(cairo_t* cr, const ViewShape& shape, const Rect& outline, double alpha, double strokeWidth,
-                   double mostPixels, const Paint& paint, const Clip* clip);
+                   double mostPixels, const std::function<void(cairo_t*)>& path, const Paint& paint,
+                   const Clip* clip);
     /// The coverage of `paint` over `outline` (within the clip) on the device box, or none.
     cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
                                const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1);
@@ -135,19 +149,38 @@ private:
                                              cairo_surface_t* target, double ox, double oy);
     static Key keyOf(cairo_t* cr, const ViewShape& shape, const Rect& outline, double strokeWidth, const Clip* clip,
                      const cairo_matrix_t& m, double ox, double oy);
+    /// The key of what Cairo rasterises on the box [x0, x1) × [y0, y1): the
+    /// device paths of `path` and of the clip, relative to the box, with what
+    /// else the rasteriser reads; the same wherever the box lies by whole
+    /// pixels (but at the target's edges, where it stops).
+    Key placedKey(cairo_t* cr, cairo_surface_t* target, const ViewShape& shape, const Rect& outline,
+                  const std::function<void(cairo_t*)>& path, double strokeWidth, const Clip* clip,
+                  const cairo_matrix_t& m, double ox, double oy, int x0, int y0, int x1, int y1);
+    /// Appends the points of the device path `path` (the outline `shape`
+    /// makes of `frame`) relative to (x0, y0); false when Cairo made none.
+    bool appendDevicePath(Key& key, const ViewShape& shape, const Rect& frame,
+                          const std::function<void(cairo_t*)>& path, const cairo_matrix_t& m, double ox, double oy,
+                          double tolerance, int x0, int y0);
     /// The wide coverage put together from a narrower shape's kept one,
     /// kept among the last few assembled; none when its straight runs do
     /// not fall on whole pixels the same way (then it is rasterised whole).
     const Mask* assemble(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double ox, double oy,
                          const ViewShape& shape, const Rect& outline, double strokeWidth, const Paint& paint,
                          const Clip* clip, int x0, int y0, int x1, int y1, const Key& key);
-    /// The kept coverage for a key, rasterised when there is none.
+    /// The kept coverage for a key, rasterised when there is none; its
+    /// wholly covered boxes set apart when `solid` (not for a part of an
+    /// assembled one, whose boxes are stretched).
     const Mask* keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
-                                 const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1, Key key);
+                                 const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1, Key key,
+                                 bool solid = false);
     /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
     static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
 
     std::unordered_map<Key, Mask, KeyHash> masks_;
+    /// Small shapes' kept coverage by where they were drawn, so that one
+    /// drawn again in the same place skips making its device path.
+    std::unordered_map<Key, const Mask*, KeyHash> placed_;
+    static constexpr std::size_t keptPlaces = 4096;
     std::size_t bytes_ = 0;
     /// The coverages assembled last, the latest at the back: a resized
     /// card's is wanted again only while it keeps that size.
@@ -155,6 +188,16 @@ private:
     std::vector<std::pair<Key, Mask>> assembled_;
     /// Clear but for the box being rasterised, the size of the last target.
     std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> scratch_;
+    /// Where device paths are made for keys: nothing is drawn on it.
+    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> pather_;
+    /// The last few device paths made, by what they were made from: a tile's
+    /// fill and border share its clip, and its fill is its clip's outline.
+    struct MadePath {
+        Key from;
+        std::vector<double> points;
+    };
+    static constexpr std::size_t keptPaths = 4;
+    std::vector<MadePath> paths_;
 };
 
 }  // namespace kestrune

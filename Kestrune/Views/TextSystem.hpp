@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,9 +93,9 @@ private:
     Measured layOut(const ViewText& text, bool natural) const;
 
     std::unique_ptr<Fonts> fonts_;
-    mutable std::map<std::string, Measured> measured_;
+    mutable std::unordered_map<std::string, Measured> measured_;
     /// Per text (its natural key and how it is cut), the cuts laid out.
-    mutable std::map<std::string, std::vector<Cut>> cuts_;
+    mutable std::unordered_map<std::string, std::vector<Cut>> cuts_;
     mutable std::uint64_t shaped_ = 0;
 };
 

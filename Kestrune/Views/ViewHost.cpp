@@ -191,13 +191,15 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
         if (keptIds) keptIds->push_back(node.id);
         if (!keptRoot) freshIds_.push_back(node.id);
         seen.push_back(node.id);
-        const auto found = scales_.find(node.id);
+        auto found = scales_.find(node.id);
         if (found == scales_.end()) {
             // A node with a transition that comes into a tree already shown grows in.
             if (node.transition && !present_.empty() && node.transition->animation.duration > 0)
-                scales_[node.id] = {node.scale * node.transition->fromScale, node.scale, now_(), node.transition->animation};
+                found = scales_.emplace(node.id, ScaleAnimation{node.scale * node.transition->fromScale, node.scale, now_(),
+                                                                node.transition->animation})
+                            .first;
             else
-                scales_[node.id] = {node.scale, node.scale, now_(), {}};
+                found = scales_.emplace(node.id, ScaleAnimation{node.scale, node.scale, now_(), {}}).first;
         } else if (found->second.to != node.scale) {
             auto& animation = found->second;
             const double from = presented(animation);
@@ -278,7 +280,7 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
                 scrollRequested_.push_back(node.id);
             }
         }
-        noteMoving(node, keptRoot);
+        noteMoving(node, keptRoot, found->second.from != found->second.to);
         if (node.onAppear && !isPresent(node.id)) fired.push_back(node.onAppear);
         if (!node.watches.empty()) {
             auto& values = watched_[node.id];
@@ -293,14 +295,20 @@ void ViewHost::noteNode(const PlacedNode& placed, std::vector<std::string_view>&
     for (const auto& child : childrenOf(placed)) noteNode(child, seen, fired, keptRoot, keptIds);
 }
 
-void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot) {
+void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot, bool scaleEases) {
+    // Most of these are empty or small: an empty one is not searched.
     const auto eases = [](const auto& map, const std::string& id) {
+        if (map.empty()) return false;
         const auto found = map.find(id);
         return found != map.end() && !(found->second.from == found->second.to);
     };
-    const auto pop = pops_.find(node.id);
-    if (eases(scales_, node.id) || eases(shifts_, node.id) || eases(offsets_, node.id) || eases(styles_, node.id) ||
-        (pop != pops_.end() && pop->second.running) || (node.timeline && timelines_.contains(node.id))) {
+    const auto popRuns = [&] {
+        if (pops_.empty()) return false;
+        const auto pop = pops_.find(node.id);
+        return pop != pops_.end() && pop->second.running;
+    };
+    if (scaleEases || eases(shifts_, node.id) || eases(offsets_, node.id) || eases(styles_, node.id) || popRuns() ||
+        (node.timeline && timelines_.contains(node.id))) {
         moving_.insert(&node);
         if (keptRoot) liveKept_.insert(keptRoot);
     }
@@ -454,13 +462,15 @@ void ViewHost::retestHover(std::vector<std::function<void()>>& calls) {
     collectTracked(placed_, tracked);
     for (const PlacedNode* placed : tracked) {
         const std::string& id = placed->node->id;
-        const auto frame = trackedFrames_.find(id);
-        if (frame != trackedFrames_.end() && !(frame->second == placed->frame)) hovered_.erase(id);
-        trackedFrames_[id] = placed->frame;
+        if (const auto [frame, fresh] = trackedFrames_.try_emplace(id, placed->frame); !fresh) {
+            if (!(frame->second == placed->frame)) hovered_.erase(id);
+            frame->second = placed->frame;
+        }
         const bool inside = pointer_ && placed->frame.contains(*pointer_);
-        const auto last = lastInside_.find(id);
-        if (last != lastInside_.end() && last->second == inside) continue;
-        lastInside_[id] = inside;
+        if (const auto [last, fresh] = lastInside_.try_emplace(id, inside); !fresh) {
+            if (last->second == inside) continue;
+            last->second = inside;
+        }
         calls.push_back([f = placed->node->onHover, inside] { f(inside); });
     }
 }

@@ -231,8 +231,9 @@ private:
     std::unordered_set<const ViewNode*> moving_;
     /// The kept subtrees that hold a moving node.
     std::unordered_set<const ViewNode*> liveKept_;
-    /// Notes `node` as moving when an animation of its id is under way.
-    void noteMoving(const ViewNode& node, const ViewNode* keptRoot);
+    /// Notes `node` as moving when an animation of its id is under way
+    /// (`scaleEases`: its scale's, already looked up).
+    void noteMoving(const ViewNode& node, const ViewNode* keptRoot, bool scaleEases);
     /// A kept subtree as the last pass noted it: its ids (held by the
     /// subtree it keeps alive). One handed in again that held no moving node
     /// then has nothing new to note (the same nodes show the same values),

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kestrune {
 
@@ -21,11 +23,17 @@ public:
     class Scope;
     static MeasureMemo* active() { return active_; }
     const Size* find(const ViewNode& node, std::optional<double> width) const {
-        const auto found = sizes_.find(Key{&node, bitsOf(width)});
-        return found == sizes_.end() ? nullptr : &found->second;
+        if (slots_.empty()) return nullptr;
+        const std::uint64_t bits = bitsOf(width);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(&node, bits) & mask; slots_[i].node; i = (i + 1) & mask)
+            if (slots_[i].node == &node && slots_[i].width == bits) return &slots_[i].size;
+        return nullptr;
     }
+    /// The first size kept for a node and width stays.
     void keep(const ViewNode& node, std::optional<double> width, Size size) {
-        sizes_.emplace(Key{&node, bitsOf(width)}, size);
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        insert(Slot{&node, bitsOf(width), size});
     }
     /// What the host laying out keeps between its layouts; none for a plain layout.
     ViewLayout::Retained* retained() const { return retained_; }
@@ -35,32 +43,58 @@ public:
     }
 
 private:
-    struct Key {
-        const ViewNode* node;
-        std::uint64_t width;
-        bool operator==(const Key&) const = default;
+    /// An open-addressed table whose storage one layout hands to the next
+    /// on its thread: a layout measures without allocating.
+    struct Slot {
+        const ViewNode* node = nullptr;
+        std::uint64_t width = 0;
+        Size size;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<const void*>{}(key.node) ^ (std::hash<std::uint64_t>{}(key.width) * 0x9e3779b97f4a7c15ull);
-        }
-    };
+    static std::size_t slotOf(const ViewNode* node, std::uint64_t width) {
+        const std::uint64_t mixed =
+            (reinterpret_cast<std::uintptr_t>(node) ^ (width * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull;
+        return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+    }
+    void insert(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = slotOf(slot.node, slot.width) & mask;
+        for (; slots_[i].node; i = (i + 1) & mask)
+            if (slots_[i].node == slot.node && slots_[i].width == slot.width) return;
+        slots_[i] = slot;
+        ++used_;
+    }
+    void grow() {
+        const std::size_t capacity = std::max<std::size_t>(64, slots_.size() * 2);
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.node) insert(slot);
+    }
     static thread_local MeasureMemo* active_;
-    std::unordered_map<Key, Size, KeyHash> sizes_;
+    static thread_local std::vector<Slot> spare_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
     ViewLayout::Retained* retained_ = nullptr;
 };
 
 thread_local MeasureMemo* MeasureMemo::active_ = nullptr;
+thread_local std::vector<MeasureMemo::Slot> MeasureMemo::spare_;
 
 /// Opens a memo for the layout under way (an inner layout shares the outer one's).
 class MeasureMemo::Scope {
 public:
     explicit Scope(ViewLayout::Retained* retained = nullptr) : owner_(active_ == nullptr) {
         memo_.retained_ = retained;
-        if (owner_) active_ = &memo_;
+        if (owner_) {
+            memo_.slots_ = std::move(spare_);
+            active_ = &memo_;
+        }
     }
     ~Scope() {
-        if (owner_) active_ = nullptr;
+        if (!owner_) return;
+        active_ = nullptr;
+        if (memo_.used_ > 0) std::fill(memo_.slots_.begin(), memo_.slots_.end(), Slot{});
+        spare_ = std::move(memo_.slots_);
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -416,8 +450,10 @@ PlacedNode ViewLayout::placeIn(const ViewNode& node, Rect frame, const TextSyste
             const double perSpacer = spacers > 0 ? leftOver / static_cast<double>(spacers) : 0;
             // Too little room: the scroll views of a priority above the row's
             // lowest give up what the row lacks, the highest last.
-            std::vector<double> shrink(node.children.size(), 0);
+            // Only a row short of room gives any up; the others keep none.
+            std::vector<double> shrink;
             if (content.width > inner.size.width) {
+                shrink.assign(node.children.size(), 0);
                 double lacking = content.width - inner.size.width;
                 double lowest = 0;
                 for (const auto& child : node.children) lowest = std::min(lowest, child.layoutPriority);
@@ -439,7 +475,7 @@ PlacedNode ViewLayout::placeIn(const ViewNode& node, Rect frame, const TextSyste
             for (std::size_t index = 0; index < node.children.size(); ++index) {
                 const auto& child = node.children[index];
                 auto s = measure(child, std::nullopt, text);
-                s.width -= shrink[index];
+                if (!shrink.empty()) s.width -= shrink[index];
                 if (spreads(child)) s.width += perSpacer;
                 if (child.fillsHeight) s.height = inner.size.height;
                 const double y = baselines ? inner.origin.y + (inner.size.height - baselines->height) / 2 + baselines->tops[index]
@@ -550,17 +586,23 @@ void ViewLayout::Retained::sweep() {
 
 namespace {
 
-void collectPreferences(const PlacedNode& placed, ViewPreferences& out) {
-    if (placed.node->publishesBounds)
-        out[placed.node->publishesBounds->first][placed.node->publishesBounds->second] = placed.frame;
-    for (const auto& child : placed.children) collectPreferences(child, out);
+/// `last`: the key published last; a run of one key's frames is found once,
+/// and frames coming in rising order are put at the end without a search.
+void collectPreferences(const PlacedNode& placed, ViewPreferences& out, ViewPreferences::iterator& last) {
+    if (const auto& published = placed.node->publishesBounds) {
+        if (last == out.end() || last->first != published->first) last = out.try_emplace(published->first).first;
+        auto& frames = last->second;
+        frames.insert_or_assign(frames.end(), published->second, placed.frame);
+    }
+    for (const auto& child : placed.children) collectPreferences(child, out, last);
 }
 
 }  // namespace
 
 ViewPreferences ViewLayout::preferences(const PlacedNode& root) {
     ViewPreferences out;
-    collectPreferences(root, out);
+    auto last = out.end();
+    collectPreferences(root, out, last);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1187,17 +1188,19 @@ std::uint32_t owedOver(std::uint32_t under, const ViewColor& colour, double opac
     return pixel;
 }
 
-/// Puts `pixel` in every pixel of `box`, two at a store.
+/// Puts `pixel` in `count` pixels from `row`: the C library's fill of
+/// 32-bit units writes whole cache lines without reading them first.
+void fillPixels(std::uint32_t* row, int count, std::uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
+}
+
+/// Puts `pixel` in every pixel of `box`.
 void writeOwed(unsigned char* data, int stride, const ViewSurface::PixelRect& box, std::uint32_t pixel) {
     if (box.empty()) return;
-    const auto width = static_cast<std::size_t>(box.x1 - box.x0);
-    const std::uint64_t pair = std::uint64_t{pixel} << 32 | pixel;
-    for (int y = box.y0; y < box.y1; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + box.x0;
-        std::size_t x = 0;
-        for (; x + 2 <= width; x += 2) std::memcpy(row + x, &pair, sizeof pair);
-        if (x < width) row[x] = pixel;
-    }
+    for (int y = box.y0; y < box.y1; ++y)
+        fillPixels(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + box.x0,
+                   box.x1 - box.x0, pixel);
 }
 
 /// Writes the pixels owed, if any: from here on the target holds them.
@@ -1217,13 +1220,19 @@ bool fillsOnly(const ViewShape& shape) {
     return !(shape.stroke && shape.stroke->alpha > 0 && shape.strokeWidth > 0);
 }
 
+/// A rounded rectangle's fill or material alone, which a body laid on in one takes.
+bool bodyFill(const ViewShape& shape) {
+    return shape.kind == ShapeKind::roundedRect && fillsOnly(shape) && (shape.material || shape.fill);
+}
+
 /// How a node meets the pixels owed.
-enum class OwedUse { absorbed, handedOn, written };
+enum class OwedUse { absorbed, handedOn, kept, written };
 
 /// With pixels owed: absorbed when all the node draws is plain fills over
 /// every one of them (a panel's dimmed backdrop), mixed into the value owed;
 /// handed on when it draws nothing of its own and hands them on to what it
-/// holds; else written, and it draws as ever.
+/// holds; kept when its fills may be laid on in one with them; else
+/// written, and it draws as ever.
 OwedUse absorbOwed(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, double carried,
                    const PendingClip* pushed) {
     const ViewNode& node = *placed.node;
@@ -1253,6 +1262,11 @@ OwedUse absorbOwed(cairo_t* cr, const PlacedNode& placed, std::size_t index, Dra
         }
         return OwedUse::absorbed;
     }
+    // A card's own fills under its clip, over the owed pixels: kept owed
+    // until drawNode tries laying them on in one (see layBodyOnce).
+    if (plain && node.clipShape && !node.clipAliased && !node.visualEffect && !node.mask && !backgrounds.empty() &&
+        std::all_of(backgrounds.begin(), backgrounds.end(), bodyFill))
+        return OwedUse::kept;
     settleOwed(cr, pass);
     return OwedUse::written;
 }
@@ -1262,6 +1276,142 @@ void drawShadow(cairo_t* cr, const ViewNode& node, Rect frame) {
     const auto rings = shadowRings(node, frame);
     if (!rings) return;
     if (!ShadowCoverages::shared().draw(cr, *rings, node.shadow->colour)) rings->fill(cr, node.shadow->colour);
+}
+
+/// The whole-pixel box inside a rounded rectangle of `frame` (device) that
+/// it covers whole, away from its edges and corners.
+ViewSurface::PixelRect wholeCoveredBox(const ViewShape& shape, const Rect& device, double kx, double ky) {
+    double radius = shape.cornerRadius;
+    if (shape.cornerRadii) radius = *std::max_element(shape.cornerRadii->begin(), shape.cornerRadii->end());
+    radius = std::max(0.0, radius);
+    const double x0 = std::ceil(device.minX() + kx * radius) + 1, y0 = std::ceil(device.minY() + ky * radius) + 1;
+    const double x1 = std::floor(device.maxX() - kx * radius) - 1, y1 = std::floor(device.maxY() - ky * radius) - 1;
+    constexpr double far = 1 << 30;
+    if (!(x0 > -far && y0 > -far && x1 < far && y1 < far && x1 > x0 && y1 > y0)) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+ViewSurface::PixelRect meet(const ViewSurface::PixelRect& a, const ViewSurface::PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+/// A node's shadow and own fills laid over the pixels owed (a panel's card
+/// over its dimmed backdrop): every one is a solid colour over one value, so
+/// where all of them and the clip cover whole (the card's inside) the pixel
+/// is the owed value with each laid on in turn, as Cairo lays a colour over a
+/// box, written once with the rest of the owed pixels. Only the rims around
+/// that box are drawn as ever, their corners and a sample of their straight
+/// runs, each onto a surface over those pixels of the target: its extents
+/// bound Cairo's work, where a clip of boxes would change how Cairo
+/// rasterises the shapes. False when that cannot be told, nothing drawn and
+/// the pixels still owed.
+bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const std::vector<ViewShape>& backgrounds) {
+    const ViewNode& node = *placed.node;
+    const Rect& frame = placed.frame;
+    const auto direct = directTarget(cr);
+    if (!pass.owed || !direct || direct->surface != cairo_get_target(cr) || direct->offsetX != 0 ||
+        direct->offsetY != 0 || !node.clipShape || node.clipShape->kind != ShapeKind::roundedRect || node.clipAliased ||
+        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || backgrounds.empty() ||
+        !std::all_of(backgrounds.begin(), backgrounds.end(), bodyFill))
+        return false;
+    const ViewSurface::PixelRect& owed = pass.owed->box;
+    // Only the target's own bounds clip: the rims' surfaces stand in for them.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    const bool bare = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1 &&
+                      clips->rectangles[0].x <= owed.x0 && clips->rectangles[0].y <= owed.y0 &&
+                      clips->rectangles[0].x + clips->rectangles[0].width >= owed.x1 &&
+                      clips->rectangles[0].y + clips->rectangles[0].height >= owed.y1;
+    cairo_rectangle_list_destroy(clips);
+    cairo_surface_t* target = direct->surface;
+    if (!bare || owed != ViewSurface::PixelRect{0, 0, cairo_image_surface_get_width(target),
+                                                cairo_image_surface_get_height(target)})
+        return false;
+    const cairo_matrix_t& m = direct->matrix;
+    const Rect device = deviceRect(cr, frame);
+    if (!std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(device.maxX()) ||
+        !std::isfinite(device.maxY()))
+        return false;
+    ViewSurface::PixelRect inside = meet(owed, wholeCoveredBox(*node.clipShape, device, m.xx, m.yy));
+    for (const ViewShape& shape : backgrounds) inside = meet(inside, wholeCoveredBox(shape, device, m.xx, m.yy));
+    // All the rims can touch: the frame's pixels and a margin for antialiasing, and the shadow's.
+    constexpr double far = 1 << 30;
+    if (!(device.minX() > -far && device.minY() > -far && device.maxX() < far && device.maxY() < far)) return false;
+    ViewSurface::PixelRect reach{static_cast<int>(std::floor(device.minX())) - 2,
+                                 static_cast<int>(std::floor(device.minY())) - 2,
+                                 static_cast<int>(std::ceil(device.maxX())) + 2,
+                                 static_cast<int>(std::ceil(device.maxY())) + 2};
+    std::uint32_t pixel = pass.owed->pixel;
+    const auto rings = node.shadow ? shadowRings(node, frame) : std::nullopt;
+    if (rings) {
+        const auto shadow = ShadowCoverages::shared().middle(cr, *rings, node.shadow->colour);
+        if (!shadow) return false;
+        inside = meet(inside, shadow->middle);
+        reach = {std::min(reach.x0, shadow->reach.x0), std::min(reach.y0, shadow->reach.y0),
+                 std::max(reach.x1, shadow->reach.x1), std::max(reach.y1, shadow->reach.y1)};
+        const ViewColor& c = node.shadow->colour;
+        pixel = owedOver(pixel, ViewColor{c.red, c.green, c.blue, shadow->alpha}, 1);
+    }
+    // Too small a middle to be worth laying on apart.
+    if (inside.x1 - inside.x0 < 16 || inside.y1 - inside.y0 < 16) return false;
+    for (const ViewShape& shape : backgrounds) {
+        if (shape.material) pixel = owedOver(pixel, materialFill(*shape.material), shape.opacity);
+        if (shape.fill) pixel = owedOver(pixel, *shape.fill, shape.opacity);
+    }
+    reach = meet(reach, owed);
+
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const std::uint32_t under = std::exchange(pass.owed, std::nullopt)->pixel;
+    writeOwed(data, stride, {owed.x0, owed.y0, owed.x1, inside.y0}, under);
+    writeOwed(data, stride, {owed.x0, inside.y0, inside.x0, inside.y1}, under);
+    writeOwed(data, stride, {inside.x1, inside.y0, owed.x1, inside.y1}, under);
+    writeOwed(data, stride, {owed.x0, inside.y1, owed.x1, owed.y1}, under);
+    writeOwed(data, stride, inside, pixel);
+    // Cairo's own drawing of a box of the rims.
+    const PendingClip clip{node, frame};
+    const auto drawn = [&](const ViewSurface::PixelRect& box) {
+        if (box.empty()) return;
+        cairo_surface_t* part = cairo_image_surface_create_for_data(
+            data + static_cast<std::ptrdiff_t>(box.y0) * stride + static_cast<std::ptrdiff_t>(box.x0) * 4,
+            CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0, stride);
+        cairo_surface_set_device_offset(part, -box.x0, -box.y0);
+        cairo_t* pc = cairo_create(part);
+        cairo_set_matrix(pc, &m);
+        cairo_set_antialias(pc, cairo_get_antialias(cr));
+        cairo_set_tolerance(pc, cairo_get_tolerance(cr));
+        cairo_set_fill_rule(pc, cairo_get_fill_rule(cr));
+        if (node.shadow) drawShadow(pc, node, frame);
+        for (const ViewShape& shape : backgrounds) drawShape(pc, shape, frame, &clip);
+        cairo_destroy(pc);
+        cairo_surface_flush(part);
+        cairo_surface_destroy(part);
+    };
+    const auto row = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    };
+    // Over the middle's columns every outline runs straight (the shadow's
+    // rings, the clip's and the fills' edges between their corners), so a
+    // row of the rims above and below it holds one value there, which its
+    // first column shows; over its rows the columns beside it are alike, as
+    // their first row shows. Cairo draws the corners and those samples.
+    for (const auto& [y0, y1] : {std::pair{reach.y0, inside.y0}, std::pair{inside.y1, reach.y1}}) {
+        if (y1 <= y0) continue;
+        drawn({reach.x0, y0, inside.x0 + 1, y1});
+        drawn({inside.x1, y0, reach.x1, y1});
+        for (int y = y0; y < y1; ++y) fillPixels(row(y) + inside.x0 + 1, inside.x1 - inside.x0 - 1, row(y)[inside.x0]);
+    }
+    for (const auto& [x0, x1] : {std::pair{reach.x0, inside.x0}, std::pair{inside.x1, reach.x1}}) {
+        if (x1 <= x0) continue;
+        drawn({x0, inside.y0, x1, inside.y0 + 1});
+        for (int y = inside.y0 + 1; y < inside.y1; ++y)
+            std::memcpy(row(y) + x0, row(inside.y0) + x0, static_cast<std::size_t>(x1 - x0) * 4);
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
 }
 
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
@@ -1284,7 +1434,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         if (pristine) ViewSurface::clearKept(cr);
         return;
     }
-    if (pass.owed && absorbOwed(cr, placed, index, pass, carried, pushed) == OwedUse::absorbed) return;
+    const OwedUse owedUse = pass.owed ? absorbOwed(cr, placed, index, pass, carried, pushed) : OwedUse::written;
+    if (owedUse == OwedUse::absorbed) return;
     // A gradient mask: the node shown through the gradient. What it holds is
     // drawn as it is, nothing kept or copied.
     if (node.gradientMask && pass.masking != &node) {
@@ -1391,7 +1542,6 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -cx, -cy);
     }
-    if (node.shadow && !backdropCopied) drawShadow(cr, node, placed.frame);
     // Under a curved clip that its children keep well inside of, only the
     // node's own shapes are drawn clipped.
     const bool ownShapesClipped =
@@ -1402,6 +1552,14 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     // shapes still take it from their coverage: a small card whose icon
     // overflows it no longer strokes and fills its outline through a clip path.
     const bool clipsChildren = node.clipShape && !grouped && !ownShapesClipped && !node.clipAliased;
+    // Pixels kept owed for this node: its shadow and fills (drawn under its
+    // clip either way) laid on with them, else written first.
+    bool bodyLaid = false;
+    if (owedUse == OwedUse::kept && pass.owed) {
+        bodyLaid = (ownShapesClipped || clipsChildren) && !backdropCopied && layBodyOnce(cr, placed, pass, backgrounds);
+        if (!bodyLaid) settleOwed(cr, pass);
+    }
+    if (node.shadow && !backdropCopied && !bodyLaid) drawShadow(cr, node, placed.frame);
     const std::size_t outerClips = pass.clips.size();
     if (node.clipShape) {
         pass.clips.push_back(deviceClip(cr, *node.clipShape, placed.frame));
@@ -1455,7 +1613,8 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
         drawGroup(cr, placed, index, pass, foreground, backgrounds, overlays, opacity, outerClips);
     } else {
         const ViewNode* copiedBefore = pass.copiedBackdrop;
-        if (backdropCopied) pass.copiedBackdrop = &node;
+        // Its shadow and backgrounds already lie on the target, as a copied backdrop's do.
+        if (backdropCopied || bodyLaid) pass.copiedBackdrop = &node;
         pass.pristine = handsOnPristine;
         pass.childrenClip = handOn;
         pass.shapesClip = shapesUnder;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -481,6 +482,75 @@ TEST(DesktopBlock, TheCardPresentationLooksAsItDid) {
     host.render(surface);
     expectLikeGolden(surface,
                      std::filesystem::path(testSourceDir()) / "tests/Kestrune/SwitcherView/golden/switcher-card-blocks@2x.png");
+}
+
+TEST(DesktopBlock, ACardsKeptLookDrawsAsTheLookBuiltAfresh) {
+    // Cards' looks are kept from one rebuild to the next: after each change a
+    // host that has kept them draws what a host building the card anew draws.
+    SwitcherDesktop desktop = switcherDesktop(
+        10, 1, {switcherWindow(1, "Mail", "Inbox"), switcherWindow(2, "Notes"), switcherWindow(3, "Safari", "News")},
+        true);
+    SwitcherModel model;
+    model.loadSnapshot(SwitcherSnapshot{{switcherMonitor(1, "AAAA1111-0000", {desktop})}});
+    TextSystem text;
+    double now = 0;
+    const Size size{700, 400};
+    struct Card {
+        SwitcherView view;
+        ViewHost host;
+        Card(SwitcherModel& model, const TextSystem& text, const double& now, Size size)
+            : view(model, "AAAA1111-0000"), host(text, [&now] { return now; }) {
+            view.textSystem = &text;
+            // The caret blinks by this clock: both cards show it alike.
+            host.wallClock = [] { return Caret::referenceDate; };
+            host.onPreferences = [this](const ViewPreferences& found, bool initial) {
+                return view.preferencesChanged(found, initial);
+            };
+            host.setRoot([this, size] { return view.body(size); }, size.width);
+        }
+        std::vector<std::uint32_t> drawn(Size size) const {
+            ViewSurface surface(size, 2);
+            host.render(surface);
+            return surface.pixels();
+        }
+    };
+    Card kept(model, text, now, size);
+    const auto keptLook = [&](WindowNumber window) -> std::shared_ptr<const ViewNode> {
+        const PlacedNode* look = kept.host.find("switcher-window-" + std::to_string(window) + "-look");
+        return look ? look->kept : nullptr;
+    };
+    kept.host.rebuild();
+    const auto second = keptLook(2);
+    const auto third = keptLook(3);
+    ASSERT_TRUE(second && third) << "a look built again unchanged is kept";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a selection", [&] { model.setSelectedID(SwitcherItemID::window(2)); }},
+        {"a search hit", [&] { model.setHighlighted({SwitcherItemID::window(2)}); }},
+        {"a query that dims the rest", [&] { model.setQuery("no"); }},
+        {"a multi-selection", [&] { model.replaceSelection({1, 2}); }},
+        {"jump labels", [&] { model.setJumpLabels({{1, "A"}, {2, "Unavailable"}}); }},
+        {"jump mode", [&] { model.setMode(SwitcherJump::Mode::jump); }},
+        {"a window renamed", [&] {
+             SwitcherSnapshot snapshot = model.snapshot();
+             snapshot.monitors[0].desktops[0].windows[1].title = "Shopping";
+             model.loadSnapshot(std::move(snapshot));
+         }},
+    };
+    for (const auto& step : changes) {
+        step.change();
+        kept.host.rebuild();
+        // The restyles of kept looks have eased to their end; a fresh card shows its looks at once.
+        now += 10;
+        Card fresh(model, text, now, size);
+        EXPECT_TRUE(kept.drawn(size) == fresh.drawn(size)) << step.what;
+        if (&step == &changes[0]) {
+            EXPECT_NE(keptLook(2), second) << "the selected card's look is built again";
+            EXPECT_EQ(keptLook(3), third) << "a card the selection did not reach keeps its look";
+        }
+    }
 }
 
 }  // namespace

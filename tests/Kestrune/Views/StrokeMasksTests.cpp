@@ -22,6 +22,15 @@ struct MaskedBorder {
     std::optional<ViewShape> clip;
 };
 
+// The surface's bytes, the surface let go.
+std::vector<unsigned char> takenPixels(cairo_surface_t* surface, int height) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(surface)) * height);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
 /// The border drawn inside `frame` over a half-grey backdrop, from kept
 /// coverage or by Cairo itself (the clip then applied to the target).
 std::vector<unsigned char> maskedBorderPixels(const MaskedBorder& c, bool kept, int width, int height) {
@@ -51,11 +60,7 @@ std::vector<unsigned char> maskedBorderPixels(const MaskedBorder& c, bool kept, 
         cairo_stroke(cr);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> pixels(data, data + static_cast<std::ptrdiff_t>(cairo_image_surface_get_stride(surface)) * height);
-    cairo_surface_destroy(surface);
-    return pixels;
+    return takenPixels(surface, height);
 }
 
 // A rounded border's coverage at a new size is put together from narrower
@@ -99,6 +104,109 @@ TEST(StrokeMasks, ABorderAssembledFromNarrowerOnesIsCairosOwnStrokeAtEverySize) 
         EXPECT_EQ(differing, 0u) << c.name;
         EXPECT_TRUE(maskedBorderPixels(c, true, width, height) == kept) << c.name;
     }
+}
+
+struct PlacedShape {
+    std::string name;
+    double scale;
+    ViewShape shape;
+    /// The shape's own rounded clip, its frame's, or none.
+    bool clipped;
+    Size size;
+    /// The places drawn at in turn, the first also where it was kept.
+    std::vector<Point> places;
+};
+
+/// The fill or border (`shape.strokeWidth` above 0) of `shape` in `frame`
+/// over a half-grey backdrop, from kept coverage or by Cairo itself.
+std::vector<unsigned char> placedShapePixels(const PlacedShape& c, const Rect& frame, bool kept) {
+    const int width = static_cast<int>((frame.maxX() + 8) * c.scale);
+    const int height = static_cast<int>((frame.maxY() + 8) * c.scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    cairo_scale(cr, c.scale, c.scale);
+    ViewShape clipShape = c.shape;
+    const auto clipPath = [&](cairo_t* mc) { shapePath(mc, clipShape, frame); };
+    std::optional<StrokeMasks::Clip> clip;
+    if (c.clipped) clip.emplace(StrokeMasks::Clip{clipShape, frame, clipPath});
+    cairo_set_source_rgba(cr, 0.9, 0.95, 1, 0.3);
+    const bool stroked = c.shape.strokeWidth > 0;
+    const double half = c.shape.strokeWidth / 2;
+    const Rect outline = stroked ? Rect{frame.minX() + half, frame.minY() + half, frame.width() - c.shape.strokeWidth,
+                                        frame.height() - c.shape.strokeWidth}
+                                 : frame;
+    ViewShape inner = c.shape;
+    if (stroked) {
+        inner.cornerRadius = std::max(0.0, c.shape.cornerRadius - half);
+        if (inner.cornerRadii)
+            for (double& r : *inner.cornerRadii) r = std::max(0.0, r - half);
+    }
+    const auto path = [&](cairo_t* mc) { shapePath(mc, inner, outline); };
+    if (kept) {
+        const StrokeMasks::Clip* within = clip ? &*clip : nullptr;
+        EXPECT_TRUE(stroked ? StrokeMasks::shared().stroke(cr, inner, outline, 0.3, path, within)
+                            : StrokeMasks::shared().fill(cr, inner, outline, 0.3, path, within))
+            << c.name;
+    } else {
+        if (c.clipped) {
+            clipPath(cr);
+            cairo_clip(cr);
+        }
+        path(cr);
+        if (stroked) {
+            cairo_set_line_width(cr, c.shape.strokeWidth);
+            cairo_stroke(cr);
+        } else {
+            cairo_fill(cr);
+        }
+    }
+    cairo_destroy(cr);
+    return takenPixels(surface, height);
+}
+
+// A small fill's or border's coverage is kept by the path Cairo makes of it,
+// relative to its box, and a fill's wholly covered middle is filled plainly:
+// drawn again at another place, by whole pixels or at another sub-pixel
+// phase, every byte must be what Cairo's own fill or stroke gives there.
+TEST(StrokeMasks, AKeptFillOrBorderAtAnotherPlaceIsCairosOwnThere) {
+    ViewShape tile;
+    tile.kind = ShapeKind::roundedRect;
+    tile.cornerRadii = std::array<double, 4>{8, 8, 8, 8};
+    ViewShape border = tile;
+    border.strokeWidth = 0.5;
+    ViewShape icon;
+    icon.kind = ShapeKind::roundedRect;
+    icon.cornerRadius = 3;
+    ViewShape mixed = tile;
+    mixed.cornerRadii = std::array<double, 4>{2, 12, 0, 6};
+    ViewShape thick = border;
+    thick.strokeWidth = 1.5;
+    ViewShape pill;
+    pill.kind = ShapeKind::capsule;
+    // Moved by whole device pixels (half points at 2x), and to other phases.
+    const std::vector<Point> places{{10.3, 12.7}, {10.8, 13.2}, {57.3, 40.7}, {10.30078125, 12.7}, {33.123, 7.77},
+                                    {12.3, 12.7}};
+    const std::vector<PlacedShape> cases{
+        {"a tile's fill under its clip", 2, tile, true, {98.25, 56}, places},
+        {"a tile's border under its clip", 2, border, true, {112.357, 56}, places},
+        {"an icon's placeholder", 2, icon, false, {18, 18}, places},
+        {"a radius per corner", 2, mixed, true, {60.5, 40.25}, places},
+        {"at 1x, a thicker border", 1, thick, true, {140, 30.5}, places},
+        {"a capsule's fill", 2, pill, false, {80, 24}, places},
+        {"a fill too narrow for a middle of its own", 2, icon, false, {2, 40}, places},
+    };
+    for (const PlacedShape& c : cases)
+        for (const Point& place : c.places) {
+            const Rect frame{place, c.size};
+            const std::vector<unsigned char> kept = placedShapePixels(c, frame, true);
+            const std::vector<unsigned char> cairos = placedShapePixels(c, frame, false);
+            ASSERT_EQ(cairos.size(), kept.size()) << c.name;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < cairos.size(); ++i) differing += cairos[i] != kept[i];
+            EXPECT_EQ(differing, 0u) << c.name << " at " << place.x << ", " << place.y;
+        }
 }
 
 }  // namespace

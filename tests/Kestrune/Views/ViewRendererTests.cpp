@@ -35,6 +35,10 @@ struct CardCase {
     std::optional<Rect> backdrop;
     std::optional<ViewShadow> shadow;
     double cardRadius;
+    /// The card's frame.
+    Rect panel{20.5, 16, 197, 146};
+    /// The card's padding: as wide as its corners' radius, what it holds keeps inside its clip.
+    double inset = 0;
 };
 
 /// A panel's card as the switcher draws one: a dimmed backdrop, the card's
@@ -57,9 +61,9 @@ ViewNode cardScene(const CardCase& c) {
     panel.id = "panel";
     panel.kind = ViewNode::Kind::vstack;
     panel.alignment = ViewNode::Alignment::topLeading;
-    panel.placedAt = Rect{20.5, 16, 197, 146};
-    panel.fixedWidth = 197;
-    panel.fixedHeight = 146;
+    panel.placedAt = c.panel;
+    panel.fixedWidth = c.panel.width();
+    panel.fixedHeight = c.panel.height();
     panel.backgrounds = {roundedFill(c.cardRadius, ViewColor{0.11, 0.11, 0.13, 0.4}, ViewMaterial::ultraThin)};
     ViewShape border = roundedFill(c.cardRadius, std::nullopt);
     border.stroke = ViewColor{1, 1, 1, 0.16};
@@ -67,6 +71,7 @@ ViewNode cardScene(const CardCase& c) {
     panel.overlays = {border};
     panel.clipShape = roundedFill(c.cardRadius, std::nullopt);
     panel.shadow = c.shadow;
+    panel.padding = {c.inset, c.inset, c.inset, c.inset};
     ViewNode title;
     title.kind = ViewNode::Kind::text;
     title.text = ViewText{{TextRun{"Desktop 1"}}, std::nullopt};
@@ -84,15 +89,23 @@ ViewNode cardScene(const CardCase& c) {
 }
 
 // A render no longer clears its surface and then fills a backdrop over
-// every pixel: the fill is mixed into the value the pixels are owed, written
-// once before the card is drawn. The pixels are those of the same tree
-// drawn onto cleared pixels, also when no fill covers all of them.
+// every pixel: the fill is mixed into the value the pixels are owed, and
+// the card's shadow, material and tint into that value where they cover
+// whole, written once; only the rims are drawn. The pixels are those of the
+// same tree drawn onto cleared pixels, also when no fill covers all of them,
+// at whole pixels and across them.
 TEST(ViewRenderer, ARenderGivesTheTreeDrawnOntoClearedPixels) {
     const std::vector<CardCase> cases{
         {"a card over a backdrop", Rect{0, 0, 240, 180}, ViewShadow{{0, 0, 0, 0.45}, 24, 0, 10}, 16},
         {"a card without a shadow", Rect{0, 0, 240, 180}, std::nullopt, 12},
         {"a card over clear pixels", std::nullopt, ViewShadow{{0, 0, 0, 0.45}, 16, 0, 6}, 16},
         {"a backdrop short of the edges", Rect{4, 0, 236, 180}, ViewShadow{{0, 0, 0, 0.3}, 10, 2, 4}, 20},
+        {"a card at whole points", Rect{0, 0, 240, 180}, ViewShadow{{0, 0, 0, 0.45}, 40, 0, 20}, 12,
+         Rect{20, 4, 200, 170}, 12},
+        {"a card across pixels", Rect{0, 0, 240, 180}, ViewShadow{{0, 0, 0, 0.45}, 24, 0.3, 10.1}, 16,
+         Rect{20.3, 4.7, 197.4, 170.15}, 16},
+        {"a card past the edges", Rect{0, 0, 240, 180}, ViewShadow{{0, 0, 0, 0.45}, 40, 0, 20}, 16,
+         Rect{-10.25, 30.6, 230, 160}, 16},
     };
     TextSystem text;
     for (const CardCase& c : cases) {
