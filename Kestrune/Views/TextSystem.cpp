@@ -152,7 +152,7 @@ void appendNumber(std::string& key, double value) {
 /// only a width changes.
 std::string measuredKey(const ViewText& text, bool natural = false) {
     std::string key;
-    // Room for it all at once: a key grown piece by piece is copied as it grows.
+    // Room for it all at once: a key grown a little at a time is copied as it grows.
     std::size_t length = 32;
     for (const auto& run : text.runs) length += run.text.size() + 48;
     key.reserve(length);

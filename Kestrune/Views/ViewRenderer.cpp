@@ -1375,11 +1375,11 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
     const PendingClip clip{node, frame};
     const auto drawn = [&](const ViewSurface::PixelRect& box) {
         if (box.empty()) return;
-        cairo_surface_t* part = cairo_image_surface_create_for_data(
+        cairo_surface_t* rim = cairo_image_surface_create_for_data(
             data + static_cast<std::ptrdiff_t>(box.y0) * stride + static_cast<std::ptrdiff_t>(box.x0) * 4,
             CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0, stride);
-        cairo_surface_set_device_offset(part, -box.x0, -box.y0);
-        cairo_t* pc = cairo_create(part);
+        cairo_surface_set_device_offset(rim, -box.x0, -box.y0);
+        cairo_t* pc = cairo_create(rim);
         cairo_set_matrix(pc, &m);
         cairo_set_antialias(pc, cairo_get_antialias(cr));
         cairo_set_tolerance(pc, cairo_get_tolerance(cr));
@@ -1387,8 +1387,8 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
         if (node.shadow) drawShadow(pc, node, frame);
         for (const ViewShape& shape : backgrounds) drawShape(pc, shape, frame, &clip);
         cairo_destroy(pc);
-        cairo_surface_flush(part);
-        cairo_surface_destroy(part);
+        cairo_surface_flush(rim);
+        cairo_surface_destroy(rim);
     };
     const auto row = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
