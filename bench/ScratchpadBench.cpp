@@ -22,6 +22,7 @@
 #include "Kestrune/Scratchpad/ScratchpadShelf.hpp"
 #include "Kestrune/Scratchpad/ScratchpadSlide.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "KestruneControl/Commands/CommandIdentity.hpp"
 #include "bench/ManagerBenchProcess.hpp"
@@ -361,7 +362,11 @@ void BM_RenderBackdropAt2x(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.cairo());
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["threads"] = ViewRenderBands::pays(surface.pixelWidth(), surface.pixelHeight())
+                                    ? ViewRenderBands::defaultCount
+                                    : 1;
 }
-BENCHMARK(scratchpad_bench::BM_RenderBackdropAt2x)->Unit(benchmark::kMicrosecond);
+// Wall time: a surface this large renders in bands on several threads.
+BENCHMARK(scratchpad_bench::BM_RenderBackdropAt2x)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace scratchpad_bench

@@ -46,6 +46,7 @@
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <benchmark/benchmark.h>
@@ -350,6 +351,10 @@ struct CardBench {
         };
         host.setRoot([this] { return view.body({1440, 900}); }, 1440);
     }
+    /// The threads the host draws the surface's render by (in bands side by side).
+    double renderThreads() const {
+        return ViewRenderBands::pays(surface.pixelWidth(), surface.pixelHeight()) ? ViewRenderBands::defaultCount : 1;
+    }
 };
 
 void BM_CardPresentation(benchmark::State& state) {
@@ -362,8 +367,10 @@ void BM_CardPresentation(benchmark::State& state) {
         CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.counters["desktops"] = double(state.range(0));
+    state.counters["threads"] = bench.renderThreads();
 }
-BENCHMARK(switcher_views_bench::BM_CardPresentation)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+// Wall time: the render is drawn in bands on several threads.
+BENCHMARK(switcher_views_bench::BM_CardPresentation)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CardPointerMove(benchmark::State& state) {
     CardBench bench(8);
@@ -414,8 +421,9 @@ void BM_RenameKey(benchmark::State& state) {
         bench.host.render(bench.surface);
         CALLGRIND_STOP_INSTRUMENTATION;
     }
+    state.counters["threads"] = bench.renderThreads();
 }
-BENCHMARK(switcher_views_bench::BM_RenameKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(switcher_views_bench::BM_RenameKey)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 /// One desktop block whose header holds `n` minimized and `n` floating windows.
 void BM_BlockChips(benchmark::State& state) {
@@ -591,8 +599,9 @@ void BM_ResizeDragMove(benchmark::State& state) {
         CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.counters["desktops"] = 8;
+    state.counters["threads"] = bench.renderThreads();
 }
-BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 /// The same movement drawn as the panel's content host draws it: the host's
 /// damage, then a redraw of those pixels with the pictures the host keeps.

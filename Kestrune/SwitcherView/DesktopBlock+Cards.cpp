@@ -1,45 +1,72 @@
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 
+#include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
+
 // One window's card in a block: the card's arguments from the model, how it
 // follows a drag, its frame reports, strip actions and context menu, and
 // the actions of that menu.
 
 namespace kestrune {
 
-ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, const SwitcherWindow& window,
+ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& latest, const SwitcherWindow& window,
                             const std::string& scope, Size size) const {
     const bool jumping = model.mode() == SwitcherJump::Mode::jump;
     const WindowNumber id = window.windowID;
     const std::optional<double> scale = cardScale(id);
     const bool moving = scale.has_value();
     const bool dragged = moving && model.draggingID() == id;
+    DesktopBlockCards::Inputs in;
+    in.scope = scope;
+    in.size = size;
+    in.accent = accent.current();
+    in.text = text;
+    in.hovering = hovering ? &(*hovering)[id] : nullptr;
+    in.hovered = in.hovering && *in.hovering;
+    in.selected = model.selectedID() == SwitcherItemID::window(id);
+    in.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
+    in.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
+    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) in.jumpLabel = found->second;
+    in.jumping = jumping;
+    in.jumpKeycapStyle = model.jumpKeycapStyle();
+    if (const auto target = model.target(id)) in.destinationLabel = destinationLabel(*target);
+    in.multiSelected = model.selection().contains(id);
+    in.reduceMotion = reduceMotion;
+    // Cards are dragged only while searching, and only the windows the model lets move.
+    if (!jumping && state && model.draggableWindowIDs.contains(id)) in.dragSpace = stripSpaceName();
+    in.showsMenuItems = !isFullscreen;
+    in.isFloating = model.floatingIDs.contains(id);
+    // A card at rest built from the same inputs is the one built before.
+    if (state && !moving)
+        if (auto kept = state->cards.find(window, in)) {
+            state->looks.carry(id);
+            return keptNode(std::move(kept));
+        }
+    // The window as the card was built for it, shared by its closures.
+    const auto shown = std::make_shared<const SwitcherWindow>(window);
+
     SwitcherBox box;
     box.window = window;
-    box.selected = model.selectedID() == SwitcherItemID::window(id);
-    box.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
-    box.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
-    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) box.jumpLabel = found->second;
+    box.selected = in.selected;
+    box.matched = in.matched;
+    box.filtering = in.filtering;
+    box.jumpLabel = in.jumpLabel;
     box.jumping = jumping;
-    box.jumpKeycapStyle = model.jumpKeycapStyle();
-    if (const auto target = model.target(id)) box.destinationLabel = destinationLabel(*target);
-    box.onSelect = [self, id] { self->cardTapped(id); };
-    box.multiSelected = model.selection().contains(id);
-    // The shared copy's own window, when it holds this one: no copy of the window per closure.
-    if (const SwitcherWindow* shared = self->sameWindow(window, *this))
-        box.onHoverPreview = [self, shared](bool inside) { self->cardHovered(*shared, inside); };
-    else
-        box.onHoverPreview = [self, window](bool inside) { self->cardHovered(window, inside); };
+    box.jumpKeycapStyle = in.jumpKeycapStyle;
+    box.destinationLabel = in.destinationLabel;
+    box.onSelect = [latest, id] { latest->block->cardTapped(id); };
+    box.multiSelected = in.multiSelected;
+    box.onHoverPreview = [latest, shown](bool inside) { latest->block->cardHovered(*shown, inside); };
     box.dragScale = scale;
-    box.hovering = hovering ? &(*hovering)[id] : nullptr;
+    box.hovering = in.hovering;
     box.reduceMotion = reduceMotion;
     ViewImageCache none;
     ViewImageCache& cache = images ? *images : none;
-    ViewNode node = box.body(size, accent.current(), cache, text, state ? &state->looks : nullptr);
+    ViewNode node = box.body(size, in.accent, cache, text, state ? &state->looks : nullptr);
     // Reported from inside the card, so the frame moves with it: by its hover,
     // at the look's frame, as the look may be a kept subtree.
     BoxFrameKey::report(node.children.back(), scope, id);
     if (moving && dragLooks) {
-        ViewNode look = box.look(box.identifier() + "-lifted", size, accent.current(), cache, text);
+        ViewNode look = box.look(box.identifier() + "-lifted", size, in.accent, cache, text);
         (*dragLooks)[id] = DragBoxAnchors::Box{Rect{}, std::move(look), *scale};
     }
     if (moving) {
@@ -48,15 +75,22 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, con
         node.offsetX = offset.width;
         node.offsetY = offset.height;
     }
-    // Cards are dragged only while searching, and only the windows the model lets move.
-    if (!jumping && state && model.draggableWindowIDs.contains(id)) node.drag = dragGesture(self, id);
-    node.accessibilityActions = {{"Move Strip Up", [self, id] { self->moveStrip(id, false); }},
-                                 {"Move Strip Down", [self, id] { self->moveStrip(id, true); }}};
-    // The hover preview closes as the menu opens; a full-screen desktop's card shows no items.
-    windowItemContextMenu(node, box.identifier() + "-menu-open", size, !isFullscreen, windowMenuItem(window),
-                          windowMenuSource(self), [self] {
-                              if (self->model.onHideWindowPreview) self->model.onHideWindowPreview();
-                          });
+    if (!in.dragSpace.empty()) node.drag = dragGesture(latest, in.dragSpace, id);
+    node.accessibilityActions = {{"Move Strip Up", [latest, id] { latest->block->moveStrip(id, false); }},
+                                 {"Move Strip Down", [latest, id] { latest->block->moveStrip(id, true); }}};
+    // The hover preview closes as the menu opens; a full-screen desktop's card
+    // shows no items. The menu is built from the block as it is when it opens.
+    SwitcherModel* m = &model;
+    ContextMenuOpenReporter reporter{[m] {
+        if (m->onHideWindowPreview) m->onHideWindowPreview();
+    }};
+    node.children.insert(node.children.begin(), reporter.build(box.identifier() + "-menu-open", size));
+    node.contextMenu = [latest, showsItems = in.showsMenuItems, item = windowMenuItem(window)]() -> ViewMenu {
+        const DesktopBlock& block = *latest->block;
+        const StripMenuDialogs noDialogs;
+        return windowItemMenu(showsItems, item, block.windowMenuActions(), block.settings.get(),
+                              block.dialogs ? *block.dialogs : noDialogs);
+    };
 
     // The laid-out frame, outside the drag's offset, outlines the groups.
     ViewNode placed;
@@ -69,18 +103,29 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlock>& self, con
     if (moving) placed.opacity = 0.9;
     node.placedAt = Rect{{0, 0}, size};
     placed.children.push_back(std::move(node));
-    return placed;
+    if (!state || moving) return placed;
+    auto shared = std::make_shared<const ViewNode>(std::move(placed));
+    state->cards.keep(shown, std::move(in), shared);
+    return keptNode(std::move(shared));
 }
 
-const SwitcherWindow* DesktopBlock::sameWindow(const SwitcherWindow& window, const DesktopBlock& original) const {
-    const std::less<const SwitcherWindow*> before;
-    for (const auto& [theirs, mine] : {std::pair{&original.windows, &windows}, std::pair{&original.floating, &floating},
-                                       std::pair{&original.minimized, &minimized}}) {
-        if (theirs->empty() || theirs->size() != mine->size()) continue;
-        const SwitcherWindow* first = theirs->data();
-        if (!before(&window, first) && before(&window, first + theirs->size())) return &(*mine)[&window - first];
-    }
-    return nullptr;
+std::shared_ptr<const ViewNode> DesktopBlockCards::find(const SwitcherWindow& window, const Inputs& inputs) {
+    if (next_.contains(window.windowID)) return nullptr;
+    const auto found = last_.find(window.windowID);
+    if (found == last_.end() || !(found->second.inputs == inputs) || !(*found->second.window == window)) return nullptr;
+    return next_.insert(last_.extract(found)).position->second.card;
+}
+
+void DesktopBlockCards::keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs,
+                             std::shared_ptr<const ViewNode> card) {
+    const WindowNumber id = window->windowID;
+    // A window met twice keeps the card it had first.
+    next_.try_emplace(id, Kept{std::move(window), std::move(inputs), std::move(card)});
+}
+
+void DesktopBlockCards::startBuild() {
+    last_ = std::move(next_);
+    next_.clear();
 }
 
 WindowMenuItem DesktopBlock::windowMenuItem(const SwitcherWindow& window) const {

@@ -24,19 +24,21 @@ bool pointFinite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
-ViewDrag DesktopBlock::dragGesture(const std::shared_ptr<const DesktopBlock>& self, WindowNumber window) {
+ViewDrag DesktopBlock::dragGesture(const std::shared_ptr<const DesktopBlockLatest>& latest, std::string space,
+                                   WindowNumber window) {
     ViewDrag drag;
     drag.minimumDistance = 8;
     drag.space = CoordinateSpace::named;
-    drag.spaceName = self->stripSpaceName();
-    drag.onChanged = [self, window](const ViewDragValue& value) {
-        if (self->state) self->state->draggingGesture = true;
-        self->dragChanged(value, window);
+    drag.spaceName = std::move(space);
+    drag.onChanged = [latest, window](const ViewDragValue& value) {
+        const DesktopBlock& block = *latest->block;
+        if (block.state) block.state->draggingGesture = true;
+        block.dragChanged(value, window);
     };
-    drag.onEnded = [self, window](const ViewDragValue& value) { self->dragEnded(value, window); };
+    drag.onEnded = [latest, window](const ViewDragValue& value) { latest->block->dragEnded(value, window); };
     // The block's handlers hear the gesture go back to rest at the next update.
-    drag.onReset = [self] {
-        if (self->state) self->state->draggingGesture = false;
+    drag.onReset = [latest] {
+        if (latest->block->state) latest->block->state->draggingGesture = false;
     };
     return drag;
 }

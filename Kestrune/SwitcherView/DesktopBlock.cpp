@@ -131,7 +131,14 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     // The cards' callbacks share one copy of the block: a copy each would grow
     // with the square of a desktop's windows.
     const auto self = std::make_shared<const DesktopBlock>(*this);
-    if (state) state->looks.startBuild();
+    // The cards' handlers call the block of the latest build: a card kept from
+    // an earlier one acts as one built now.
+    const auto latest = state ? state->latest : std::make_shared<DesktopBlockLatest>();
+    latest->block = self;
+    if (state) {
+        state->looks.startBuild();
+        state->cards.startBuild();
+    }
 
     // One row of cards, each built at the frame its layout gives it and
     // placed there; the row as large as the layout needs.
@@ -151,7 +158,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
                 const std::vector<Rect> frames = rule.place(Rect{{0, 0}, size}, sizes);
                 arranged.children.reserve(std::min(frames.size(), shown.size()));
                 for (std::size_t i = 0; i < frames.size() && i < shown.size(); ++i) {
-                    ViewNode placed = card(self, *shown[i], blockScope, frames[i].size);
+                    ViewNode placed = card(latest, *shown[i], blockScope, frames[i].size);
                     placed.placedAt = frames[i];
                     arranged.children.push_back(std::move(placed));
                 }

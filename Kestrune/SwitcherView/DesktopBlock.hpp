@@ -39,6 +39,63 @@
 
 namespace kestrune {
 
+struct DesktopBlock;
+
+/// The block of a state's latest build: what the handlers of its cards call,
+/// so a card kept from an earlier build acts on the block as it is now.
+struct DesktopBlockLatest {
+    std::shared_ptr<const DesktopBlock> block;
+};
+
+/// A block's cards kept whole between rebuilds (the look, hover and menu
+/// reporters, handlers and accessibility): their handlers read the block of
+/// the latest build and the window they were built for, so a card all of
+/// whose inputs are the same is handed in again as a kept subtree, neither
+/// built, noted, measured nor freed again.
+class DesktopBlockCards {
+public:
+    /// What a card is built from, besides its window and the block of the moment.
+    struct Inputs {
+        std::string scope;
+        Size size;
+        ViewColor accent;
+        const TextSystem* text = nullptr;
+        /// The root's slot for the card's hover, and what it held.
+        bool* hovering = nullptr;
+        bool hovered = false;
+        bool selected = false;
+        bool matched = false;
+        bool filtering = false;
+        bool jumping = false;
+        bool multiSelected = false;
+        bool reduceMotion = false;
+        std::optional<std::string> jumpLabel;
+        SwitcherJumpKeycapStyleToken jumpKeycapStyle = SwitcherJumpKeycapStyleToken::neutral;
+        std::string destinationLabel;
+        /// The drag's coordinate space; empty: the card is not dragged.
+        std::string dragSpace;
+        bool showsMenuItems = true;
+        bool isFloating = false;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    /// The card kept for the window and these inputs, none when it must be
+    /// built; a window met twice in one rebuild is built each time.
+    std::shared_ptr<const ViewNode> find(const SwitcherWindow& window, const Inputs& inputs);
+    /// Keeps a card built from `window` (the copy its closures share) and `inputs` for the next rebuild.
+    void keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs, std::shared_ptr<const ViewNode> card);
+    /// A rebuild starts: the cards it does not ask for go after it.
+    void startBuild();
+
+private:
+    struct Kept {
+        std::shared_ptr<const SwitcherWindow> window;
+        Inputs inputs;
+        std::shared_ptr<const ViewNode> card;
+    };
+    std::map<WindowNumber, Kept> last_;
+    std::map<WindowNumber, Kept> next_;
+};
+
 /// What a block keeps across rebuilds, held by the root by the block's
 /// identity: the frames its last layout reported and its strip reorder.
 struct DesktopBlockState {
@@ -73,6 +130,10 @@ struct DesktopBlockState {
     bool draggingGesture = false;
     /// Its cards' looks, kept between rebuilds.
     SwitcherBoxLooks looks;
+    /// Its cards whole, kept between rebuilds.
+    DesktopBlockCards cards;
+    /// The block of its latest build.
+    std::shared_ptr<DesktopBlockLatest> latest = std::make_shared<DesktopBlockLatest>();
 };
 
 struct DesktopBlock {
@@ -170,7 +231,8 @@ struct DesktopBlock {
 
     // A card's drag (DesktopBlock+Drag).
     /// Attached to a draggable card: 8 points of movement in the strip space start it.
-    static ViewDrag dragGesture(const std::shared_ptr<const DesktopBlock>& self, WindowNumber window);
+    static ViewDrag dragGesture(const std::shared_ptr<const DesktopBlockLatest>& latest, std::string space,
+                                WindowNumber window);
     /// The pointer in the strip space; the drag's own location is where it is.
     static std::optional<Point> pointerLocation(const ViewDragValue& value);
     void dragChanged(const ViewDragValue& value, WindowNumber window) const;
@@ -196,9 +258,6 @@ struct DesktopBlock {
     std::optional<Rect> dropMarkerRect() const;
     /// Resets the lane drop of a card drag.
     void resetLaneDrag() const;
-    /// This copy's own entry for a window of `original`'s lists (the block it
-    /// was copied from), none when they hold it not.
-    const SwitcherWindow* sameWindow(const SwitcherWindow& window, const DesktopBlock& original) const;
     /// The window's context menu's item and actions.
     WindowMenuItem windowMenuItem(const SwitcherWindow& window) const;
     WindowMenuActions windowMenuActions() const;
@@ -253,8 +312,9 @@ struct DesktopBlock {
 
     /// `id`: the block's node id; `monitor`: its monitor's display.
     ViewNode body(const std::string& id, DisplayId monitor) const;
-    /// The card of one window, `size` large, reporting its frame in the block's strip space.
-    ViewNode card(const std::shared_ptr<const DesktopBlock>& self, const SwitcherWindow& window,
+    /// The card of one window, `size` large, reporting its frame in the block's strip space;
+    /// its handlers call `latest`'s block.
+    ViewNode card(const std::shared_ptr<const DesktopBlockLatest>& latest, const SwitcherWindow& window,
                   const std::string& scope, Size size) const;
 };
 

@@ -214,6 +214,10 @@ ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, S
     return keptNode(std::move(shared));
 }
 
+void SwitcherBoxLooks::carry(WindowNumber window) {
+    if (auto found = last_.find(window); found != last_.end()) next_.insert(last_.extract(found));
+}
+
 void SwitcherBoxLooks::startBuild() {
     last_ = std::move(next_);
     next_.clear();

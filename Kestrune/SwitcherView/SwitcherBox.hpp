@@ -7,8 +7,8 @@
 // (in it), its hover reported on enter, on every move and on leave, a click
 // handed to its block, one accessibility element, and, while it is dragged,
 // invisible in place with its look published for the root's lift overlay.
-// The block builds it afresh at each rebuild; its only state, whether the
-// pointer is over it, is kept by its owner. Main thread.
+// The block builds it again when what it is built from changes; its only
+// state, whether the pointer is over it, is kept by its owner. Main thread.
 
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
@@ -76,6 +76,8 @@ public:
                   const TextSystem* text);
     /// A rebuild starts: the looks it does not ask for go after it.
     void startBuild();
+    /// The window's look, held by a card kept whole, stays for the next rebuild.
+    void carry(WindowNumber window);
 
 private:
     /// What a look is built from.

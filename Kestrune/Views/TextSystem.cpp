@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace kestrune {
 
@@ -182,6 +183,75 @@ std::string measuredKey(const ViewText& text, bool natural = false) {
     return key;
 }
 
+/// The widths, in Pango's units, at which Pango cuts a one-line text with an
+/// ellipsis at its end as it cut `cut` at `goal`, found from the glyphs of its
+/// natural layout without laying it out again; none when that is not known.
+/// Pango takes clusters off the end one at a time until the text kept and the
+/// ellipsis fit, then widens the ellipsis to the goal: every goal from that
+/// cut's own width to one short of the narrowest before it gives the same
+/// glyphs where they stand.
+std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayout* cut, int goal, int ellipsis) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(natural, 0);
+    if (!line || !line->runs || line->runs->next || pango_layout_get_line_count(natural) != 1) return std::nullopt;
+    const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+    if (run->item->analysis.level % 2 != 0 || run->item->offset != 0) return std::nullopt;
+    const char* all = pango_layout_get_text(natural);
+    int attributeCount = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(natural, &attributeCount);
+    // Its clusters' bytes and widths; each must begin and end at a character
+    // boundary, so that a cluster is what Pango takes off at a time.
+    struct Cluster {
+        int from, to, width;
+    };
+    std::vector<Cluster> clusters;
+    int total = 0;
+    PangoGlyphItemIter it;
+    for (gboolean have = pango_glyph_item_iter_init_start(&it, const_cast<PangoGlyphItem*>(run), all); have;
+         have = pango_glyph_item_iter_next_cluster(&it)) {
+        if (it.start_char < 0 || it.end_char >= attributeCount || !attributes[it.start_char].is_cursor_position ||
+            !attributes[it.end_char].is_cursor_position || it.start_glyph > it.end_glyph)
+            return std::nullopt;
+        int width = 0;
+        for (int g = it.start_glyph; g < it.end_glyph; ++g) width += run->glyphs->glyphs[g].geometry.width;
+        if (width <= 0) return std::nullopt;
+        clusters.push_back({it.start_index, it.end_index, width});
+        total += width;
+    }
+    if (clusters.empty() || clusters.back().to != run->item->length) return std::nullopt;
+    // The cut: the text kept, then the ellipsis over the rest.
+    PangoLayoutLine* cutLine = pango_layout_get_line_readonly(cut, 0);
+    if (!cutLine || pango_layout_get_line_count(cut) != 1) return std::nullopt;
+    std::vector<std::pair<int, int>> runs;
+    int ellipsisRun = 0;
+    for (GSList* r = cutLine->runs; r; r = r->next) {
+        const auto* laid = static_cast<const PangoGlyphItem*>(r->data);
+        runs.emplace_back(laid->item->offset, laid->item->offset + laid->item->length);
+        ellipsisRun = pango_glyph_string_get_width(laid->glyphs);
+    }
+    PangoRectangle logical;
+    pango_layout_line_get_extents(cutLine, nullptr, &logical);
+    const int length = run->item->length;
+    // Kept: the clusters before `kept`; the narrowest width of the cuts before, the whole line's first.
+    int lowest = total;
+    int kept = static_cast<int>(clusters.size()) - 1;
+    int rest = total - clusters.back().width;
+    for (; kept >= 0; --kept) {
+        const int from = clusters[static_cast<std::size_t>(kept)].from;
+        const int width = rest + ellipsis;
+        const std::vector<std::pair<int, int>> expected =
+            from > 0 ? std::vector<std::pair<int, int>>{{0, from}, {from, length}}
+                     : std::vector<std::pair<int, int>>{{from, length}};
+        if (runs == expected) {
+            if (width > goal || lowest <= goal || logical.width != goal || ellipsisRun != ellipsis + goal - width)
+                return std::nullopt;
+            return std::pair{width, lowest - 1};
+        }
+        lowest = std::min(lowest, width);
+        if (kept > 0) rest -= clusters[static_cast<std::size_t>(kept) - 1].width;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TextSystem::Measured TextSystem::layOut(const ViewText& text, bool natural) const {
@@ -230,40 +300,77 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
         return measured_.emplace(std::move(key), std::move(measured)).first->second;
     }
     // A line cut with an ellipsis keeps the most of the text that fits (from
-    // its end, or around its middle): the cut made at one width is the cut at
-    // every width down to its own, and is laid out once for all of them.
-    // A wider cut of the same width is that cut too: it would have fitted,
-    // and been kept, at the narrower width.
+    // its end, or around its middle), and Pango widens the ellipsis to the
+    // goal: a cut's layout is its own at one width, but a cut at the end
+    // draws the same glyphs where they stand at every width it is Pango's cut
+    // at, its line as wide as the goal. Those widths are found from the
+    // natural layout's glyphs, so it is laid out once for all of them. Around
+    // the middle the text after the ellipsis moves with the goal.
     std::vector<Cut>* cuts = nullptr;
     if (!text.wraps && !text.centredLines) {
         cuts = &cuts_[naturalKey + (text.truncatesMiddle ? "+middle" : "")];
         for (const Cut& kept : *cuts)
-            if (kept.measured.lineWidth <= goal && goal <= kept.widest) {
+            if (kept.narrowest <= goal && goal <= kept.widest) {
                 Measured measured = kept.measured;
+                if (goal != measured.lineWidth) {
+                    measured.lineWidth = goal;
+                    measured.metrics.width = static_cast<double>(goal) / PANGO_SCALE;
+                    measured.borrowed = true;
+                }
                 measured.metrics.width = std::min(measured.metrics.width, width);
                 return measured_.emplace(std::move(key), std::move(measured)).first->second;
             }
     }
+    const std::shared_ptr<Layout> naturalLayout = natural->second.layout;
     Measured measured = layOut(text, false);
-    measured.metrics.width = std::min(measured.metrics.width, width);
     if (cuts && measured.oneLine && measured.lineWidth <= goal) {
-        const auto same = std::find_if(cuts->begin(), cuts->end(),
-                                       [&](const Cut& kept) { return kept.measured.lineWidth == measured.lineWidth; });
-        if (same != cuts->end()) {
-            same->widest = std::max(same->widest, goal);
-        } else {
-            if (cuts->size() >= keptCuts) cuts->erase(cuts->begin());
-            cuts->push_back(Cut{goal, measured});
-        }
+        std::pair<int, int> widths{goal, goal};
+        if (!text.truncatesMiddle && text.runs.size() == 1)
+            if (const auto found = endCutWidths(naturalLayout->layout, measured.layout->layout, goal, ellipsisWidth(text)))
+                widths = *found;
+        if (cuts->size() >= keptCuts) cuts->erase(cuts->begin());
+        cuts->push_back(Cut{widths.first, widths.second, measured});
     }
+    measured.metrics.width = std::min(measured.metrics.width, width);
     return measured_.emplace(std::move(key), std::move(measured)).first->second;
 }
 
-TextMetrics TextSystem::measure(const ViewText& text) const { return remembered(text).metrics; }
+int TextSystem::ellipsisWidth(const ViewText& text) const {
+    ViewText dots = text;
+    dots.maxWidth.reset();
+    dots.truncatesMiddle = false;
+    dots.runs.resize(1);
+    dots.runs.front().text = "\u2026";
+    auto key = measuredKey(dots, true);
+    if (const auto found = ellipses_.find(key); found != ellipses_.end()) return found->second;
+    const int width = layOut(dots, true).lineWidth;
+    ellipses_.emplace(std::move(key), width);
+    return width;
+}
 
-Rect TextSystem::inkBounds(const ViewText& text) const { return remembered(text).ink; }
+const TextSystem::Measured& TextSystem::exact(const ViewText& text) const {
+    const Measured& measured = remembered(text);
+    if (!measured.borrowed) return measured;
+    Measured own = layOut(text, false);
+    own.metrics = measured.metrics;
+    Measured& entry = measured_.find(measuredKey(text))->second;
+    entry = std::move(own);
+    return entry;
+}
+
+TextMetrics TextSystem::measure(const ViewText& text) const {
+    const std::lock_guard lock(mutex_);
+    return remembered(text).metrics;
+}
+
+Rect TextSystem::inkBounds(const ViewText& text) const {
+    const std::lock_guard lock(mutex_);
+    return remembered(text).ink;
+}
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
+    // Pango's layouts and Cairo's glyphs drawn from them are one band's at a time.
+    const std::lock_guard lock(mutex_);
     // Held while drawing: a full memory may start anew under a later text.
     const std::shared_ptr<Layout> layout = remembered(text).layout;
     cairo_save(cr);
@@ -279,7 +386,7 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
 std::string TextSystem::plainText(const ViewText& text) const { return pango_layout_get_text(remembered(text).layout->layout); }
 
 std::size_t TextSystem::characterIndex(const ViewText& text, Point point) const {
-    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    const std::shared_ptr<Layout> layout = exact(text).layout;
     const std::string_view all = pango_layout_get_text(layout->layout);
     int index = 0;
     int trailing = 0;
@@ -293,7 +400,7 @@ std::size_t TextSystem::characterIndex(const ViewText& text, Point point) const 
 }
 
 std::vector<Rect> TextSystem::rangeRects(const ViewText& text, std::size_t start, std::size_t end) const {
-    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    const std::shared_ptr<Layout> layout = exact(text).layout;
     std::vector<Rect> rects;
     if (start >= end) return rects;
     PangoLayoutIter* lines = pango_layout_get_iter(layout->layout);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -78,10 +79,14 @@ private:
         /// The widest line's logical width, in Pango's units.
         int lineWidth = 0;
         bool oneLine = true;
+        /// A cut's layout made at another width: the same glyphs where they
+        /// stand, its ellipsis only narrower than Pango's at this width.
+        bool borrowed = false;
     };
-    /// A line cut with an ellipsis, the same at every width from its own
-    /// up to the widest it was asked at.
+    /// A line cut with an ellipsis, as laid out at one width: Pango's own
+    /// cut at every width, in Pango's units, from `narrowest` to `widest`.
     struct Cut {
+        int narrowest = 0;
         int widest = 0;
         Measured measured;
     };
@@ -91,12 +96,23 @@ private:
     const Measured& remembered(const ViewText& text) const;
     /// The text laid out and shaped; at its natural width when `natural`.
     Measured layOut(const ViewText& text, bool natural) const;
+    /// The text's entry with a layout of its own width, for what reads the
+    /// ellipsis' extent (a borrowed layout's is narrower).
+    const Measured& exact(const ViewText& text) const;
+    /// The width of the ellipsis Pango cuts a one-run text with, in its units.
+    int ellipsisWidth(const ViewText& text) const;
 
     std::unique_ptr<Fonts> fonts_;
     mutable std::unordered_map<std::string, Measured> measured_;
     /// Per text (its natural key and how it is cut), the cuts laid out.
     mutable std::unordered_map<std::string, std::vector<Cut>> cuts_;
+    /// Per run's font, size and weight, the ellipsis' width.
+    mutable std::unordered_map<std::string, int> ellipses_;
     mutable std::uint64_t shaped_ = 0;
+    /// Held while a text is measured or drawn: the bands of a render
+    /// (`ViewRenderBands`) draw side by side, and Pango is not safe to use
+    /// from two threads at once.
+    mutable std::mutex mutex_;
 };
 
 }  // namespace kestrune

@@ -369,6 +369,8 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
     if (!transforms_.empty()) applyTransformEases(*root, true);
     placedLater_.clear();
+    // The last tree goes back to the layout, which takes from it what it places as before.
+    retained_.handBack(std::move(placed_));
     placed_ = ViewLayout::layout(*root, width_, text_, retained_);
     anyDeferred_ = retained_.unplaced() > 0;
     root_ = std::move(root);
@@ -774,7 +776,10 @@ ViewPresented ViewHost::presenters() const {
 
 void ViewHost::render(ViewSurface& surface) const {
     const ViewPresented shown = presenters();
-    ViewRenderer::render(surface, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf);
+    const bool inBands = ViewRenderBands::pays(surface.pixelWidth(), surface.pixelHeight());
+    if (inBands && !bands_) bands_ = std::make_unique<ViewRenderBands>();
+    ViewRenderer::render(surface, placed_, text_, shown.scaleOf, shown.shiftOf, shown.styleOf,
+                         inBands ? bands_.get() : nullptr);
 }
 
 void ViewHost::draw(cairo_t* cr) const {

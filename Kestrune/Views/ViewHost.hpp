@@ -19,6 +19,7 @@
 #include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
@@ -199,6 +200,8 @@ private:
     std::vector<ViewPaint> spareRecord_;
     /// Translucent subtrees' pictures, for redraws of a part.
     std::unique_ptr<ViewGroupCache> groups_ = std::make_unique<ViewGroupCache>();
+    /// The threads a large surface's render is drawn by in bands, made at the first such render.
+    mutable std::unique_ptr<ViewRenderBands> bands_;
     ViewPresented presenters() const;
     std::map<std::string, ScaleAnimation> scales_;
     std::map<std::string, ScaleAnimation> shifts_;

@@ -367,22 +367,39 @@ PlacedNode ViewLayout::placeIn(const ViewNode& node, Rect frame, const TextSyste
     // The placed tree holds the kept subtree itself: nothing after the layout sees the node standing for it.
     if (node.kept) {
         MeasureMemo* memo = MeasureMemo::active();
-        if (sight && memo && memo->retained()) {
-            Retained::Entry& entry = memo->retained()->entry(node.kept);
+        Retained* retained = memo ? memo->retained() : nullptr;
+        if (!retained) {
+            PlacedNode placed = placeIn(*node.kept, frame, text, sight);
+            placed.kept = node.kept;
+            return placed;
+        }
+        Retained::Entry& entry = retained->entry(node.kept);
+        PlacedNode* const last = std::exchange(entry.placed, nullptr);
+        if (sight) {
             const bool outOfSight = frame.maxY() < sight->first - sightMargin || frame.minY() > sight->second + sightMargin;
             if (outOfSight) {
                 if (!entry.deferrable) entry.deferrable = mayStayUnplaced(*node.kept);
                 // Its frame is where its whole placement would put it: its own offsets are none.
                 if (*entry.deferrable) {
-                    ++memo->retained()->unplaced_;
+                    ++retained->unplaced_;
                     PlacedNode placed{node.kept.get(), frame, {}, node.kept};
                     placed.deferred = true;
                     return placed;
                 }
             }
         }
+        // The same subtree at the same frame in the same sight places as it did.
+        if (last && entry.frame == frame && entry.sight == sight) {
+            retained->unplaced_ += entry.unplacedInside;
+            return std::move(*last);
+        }
+        const std::size_t unplacedBefore = retained->unplaced_;
         PlacedNode placed = placeIn(*node.kept, frame, text, sight);
         placed.kept = node.kept;
+        // The table's entries stay where they are as others come in.
+        entry.frame = frame;
+        entry.sight = sight;
+        entry.unplacedInside = retained->unplaced_ - unplacedBefore;
         return placed;
     }
     frame.origin.y += node.offsetY;
@@ -563,6 +580,9 @@ PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width,
                               Retained& retained) {
     ++retained.generation_;
     retained.unplaced_ = 0;
+    // Without the last tree nothing is taken from it.
+    if (!retained.handedBack_)
+        for (auto& [subtree, entry] : retained.entries_) entry.placed = nullptr;
     PlacedNode placed;
     {
         const MeasureMemo::Scope memo(&retained);
@@ -570,7 +590,24 @@ PlacedNode ViewLayout::layout(const ViewNode& root, std::optional<double> width,
         placed = placeIn(root, {0, 0, width ? std::max(*width, size.width) : size.width, size.height}, text, std::nullopt);
     }
     retained.sweep();
+    // What was not taken from the last tree goes; the new one's kept subtrees
+    // are noted where they lie (below its root, which its host moves).
+    retained.previous_ = PlacedNode{};
+    retained.handedBack_ = false;
+    for (auto& [subtree, entry] : retained.entries_) entry.placed = nullptr;
+    for (PlacedNode& child : placed.children) retained.notePlaced(child);
     return placed;
+}
+
+// The kept subtrees inside a kept one are not noted: they are taken with it.
+void ViewLayout::Retained::notePlaced(PlacedNode& placed) {
+    if (placed.kept) {
+        if (placed.deferred) return;
+        const auto found = entries_.find(placed.kept.get());
+        if (found != entries_.end() && found->second.frame == placed.frame) found->second.placed = &placed;
+        return;
+    }
+    for (PlacedNode& child : placed.children) notePlaced(child);
 }
 
 ViewLayout::Retained::Entry& ViewLayout::Retained::entry(const std::shared_ptr<const ViewNode>& subtree) {

@@ -60,6 +60,13 @@ class ViewLayout::Retained {
 public:
     /// How many kept subtrees the last layout left unplaced.
     std::size_t unplaced() const { return unplaced_; }
+    /// The tree the last layout gave, as its host kept it, handed back before
+    /// the next layout: a kept subtree placed again at the same frame and in
+    /// the same sight is taken from it, not placed anew.
+    void handBack(PlacedNode&& tree) {
+        previous_ = std::move(tree);
+        handedBack_ = true;
+    }
 
 private:
     friend struct ViewLayout;
@@ -71,12 +78,24 @@ private:
         /// Whether it may be left unplaced out of sight; none: not asked yet.
         std::optional<bool> deferrable;
         std::uint64_t used = 0;
+        /// Where the last layout placed it whole, in which sight, and how
+        /// many subtrees inside it that left unplaced; `placed`: its placed
+        /// subtree in the tree that layout gave.
+        std::optional<Rect> frame;
+        std::optional<std::pair<double, double>> sight;
+        std::size_t unplacedInside = 0;
+        PlacedNode* placed = nullptr;
     };
     Entry& entry(const std::shared_ptr<const ViewNode>& subtree);
     /// Forgets the subtrees this layout did not hand in.
     void sweep();
+    /// Notes where the kept subtrees lie in the tree this layout gave.
+    void notePlaced(PlacedNode& placed);
 
     std::unordered_map<const ViewNode*, Entry> entries_;
+    /// The last layout's tree while a layout runs, when its host handed it back.
+    PlacedNode previous_;
+    bool handedBack_ = false;
     std::uint64_t generation_ = 0;
     std::size_t unplaced_ = 0;
 };

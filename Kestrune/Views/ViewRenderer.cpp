@@ -6,6 +6,7 @@
 #include "Kestrune/Views/StrokeMasks.hpp"
 #include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewShapePath.hpp"
 #include "Kestrune/Views/ViewSymbols.hpp"
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace kestrune {
@@ -1195,12 +1197,36 @@ void fillPixels(std::uint32_t* row, int count, std::uint32_t pixel) {
     if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel), static_cast<std::size_t>(count));
 }
 
-/// Puts `pixel` in every pixel of `box`.
-void writeOwed(unsigned char* data, int stride, const ViewSurface::PixelRect& box, std::uint32_t pixel) {
+/// An image target's pixels by device pixel: its device offset (a band of
+/// a surface drawn apart from the rest) taken off.
+struct TargetPixels {
+    unsigned char* data = nullptr;
+    int stride = 0;
+    int offsetX = 0, offsetY = 0;
+    std::uint32_t* at(int x, int y) const {
+        return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + offsetY) * stride) + (x + offsetX);
+    }
+};
+
+TargetPixels targetPixels(cairo_surface_t* target) {
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    return {cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target), static_cast<int>(ox),
+            static_cast<int>(oy)};
+}
+
+/// The device pixels an image target holds.
+ViewSurface::PixelRect targetBox(cairo_surface_t* target) {
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+    return {-x, -y, cairo_image_surface_get_width(target) - x, cairo_image_surface_get_height(target) - y};
+}
+
+/// Puts `pixel` in every pixel of `box` (device pixels).
+void writeOwed(const TargetPixels& pixels, const ViewSurface::PixelRect& box, std::uint32_t pixel) {
     if (box.empty()) return;
-    for (int y = box.y0; y < box.y1; ++y)
-        fillPixels(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + box.x0,
-                   box.x1 - box.x0, pixel);
+    for (int y = box.y0; y < box.y1; ++y) fillPixels(pixels.at(box.x0, y), box.x1 - box.x0, pixel);
 }
 
 /// Writes the pixels owed, if any: from here on the target holds them.
@@ -1209,9 +1235,7 @@ void settleOwed(cairo_t* cr, DrawPass& pass) {
     const DrawPass::Owed owed = *std::exchange(pass.owed, std::nullopt);
     cairo_surface_t* target = cairo_get_target(cr);
     cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    writeOwed(data, stride, owed.box, owed.pixel);
+    writeOwed(targetPixels(target), owed.box, owed.pixel);
     cairo_surface_mark_dirty(target);
 }
 
@@ -1309,8 +1333,8 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
     const ViewNode& node = *placed.node;
     const Rect& frame = placed.frame;
     const auto direct = directTarget(cr);
-    if (!pass.owed || !direct || direct->surface != cairo_get_target(cr) || direct->offsetX != 0 ||
-        direct->offsetY != 0 || !node.clipShape || node.clipShape->kind != ShapeKind::roundedRect || node.clipAliased ||
+    if (!pass.owed || !direct || direct->surface != cairo_get_target(cr) || !node.clipShape ||
+        node.clipShape->kind != ShapeKind::roundedRect || node.clipAliased ||
         cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || backgrounds.empty() ||
         !std::all_of(backgrounds.begin(), backgrounds.end(), bodyFill))
         return false;
@@ -1326,9 +1350,7 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
                       clips->rectangles[0].y + clips->rectangles[0].height >= owed.y1;
     cairo_rectangle_list_destroy(clips);
     cairo_surface_t* target = direct->surface;
-    if (!bare || owed != ViewSurface::PixelRect{0, 0, cairo_image_surface_get_width(target),
-                                                cairo_image_surface_get_height(target)})
-        return false;
+    if (!bare || owed != targetBox(target)) return false;
     const cairo_matrix_t& m = direct->matrix;
     const Rect device = deviceRect(cr, frame);
     if (!std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(device.maxX()) ||
@@ -1363,21 +1385,20 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
     reach = meet(reach, owed);
 
     cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
+    const TargetPixels pixels = targetPixels(target);
     const std::uint32_t under = std::exchange(pass.owed, std::nullopt)->pixel;
-    writeOwed(data, stride, {owed.x0, owed.y0, owed.x1, inside.y0}, under);
-    writeOwed(data, stride, {owed.x0, inside.y0, inside.x0, inside.y1}, under);
-    writeOwed(data, stride, {inside.x1, inside.y0, owed.x1, inside.y1}, under);
-    writeOwed(data, stride, {owed.x0, inside.y1, owed.x1, owed.y1}, under);
-    writeOwed(data, stride, inside, pixel);
+    writeOwed(pixels, {owed.x0, owed.y0, owed.x1, inside.y0}, under);
+    writeOwed(pixels, {owed.x0, inside.y0, inside.x0, inside.y1}, under);
+    writeOwed(pixels, {inside.x1, inside.y0, owed.x1, inside.y1}, under);
+    writeOwed(pixels, {owed.x0, inside.y1, owed.x1, owed.y1}, under);
+    writeOwed(pixels, inside, pixel);
     // Cairo's own drawing of a box of the rims.
     const PendingClip clip{node, frame};
     const auto drawn = [&](const ViewSurface::PixelRect& box) {
         if (box.empty()) return;
-        cairo_surface_t* rim = cairo_image_surface_create_for_data(
-            data + static_cast<std::ptrdiff_t>(box.y0) * stride + static_cast<std::ptrdiff_t>(box.x0) * 4,
-            CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0, stride);
+        cairo_surface_t* rim =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.at(box.x0, box.y0)),
+                                                CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0, pixels.stride);
         cairo_surface_set_device_offset(rim, -box.x0, -box.y0);
         cairo_t* pc = cairo_create(rim);
         cairo_set_matrix(pc, &m);
@@ -1390,9 +1411,6 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
         cairo_surface_flush(rim);
         cairo_surface_destroy(rim);
     };
-    const auto row = [&](int y) {
-        return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    };
     // Over the middle's columns every outline runs straight (the shadow's
     // rings, the clip's and the fills' edges between their corners), so a
     // row of the rims above and below it holds one value there, which its
@@ -1402,13 +1420,14 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
         if (y1 <= y0) continue;
         drawn({reach.x0, y0, inside.x0 + 1, y1});
         drawn({inside.x1, y0, reach.x1, y1});
-        for (int y = y0; y < y1; ++y) fillPixels(row(y) + inside.x0 + 1, inside.x1 - inside.x0 - 1, row(y)[inside.x0]);
+        for (int y = y0; y < y1; ++y)
+            fillPixels(pixels.at(inside.x0 + 1, y), inside.x1 - inside.x0 - 1, *pixels.at(inside.x0, y));
     }
     for (const auto& [x0, x1] : {std::pair{reach.x0, inside.x0}, std::pair{inside.x1, reach.x1}}) {
         if (x1 <= x0) continue;
         drawn({x0, inside.y0, x1, inside.y0 + 1});
         for (int y = inside.y0 + 1; y < inside.y1; ++y)
-            std::memcpy(row(y) + x0, row(inside.y0) + x0, static_cast<std::size_t>(x1 - x0) * 4);
+            std::memcpy(pixels.at(x0, y), pixels.at(x0, inside.y0), static_cast<std::size_t>(x1 - x0) * 4);
     }
     cairo_surface_mark_dirty(target);
     return true;
@@ -1748,14 +1767,17 @@ namespace {
 
 /// Draws the tree as `ViewRenderer::draw` does; `owesClear`: the target's
 /// pixels are to be cleared first (a render), which the first nodes' plain
-/// fills over all of them may take the place of.
+/// fills over all of them may take the place of. `measured`: the tree's
+/// bounds, measured already.
 void drawTree(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const ViewRenderer::ScaleOf& scaleOf,
               const ViewRenderer::ShiftOf& shiftOf, const ViewRenderer::StyleOf& styleOf, ViewGroupCache* groups,
-              const ViewRenderer::KeptStill& keptStill, bool owesClear) {
+              const ViewRenderer::KeptStill& keptStill, bool owesClear,
+              const std::vector<NodeBounds>* measured = nullptr) {
     DrawPass pass{text, ViewPresented{scaleOf, shiftOf, styleOf, keptStill}, {}, {}, nullptr, false, {}, false, false,
                   false, false, nullptr};
     pass.groups = groups;
-    measureBounds(root, scaleOf, shiftOf, pass.bounds);
+    if (measured) pass.bounds = *measured;
+    else measureBounds(root, scaleOf, shiftOf, pass.bounds);
     if (const auto* kept = ViewSurface::keptOf(cr)) {
         pass.partial = true;
         cairo_surface_t* target = cairo_get_target(cr);
@@ -1775,21 +1797,83 @@ void drawTree(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const
         cairo_restore(cr);
         pass.kept.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
     }
-    if (owesClear) {
-        cairo_surface_t* target = cairo_get_target(cr);
-        pass.owed = DrawPass::Owed{
-            {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)}, 0};
-    }
+    if (owesClear) pass.owed = DrawPass::Owed{targetBox(cairo_get_target(cr)), 0};
     drawNode(cr, root, 0, pass, ViewColor{1, 1, 1, 1});
     settleOwed(cr, pass);
+}
+
+/// Whether a subtree draws an image. Cairo hands pixman an image's
+/// transform in the target's pixels, rounded to fixed point about the middle
+/// of what the draw covers: a scaled image drawn onto a band, whose pixels
+/// are offset from the surface's and whose edge may cut it, comes out a step
+/// apart at a few pixels.
+bool holdsImage(const PlacedNode& placed) {
+    if (placed.node->kind == ViewNode::Kind::image && placed.node->image) return true;
+    return std::any_of(placed.children.begin(), placed.children.end(), holdsImage);
+}
+
+/// What each node's style shows now, asked once: the nodes that show their own are left out.
+void gatherStyles(const PlacedNode& placed, const ViewRenderer::StyleOf& styleOf,
+                  std::unordered_map<const ViewNode*, ViewStyle>& out) {
+    if (auto style = styleOf(*placed.node)) out.emplace(placed.node, std::move(*style));
+    for (const auto& child : placed.children) gatherStyles(child, styleOf, out);
+}
+
+// Each band is an image surface over its rows of the surface's own pixels,
+// offset so that its device pixels are the surface's: every fast path sees
+// the same device coordinates and stops at the band's edges as at the
+// surface's. The presenters are asked here once, not by the bands' threads
+// (they read the host's clock, and may not be asked from two threads): the
+// bands draw from the bounds and styles they gave.
+void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
+                   const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf,
+                   const ViewRenderer::StyleOf& styleOf, ViewRenderBands& bands) {
+    std::vector<NodeBounds> bounds;
+    measureBounds(root, scaleOf, shiftOf, bounds);
+    std::unordered_map<const ViewNode*, ViewStyle> styles;
+    if (styleOf) gatherStyles(root, styleOf, styles);
+    ViewRenderer::StyleOf shown;
+    if (!styles.empty())
+        shown = [&styles](const ViewNode& node) -> std::optional<ViewStyle> {
+            const auto found = styles.find(&node);
+            if (found == styles.end()) return std::nullopt;
+            return found->second;
+        };
+    cairo_surface_t* whole = surface.cairo();
+    cairo_surface_flush(whole);
+    unsigned char* data = cairo_image_surface_get_data(whole);
+    const int stride = cairo_image_surface_get_stride(whole);
+    const int width = surface.pixelWidth(), height = surface.pixelHeight(), count = bands.count();
+    bands.run([&](int band) {
+        const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * band / count);
+        const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (band + 1) / count);
+        if (y1 <= y0) return;
+        cairo_surface_t* rows = cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(y0) * stride,
+                                                                    CAIRO_FORMAT_ARGB32, width, y1 - y0, stride);
+        cairo_surface_set_device_offset(rows, 0, -y0);
+        cairo_t* cr = cairo_create(rows);
+        cairo_rectangle(cr, 0, y0, width, y1 - y0);
+        cairo_clip(cr);
+        cairo_scale(cr, surface.scale(), surface.scale());
+        drawTree(cr, root, text, {}, {}, shown, nullptr, {}, true, &bounds);
+        cairo_destroy(cr);
+        cairo_surface_flush(rows);
+        cairo_surface_destroy(rows);
+    });
+    cairo_surface_mark_dirty(whole);
 }
 
 }  // namespace
 
 void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text, const ScaleOf& scaleOf,
-                          const ShiftOf& shiftOf, const StyleOf& styleOf) {
+                          const ShiftOf& shiftOf, const StyleOf& styleOf, ViewRenderBands* bands) {
     if (!root.node) {
         surface.clear();
+        return;
+    }
+    // A tree with an image draws on one thread (see holdsImage).
+    if (bands && bands->count() > 1 && surface.pixelHeight() >= bands->count() && !holdsImage(root)) {
+        renderInBands(surface, root, text, scaleOf, shiftOf, styleOf, *bands);
         return;
     }
     // Not cleared first: what is drawn writes every pixel (see DrawPass::owed).

@@ -15,6 +15,7 @@
 namespace kestrune {
 
 class ViewGroupCache;
+class ViewRenderBands;
 
 /// What a node's shapes and opacity show now, while they ease to new values.
 struct ViewStyle {
@@ -35,9 +36,13 @@ struct ViewRenderer {
     /// it animates), so that it paints as it did wherever it was drawn at
     /// the same frame; absent: never assumed.
     using KeptStill = std::function<bool(const PlacedNode&)>;
-    /// Clears the surface and draws the tree at the surface's scale.
+    /// Clears the surface and draws the tree at the surface's scale. With
+    /// `bands`, the surface is drawn in its bands of rows side by side, the
+    /// same pixels (a tree holding an image on this thread alone); the
+    /// presenters are then asked here, never by the bands' threads.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
-                       const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {});
+                       const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {},
+                       ViewRenderBands* bands = nullptr);
     /// Draws the tree into `cr`, whose user space is the tree's points, over
     /// what `cr` already holds, within its clip. With `groups`, translucent
     /// subtrees' pictures are kept there, and a redraw (`ViewSurface::redraw`,

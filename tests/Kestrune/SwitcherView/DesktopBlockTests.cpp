@@ -24,7 +24,11 @@ using testing::switcherDesktop;
 using testing::switcherMonitor;
 using testing::switcherWindow;
 
-const ViewNode* nodeIn(const ViewNode& node, const std::string& id) {
+/// The node itself, or the subtree it stands for when it is a kept one.
+const ViewNode& shownNode(const ViewNode& node) { return node.kept ? *node.kept : node; }
+
+const ViewNode* nodeIn(const ViewNode& standing, const std::string& id) {
+    const ViewNode& node = shownNode(standing);
     if (node.id == id) return &node;
     for (const ViewNode& child : node.children)
         if (const ViewNode* found = nodeIn(child, id)) return found;
@@ -32,7 +36,8 @@ const ViewNode* nodeIn(const ViewNode& node, const std::string& id) {
 }
 
 /// The ids of the cards under `node`, in tree order.
-void cardIDs(const ViewNode& node, std::vector<std::string>& out) {
+void cardIDs(const ViewNode& standing, std::vector<std::string>& out) {
+    const ViewNode& node = shownNode(standing);
     if (node.accessibility.identifier.rfind("switcher-window-", 0) == 0) {
         out.push_back(node.accessibility.identifier.substr(16));
         return;
@@ -240,7 +245,8 @@ TEST(DesktopBlock, HoverPreviewsInSearchModeAndNamesTheJumpTargetInJumpMode) {
 
 /// A card's node in a block's tree: its laid-out wrapper and the card inside it.
 const ViewNode* cardWrapper(const ViewNode& node, WindowNumber window) {
-    for (const ViewNode& child : node.children) {
+    for (const ViewNode& standing : shownNode(node).children) {
+        const ViewNode& child = shownNode(standing);
         if (!child.children.empty() && child.children.back().id == "switcher-window-" + std::to_string(window))
             return &child;
         if (const ViewNode* found = cardWrapper(child, window)) return found;
@@ -551,6 +557,117 @@ TEST(DesktopBlock, ACardsKeptLookDrawsAsTheLookBuiltAfresh) {
             EXPECT_EQ(keptLook(3), third) << "a card the selection did not reach keeps its look";
         }
     }
+}
+
+/// What a host's tree holds that a test or a user reaches, node by node:
+/// ids, frames, accessibility, which handlers each has, its menu's titles.
+std::string describedTree(const ViewHost& host, const PlacedNode& placed) {
+    const ViewNode& node = *placed.node;
+    std::string out = node.id + " " + std::to_string(placed.frame.minX()) + "," + std::to_string(placed.frame.minY()) +
+                      " " + std::to_string(placed.frame.width()) + "x" + std::to_string(placed.frame.height());
+    out += " [" + node.accessibility.identifier + "|" + node.accessibility.label + "|" + node.accessibility.value + "|" +
+           std::to_string(node.accessibility.traits.size()) + "]";
+    for (const auto& [name, action] : node.accessibilityActions) out += " action:" + name;
+    if (node.onTap) out += " tap";
+    if (node.onHover) out += " hover";
+    if (node.onMove) out += " move";
+    if (node.onMenuOpen) out += " menu-open";
+    if (node.drag) out += " drag:" + node.drag->spaceName;
+    if (node.publishesBounds) out += " publishes:" + node.publishesBounds->first;
+    if (node.contextMenu)
+        for (const ViewMenuItem& item : node.contextMenu().items) out += " item:" + item.title;
+    out += "\n";
+    for (const PlacedNode& child : host.childrenOf(placed)) out += describedTree(host, child);
+    return out;
+}
+
+TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
+    // A card at rest is kept whole between rebuilds, its handlers reading the
+    // block of the latest build: after each change its tree is what a host
+    // building every card anew holds, and its click and hover still reach the model.
+    SwitcherDesktop desktop = switcherDesktop(
+        10, 1, {switcherWindow(1, "Mail", "Inbox"), switcherWindow(2, "Notes"), switcherWindow(3, "Safari", "News")},
+        true);
+    SwitcherModel model;
+    model.loadSnapshot(SwitcherSnapshot{{switcherMonitor(1, "AAAA1111-0000", {desktop})}});
+    model.draggableWindowIDs = {1, 2, 3};
+    std::vector<WindowNumber> committed;
+    model.onCommit = [&](const SwitcherTarget& target) { committed.push_back(target.window.windowID); };
+    std::vector<std::string> hovered;
+    model.onWindowHover = [&](const SwitcherWindow& window, bool inside) {
+        hovered.push_back(window.title + (inside ? " in" : " out"));
+    };
+    TextSystem text;
+    const Size size{700, 400};
+    struct Card {
+        SwitcherView view;
+        ViewHost host;
+        Card(SwitcherModel& model, const TextSystem& text, Size size)
+            : view(model, "AAAA1111-0000"), host(text, [] { return 100.0; }) {
+            view.textSystem = &text;
+            host.wallClock = [] { return Caret::referenceDate; };
+            host.onPreferences = [this](const ViewPreferences& found, bool initial) {
+                return view.preferencesChanged(found, initial);
+            };
+            host.setRoot([this, size] { return view.body(size); }, size.width);
+        }
+    };
+    Card kept(model, text, size);
+    kept.host.rebuild();
+    const auto cardNode = [&](WindowNumber window) {
+        const PlacedNode* card = kept.host.find("switcher-window-" + std::to_string(window));
+        return card ? card->node : nullptr;
+    };
+    const ViewNode* third = cardNode(3);
+    ASSERT_TRUE(third);
+    kept.host.rebuild();
+    EXPECT_EQ(cardNode(3), third) << "a card built again unchanged is the one kept";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a selection", [&] { model.setSelectedID(SwitcherItemID::window(2)); }},
+        {"the desktop renamed", [&] {
+             SwitcherSnapshot snapshot = model.snapshot();
+             snapshot.monitors[0].desktops[0].customName = "Work";
+             model.loadSnapshot(std::move(snapshot));
+         }},
+        {"a window no longer draggable", [&] { model.draggableWindowIDs = {1, 2}; }},
+        {"a window floated", [&] { model.floatingIDs = {3}; }},
+        {"a window renamed", [&] {
+             SwitcherSnapshot snapshot = model.snapshot();
+             snapshot.monitors[0].desktops[0].windows[2].title = "Shopping";
+             model.loadSnapshot(std::move(snapshot));
+         }},
+        {"a query", [&] { model.setQuery("no"); }},
+        {"jump mode", [&] { model.setMode(SwitcherJump::Mode::jump); }},
+    };
+    for (const auto& step : changes) {
+        const ViewNode* before = cardNode(3);
+        step.change();
+        kept.host.rebuild();
+        Card fresh(model, text, size);
+        EXPECT_EQ(describedTree(kept.host, kept.host.tree()), describedTree(fresh.host, fresh.host.tree())) << step.what;
+        if (&step == &changes[0]) {
+            EXPECT_EQ(cardNode(3), before) << "a card the selection did not reach is kept";
+        }
+    }
+
+    // The kept card's click and hover reach the model with the window as it is now.
+    model.setMode(SwitcherJump::Mode::search);
+    model.setQuery("");
+    model.floatingIDs = {};
+    kept.host.rebuild();
+    kept.host.rebuild();
+    const PlacedNode* card = kept.host.find("switcher-window-3");
+    ASSERT_TRUE(card);
+    const Point middle{card->frame.midX(), card->frame.midY()};
+    kept.host.handle({PanelPointerEvent::Kind::moved, middle});
+    ASSERT_FALSE(hovered.empty());
+    EXPECT_EQ(hovered.back(), "Shopping in");
+    kept.host.handle({PanelPointerEvent::Kind::leftDown, middle});
+    kept.host.handle({PanelPointerEvent::Kind::leftUp, middle});
+    EXPECT_EQ(committed, (std::vector<WindowNumber>{3}));
 }
 
 }  // namespace

@@ -80,5 +80,51 @@ TEST(TextSystem, ATextAtAnyWidthIsWhatMeasuringItAfreshGives) {
     }
 }
 
+// A line cut at its end is laid out once per cut and taken at every width
+// Pango gives that cut at, though Pango widens the ellipsis to each width:
+// widening and narrowing by small steps, every width measures, bounds, draws
+// and answers points and ranges as the text laid out afresh there.
+TEST(TextSystem, ALineCutAtItsEndIsPangosOwnAtEveryWidthOfThatCut) {
+    const std::vector<ViewText> texts{
+        ViewText{{TextRun{"Document 192", 11, FontWeight::semibold}}, 0.0},
+        ViewText{{TextRun{"AVATAR To Wall, fin.", 12}}, 0.0},
+        ViewText{{TextRun{"café déjà vu", 9.5, FontWeight::bold}}, 0.0},
+        ViewText{{TextRun{"Mono 0123456789", 10, FontWeight::regular, 0, TextDesign::monospaced}}, 0.0},
+        ViewText{{TextRun{.text = "Slanted words here", .size = 11, .italic = true}}, 0.0},
+    };
+    for (const ViewText& line : texts) {
+        ViewText whole = line;
+        whole.maxWidth.reset();
+        const double natural = TextSystem{}.measure(whole).width;
+        std::vector<double> widths;
+        for (double w = natural * 0.3; w < natural + 1; w += 0.37) widths.push_back(w);
+        for (double w = natural + 0.5; w > natural * 0.3; w -= 0.29) widths.push_back(w);
+        TextSystem kept;
+        for (double width : widths) {
+            ViewText text = line;
+            text.maxWidth = width;
+            const TextSystem afresh;
+            const std::string what = line.runs.front().text + " at " + std::to_string(width);
+            EXPECT_EQ(kept.measure(text), afresh.measure(text)) << what;
+            EXPECT_EQ(kept.inkBounds(text), afresh.inkBounds(text)) << what;
+            EXPECT_TRUE(measuredTextPixels(kept, text) == measuredTextPixels(afresh, text)) << what;
+        }
+        // Far fewer layouts than widths: each cut once, not each width.
+        EXPECT_LT(kept.shapedLayouts() * 3, widths.size()) << line.runs.front().text;
+        // What reads the ellipsis' extent has the layout of its own width.
+        for (double width : widths) {
+            ViewText text = line;
+            text.maxWidth = width;
+            const TextSystem afresh;
+            const std::string what = line.runs.front().text + " at " + std::to_string(width);
+            (void)kept.measure(text);
+            for (const double x : {-2.0, width * 0.5, width - 1, width + 3})
+                EXPECT_EQ(kept.characterIndex(text, {x, 5}), afresh.characterIndex(text, {x, 5})) << what;
+            const std::size_t length = kept.plainText(text).size();
+            EXPECT_EQ(kept.rangeRects(text, 0, length), afresh.rangeRects(text, 0, length)) << what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrune

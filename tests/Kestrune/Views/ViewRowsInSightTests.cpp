@@ -179,6 +179,26 @@ TEST(ViewRowsInSight, RowsInAKeptGroupHandedInAgainAreStillFound) {
     EXPECT_FALSE(scene.deferred(40));
 }
 
+TEST(ViewRowsInSight, ARowPlacedAgainWhereItWasIsTakenFromTheLastLayout) {
+    for (const bool grouped : {false, true}) {
+        SightRows scene(60, {}, grouped);
+        scene.host.rebuild();
+        const auto title = [&] { return &scene.host.find("row.3")->children.front(); };
+        const PlacedNode* before = title();
+        scene.host.rebuild();
+        EXPECT_EQ(title(), before) << grouped << ": taken from the last layout, not placed anew";
+        EXPECT_EQ(placedFrames(scene.host.tree(), &scene.host), placedFrames(scene.whole(), nullptr)) << grouped;
+        // Scrolled, each row lies elsewhere in another sight: placed anew, as a whole layout places it.
+        for (const double offset : {7.5, 410.0, 0.0}) {
+            scene.host.scroll(PanelScrollEvent{{150, 70}, 0, scene.host.scrollOffset("list") - offset, true});
+            scene.host.rebuild();
+            EXPECT_EQ(placedFrames(scene.host.tree(), &scene.host), placedFrames(scene.whole(), nullptr))
+                << grouped << " " << offset;
+            EXPECT_EQ(scene.deferred(25), offset != 410.0) << grouped << " " << offset;
+        }
+    }
+}
+
 TEST(ViewRowsInSight, WhatShowsIsDrawnAsAWholeLayoutDrawsIt) {
     SightRows scene(40);
     for (const double offset : {0.0, 7.5, 410.0, 700.0}) {

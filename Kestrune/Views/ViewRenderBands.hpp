@@ -1,0 +1,59 @@
+#pragma once
+
+// Threads that draw a whole render of a large surface in horizontal bands
+// side by side (`ViewRenderer::render`). The calling thread draws band 0 and
+// each other band is always drawn by the same thread, so that the coverage
+// a thread keeps of its band's shapes and shadows (`StrokeMasks`,
+// `ShadowCoverages`, one store per thread) is still there at the next frame.
+// Whoever renders owns them; the threads are joined when it goes.
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrune {
+
+class ViewRenderBands {
+public:
+    /// Bands a surface is drawn in: on a panel of 2880 × 1800, 6 on six cores
+    /// drew as soon as 4, and 8 later.
+    static constexpr int defaultCount = 4;
+    /// Whether a surface of these pixels is worth drawing in bands: a
+    /// smaller one's render costs less than waking the threads and each
+    /// band's own measuring of the tree.
+    static bool pays(int pixelWidth, int pixelHeight);
+
+    /// `count` bands, at least one: `count` − 1 threads.
+    explicit ViewRenderBands(int count = defaultCount);
+    ~ViewRenderBands();
+    ViewRenderBands(const ViewRenderBands&) = delete;
+    ViewRenderBands& operator=(const ViewRenderBands&) = delete;
+
+    int count() const { return count_; }
+    /// Calls `draw` with each band's index, band 0 on this thread and every
+    /// other on its own, and returns once all have returned. What one
+    /// throws is thrown here, after all are done.
+    void run(const std::function<void(int)>& draw);
+
+private:
+    void work(int band);
+
+    const int count_;
+    std::mutex mutex_;
+    std::condition_variable started_;
+    std::condition_variable finished_;
+    /// The drawing of the round under way, while it is.
+    const std::function<void(int)>* draw_ = nullptr;
+    std::uint64_t round_ = 0;
+    /// Bands of this round the threads have not finished yet.
+    int pending_ = 0;
+    bool stopping_ = false;
+    std::exception_ptr failed_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace kestrune
