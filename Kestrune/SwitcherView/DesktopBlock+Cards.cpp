@@ -21,16 +21,16 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     in.accent = accent.current();
     in.text = text;
     in.hovering = hovering ? &(*hovering)[id] : nullptr;
-    in.hovered = in.hovering && *in.hovering;
-    in.selected = model.selectedID() == SwitcherItemID::window(id);
-    in.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
-    in.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
-    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) in.jumpLabel = found->second;
-    in.jumping = jumping;
-    in.jumpKeycapStyle = model.jumpKeycapStyle();
+    in.flags.hovered = in.hovering && *in.hovering;
+    in.flags.selected = model.selectedID() == SwitcherItemID::window(id);
+    in.flags.matched = !jumping && model.highlighted().contains(SwitcherItemID::window(id));
+    in.flags.filtering = jumping ? !model.jumpMatches().contains(id) : !model.query().empty();
+    if (const auto found = model.jumpLabels().find(id); found != model.jumpLabels().end()) in.flags.jumpLabel = found->second;
+    in.flags.jumping = jumping;
+    in.flags.jumpKeycapStyle = model.jumpKeycapStyle();
     if (const auto target = model.target(id)) in.destinationLabel = destinationLabel(*target);
-    in.multiSelected = model.selection().contains(id);
-    in.reduceMotion = reduceMotion;
+    in.flags.multiSelected = model.selection().contains(id);
+    in.flags.reduceMotion = reduceMotion;
     // Cards are dragged only while searching, and only the windows the model lets move.
     if (!jumping && state && model.draggableWindowIDs.contains(id)) in.dragSpace = stripSpaceName();
     in.showsMenuItems = !isFullscreen;
@@ -46,15 +46,15 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
 
     SwitcherBox box;
     box.window = window;
-    box.selected = in.selected;
-    box.matched = in.matched;
-    box.filtering = in.filtering;
-    box.jumpLabel = in.jumpLabel;
+    box.selected = in.flags.selected;
+    box.matched = in.flags.matched;
+    box.filtering = in.flags.filtering;
+    box.jumpLabel = in.flags.jumpLabel;
     box.jumping = jumping;
-    box.jumpKeycapStyle = in.jumpKeycapStyle;
+    box.jumpKeycapStyle = in.flags.jumpKeycapStyle;
     box.destinationLabel = in.destinationLabel;
     box.onSelect = [latest, id] { latest->block->cardTapped(id); };
-    box.multiSelected = in.multiSelected;
+    box.multiSelected = in.flags.multiSelected;
     box.onHoverPreview = [latest, shown](bool inside) { latest->block->cardHovered(*shown, inside); };
     box.dragScale = scale;
     box.hovering = in.hovering;

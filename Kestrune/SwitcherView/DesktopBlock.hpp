@@ -62,15 +62,7 @@ public:
         const TextSystem* text = nullptr;
         /// The root's slot for the card's hover, and what it held.
         bool* hovering = nullptr;
-        bool hovered = false;
-        bool selected = false;
-        bool matched = false;
-        bool filtering = false;
-        bool jumping = false;
-        bool multiSelected = false;
-        bool reduceMotion = false;
-        std::optional<std::string> jumpLabel;
-        SwitcherJumpKeycapStyleToken jumpKeycapStyle = SwitcherJumpKeycapStyleToken::neutral;
+        SwitcherBoxLookFlags flags;
         std::string destinationLabel;
         /// The drag's coordinate space; empty: the card is not dragged.
         std::string dragSpace;

@@ -174,23 +174,15 @@ ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, 
     return card;
 }
 
+SwitcherBoxLookFlags SwitcherBox::lookFlags() const {
+    return SwitcherBoxLookFlags{selected,      matched,      hovering && *hovering, filtering, jumping,
+                                multiSelected, reduceMotion, jumpLabel,             jumpKeycapStyle};
+}
+
 // The image cache is not among them: a look holds its images' pixels itself.
 SwitcherBoxLooks::Inputs SwitcherBoxLooks::inputsOf(const SwitcherBox& box, const std::string& id, Size size,
                                                     ViewColor accent, const TextSystem* text) {
-    return Inputs{id,
-                  size,
-                  accent,
-                  text,
-                  box.window,
-                  box.selected,
-                  box.matched,
-                  box.hovering && *box.hovering,
-                  box.filtering,
-                  box.jumping,
-                  box.multiSelected,
-                  box.reduceMotion,
-                  box.jumpLabel,
-                  box.jumpKeycapStyle};
+    return Inputs{id, size, accent, text, box.window, box.lookFlags()};
 }
 
 ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent,

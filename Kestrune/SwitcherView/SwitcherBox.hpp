@@ -26,6 +26,21 @@ namespace kestrune {
 
 class SwitcherBoxLooks;
 
+/// What a card's look shows of its state: two cards of one window, size and
+/// accent with the same flags look the same.
+struct SwitcherBoxLookFlags {
+    bool selected = false;
+    bool matched = false;
+    bool hovered = false;
+    bool filtering = false;
+    bool jumping = false;
+    bool multiSelected = false;
+    bool reduceMotion = false;
+    std::optional<std::string> jumpLabel;
+    SwitcherJumpKeycapStyleToken jumpKeycapStyle = SwitcherJumpKeycapStyleToken::neutral;
+    friend bool operator==(const SwitcherBoxLookFlags&, const SwitcherBoxLookFlags&) = default;
+};
+
 struct SwitcherBox {
     SwitcherWindow window;
     bool selected = false;
@@ -49,6 +64,7 @@ struct SwitcherBox {
     static constexpr double cornerRadius = 8;
     static constexpr double dimmedOpacity = 0.35;
 
+    SwitcherBoxLookFlags lookFlags() const;
     /// "switcher-window-" and the window number.
     std::string identifier() const;
     /// A label to show: none for an absent, empty or "Unavailable" one.
@@ -87,15 +103,7 @@ private:
         ViewColor accent;
         const TextSystem* text = nullptr;
         SwitcherWindow window;
-        bool selected = false;
-        bool matched = false;
-        bool hovered = false;
-        bool filtering = false;
-        bool jumping = false;
-        bool multiSelected = false;
-        bool reduceMotion = false;
-        std::optional<std::string> jumpLabel;
-        SwitcherJumpKeycapStyleToken jumpKeycapStyle = SwitcherJumpKeycapStyleToken::neutral;
+        SwitcherBoxLookFlags flags;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
     struct Kept {
