@@ -34,7 +34,8 @@
 // Card size and canvas: one movement of a drag on the card's trailing edge
 // for 8 desktops, the model's size written and the card rebuilt, laid out
 // and rendered at 2× (`BM_ResizeDragMove`, within half a 120 Hz frame,
-// 4.2 ms, beside `BM_CardRebuild`; `BM_ResizeDragMoveRedraw` draws it as the
+// 4.2 ms, beside `BM_CardRebuild` and its rebuild alone, `BM_ResizeDragRebuild`;
+// `BM_ResizeDragMoveRedraw` draws it as the
 // panel's content host does, the damage redrawn with the host's kept
 // pictures), and one selection followed on the canvas:
 // the board frame looked up, revealed and the camera updated
@@ -52,7 +53,9 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -311,7 +314,26 @@ void BM_HeaderRebuild(benchmark::State& state) {
 }
 BENCHMARK(switcher_views_bench::BM_HeaderRebuild)->Unit(benchmark::kMicrosecond);
 
-/// Two monitors of `desktops` desktops of six windows each, in a 1440 × 900 card.
+/// An application's icon as the program's lists carry one: premultiplied
+/// RGBA, a disc of colour fading out at its rim, of `side` pixels.
+Image appIcon(int app, int side) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
+    const double middle = (side - 1) / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x - middle, y - middle) / (side / 2.0);
+            const double a = std::clamp((1 - d) * 6, 0.0, 1.0);
+            const double shade = 0.55 + 0.45 * (side - y) / side;
+            const double r = ((app * 71) % 256) / 255.0 * shade, g = ((app * 149 + 60) % 256) / 255.0 * shade,
+                         b = ((x * 3 + app * 37) % 256) / 255.0;
+            for (const double c : {r * a, g * a, b * a, a}) bytes.push_back(static_cast<std::uint8_t>(std::lround(c * 255)));
+        }
+    return Image::rgba(side, side, std::move(bytes));
+}
+
+/// Two monitors of `desktops` desktops of six windows each, in a 1440 × 900
+/// card; each window shows its application's icon, one of a few.
 struct CardBench {
     TextSystem text;
     SwitcherModel model;
@@ -320,6 +342,8 @@ struct CardBench {
     ViewSurface surface{{1440, 900}, 2};
 
     explicit CardBench(std::int64_t desktops) {
+        std::vector<Image> icons;
+        for (int app = 0; app < 6; ++app) icons.push_back(appIcon(app, app % 2 ? 64 : 128));
         SwitcherSnapshot snapshot;
         WindowNumber next = 100;
         for (std::int64_t m = 0; m < 2; ++m) {
@@ -338,6 +362,7 @@ struct CardBench {
                     window.appName = "App " + std::to_string(w);
                     window.title = "Document " + std::to_string(window.windowID);
                     window.width = 600 + 150 * w;
+                    window.icon = icons[static_cast<std::size_t>(w)];
                     desktop.windows.push_back(std::move(window));
                 }
                 monitor.desktops.push_back(std::move(desktop));
@@ -602,6 +627,26 @@ void BM_ResizeDragMove(benchmark::State& state) {
     state.counters["threads"] = bench.renderThreads();
 }
 BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+/// The rebuild of that movement alone: the model's size written, the card rebuilt and laid out.
+void BM_ResizeDragRebuild(benchmark::State& state) {
+    CardBench bench(8);
+    CardResizeDrag drag;
+    const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
+    double step = 0;
+    const std::uint64_t shaped = bench.text.shapedLayouts();
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
+        step = step < 40 ? step + 1 : -40;
+        edge.dragChanged(Size{step, 0});
+        bench.host.rebuild();
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.counters["layouts"] = benchmark::Counter(double(bench.text.shapedLayouts() - shaped),
+                                                   benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(switcher_views_bench::BM_ResizeDragRebuild)->Unit(benchmark::kMicrosecond);
 
 /// The same movement drawn as the panel's content host draws it: the host's
 /// damage, then a redraw of those pixels with the pictures the host keeps.

@@ -15,16 +15,21 @@ constexpr double tileBadgeSide = 9;
 // A length of the tile's size: finite and not negative.
 double tileSide(double value) { return std::isfinite(value) ? std::max(0.0, value) : 0; }
 
-ViewNode tileText(std::string text, double size, FontWeight weight, ViewColor colour, std::optional<double> maxWidth,
+ViewText tileLine(std::string text, double size, FontWeight weight, std::optional<double> maxWidth,
                   bool truncatesMiddle = false) {
-    ViewNode line;
-    line.kind = ViewNode::Kind::text;
     ViewText shown;
     shown.runs = {TextRun{std::move(text), size, weight}};
     if (maxWidth) shown.maxWidth = std::max(0.0, *maxWidth);
     shown.lineLimit = 1;
     shown.truncatesMiddle = truncatesMiddle;
-    line.text = std::move(shown);
+    return shown;
+}
+
+ViewNode tileText(std::string text, double size, FontWeight weight, ViewColor colour, std::optional<double> maxWidth,
+                  bool truncatesMiddle = false) {
+    ViewNode line;
+    line.kind = ViewNode::Kind::text;
+    line.text = tileLine(std::move(text), size, weight, maxWidth, truncatesMiddle);
     line.foreground = colour;
     return line;
 }
@@ -60,18 +65,64 @@ WindowTileLayout WindowTile::layout(Size size, const TextSystem* text) const {
     return WindowTileLayout::make(input);
 }
 
-ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
-                           const TextSystem* text) const {
+std::optional<WindowTileLayout> WindowTile::framedLayout(Size size, const TextSystem* text) const {
+    if (!text || usesFittedTitle || minimized) return std::nullopt;
     const double width = tileSide(size.width);
     const double height = tileSide(size.height);
-    const WindowTileLayout shape = layout({width, height}, text);
+    WindowTileLayout shape = layout({width, height}, text);
+    if (shape.kind == WindowTileLayout::Kind::row) {
+        // What the row holds side by side and its tallest, as the layout sums
+        // them, with a hair of room for the order it adds them in.
+        constexpr double slack = 1e-6;
+        const double s = shape.spacing;
+        const bool label = trailingJumpLabel.has_value();
+        const double icon = shape.rowShowsIcon ? tileIconSide * shape.iconScale : 0;
+        const auto uncut = [&](const std::string& line, double points, FontWeight weight) {
+            return text->measure(tileLine(line, points, weight, std::nullopt));
+        };
+        const TextMetrics title =
+            uncut(this->title.empty() ? appName : this->title, shape.titleFontSize, FontWeight::semibold);
+        double block = title.width;
+        double blockHeight = title.height;
+        if (shape.roomy) {
+            const TextMetrics app = uncut(appName, 11, FontWeight::regular);
+            block = std::max(block, app.width);
+            blockHeight += 1 + app.height;
+        }
+        const double used = 2 * shape.padding + (shape.rowShowsIcon ? icon + s : 0) + block + s + 2 +
+                            (label ? s + shape.keycapWidth : 0);
+        const double tallest =
+            std::max({icon, blockHeight, label ? shape.keycapHeight : 0.0}) + 2 * shape.rowVerticalPadding;
+        if (!(used <= width - slack) || !(tallest <= height - slack)) return std::nullopt;
+    } else if (shape.kind != WindowTileLayout::Kind::nothing) {
+        // The icon alone stands centred in a frame it does not fill.
+        return std::nullopt;
+    }
+    shape.inner = 0;
+    shape.contentWidth = 0;
+    shape.iconFrameHeight = 0;
+    shape.truncatesMiddle = false;
+    return shape;
+}
+
+ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+                           const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
+    const double width = tileSide(size.width);
+    const double height = tileSide(size.height);
+    const WindowTileLayout shape = framed ? *framed : layout({width, height}, text);
     const bool selected = style == Style::selected;
 
     ViewNode card;
     card.id = id;
     card.kind = ViewNode::Kind::hstack;
-    card.fixedWidth = width;
-    card.fixedHeight = height;
+    if (framed) {
+        // What it holds fits inside: filling its frame, it is the frame's size.
+        card.fillsWidth = true;
+        card.fillsHeight = true;
+    } else {
+        card.fixedWidth = width;
+        card.fixedHeight = height;
+    }
     card.clipShape = this->shape();
     card.hitShape = ShapeKind::roundedRect;
     card.hitCornerRadii = cornerRadii;
@@ -191,11 +242,17 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
                 clip.children.push_back(tileText(fittedTitle.value_or(""), shape.titleFontSize, FontWeight::semibold,
                                                  primary, std::nullopt));
                 block.children.push_back(std::move(clip));
+            } else if (framed) {
+                // Texts that fit uncut draw as at any width they fit.
+                block.children.push_back(tileText(title.empty() ? appName : title, shape.titleFontSize,
+                                                  FontWeight::semibold, primary, std::nullopt));
             } else {
                 block.children.push_back(tileText(title.empty() ? appName : title, shape.titleFontSize,
                                                   FontWeight::semibold, primary, titleWidth, shape.truncatesMiddle));
             }
-            if (shape.roomy) block.children.push_back(tileText(appName, 11, FontWeight::regular, secondary, titleWidth));
+            if (shape.roomy)
+                block.children.push_back(tileText(appName, 11, FontWeight::regular, secondary,
+                                                  framed ? std::nullopt : std::optional<double>(titleWidth)));
             card.children.push_back(std::move(block));
             ViewNode gap;
             gap.kind = ViewNode::Kind::spacer;

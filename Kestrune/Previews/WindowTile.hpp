@@ -44,11 +44,19 @@ struct WindowTile {
 
     /// The tile `size` large as node `id`; `accent` is the system accent
     /// colour; `text` measures a jump label (none: a label is 14.4 points a
-    /// character at 24 points, the monospaced advance).
+    /// character at 24 points, the monospaced advance). `framed`: what
+    /// `framedLayout(size, text)` gave, for a tile its parent places at
+    /// exactly its frame: it then holds no size of its own and takes it from
+    /// that frame, so any two sizes of one such layout build the same tree.
     ViewNode build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
-                   const TextSystem* text = nullptr) const;
+                   const TextSystem* text = nullptr, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
     /// The layout of the tile at `size`, its jump label measured by `text`.
     WindowTileLayout layout(Size size, const TextSystem* text = nullptr) const;
+    /// The layout at `size` when the tile may be built to take its size from
+    /// its frame: a row whose texts fit their widths uncut and whose content
+    /// fits inside it, or nothing; the lengths that follow the frame (and the
+    /// cut no text takes) left out. None otherwise, or without `text`.
+    std::optional<WindowTileLayout> framedLayout(Size size, const TextSystem* text) const;
     /// The card's outline.
     ViewShape shape() const;
 };

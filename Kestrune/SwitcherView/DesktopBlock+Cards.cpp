@@ -17,7 +17,6 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     const bool dragged = moving && model.draggingID() == id;
     DesktopBlockCards::Inputs in;
     in.scope = scope;
-    in.size = size;
     in.accent = accent.current();
     in.text = text;
     in.hovering = hovering ? &(*hovering)[id] : nullptr;
@@ -35,12 +34,20 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     if (!jumping && state && model.draggableWindowIDs.contains(id)) in.dragSpace = stripSpaceName();
     in.showsMenuItems = !isFullscreen;
     in.isFloating = model.floatingIDs.contains(id);
+    // A card at rest framed at its size, asked once and only when it is needed.
+    std::optional<std::optional<WindowTileLayout>> framedMemo;
+    const auto framed = [&]() -> std::optional<WindowTileLayout> {
+        if (!framedMemo)
+            framedMemo = state && !moving ? SwitcherBox::framedLook(window, in.flags, size, text) : std::nullopt;
+        return *framedMemo;
+    };
     // A card at rest built from the same inputs is the one built before.
     if (state && !moving)
-        if (auto kept = state->cards.find(window, in)) {
+        if (auto kept = state->cards.find(window, in, size, std::ref(framed))) {
             state->looks.carry(id);
             return keptNode(std::move(kept));
         }
+    const std::optional<WindowTileLayout> framedTile = framed();
     // The window as the card was built for it, shared by its closures.
     const auto shown = std::make_shared<const SwitcherWindow>(window);
 
@@ -61,7 +68,7 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     box.reduceMotion = reduceMotion;
     ViewImageCache none;
     ViewImageCache& cache = images ? *images : none;
-    ViewNode node = box.body(size, in.accent, cache, text, state ? &state->looks : nullptr);
+    ViewNode node = box.body(size, in.accent, cache, text, state ? &state->looks : nullptr, framedTile);
     // Reported from inside the card, so the frame moves with it: by its hover,
     // at the look's frame, as the look may be a kept subtree.
     BoxFrameKey::report(node.children.back(), scope, id);
@@ -85,6 +92,13 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
         if (m->onHideWindowPreview) m->onHideWindowPreview();
     }};
     node.children.insert(node.children.begin(), reporter.build(box.identifier() + "-menu-open", size));
+    if (framedTile) {
+        // Framed, the card holds no size: it and its reporters fill the frame the row places it at.
+        ViewNode& menuOpen = node.children.front();
+        menuOpen.placedAt.reset();
+        menuOpen.fillsWidth = true;
+        menuOpen.fillsHeight = true;
+    }
     node.contextMenu = [latest, showsItems = in.showsMenuItems, item = windowMenuItem(window)]() -> ViewMenu {
         const DesktopBlock& block = *latest->block;
         const StripMenuDialogs noDialogs;
@@ -96,31 +110,44 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     ViewNode placed;
     placed.kind = ViewNode::Kind::zstack;
     placed.alignment = ViewNode::Alignment::topLeading;
-    placed.fixedWidth = size.width;
-    placed.fixedHeight = size.height;
+    // Placed at its frame by the row, the card is never measured: framed, it holds no size.
+    if (!framedTile) {
+        placed.fixedWidth = size.width;
+        placed.fixedHeight = size.height;
+    }
     placed.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, id);
     placed.zIndex = dragged ? 2 : moving ? 1 : 0;
     if (moving) placed.opacity = 0.9;
-    node.placedAt = Rect{{0, 0}, size};
+    if (framedTile) {
+        node.fillsWidth = true;
+        node.fillsHeight = true;
+    } else {
+        node.placedAt = Rect{{0, 0}, size};
+    }
     placed.children.push_back(std::move(node));
     if (!state || moving) return placed;
     auto shared = std::make_shared<const ViewNode>(std::move(placed));
-    state->cards.keep(shown, std::move(in), shared);
+    state->cards.keep(shown, std::move(in), size, framedTile, shared);
     return keptNode(std::move(shared));
 }
 
-std::shared_ptr<const ViewNode> DesktopBlockCards::find(const SwitcherWindow& window, const Inputs& inputs) {
+std::shared_ptr<const ViewNode> DesktopBlockCards::find(const SwitcherWindow& window, const Inputs& inputs, Size size,
+                                                        const std::function<std::optional<WindowTileLayout>()>& framed) {
     if (next_.contains(window.windowID)) return nullptr;
     const auto found = last_.find(window.windowID);
     if (found == last_.end() || !(found->second.inputs == inputs) || !(*found->second.window == window)) return nullptr;
-    return next_.insert(last_.extract(found)).position->second.card;
+    // At another size only a framed card of the same layout is the same tree.
+    if (!(found->second.size == size) && (!found->second.framed || !(found->second.framed == framed()))) return nullptr;
+    auto kept = next_.insert(last_.extract(found)).position;
+    kept->second.size = size;
+    return kept->second.card;
 }
 
-void DesktopBlockCards::keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs,
-                             std::shared_ptr<const ViewNode> card) {
+void DesktopBlockCards::keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs, Size size,
+                             std::optional<WindowTileLayout> framed, std::shared_ptr<const ViewNode> card) {
     const WindowNumber id = window->windowID;
     // A window met twice keeps the card it had first.
-    next_.try_emplace(id, Kept{std::move(window), std::move(inputs), std::move(card)});
+    next_.try_emplace(id, Kept{std::move(window), std::move(inputs), size, std::move(framed), std::move(card)});
 }
 
 void DesktopBlockCards::startBuild() {

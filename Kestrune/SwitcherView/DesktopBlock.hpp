@@ -51,13 +51,14 @@ struct DesktopBlockLatest {
 /// reporters, handlers and accessibility): their handlers read the block of
 /// the latest build and the window they were built for, so a card all of
 /// whose inputs are the same is handed in again as a kept subtree, neither
-/// built, noted, measured nor freed again.
+/// built, noted, measured nor freed again. A framed card (its look's tile
+/// laid out at its frame, `SwitcherBox::framedLook`) is the same tree at
+/// every size of its tile's layout, so it is kept across such sizes too.
 class DesktopBlockCards {
 public:
-    /// What a card is built from, besides its window and the block of the moment.
+    /// What a card is built from, besides its size, its window and the block of the moment.
     struct Inputs {
         std::string scope;
-        Size size;
         ViewColor accent;
         const TextSystem* text = nullptr;
         /// The root's slot for the card's hover, and what it held.
@@ -70,11 +71,15 @@ public:
         bool isFloating = false;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
-    /// The card kept for the window and these inputs, none when it must be
-    /// built; a window met twice in one rebuild is built each time.
-    std::shared_ptr<const ViewNode> find(const SwitcherWindow& window, const Inputs& inputs);
-    /// Keeps a card built from `window` (the copy its closures share) and `inputs` for the next rebuild.
-    void keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs, std::shared_ptr<const ViewNode> card);
+    /// The card kept for the window and these inputs at `size`, or framed at
+    /// another size of the layout `framed` gives (asked only then); none when
+    /// it must be built. A window met twice in one rebuild is built each time.
+    std::shared_ptr<const ViewNode> find(const SwitcherWindow& window, const Inputs& inputs, Size size,
+                                         const std::function<std::optional<WindowTileLayout>()>& framed);
+    /// Keeps a card built from `window` (the copy its closures share),
+    /// `inputs` and `size` (framed with that layout) for the next rebuild.
+    void keep(std::shared_ptr<const SwitcherWindow> window, Inputs inputs, Size size,
+              std::optional<WindowTileLayout> framed, std::shared_ptr<const ViewNode> card);
     /// A rebuild starts: the cards it does not ask for go after it.
     void startBuild();
 
@@ -82,6 +87,8 @@ private:
     struct Kept {
         std::shared_ptr<const SwitcherWindow> window;
         Inputs inputs;
+        Size size;
+        std::optional<WindowTileLayout> framed;
         std::shared_ptr<const ViewNode> card;
     };
     std::map<WindowNumber, Kept> last_;

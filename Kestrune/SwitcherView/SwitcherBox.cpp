@@ -15,7 +15,49 @@ namespace {
 
 constexpr const char* unavailableBoxLabel = "Unavailable";
 
+/// The look's tile of the window with these flags, its icon only when `withIcon`.
+WindowTile boxTile(const SwitcherWindow& window, const SwitcherBoxLookFlags& flags, bool withIcon) {
+    WindowTile tile;
+    if (withIcon) tile.icon = window.icon;
+    tile.title = window.title;
+    tile.appName = window.appName;
+    tile.minimized = window.minimized;
+    tile.style = flags.selected  ? WindowTile::Style::selected
+                 : flags.matched ? WindowTile::Style::matched
+                 : flags.hovered ? WindowTile::Style::hovered
+                                 : WindowTile::Style::rest;
+    tile.cornerRadii = {SwitcherBox::cornerRadius, SwitcherBox::cornerRadius, SwitcherBox::cornerRadius,
+                        SwitcherBox::cornerRadius};
+    if (flags.jumping) tile.restFill = ViewColor{0, 0, 0, 0};
+    if (flags.jumping) tile.trailingJumpLabel = SwitcherBox::shownLabel(flags.jumpLabel);
+    tile.jumpKeycapStyle = flags.jumpKeycapStyle == SwitcherJumpKeycapStyleToken::accent
+                               ? WindowTile::KeycapStyle::accent
+                               : WindowTile::KeycapStyle::neutral;
+    tile.topAligned = false;
+    tile.minIconTextW = 0;
+    tile.minIconW = 0;
+    return tile;
+}
+
+/// A node that fills the frame its parent places it at.
+void fillFrame(ViewNode& node) {
+    node.placedAt.reset();
+    node.minWidth = 0;
+    node.minHeight = 0;
+    node.fixedWidth.reset();
+    node.fixedHeight.reset();
+    node.fillsWidth = true;
+    node.fillsHeight = true;
+}
+
 }  // namespace
+
+std::optional<WindowTileLayout> SwitcherBox::framedLook(const SwitcherWindow& window, const SwitcherBoxLookFlags& flags,
+                                                        Size size, const TextSystem* text) {
+    // The ring and the badge stand at lengths of the card's size.
+    if (flags.multiSelected || (!flags.jumping && shownLabel(flags.jumpLabel))) return std::nullopt;
+    return boxTile(window, flags, false).framedLayout(size, text);
+}
 
 std::string SwitcherBox::identifier() const { return "switcher-window-" + std::to_string(window.windowID); }
 
@@ -45,36 +87,23 @@ std::string SwitcherBox::accessibilityLabel() const {
 std::string SwitcherBox::accessibilityValue() const { return jumpLabel ? "Quick Jump " + *jumpLabel : std::string(); }
 
 ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
-                           const TextSystem* text) const {
-    WindowTile tile;
-    tile.icon = window.icon;
-    tile.title = window.title;
-    tile.appName = window.appName;
-    tile.minimized = window.minimized;
-    const bool hovered = hovering && *hovering;
-    tile.style = selected  ? WindowTile::Style::selected
-                 : matched ? WindowTile::Style::matched
-                 : hovered ? WindowTile::Style::hovered
-                           : WindowTile::Style::rest;
-    tile.cornerRadii = {cornerRadius, cornerRadius, cornerRadius, cornerRadius};
-    if (jumping) tile.restFill = ViewColor{0, 0, 0, 0};
-    if (jumping) tile.trailingJumpLabel = shownLabel(jumpLabel);
-    tile.jumpKeycapStyle = jumpKeycapStyle == SwitcherJumpKeycapStyleToken::accent ? WindowTile::KeycapStyle::accent
-                                                                                    : WindowTile::KeycapStyle::neutral;
-    tile.topAligned = false;
-    tile.minIconTextW = 0;
-    tile.minIconW = 0;
+                           const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
+    const WindowTile tile = boxTile(window, lookFlags(), true);
 
     ViewNode card;
     card.id = id;
     card.kind = ViewNode::Kind::zstack;
     card.alignment = ViewNode::Alignment::topLeading;
-    card.fixedWidth = size.width;
-    card.fixedHeight = size.height;
+    if (framed) {
+        fillFrame(card);
+    } else {
+        card.fixedWidth = size.width;
+        card.fixedHeight = size.height;
+    }
     // The tile, the ring and the badge: room for all, so none is moved again.
     card.children.reserve(3);
-    card.children.push_back(tile.build(id + "-tile", size, accent, images, text));
-    card.children.back().placedAt = Rect{{0, 0}, size};
+    card.children.push_back(tile.build(id + "-tile", size, accent, images, text, framed));
+    if (!framed) card.children.back().placedAt = Rect{{0, 0}, size};
     card.hitShape = ShapeKind::roundedRect;
     const double radius = jumping ? 0 : cornerRadius;
     card.hitCornerRadii = {radius, radius, radius, radius};
@@ -125,21 +154,25 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
 }
 
 ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
-                           SwitcherBoxLooks* looks) const {
+                           SwitcherBoxLooks* looks, const std::optional<WindowTileLayout>& framed) const {
     const std::string name = identifier();
     ViewNode card;
     card.id = name;
     card.kind = ViewNode::Kind::zstack;
     card.alignment = ViewNode::Alignment::topLeading;
-    card.fixedWidth = size.width;
-    card.fixedHeight = size.height;
+    if (framed) {
+        fillFrame(card);
+    } else {
+        card.fixedWidth = size.width;
+        card.fixedHeight = size.height;
+    }
     // The look, the hover and the block's menu reporter: room for all, so none is moved again.
     card.children.reserve(3);
     if (looks) {
-        card.children.push_back(looks->look(*this, name + "-look", size, accent, images, text));
+        card.children.push_back(looks->look(*this, name + "-look", size, accent, images, text, framed));
     } else {
-        card.children.push_back(look(name + "-look", size, accent, images, text));
-        card.children.back().placedAt = Rect{{0, 0}, size};
+        card.children.push_back(look(name + "-look", size, accent, images, text, framed));
+        if (!framed) card.children.back().placedAt = Rect{{0, 0}, size};
     }
     // Dragged, it stays in place unseen while the overlay draws its copy.
     if (dragScale) card.opacity = 0;
@@ -158,7 +191,8 @@ ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, 
         if (report) report(true);
     };
     card.children.push_back(std::move(reporter).build(name + "-hover", size));
-    card.children.back().placedAt = Rect{{0, 0}, size};
+    if (framed) fillFrame(card.children.back());
+    else card.children.back().placedAt = Rect{{0, 0}, size};
     card.hitShape = ShapeKind::roundedRect;
     const double radius = jumping ? 0 : cornerRadius;
     card.hitCornerRadii = {radius, radius, radius, radius};
@@ -180,29 +214,32 @@ SwitcherBoxLookFlags SwitcherBox::lookFlags() const {
 }
 
 // The image cache is not among them: a look holds its images' pixels itself.
-SwitcherBoxLooks::Inputs SwitcherBoxLooks::inputsOf(const SwitcherBox& box, const std::string& id, Size size,
-                                                    ViewColor accent, const TextSystem* text) {
-    return Inputs{id, size, accent, text, box.window, box.lookFlags()};
+SwitcherBoxLooks::Inputs SwitcherBoxLooks::inputsOf(const SwitcherBox& box, const std::string& id, ViewColor accent,
+                                                    const TextSystem* text) {
+    return Inputs{id, accent, text, box.window, box.lookFlags()};
 }
 
 ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent,
-                                ViewImageCache& images, const TextSystem* text) {
+                                ViewImageCache& images, const TextSystem* text,
+                                const std::optional<WindowTileLayout>& framed) {
     const WindowNumber window = box.window.windowID;
-    Inputs inputs = inputsOf(box, id, size, accent, text);
-    // A window shown twice in one rebuild gets a look of its own each time.
-    if (next_.contains(window)) {
-        ViewNode node = box.look(id, size, accent, images, text);
-        node.placedAt = Rect{{0, 0}, size};
+    const auto built = [&] {
+        ViewNode node = box.look(id, size, accent, images, text, framed);
+        if (!framed) node.placedAt = Rect{{0, 0}, size};
         return node;
-    }
-    if (const auto found = last_.find(window); found != last_.end() && found->second.inputs == inputs) {
+    };
+    // A window shown twice in one rebuild gets a look of its own each time.
+    if (next_.contains(window)) return built();
+    Inputs inputs = inputsOf(box, id, accent, text);
+    // A framed look is the same tree at every size of its layout.
+    if (const auto found = last_.find(window); found != last_.end() && found->second.inputs == inputs &&
+                                               found->second.framed == framed && (framed || found->second.size == size)) {
         auto kept = next_.insert(last_.extract(found)).position;
+        kept->second.size = size;
         return keptNode(kept->second.node);
     }
-    ViewNode node = box.look(id, size, accent, images, text);
-    node.placedAt = Rect{{0, 0}, size};
-    auto shared = std::make_shared<const ViewNode>(std::move(node));
-    next_.insert_or_assign(window, Kept{std::move(inputs), shared});
+    auto shared = std::make_shared<const ViewNode>(built());
+    next_.insert_or_assign(window, Kept{std::move(inputs), size, framed, shared});
     return keptNode(std::move(shared));
 }
 

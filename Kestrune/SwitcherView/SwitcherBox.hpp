@@ -10,6 +10,7 @@
 // The block builds it again when what it is built from changes; its only
 // state, whether the pointer is over it, is kept by its owner. Main thread.
 
+#include "Kestrune/Previews/WindowTileLayout.hpp"
 #include "Kestrune/SwitcherSnapshot/SwitcherSnapshot.hpp"
 #include "Kestrune/Views/TextSystem.hpp"
 #include "Kestrune/Views/ViewImage.hpp"
@@ -71,15 +72,23 @@ struct SwitcherBox {
     static std::optional<std::string> shownLabel(const std::optional<std::string>& label);
     std::string accessibilityLabel() const;
     std::string accessibilityValue() const;
+    /// The tile's layout when the look of the window with these flags,
+    /// `size` large, may take its size from its frame (`look`'s `framed`):
+    /// no ring nor badge, and a tile that may (`WindowTile::framedLayout`).
+    static std::optional<WindowTileLayout> framedLook(const SwitcherWindow& window, const SwitcherBoxLookFlags& flags,
+                                                      Size size, const TextSystem* text);
     /// The tile, its hit shape, dimming, ring, restyle animation and badge,
-    /// `size` large, as node `id`.
-    ViewNode look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
-                  const TextSystem* text) const;
+    /// `size` large, as node `id`. `framed`: what `framedLook` gave, for a
+    /// look placed at exactly its frame: it holds no size of its own, so a
+    /// look of another size of that layout is the same tree.
+    ViewNode look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
+                  const std::optional<WindowTileLayout>& framed = std::nullopt) const;
     /// The card: its look, hidden while dragged, with its hover, click,
     /// accessibility and drag anchor. `looks`: where its look is kept
-    /// between rebuilds (none: built each time).
+    /// between rebuilds (none: built each time); `framed` as for `look`, the
+    /// card and its reporters then filling the frame they are placed at.
     ViewNode body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
-                  SwitcherBoxLooks* looks = nullptr) const;
+                  SwitcherBoxLooks* looks = nullptr, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
 };
 
 /// The cards' looks of one block kept from one rebuild to the next: a look
@@ -87,19 +96,20 @@ struct SwitcherBox {
 /// as a kept subtree, neither built, measured nor freed again.
 class SwitcherBoxLooks {
 public:
-    /// What `box.look(id, size, ...)` gives, placed at the card's origin.
+    /// What `box.look(id, size, ...)` gives, placed at the card's origin (a
+    /// framed look fills the card); a framed look kept at another size of
+    /// the same layout is that look.
     ViewNode look(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
-                  const TextSystem* text);
+                  const TextSystem* text, const std::optional<WindowTileLayout>& framed = std::nullopt);
     /// A rebuild starts: the looks it does not ask for go after it.
     void startBuild();
     /// The window's look, held by a card kept whole, stays for the next rebuild.
     void carry(WindowNumber window);
 
 private:
-    /// What a look is built from.
+    /// What a look is built from besides its size.
     struct Inputs {
         std::string id;
-        Size size;
         ViewColor accent;
         const TextSystem* text = nullptr;
         SwitcherWindow window;
@@ -108,10 +118,12 @@ private:
     };
     struct Kept {
         Inputs inputs;
+        Size size;
+        /// The tile's layout of a framed look, whatever its size.
+        std::optional<WindowTileLayout> framed;
         std::shared_ptr<const ViewNode> node;
     };
-    static Inputs inputsOf(const SwitcherBox& box, const std::string& id, Size size, ViewColor accent,
-                           const TextSystem* text);
+    static Inputs inputsOf(const SwitcherBox& box, const std::string& id, ViewColor accent, const TextSystem* text);
     /// The last rebuild's looks, and this one's, by window.
     std::map<WindowNumber, Kept> last_;
     std::map<WindowNumber, Kept> next_;

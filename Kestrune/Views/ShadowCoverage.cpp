@@ -57,34 +57,54 @@ cairo_surface_t* ShadowCoverages::keep(const Key& key, cairo_surface_t* coverage
     return coverage;
 }
 
-cairo_surface_t* ShadowCoverages::assembleCoverage(cairo_surface_t* narrow, const Key& key, int width, int height, int left,
-                                           int kx, int top, int ky) {
-    if (assembled_ && assembledKey_ == key) return assembled_.get();
+cairo_surface_t* ShadowCoverages::assembleCoverage(const Laid& laid, const ViewSurface::PixelRect& region) {
+    for (auto it = assembled_.begin(); it != assembled_.end(); ++it)
+        if (it->key == laid.key && it->region == region) {
+            std::rotate(it, it + 1, assembled_.end());
+            return assembled_.back().surface.get();
+        }
+    const int width = region.x1 - region.x0, height = region.y1 - region.y0;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     if (stride <= 0) return nullptr;
-    assembled_.reset();
-    assembledBytes_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    // The bytes of the box let go last are taken again.
+    Assembled made;
+    if (assembled_.size() >= keptAssembled) {
+        Assembled& oldest = assembled_.front();
+        // Its surface goes first: nothing may still read the bytes through it.
+        cairo_surface_finish(oldest.surface.get());
+        oldest.surface.reset();
+        made.bytes = std::move(oldest.bytes);
+        assembled_.erase(assembled_.begin());
+    }
+    made.bytes.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    cairo_surface_t* narrow = laid.coverage;
     cairo_surface_flush(narrow);
     const unsigned char* from = cairo_image_surface_get_data(narrow);
     const int fromStride = cairo_image_surface_get_stride(narrow);
-    const std::size_t tail = static_cast<std::size_t>(width - left - kx - 1);
-    for (int y = 0; y < height; ++y) {
+    const int left = laid.left, kx = laid.kx, top = laid.top, ky = laid.ky;
+    // The region's columns before the repeated run, along it and after it.
+    const int runFrom = std::clamp(left, region.x0, region.x1), runTo = std::clamp(left + kx + 1, region.x0, region.x1);
+    const auto before = static_cast<std::size_t>(runFrom - region.x0), along = static_cast<std::size_t>(runTo - runFrom),
+               after = static_cast<std::size_t>(region.x1 - runTo);
+    for (int y = region.y0; y < region.y1; ++y) {
         const int row = y < top ? y : y <= top + ky ? top : y - ky;
         const unsigned char* s = from + static_cast<std::ptrdiff_t>(row) * fromStride;
-        unsigned char* d = assembledBytes_.data() + static_cast<std::ptrdiff_t>(y) * stride;
-        std::memcpy(d, s, static_cast<std::size_t>(left));
+        unsigned char* d = made.bytes.data() + static_cast<std::ptrdiff_t>(y - region.y0) * stride;
+        if (before) std::memcpy(d, s + region.x0, before);
         // The straight runs' crossing is the plainly filled middle, never read.
-        if (y < top || y > top + ky) std::memset(d + left, s[left], static_cast<std::size_t>(kx) + 1);
-        std::memcpy(d + left + kx + 1, s + left + 1, tail);
+        if (along && (y < top || y > top + ky)) std::memset(d + before, s[left], along);
+        if (after) std::memcpy(d + before + along, s + runTo - kx, after);
     }
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(assembledBytes_.data(), CAIRO_FORMAT_A8, width, height, stride);
+        cairo_image_surface_create_for_data(made.bytes.data(), CAIRO_FORMAT_A8, width, height, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    assembled_.reset(surface);
-    assembledKey_ = key;
+    made.key = laid.key;
+    made.region = region;
+    made.surface.reset(surface);
+    assembled_.push_back(std::move(made));
     return surface;
 }
 
@@ -160,7 +180,7 @@ std::optional<ShadowCoverages::Laid> ShadowCoverages::prepare(cairo_t* cr, const
         cairo_surface_flush(made);
         coverage = keep(key, made);
     }
-    const int left = static_cast<int>(ix0 - x0), top = static_cast<int>(iy0 - y0);
+    const int left = inner ? static_cast<int>(ix0 - x0) : 0, top = inner ? static_cast<int>(iy0 - y0) : 0;
     // The plainly filled middle's coverage: any pixel of it, here where the runs cross.
     double whole = 0;
     if (inner) {
@@ -171,14 +191,10 @@ std::optional<ShadowCoverages::Laid> ShadowCoverages::prepare(cairo_t* cr, const
         const std::ptrdiff_t y = kx || ky ? top : static_cast<std::ptrdiff_t>((iy0 + iy1) / 2 - y0);
         whole = bytes[y * stride + x] / 255.0;
     }
-    if (kx || ky) {
-        Key wholeKey = key;
-        wholeKey[6] = moved.width();
-        wholeKey[7] = moved.height();
-        coverage = assembleCoverage(coverage, wholeKey, width, height, left, kx, top, ky);
-        if (!coverage) return std::nullopt;
-    }
-    return Laid{coverage, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole};
+    Key wholeKey = key;
+    wholeKey[6] = moved.width();
+    wholeKey[7] = moved.height();
+    return Laid{coverage, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole, left, kx, top, ky, wholeKey};
 }
 
 std::optional<ShadowCoverages::Middle> ShadowCoverages::middle(cairo_t* cr, const ShadowRings& rings,
@@ -198,9 +214,34 @@ std::optional<ShadowCoverages::Middle> ShadowCoverages::middle(cairo_t* cr, cons
 bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble) {
     const auto laid = prepare(cr, rings, colour, assemble);
     if (!laid) return false;
-    const auto [coverage, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole] = *laid;
+    const auto& [narrow, x0, y0, x1, y1, inner, ix0, iy0, ix1, iy1, whole, left, kx, top, ky, key] = *laid;
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    cairo_surface_t* coverage = narrow;
+    double mx = x0, my = y0;
+    if (kx || ky) {
+        // Only the box of the coverage the clip lets show is put together.
+        double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        const auto within = [](double v, double from, double to) {
+            return static_cast<int>(std::isnan(v) ? from : std::clamp(v, from, to));
+        };
+        const double width = x1 - x0, height = y1 - y0;
+        const ViewSurface::PixelRect region{within(std::floor(cx0) - x0, 0, width), within(std::floor(cy0) - y0, 0, height),
+                                            within(std::ceil(cx1) - x0, 0, width), within(std::ceil(cy1) - y0, 0, height)};
+        if (region.empty()) {
+            // None of it shows.
+            cairo_restore(cr);
+            return true;
+        }
+        coverage = assembleCoverage(*laid, region);
+        if (!coverage) {
+            cairo_restore(cr);
+            return false;
+        }
+        mx += region.x0;
+        my += region.y0;
+    }
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, 1);
     if (inner) {
         cairo_save(cr);
@@ -208,13 +249,13 @@ bool ShadowCoverages::draw(cairo_t* cr, const ShadowRings& rings, const ViewColo
         cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
         cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
         cairo_clip(cr);
-        cairo_mask_surface(cr, coverage, x0, y0);
+        cairo_mask_surface(cr, coverage, mx, my);
         cairo_restore(cr);
         cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
         cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, whole);
         cairo_fill(cr);
     } else {
-        cairo_mask_surface(cr, coverage, x0, y0);
+        cairo_mask_surface(cr, coverage, mx, my);
     }
     cairo_restore(cr);
     return true;

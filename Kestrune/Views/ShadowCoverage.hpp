@@ -9,7 +9,10 @@
 // coverage of any size is assembled from that of a narrower one with the
 // same corners and phases: its corner pieces as they are, a column and a
 // row of it repeated along the edges. A card resized at every pointer move
-// rasterises that small shape once, not its whole area at each size.
+// rasterises that small shape once, not its whole area at each size. Only
+// the box of it the clip lets show is put together: a card's rims are laid
+// on a corner and a sample row at a time, and a band of a render drawn side
+// by side reads only its own rows, not the whole card's megabytes.
 
 #include "Kestrune/Views/ViewNode.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
@@ -59,20 +62,26 @@ public:
     std::optional<Middle> middle(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour);
 
 private:
+    static constexpr std::size_t maxBytes = 48u << 20;
+    static constexpr double maxPixels = 8 << 20;
+    using Key = std::array<double, 15>;
+
     /// The coverage `draw` lays on and the boxes it lays it on in.
     struct Laid {
+        /// The rings' coverage, or a narrower shape's that the whole is put together from.
         cairo_surface_t* coverage = nullptr;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool inner = false;
         double ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
         /// The middle's coverage.
         double whole = 0;
+        /// What `coverage` lacks: `kx` columns after column `left` and `ky`
+        /// rows after row `top`, each a copy of that one; none when it is whole.
+        int left = 0, kx = 0, top = 0, ky = 0;
+        /// The whole coverage's key.
+        Key key{};
     };
     std::optional<Laid> prepare(cairo_t* cr, const ShadowRings& rings, const ViewColor& colour, bool assemble);
-
-    static constexpr std::size_t maxBytes = 48u << 20;
-    static constexpr double maxPixels = 8 << 20;
-    using Key = std::array<double, 15>;
 
     struct Kept {
         Key key{};
@@ -81,18 +90,23 @@ private:
     };
     cairo_surface_t* find(const Key& key);
     cairo_surface_t* keep(const Key& key, cairo_surface_t* coverage);
-    /// The coverage of a `width` × `height` box made from `narrow`, which
-    /// lacks `kx` columns after column `left` and `ky` rows after row `top`;
-    /// the middle those runs cross is left unwritten (it is filled plainly).
-    cairo_surface_t* assembleCoverage(cairo_surface_t* narrow, const Key& key, int width, int height, int left, int kx,
-                              int top, int ky);
+    /// The whole coverage's pixels `region` (relative to its box) made from
+    /// the narrower one's; the middle those runs cross is left unwritten (it
+    /// is filled plainly).
+    cairo_surface_t* assembleCoverage(const Laid& laid, const ViewSurface::PixelRect& region);
 
     std::vector<Kept> kept_;
     std::size_t bytes_ = 0;
-    /// The last assembled coverage, kept for the next frame of the same size.
-    std::vector<unsigned char> assembledBytes_;
-    std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> assembled_;
-    Key assembledKey_{};
+    /// Boxes of whole coverages put together last, the latest at the back:
+    /// a card's rims at one size are laid on again from them at the next frame.
+    struct Assembled {
+        Key key{};
+        ViewSurface::PixelRect region;
+        std::vector<unsigned char> bytes;
+        std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> surface;
+    };
+    static constexpr std::size_t keptAssembled = 8;
+    std::vector<Assembled> assembled_;
 };
 
 }  // namespace kestrune

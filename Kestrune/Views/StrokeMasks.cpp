@@ -1,5 +1,6 @@
 #include "Kestrune/Views/StrokeMasks.hpp"
 
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewShapePath.hpp"
 
 #include <cairo.h>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace kestrune {
 
@@ -71,18 +73,35 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
     cairo_surface_t* target = direct->surface;
     const double ox = direct->offsetX, oy = direct->offsetY;
     const cairo_matrix_t& m = direct->matrix;
-    const auto box = coverageBox(outline, strokeWidth, m, target, ox, oy);
+    auto box = coverageBox(outline, strokeWidth, m, target, ox, oy);
     if (!(box[0] >= -limit && box[1] >= -limit && box[2] <= limit && box[3] <= limit && box[2] > box[0] &&
-          box[3] > box[1]) ||
-        (box[2] - box[0]) * (box[3] - box[1]) > mostPixels)
+          box[3] > box[1]))
         return false;
+    // A band of a render drawn side by side: its target is the whole
+    // surface's pixels, clipped to its rows. A small box is the whole
+    // shape's, kept as on one thread (where another band's thread may have
+    // made it) and laid on through the band's clip; a wide box's coverage is
+    // assembled over the band's rows alone, from narrower shapes' whole ones.
+    // A fill too large to take whole is taken over the band's rows, kept
+    // only where it lies, as at a target's edges.
+    const auto rows = ViewRenderBands::rowsOf(target);
+    const auto area = [&] { return (box[2] - box[0]) * (box[3] - box[1]); };
+    const bool wide = area() >= minAssembledPixels;
+    const bool stopped = rows && (wide || area() > mostPixels);
+    const int wholeTop = static_cast<int>(box[1]), wholeBottom = static_cast<int>(box[3]);
+    if (stopped) {
+        box[1] = std::max(box[1], static_cast<double>(rows->from));
+        box[3] = std::min(box[3], static_cast<double>(rows->to));
+        if (!(box[3] > box[1])) return false;
+    }
+    if (area() > mostPixels) return false;
     const double x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
-    if (!clipHolds(cr, m, x0, y0, x1, y1)) return false;
+    if (!clipHolds(cr, m, x0, y0, x1, y1, stopped ? std::nullopt : rows)) return false;
 
     const int bx0 = static_cast<int>(x0), by0 = static_cast<int>(y0), bx1 = static_cast<int>(x1),
               by1 = static_cast<int>(y1);
     const Mask* mask = nullptr;
-    if ((x1 - x0) * (y1 - y0) >= minAssembledPixels) {
+    if (wide) {
         // A wide box, kept where it lies: it is assembled from narrower ones'.
         // Its box too, which a target of another size may stop elsewhere.
         Key key = keyOf(cr, shape, outline, strokeWidth, clip, m, ox, oy);
@@ -95,7 +114,8 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
                 mask = &assembled_.back().second;
             }
         if (!mask)
-            mask = assemble(cr, target, m, ox, oy, shape, outline, strokeWidth, paint, clip, bx0, by0, bx1, by1, key);
+            mask = assemble(cr, target, m, ox, oy, shape, outline, strokeWidth, paint, clip, bx0, by0, bx1, by1,
+                            wholeTop, wholeBottom, key);
         if (!mask) mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key));
     } else {
         // Drawn again where it was, it is found without making its path.
@@ -104,7 +124,8 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
         if (where.overflowed) return false;
         if (const auto found = placed_.find(where); found != placed_.end()) mask = found->second;
         if (!mask) {
-            Key key = placedKey(cr, target, shape, outline, path, strokeWidth, clip, m, ox, oy, bx0, by0, bx1, by1);
+            Key key = placedKey(cr, target, shape, outline, path, strokeWidth, clip, m, ox, oy, bx0, by0, bx1, by1,
+                                stopped ? rows : std::nullopt);
             if (key.overflowed) return false;
             // A border's wholly covered rows are too thin to be worth filling apart.
             mask = keptOrRasterised(cr, target, m, paint, outline, clip, bx0, by0, bx1, by1, std::move(key),
@@ -137,7 +158,8 @@ bool StrokeMasks::composite(cairo_t* cr, const ViewShape& shape, const Rect& out
 StrokeMasks::Key StrokeMasks::placedKey(cairo_t* cr, cairo_surface_t* target, const ViewShape& shape,
                                         const Rect& outline, const std::function<void(cairo_t*)>& path,
                                         double strokeWidth, const Clip* clip, const cairo_matrix_t& m, double ox,
-                                        double oy, int x0, int y0, int x1, int y1) {
+                                        double oy, int x0, int y0, int x1, int y1,
+                                        const std::optional<ViewRenderBands::Rows>& stops) {
     Key key;
     // Set apart from the keys of wide boxes, which begin with a shape's kind.
     key.append(-1);
@@ -149,11 +171,13 @@ StrokeMasks::Key StrokeMasks::placedKey(cairo_t* cr, cairo_surface_t* target, co
                      static_cast<double>(cairo_get_line_join(cr)), static_cast<double>(cairo_get_line_cap(cr)),
                      static_cast<double>(x1 - x0), static_cast<double>(y1 - y0)})
         key.append(v);
-    // A box stopped by the target's edges is kept only where it lies.
+    // A box stopped by the target's edges, or by a band's rows it was taken
+    // over, is kept only where it lies.
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-    if (x0 + ox <= 0 || y0 + oy <= 0 || x1 + ox >= width || y1 + oy >= height)
-        for (double v : {static_cast<double>(x0), static_cast<double>(y0), ox, oy, static_cast<double>(width),
-                         static_cast<double>(height)})
+    const double top = stops ? stops->from : -oy, bottom = stops ? stops->to : height - oy;
+    if (x0 + ox <= 0 || y0 <= top || x1 + ox >= width || y1 >= bottom)
+        for (double v : {static_cast<double>(x0), static_cast<double>(y0), ox, oy, static_cast<double>(width), top,
+                         bottom})
             key.append(v);
     if (!appendDevicePath(key, shape, outline, path, m, ox, oy, tolerance, x0, y0)) key.overflowed = true;
     if (clip) {
@@ -238,6 +262,17 @@ StrokeMasks::Key StrokeMasks::keyOf(cairo_t* cr, const ViewShape& shape, const R
     return key;
 }
 
+struct StrokeMasks::Shared {
+    std::mutex mutex;
+    std::unordered_map<Key, std::shared_ptr<const Coverage>, KeyHash> coverages;
+    std::size_t bytes = 0;
+};
+
+StrokeMasks::Shared& StrokeMasks::sharedCoverages() {
+    static Shared shared;
+    return shared;
+}
+
 const StrokeMasks::Mask* StrokeMasks::keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
                                                        const Paint& paint, const Rect& outline, const Clip* clip,
                                                        int x0, int y0, int x1, int y1, Key key, bool solid) {
@@ -248,13 +283,49 @@ const StrokeMasks::Mask* StrokeMasks::keptOrRasterised(cairo_t* cr, cairo_surfac
         masks_.clear();
         bytes_ = 0;
     }
-    cairo_surface_t* coverage = rasterise(cr, target, m, paint, outline, clip, x0, y0, x1, y1);
-    if (!coverage) return nullptr;
-    bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(coverage)) * static_cast<std::size_t>(y1 - y0);
-    Mask mask{{}, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage), static_cast<double>(x0),
-              static_cast<double>(y0), {}, {}};
-    if (solid) splitSolid(mask);
-    if (mask.solid.empty()) mask.covered = coveredBoxes(coverage);
+    Shared& shared = sharedCoverages();
+    std::shared_ptr<const Coverage> kept;
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (const auto found = shared.coverages.find(key); found != shared.coverages.end() && found->second->solidSplit == solid)
+            kept = found->second;
+    }
+    const auto surfaceOver = [](const Coverage& c) {
+        // Only read, by whichever thread made it.
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(c.bytes.data()),
+                                                                       CAIRO_FORMAT_A8, c.width, c.height, c.stride);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+        cairo_surface_destroy(surface);
+        return static_cast<cairo_surface_t*>(nullptr);
+    };
+    Mask mask{{}, {}, {}, static_cast<double>(x0), static_cast<double>(y0), {}, {}};
+    if (kept) {
+        mask.coverage.reset(surfaceOver(*kept));
+        if (!mask.coverage) return nullptr;
+        mask.covered = kept->covered;
+        mask.solid = kept->solid;
+    } else {
+        const auto made = rasterise(cr, target, m, paint, outline, clip, x0, y0, x1, y1);
+        if (!made) return nullptr;
+        mask.coverage.reset(surfaceOver(*made));
+        if (!mask.coverage) return nullptr;
+        if (solid) splitSolid(mask);
+        if (mask.solid.empty()) mask.covered = coveredBoxes(mask.coverage.get());
+        made->solidSplit = solid;
+        made->covered = mask.covered;
+        made->solid = mask.solid;
+        kept = made;
+        const std::size_t madeBytes = made->bytes.size();
+        const std::lock_guard lock(shared.mutex);
+        if (shared.bytes + madeBytes > maxBytes) {
+            shared.coverages.clear();
+            shared.bytes = 0;
+        }
+        // Another thread's made at the same time stays; this one is drawn from its own.
+        if (shared.coverages.emplace(key, kept).second) shared.bytes += madeBytes;
+    }
+    bytes_ += kept->bytes.size();
+    mask.kept = std::move(kept);
     return &masks_.emplace(std::move(key), std::move(mask)).first->second;
 }
 
@@ -304,7 +375,7 @@ std::array<double, 4> StrokeMasks::coverageBox(const Rect& outline, double strok
 const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
                                                double ox, double oy, const ViewShape& shape, const Rect& outline,
                                                double strokeWidth, const Paint& paint, const Clip* clip, int x0,
-                                               int y0, int x1, int y1, const Key& key) {
+                                               int y0, int x1, int y1, int wholeTop, int wholeBottom, const Key& key) {
     // Two slim shapes cost more than a tile's whole box: only a wide box is assembled.
     if (static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0) < minAssembledPixels) return nullptr;
     const auto radius = strokeMaskRadius(shape);
@@ -334,7 +405,8 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
         return trailing ? Rect{r.minX() + less, r.minY(), r.width() - less, r.height()}
                         : Rect{r.minX(), r.minY(), r.width() - less, r.height()};
     };
-    std::array<const Mask*, 2> parts{};
+    // Held apart from the thread's kept masks: finding the second may let the first go.
+    std::array<std::shared_ptr<const Coverage>, 2> parts{};
     for (const bool trailing : {false, true}) {
         const Rect narrow = narrowed(outline, trailing);
         if (!strokeMaskNarrowsExactly(shape, outline, narrow, trailing)) return nullptr;
@@ -345,17 +417,20 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
             narrowClip.emplace(
                 Clip{clip->shape, frame, [&clipShape = clip->shape, frame](cairo_t* mc) { shapePath(mc, clipShape, frame); }});
         }
-        // Its box must be this one's less those columns, at the same side, not cut by the target's edges.
+        // Its box must be this one's less those columns, at the same side, not
+        // cut by the target's edges, over the whole shape's rows.
         const auto box = coverageBox(narrow, strokeWidth, m, target, ox, oy);
-        if (box[0] != (trailing ? x0 + kx : x0) || box[1] != y0 || box[2] != (trailing ? x1 : x1 - kx) || box[3] != y1)
+        if (box[0] != (trailing ? x0 + kx : x0) || box[1] != wholeTop || box[2] != (trailing ? x1 : x1 - kx) ||
+            box[3] != wholeBottom)
             return nullptr;
         Key narrowKey = keyOf(cr, shape, narrow, strokeWidth, narrowClip ? &*narrowClip : nullptr, m, ox, oy);
         for (double v : box) narrowKey.append(v);
         if (narrowKey.overflowed) return nullptr;
-        parts[trailing] = keptOrRasterised(cr, target, m, paint, narrow, narrowClip ? &*narrowClip : nullptr,
-                                           static_cast<int>(box[0]), y0, static_cast<int>(box[2]), y1,
-                                           std::move(narrowKey));
-        if (!parts[trailing]) return nullptr;
+        const Mask* part = keptOrRasterised(cr, target, m, paint, narrow, narrowClip ? &*narrowClip : nullptr,
+                                            static_cast<int>(box[0]), wholeTop, static_cast<int>(box[2]), wholeBottom,
+                                            std::move(narrowKey));
+        if (!part || !part->kept) return nullptr;
+        parts[trailing] = part->kept;
     }
 
     const int width = x1 - x0, height = y1 - y0;
@@ -369,23 +444,28 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
         bytes = std::move(assembled_.front().second.bytes);
         assembled_.erase(assembled_.begin());
     }
-    bytes.resize(static_cast<std::size_t>(toStride) * static_cast<std::size_t>(height));
+    // A card widened a little at each move outgrows the bytes taken: new
+    // ones with room to grow, not the old copied over into a larger block.
+    const std::size_t size = static_cast<std::size_t>(toStride) * static_cast<std::size_t>(height);
+    if (bytes.capacity() < size) {
+        bytes = {};
+        bytes.reserve(size + size / 4);
+    }
+    bytes.resize(size);
     cairo_surface_t* coverage = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, height, toStride);
     if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(coverage);
         return nullptr;
     }
-    cairo_surface_t* leading = parts[0]->coverage.get();
-    cairo_surface_t* trailing = parts[1]->coverage.get();
-    cairo_surface_flush(leading);
-    cairo_surface_flush(trailing);
-    const unsigned char* lead = cairo_image_surface_get_data(leading);
-    const unsigned char* trail = cairo_image_surface_get_data(trailing);
-    const int leadStride = cairo_image_surface_get_stride(leading), trailStride = cairo_image_surface_get_stride(trailing);
+    const unsigned char* lead = parts[0]->bytes.data();
+    const unsigned char* trail = parts[1]->bytes.data();
+    const int leadStride = parts[0]->stride, trailStride = parts[1]->stride;
     const auto tail = static_cast<std::size_t>(width - left - kx - 1);
+    // The parts hold the whole shape's rows; this box, a band's, may hold fewer.
+    const int skipped = y0 - wholeTop;
     for (int y = 0; y < height; ++y) {
-        const unsigned char* l = lead + static_cast<std::ptrdiff_t>(y) * leadStride;
-        const unsigned char* t = trail + static_cast<std::ptrdiff_t>(y) * trailStride;
+        const unsigned char* l = lead + static_cast<std::ptrdiff_t>(y + skipped) * leadStride;
+        const unsigned char* t = trail + static_cast<std::ptrdiff_t>(y + skipped) * trailStride;
         unsigned char* d = bytes.data() + static_cast<std::ptrdiff_t>(y) * toStride;
         std::memcpy(d, l, static_cast<std::size_t>(left));
         std::memset(d + left, l[left], static_cast<std::size_t>(kx) + 1);
@@ -394,16 +474,20 @@ const StrokeMasks::Mask* StrokeMasks::assemble(cairo_t* cr, cairo_surface_t* tar
     cairo_surface_mark_dirty(coverage);
     // The leading part's boxes up to the repeated column, stretched across
     // it, and the trailing part's beyond it.
-    Mask mask{std::move(bytes), std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage),
+    Mask mask{std::move(bytes), {}, std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>(coverage),
               static_cast<double>(x0), static_cast<double>(y0), {}, {}};
+    // Their rows within this box's.
+    const auto rowsOf = [&](const Rect& r) {
+        const double top = std::max(r.minY() - skipped, 0.0), bottom = std::min(r.maxY() - skipped, double(height));
+        return std::pair{top, bottom - top};
+    };
     for (const Rect& r : parts[0]->covered)
-        if (r.minX() <= left)
-            mask.covered.push_back(
-                Rect{r.minX(), r.minY(), (r.maxX() <= left ? r.maxX() : left + kx + 1) - r.minX(), r.height()});
+        if (const auto [top, tall] = rowsOf(r); r.minX() <= left && tall > 0)
+            mask.covered.push_back(Rect{r.minX(), top, (r.maxX() <= left ? r.maxX() : left + kx + 1) - r.minX(), tall});
     for (const Rect& r : parts[1]->covered)
-        if (r.maxX() > left + 1) {
+        if (const auto [top, tall] = rowsOf(r); r.maxX() > left + 1 && tall > 0) {
             const double from = std::max(r.minX(), static_cast<double>(left + 1)) + kx;
-            mask.covered.push_back(Rect{from, r.minY(), r.maxX() + kx - from, r.height()});
+            mask.covered.push_back(Rect{from, top, r.maxX() + kx - from, tall});
         }
     if (mask.covered.size() > 2 * maxCoveredBoxes)
         mask.covered = {Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}};
@@ -551,7 +635,7 @@ void StrokeMasks::splitSolid(Mask& mask) {
     mask.covered = std::move(rest);
 }
 
-cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
+std::shared_ptr<StrokeMasks::Coverage> StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m,
                                         const Paint& paint, const Rect& outline, const Clip* clip, int x0, int y0,
                                         int x1, int y1) {
     // The box in the target's pixels, which must lie on it.
@@ -561,6 +645,8 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
     const int px = x0 + static_cast<int>(ox), py = y0 + static_cast<int>(oy);
     const int w = x1 - x0, h = y1 - y0;
     if (px < 0 || py < 0 || px + w > targetWidth || py + h > targetHeight || w <= 0 || h <= 0) return nullptr;
+    const int toStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    if (toStride <= 0) return nullptr;
     // One clear surface of the target's size is kept and only the box drawn
     // on it is cleared again: a new one each time cleared megabytes for a
     // card's few thousand pixels.
@@ -568,10 +654,8 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
         cairo_image_surface_get_height(scratch_.get()) != targetHeight)
         scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, targetWidth, targetHeight));
     cairo_surface_t* whole = scratch_.get();
-    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    if (cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS || cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(whole) != CAIRO_STATUS_SUCCESS) {
         scratch_.reset();
-        cairo_surface_destroy(coverage);
         return nullptr;
     }
     cairo_surface_set_device_offset(whole, ox, oy);
@@ -588,14 +672,17 @@ cairo_surface_t* StrokeMasks::rasterise(cairo_t* cr, cairo_surface_t* target, co
     paint(mc, outline);
     cairo_destroy(mc);
     cairo_surface_flush(whole);
-    cairo_surface_flush(coverage);
+    auto coverage = std::make_shared<Coverage>();
+    coverage->width = w;
+    coverage->height = h;
+    coverage->stride = toStride;
+    coverage->bytes.resize(static_cast<std::size_t>(toStride) * static_cast<std::size_t>(h));
     const unsigned char* from = cairo_image_surface_get_data(whole);
-    unsigned char* to = cairo_image_surface_get_data(coverage);
-    const int fromStride = cairo_image_surface_get_stride(whole), toStride = cairo_image_surface_get_stride(coverage);
+    unsigned char* to = coverage->bytes.data();
+    const int fromStride = cairo_image_surface_get_stride(whole);
     for (int row = 0; row < h; ++row)
         std::memcpy(to + static_cast<std::ptrdiff_t>(row) * toStride,
                     from + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, static_cast<std::size_t>(w));
-    cairo_surface_mark_dirty(coverage);
     unsigned char* drawn = cairo_image_surface_get_data(whole);
     for (int row = 0; row < h; ++row)
         std::memset(drawn + static_cast<std::ptrdiff_t>(py + row) * fromStride + px, 0, static_cast<std::size_t>(w));
@@ -625,14 +712,18 @@ std::size_t StrokeMasks::KeyHash::operator()(const Key& key) const {
     return static_cast<std::size_t>(hash);
 }
 
-bool StrokeMasks::clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+bool StrokeMasks::clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1,
+                            const std::optional<ViewRenderBands::Rows>& band) {
     cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
     bool holds = false;
     if (list->status == CAIRO_STATUS_SUCCESS)
         for (int i = 0; i < list->num_rectangles && !holds; ++i) {
             const cairo_rectangle_t& r = list->rectangles[i];
-            holds = m.xx * r.x + m.x0 <= x0 && m.yy * r.y + m.y0 <= y0 && m.xx * (r.x + r.width) + m.x0 >= x1 &&
-                    m.yy * (r.y + r.height) + m.y0 >= y1;
+            double top = m.yy * r.y + m.y0, bottom = m.yy * (r.y + r.height) + m.y0;
+            // A band's own rows stop only where the coverage lands.
+            if (band && top == band->from) top = -limit;
+            if (band && bottom == band->to) bottom = limit;
+            holds = m.xx * r.x + m.x0 <= x0 && top <= y0 && m.xx * (r.x + r.width) + m.x0 >= x1 && bottom >= y1;
         }
     cairo_rectangle_list_destroy(list);
     return holds;

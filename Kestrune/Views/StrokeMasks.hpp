@@ -29,8 +29,9 @@
 // what one rasterised. A fill's wholly covered middle needs no coverage: it
 // is filled plainly, the same bytes as its composite at full coverage.
 
-#include "Kestrune/Views/ViewSurface.hpp"
 #include "Kestrune/Views/ViewNode.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,7 @@ std::optional<DirectTarget> directTarget(cairo_t* cr);
 class StrokeMasks {
 public:
     /// One store per thread: the renderer draws on whichever thread asks.
+    /// What one rasterises the others find (see Coverage).
     static StrokeMasks& shared();
 
     /// A curved clip the stroke is drawn under, not applied to the target:
@@ -100,9 +102,22 @@ private:
     /// Boxes a coverage's covered pixels are composited through at most; more make one.
     static constexpr std::size_t maxCoveredBoxes = 64;
 
-    struct Mask {
-        /// An assembled coverage's own bytes (let go after its surface); a rasterised one's are Cairo's.
+    /// A rasterised coverage's bytes and boxes, read by every thread that
+    /// draws it: the bands of a render drawn side by side find what another
+    /// band's thread rasterised (a tile of one size and phase recurs across
+    /// them), each through its own surface over the bytes.
+    struct Coverage {
         std::vector<unsigned char> bytes;
+        int width = 0, height = 0, stride = 0;
+        /// Its wholly covered boxes were set apart.
+        bool solidSplit = false;
+        std::vector<Rect> covered, solid;
+    };
+    struct Mask {
+        /// An assembled coverage's own bytes (let go after its surface).
+        std::vector<unsigned char> bytes;
+        /// A rasterised one's, shared.
+        std::shared_ptr<const Coverage> kept;
         std::unique_ptr<cairo_surface_t, CairoSurfaceRelease> coverage;
         double x = 0, y = 0;
         /// Boxes of the coverage holding all it covers: a ring's empty
@@ -142,8 +157,11 @@ private:
                    double mostPixels, const std::function<void(cairo_t*)>& path, const Paint& paint,
                    const Clip* clip);
     /// The coverage of `paint` over `outline` (within the clip) on the device box, or none.
-    cairo_surface_t* rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
-                               const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1);
+    std::shared_ptr<Coverage> rasterise(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
+                                        const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1);
+    /// Rasterised coverages by key, for all threads.
+    struct Shared;
+    static Shared& sharedCoverages();
     /// The device pixels [x0, x1) × [y0, y1) a shape's coverage is rasterised on.
     static std::array<double, 4> coverageBox(const Rect& outline, double strokeWidth, const cairo_matrix_t& m,
                                              cairo_surface_t* target, double ox, double oy);
@@ -152,10 +170,12 @@ private:
     /// The key of what Cairo rasterises on the box [x0, x1) × [y0, y1): the
     /// device paths of `path` and of the clip, relative to the box, with what
     /// else the rasteriser reads; the same wherever the box lies by whole
-    /// pixels (but at the target's edges, where it stops).
+    /// pixels (but at the target's edges, or at the band's rows `stops`
+    /// when it was taken over them, where it stops).
     Key placedKey(cairo_t* cr, cairo_surface_t* target, const ViewShape& shape, const Rect& outline,
                   const std::function<void(cairo_t*)>& path, double strokeWidth, const Clip* clip,
-                  const cairo_matrix_t& m, double ox, double oy, int x0, int y0, int x1, int y1);
+                  const cairo_matrix_t& m, double ox, double oy, int x0, int y0, int x1, int y1,
+                  const std::optional<ViewRenderBands::Rows>& stops);
     /// Appends the points of the device path `path` (the outline `shape`
     /// makes of `frame`) relative to (x0, y0); false when Cairo made none.
     bool appendDevicePath(Key& key, const ViewShape& shape, const Rect& frame,
@@ -166,15 +186,18 @@ private:
     /// not fall on whole pixels the same way (then it is rasterised whole).
     const Mask* assemble(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, double ox, double oy,
                          const ViewShape& shape, const Rect& outline, double strokeWidth, const Paint& paint,
-                         const Clip* clip, int x0, int y0, int x1, int y1, const Key& key);
+                         const Clip* clip, int x0, int y0, int x1, int y1, int wholeTop, int wholeBottom,
+                         const Key& key);
     /// The kept coverage for a key, rasterised when there is none; its
     /// wholly covered boxes set apart when `solid` (not for a part of an
     /// assembled one, whose boxes are stretched).
     const Mask* keptOrRasterised(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m, const Paint& paint,
                                  const Rect& outline, const Clip* clip, int x0, int y0, int x1, int y1, Key key,
                                  bool solid = false);
-    /// Whether the clip is whole pixels and one of its rectangles holds these device pixels.
-    static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1);
+    /// Whether the clip is whole pixels and one of its rectangles holds these
+    /// device pixels, but for a band's rows when `band` is given.
+    static bool clipHolds(cairo_t* cr, const cairo_matrix_t& m, double x0, double y0, double x1, double y1,
+                          const std::optional<ViewRenderBands::Rows>& band = std::nullopt);
 
     std::unordered_map<Key, Mask, KeyHash> masks_;
     /// Small shapes' kept coverage by where they were drawn, so that one

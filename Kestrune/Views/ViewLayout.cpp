@@ -310,7 +310,9 @@ Size ViewLayout::measure(const ViewNode& node, std::optional<double> offeredWidt
         for (const auto& [width, size] : entry.sizes)
             if (width == bits) return size;
         const Size size = measure(kept, offeredWidth, text);
-        // Entries stay where they are as others come in.
+        // Entries stay where they are as others come in. One kept across a
+        // resize is offered a new width at every step: the latest few stay.
+        if (entry.sizes.size() >= Retained::keptWidths) entry.sizes.erase(entry.sizes.begin());
         entry.sizes.emplace_back(bits, size);
         return size;
     }

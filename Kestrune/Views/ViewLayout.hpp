@@ -70,6 +70,8 @@ public:
 
 private:
     friend struct ViewLayout;
+    /// The widths a kept subtree's sizes are kept at, at most.
+    static constexpr std::size_t keptWidths = 8;
     struct Entry {
         /// Held, so that no other subtree takes its address while it is kept here.
         std::shared_ptr<const ViewNode> subtree;

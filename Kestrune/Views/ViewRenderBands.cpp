@@ -1,6 +1,8 @@
 #include "Kestrune/Views/ViewRenderBands.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace kestrune {
@@ -12,6 +14,59 @@ bool ViewRenderBands::pays(int pixelWidth, int pixelHeight) {
     // at up to twice the processor time.
     constexpr std::int64_t fewest = 1'200'000;
     return static_cast<std::int64_t>(pixelWidth) * pixelHeight >= fewest;
+}
+
+std::vector<int> ViewRenderBands::cuts(int height, int count, std::vector<std::pair<int, int>> clear) {
+    std::sort(clear.begin(), clear.end());
+    // Spans that overlap are one; a cut may fall where one ends and the next begins.
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& span : clear) {
+        if (span.second - span.first < 2) continue;
+        if (!spans.empty() && span.first < spans.back().second) spans.back().second = std::max(spans.back().second, span.second);
+        else spans.push_back(span);
+    }
+    const auto allowed = [&](int row) {
+        // The last span beginning above the row holds it or none does.
+        const auto after = std::lower_bound(spans.begin(), spans.end(), row,
+                                            [](const std::pair<int, int>& span, int r) { return span.first < r; });
+        return after == spans.begin() || !(row < std::prev(after)->second);
+    };
+    std::vector<int> out;
+    if (count < 2 || height < 2) return out;
+    // A cut may move a quarter of a band's height either way: further, its
+    // bands would be too unequal to be worth their threads.
+    const int reach = height / (4 * count);
+    for (int band = 1; band < count; ++band) {
+        const int even = static_cast<int>(static_cast<std::int64_t>(height) * band / count);
+        for (int step = 0; step <= reach; ++step) {
+            const int above = even - step, below = even + step;
+            const int floor = out.empty() ? 1 : out.back() + 1;
+            if (above >= floor && above < height && allowed(above)) {
+                out.push_back(above);
+                break;
+            }
+            if (below >= floor && below < height && allowed(below)) {
+                out.push_back(below);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+const cairo_user_data_key_t rowsKey{};
+
+}  // namespace
+
+void ViewRenderBands::holdRows(cairo_surface_t* target, const Rows& rows) {
+    cairo_surface_set_user_data(target, &rowsKey, const_cast<Rows*>(&rows), nullptr);
+}
+
+std::optional<ViewRenderBands::Rows> ViewRenderBands::rowsOf(cairo_surface_t* target) {
+    if (const auto* rows = static_cast<const Rows*>(cairo_surface_get_user_data(target, &rowsKey))) return *rows;
+    return std::nullopt;
 }
 
 ViewRenderBands::ViewRenderBands(int count) : count_(std::max(1, count)) {

@@ -2,17 +2,22 @@
 
 // Threads that draw a whole render of a large surface in horizontal bands
 // side by side (`ViewRenderer::render`). The calling thread draws band 0 and
-// each other band is always drawn by the same thread, so that the coverage
-// a thread keeps of its band's shapes and shadows (`StrokeMasks`,
-// `ShadowCoverages`, one store per thread) is still there at the next frame.
+// each other band is always drawn by the same thread, so that what a thread
+// keeps of its band (the shadow's assembled boxes, `ShadowCoverages`, and
+// the scaled images, `KeptImages`, one store per thread) is still there at
+// the next frame.
 // Whoever renders owns them; the threads are joined when it goes.
+
+#include <cairo.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kestrune {
@@ -26,6 +31,26 @@ public:
     /// smaller one's render costs less than waking the threads and each
     /// band's own measuring of the tree.
     static bool pays(int pixelWidth, int pixelHeight);
+
+    /// The rows where each band after the first begins, in a surface of
+    /// `height` rows: each near its share of an even split and inside none of
+    /// the spans `clear` (rows [from, to) a cut must not fall within, above
+    /// `from` and below `to`); a cut with no such row near it is left out, so
+    /// that fewer bands are drawn.
+    static std::vector<int> cuts(int height, int count, std::vector<std::pair<int, int>> clear);
+
+    /// The device rows [from, to) a band's target holds: a band's target is
+    /// the whole surface's pixels, clipped to its rows, so that Cairo sees
+    /// the whole surface's pixel grid; what writes pixels itself stops at
+    /// these rows as at a target's edges.
+    struct Rows {
+        int from = 0, to = 0;
+        friend bool operator==(const Rows&, const Rows&) = default;
+    };
+    /// Marks `target` as a band of these rows, for as long as `rows` lives.
+    static void holdRows(cairo_surface_t* target, const Rows& rows);
+    /// A band target's rows; none for any other target.
+    static std::optional<Rows> rowsOf(cairo_surface_t* target);
 
     /// `count` bands, at least one: `count` − 1 threads.
     explicit ViewRenderBands(int count = defaultCount);

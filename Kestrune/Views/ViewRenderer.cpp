@@ -1,6 +1,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include "Kestrune/Views/FadeBands.hpp"
+#include "Kestrune/Views/KeptImages.hpp"
 #include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ShadowCoverage.hpp"
 #include "Kestrune/Views/StrokeMasks.hpp"
@@ -14,11 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -314,10 +317,12 @@ bool reachesKept(cairo_t* cr, const Rect& r, const std::vector<Rect>& kept) {
     });
 }
 
-/// A clip in effect, in device pixels: a frame with round corners of this radius.
+/// A clip in effect, in device pixels: a frame with round corners of this
+/// radius, or the circle of that radius in its middle.
 struct DeviceClip {
     Rect frame;
     double radius = 0;
+    bool circle = false;
 };
 
 struct DrawPass {
@@ -530,7 +535,7 @@ DeviceClip deviceClip(cairo_t* cr, const ViewShape& shape, const Rect& frame) {
     }
     double sx = 1, sy = 0;
     cairo_user_to_device_distance(cr, &sx, &sy);
-    return {device, std::max(0.0, radius) * std::hypot(sx, sy)};
+    return {device, std::max(0.0, radius) * std::hypot(sx, sy), shape.kind == ShapeKind::circle};
 }
 
 /// Whether every pixel of `box` (device) lies wholly inside each clip, away
@@ -548,6 +553,30 @@ bool insideClips(const Rect& box, const std::vector<DeviceClip>& clips, std::siz
         for (const Rect& c : corners)
             if (box.maxX() > c.minX() && box.minX() < c.maxX() && box.maxY() > c.minY() && box.minY() < c.maxY())
                 return false;
+    }
+    return true;
+}
+
+/// Whether every pixel of `box` (device) lies a pixel or more inside each
+/// clip, its round corners and circles told as they are.
+bool clipsHoldWhole(const Rect& box, const std::vector<DeviceClip>& clips) {
+    for (const DeviceClip& clip : clips) {
+        const Rect inner{clip.frame.minX() + 1, clip.frame.minY() + 1, clip.frame.width() - 2, clip.frame.height() - 2};
+        if (!(inner.width() > 0 && inner.height() > 0) || !inner.contains(box)) return false;
+        const std::array<Point, 4> corners{Point{box.minX(), box.minY()}, Point{box.maxX(), box.minY()},
+                                           Point{box.maxX(), box.maxY()}, Point{box.minX(), box.maxY()}};
+        if (clip.circle) {
+            if (!std::all_of(corners.begin(), corners.end(), [&](Point p) {
+                    return std::hypot(p.x - clip.frame.midX(), p.y - clip.frame.midY()) <= clip.radius - 1;
+                }))
+                return false;
+        } else if (clip.radius > 0) {
+            // The outline a pixel in is the inner frame's with a smaller radius: this one holds less.
+            std::array<double, 4> radii;
+            radii.fill(clip.radius);
+            if (!std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(inner, radii, p); }))
+                return false;
+        }
     }
     return true;
 }
@@ -1215,12 +1244,18 @@ TargetPixels targetPixels(cairo_surface_t* target) {
             static_cast<int>(oy)};
 }
 
-/// The device pixels an image target holds.
+/// The device pixels an image target holds: a band's, its rows of the surface.
 ViewSurface::PixelRect targetBox(cairo_surface_t* target) {
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(target, &ox, &oy);
     const int x = static_cast<int>(ox), y = static_cast<int>(oy);
-    return {-x, -y, cairo_image_surface_get_width(target) - x, cairo_image_surface_get_height(target) - y};
+    ViewSurface::PixelRect box{-x, -y, cairo_image_surface_get_width(target) - x,
+                               cairo_image_surface_get_height(target) - y};
+    if (const auto rows = ViewRenderBands::rowsOf(target)) {
+        box.y0 = std::max(box.y0, rows->from);
+        box.y1 = std::min(box.y1, rows->to);
+    }
+    return box;
 }
 
 /// Puts `pixel` in every pixel of `box` (device pixels).
@@ -1433,6 +1468,61 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
     return true;
 }
 
+/// Where an image node's paint lies (its filter's spread and two pixels
+/// around) and the share of it drawn, when no clip takes from that share but
+/// to cut it straight along whole pixels (a scroll view's edge, a card's):
+/// every clip of a node holds all of it whole or cuts it so, and one of the
+/// rectangles drawn holds the share. Then nothing but the image and the
+/// pixels under it shapes what is drawn there (see KeptImages). None otherwise.
+std::optional<std::pair<ViewSurface::PixelRect, ViewSurface::PixelRect>> keptImageBox(cairo_t* cr,
+                                                                                      const PlacedNode& placed,
+                                                                                      const DrawPass& pass) {
+    const ViewNode& node = *placed.node;
+    const Rect& f = placed.frame;
+    const double spread = 3 * std::max(f.width() / node.imageWidth, f.height() / node.imageHeight);
+    if (!std::isfinite(spread)) return std::nullopt;
+    const Rect device = deviceRect(cr, {f.minX() - spread, f.minY() - spread, f.width() + 2 * spread, f.height() + 2 * spread});
+    constexpr double far = 1 << 30;
+    if (!(device.minX() > -far && device.minY() > -far && device.maxX() < far && device.maxY() < far)) return std::nullopt;
+    const ViewSurface::PixelRect box{static_cast<int>(std::floor(device.minX())) - 2,
+                                     static_cast<int>(std::floor(device.minY())) - 2,
+                                     static_cast<int>(std::ceil(device.maxX())) + 2,
+                                     static_cast<int>(std::ceil(device.maxY())) + 2};
+    const Rect held{static_cast<double>(box.x0), static_cast<double>(box.y0), static_cast<double>(box.x1 - box.x0),
+                    static_cast<double>(box.y1 - box.y0)};
+    for (const DeviceClip& clip : pass.clips) {
+        const Rect& c = clip.frame;
+        const bool straight = clip.radius == 0 && !clip.circle && wholeNumber(c.minX()) && wholeNumber(c.minY()) &&
+                              wholeNumber(c.maxX()) && wholeNumber(c.maxY());
+        // A rounded clip whose corners the box keeps clear of cuts it only
+        // along its straight edges: at whole pixels, as a rectangle would (a
+        // card's bottom edge across the tiles it holds).
+        const double corner = clip.radius + 1;
+        const bool acrossRows = held.minX() >= c.minX() + corner && held.maxX() <= c.maxX() - corner;
+        const bool acrossColumns = held.minY() >= c.minY() + corner && held.maxY() <= c.maxY() - corner;
+        const bool cutStraight = !clip.circle && ((acrossRows && wholeNumber(c.minY()) && wholeNumber(c.maxY())) ||
+                                                  (acrossColumns && wholeNumber(c.minX()) && wholeNumber(c.maxX())));
+        if (!straight && !cutStraight && !clipsHoldWhole(held, std::vector<DeviceClip>{clip})) return std::nullopt;
+    }
+    // The clip's extents: whole pixels, which the straight clips cut it to.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    if (!(x0 > -far && y0 > -far && x1 < far && y1 < far) || !wholeNumber(x0) || !wholeNumber(y0) ||
+        !wholeNumber(x1) || !wholeNumber(y1))
+        return std::nullopt;
+    const ViewSurface::PixelRect drawn{std::max(box.x0, static_cast<int>(x0)), std::max(box.y0, static_cast<int>(y0)),
+                                       std::min(box.x1, static_cast<int>(x1)), std::min(box.y1, static_cast<int>(y1))};
+    const Rect shown{static_cast<double>(drawn.x0), static_cast<double>(drawn.y0),
+                     static_cast<double>(drawn.x1 - drawn.x0), static_cast<double>(drawn.y1 - drawn.y0)};
+    if (drawn.empty() ||
+        std::none_of(pass.kept.begin(), pass.kept.end(), [&](const Rect& k) { return k.contains(shown); }))
+        return std::nullopt;
+    return std::pair{box, drawn};
+}
+
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
     const ViewNode& node = *placed.node;
     const NodeBounds& bounds = pass.bounds[index];
@@ -1586,7 +1676,7 @@ void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass
     }
     if (node.mask) {
         const Rect band = maskedRect(*node.mask, placed.frame);
-        pass.clips.push_back({deviceRect(cr, band), 0});
+        pass.clips.push_back({deviceRect(cr, band), 0, false});
         cairo_rectangle(cr, band.origin.x, band.origin.y, band.size.width, band.size.height);
         cairo_clip(cr);
     }
@@ -1715,17 +1805,21 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     }
     if (node.kind == ViewNode::Kind::image && node.image && node.imageWidth > 0 && node.imageHeight > 0 &&
         node.image->size() >= static_cast<std::size_t>(node.imageWidth) * static_cast<std::size_t>(node.imageHeight)) {
-        cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(node.image->data())), CAIRO_FORMAT_ARGB32,
-            node.imageWidth, node.imageHeight, node.imageWidth * 4);
+        const auto box = keptImageBox(cr, placed, pass);
         cairo_save(cr);
         cairo_translate(cr, placed.frame.origin.x, placed.frame.origin.y);
         cairo_scale(cr, placed.frame.size.width / node.imageWidth, placed.frame.size.height / node.imageHeight);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), node.imageSmoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
+        if (!box || !KeptImages::shared().paint(
+                        cr, {node.image, node.imageWidth, node.imageHeight, node.imageSmoothed, box->first, box->second})) {
+            cairo_surface_t* image = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(node.image->data())), CAIRO_FORMAT_ARGB32,
+                node.imageWidth, node.imageHeight, node.imageWidth * 4);
+            cairo_set_source_surface(cr, image, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), node.imageSmoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_surface_destroy(image);
+        }
         cairo_restore(cr);
-        cairo_surface_destroy(image);
         if (node.imageSaturation < 1 && std::isfinite(node.imageSaturation)) {
             // Grey mixed in by saturation alone, over the image's own pixels.
             cairo_save(cr);
@@ -1802,16 +1896,6 @@ void drawTree(cairo_t* cr, const PlacedNode& root, const TextSystem& text, const
     settleOwed(cr, pass);
 }
 
-/// Whether a subtree draws an image. Cairo hands pixman an image's
-/// transform in the target's pixels, rounded to fixed point about the middle
-/// of what the draw covers: a scaled image drawn onto a band, whose pixels
-/// are offset from the surface's and whose edge may cut it, comes out a step
-/// apart at a few pixels.
-bool holdsImage(const PlacedNode& placed) {
-    if (placed.node->kind == ViewNode::Kind::image && placed.node->image) return true;
-    return std::any_of(placed.children.begin(), placed.children.end(), holdsImage);
-}
-
 /// What each node's style shows now, asked once: the nodes that show their own are left out.
 void gatherStyles(const PlacedNode& placed, const ViewRenderer::StyleOf& styleOf,
                   std::unordered_map<const ViewNode*, ViewStyle>& out) {
@@ -1819,12 +1903,111 @@ void gatherStyles(const PlacedNode& placed, const ViewRenderer::StyleOf& styleOf
     for (const auto& child : placed.children) gatherStyles(child, styleOf, out);
 }
 
-// Each band is an image surface over its rows of the surface's own pixels,
-// offset so that its device pixels are the surface's: every fast path sees
-// the same device coordinates and stops at the band's edges as at the
-// surface's. The presenters are asked here once, not by the bands' threads
-// (they read the host's clock, and may not be asked from two threads): the
-// bands draw from the bounds and styles they gave.
+/// How a subtree's space maps to device pixels: x to sx·x + tx, y to sy·y + ty.
+struct DeviceAxes {
+    double sx = 1, tx = 0, sy = 1, ty = 0;
+    /// Under a scale about (cx, cy).
+    DeviceAxes scaledAbout(double k, double cx, double cy) const {
+        return {sx * k, tx + sx * cx * (1 - k), sy * k, ty + sy * cy * (1 - k)};
+    }
+    bool plain() const {
+        return std::isfinite(sx) && std::isfinite(tx) && std::isfinite(sy) && std::isfinite(ty) && sx > 0 && sy > 0;
+    }
+};
+
+/// Adds the device rows of `r` (a subtree's space), a margin of two rows
+/// around them, as a span a band's cut keeps out of; false when they cannot
+/// be told.
+bool keepUncut(const Rect& r, const DeviceAxes& axes, std::vector<std::pair<int, int>>& out) {
+    if (r.isNull()) return true;
+    const double top = std::floor(axes.sy * r.minY() + axes.ty) - 2, bottom = std::ceil(axes.sy * r.maxY() + axes.ty) + 2;
+    constexpr double far = 1 << 30;
+    if (!(top > -far && bottom < far)) return false;
+    out.emplace_back(static_cast<int>(top), static_cast<int>(bottom));
+    return true;
+}
+
+/// Whether a gradient mask over a subtree drawn on `axes` is drawn straight
+/// onto the target, its faded edges mixed back (drawFadedEdges), and not
+/// through a group: its fades leave whole pixels between them.
+bool fadesStraight(const PlacedNode& placed, const NodeBounds& bounds, const DeviceAxes& axes) {
+    const ViewGradientMask& fade = *placed.node->gradientMask;
+    const Rect& f = placed.frame;
+    const double length = fade.horizontal ? f.width() : f.height();
+    const auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+    const double lead = finite(fade.leading), trail = finite(fade.trailing);
+    const double k = fade.horizontal ? axes.sx : axes.sy;
+    const Rect drawn = bounds.reach.united(f);
+    return axes.plain() && length > 0 && std::isfinite(length) && k * (length - lead - trail) >= 2 &&
+           std::isfinite(drawn.minX()) && std::isfinite(drawn.minY()) && std::isfinite(drawn.maxX()) &&
+           std::isfinite(drawn.maxY());
+}
+
+/// Gathers the device rows a band's cut keeps out of (see
+/// ViewRenderBands::cuts). Cairo hands pixman a scaled image's transform in
+/// the pixels of the surface it is drawn on, rounded to fixed point about the
+/// middle of what the draw covers: drawn over a band's edge, or onto a group
+/// whose surface begins at one, it comes out a step apart at a few pixels.
+/// So each image's rows (its filter's spread included) and those of each
+/// group that holds one are kept whole within a band. `axes` maps the space
+/// the subtree is drawn in, its own shift and scale not yet applied. Whether
+/// it draws an image; none when where cannot be told.
+std::optional<bool> imageRows(const PlacedNode& placed, std::size_t index, const std::vector<NodeBounds>& bounds,
+                              const ViewRenderer::StyleOf& styleOf, const DeviceAxes& axes,
+                              std::vector<std::pair<int, int>>& out) {
+    const ViewNode& node = *placed.node;
+    if (placed.deferred) return false;
+    const NodeBounds& b = bounds[index];
+    DeviceAxes own = axes;
+    if (b.shift != 0 && std::isfinite(b.shift)) own.tx += own.sx * b.shift;
+    if (b.scale != 1 && std::isfinite(b.scale))
+        own = own.scaledAbout(b.scale, placed.frame.midX(), placed.frame.midY());
+    bool holds = false;
+    if (node.kind == ViewNode::Kind::image && node.image) {
+        holds = true;
+        const Rect& f = placed.frame;
+        // A smoothing filter reaches a few source pixels past the image's edge.
+        const double spread = node.imageWidth > 0 && node.imageHeight > 0
+                                  ? 3 * std::max(f.width() / node.imageWidth, f.height() / node.imageHeight)
+                                  : 0;
+        if (!own.plain() || !std::isfinite(spread) ||
+            !keepUncut({f.minX() - spread, f.minY() - spread, f.width() + 2 * spread, f.height() + 2 * spread}, own,
+                       out))
+            return std::nullopt;
+    }
+    DeviceAxes inner = own;
+    if (const auto& t = node.contentTransform;
+        t && t->scale > 0 && std::isfinite(t->scale) && std::isfinite(t->offset.x) && std::isfinite(t->offset.y)) {
+        const Point o = placed.frame.origin;
+        inner = {own.sx * t->scale, own.tx + own.sx * (o.x + t->offset.x - t->scale * o.x), own.sy * t->scale,
+                 own.ty + own.sy * (o.y + t->offset.y - t->scale * o.y)};
+    }
+    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = bounds[child].end) {
+        const auto drawn = imageRows(placed.children[i], child, bounds, styleOf, inner, out);
+        if (!drawn) return std::nullopt;
+        holds = holds || *drawn;
+    }
+    if (!holds) return false;
+    // A group's surface (a translucent node's, a mask's drawn through one)
+    // takes the pixels of what it holds, within the band's. Its style is
+    // asked only here: most of a tree holds no image. (One that shows
+    // nothing keeps its images' rows clear all the same.)
+    const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
+    const double opacity = eased ? eased->opacity : node.opacity;
+    const bool grouped = (opacity < 1 && opacity > 0) || (node.gradientMask && !fadesStraight(placed, b, axes));
+    if (grouped && (!axes.plain() || !keepUncut(b.reach, axes, out))) return std::nullopt;
+    return true;
+}
+
+// Each band's target is the whole surface's pixels, clipped to its rows: its
+// pixel grid is the surface's, so that Cairo draws every image, group and
+// shape there as on the whole surface, and what writes pixels itself stops at
+// the band's rows (ViewRenderBands::rowsOf). Its cuts keep clear of images
+// and of the groups holding them (see imageRows); with none clear near the
+// even split, fewer bands are drawn, or the surface on this thread alone. The
+// presenters are asked here once, not by the bands' threads (they read the
+// host's clock, and may not be asked from two threads): the bands draw from
+// the bounds and styles they gave.
 void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                    const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf,
                    const ViewRenderer::StyleOf& styleOf, ViewRenderBands& bands) {
@@ -1843,23 +2026,31 @@ void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSyste
     cairo_surface_flush(whole);
     unsigned char* data = cairo_image_surface_get_data(whole);
     const int stride = cairo_image_surface_get_stride(whole);
-    const int width = surface.pixelWidth(), height = surface.pixelHeight(), count = bands.count();
-    bands.run([&](int band) {
-        const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * band / count);
-        const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (band + 1) / count);
-        if (y1 <= y0) return;
-        cairo_surface_t* rows = cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(y0) * stride,
-                                                                    CAIRO_FORMAT_ARGB32, width, y1 - y0, stride);
-        cairo_surface_set_device_offset(rows, 0, -y0);
-        cairo_t* cr = cairo_create(rows);
+    const int width = surface.pixelWidth(), height = surface.pixelHeight();
+    std::vector<std::pair<int, int>> clear;
+    const auto told = imageRows(root, 0, bounds, shown, {surface.scale(), 0, surface.scale(), 0}, clear);
+    const std::vector<int> cuts = told ? ViewRenderBands::cuts(height, bands.count(), std::move(clear)) : std::vector<int>{};
+    const auto draw = [&](int y0, int y1) {
+        cairo_surface_t* target =
+            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+        const ViewRenderBands::Rows rows{y0, y1};
+        if (y1 - y0 < height) ViewRenderBands::holdRows(target, rows);
+        cairo_t* cr = cairo_create(target);
         cairo_rectangle(cr, 0, y0, width, y1 - y0);
         cairo_clip(cr);
         cairo_scale(cr, surface.scale(), surface.scale());
         drawTree(cr, root, text, {}, {}, shown, nullptr, {}, true, &bounds);
         cairo_destroy(cr);
-        cairo_surface_flush(rows);
-        cairo_surface_destroy(rows);
-    });
+        cairo_surface_flush(target);
+        cairo_surface_destroy(target);
+    };
+    if (cuts.empty()) draw(0, height);
+    else
+        bands.run([&](int band) {
+            const auto at = static_cast<std::size_t>(band);
+            if (at > cuts.size()) return;
+            draw(at == 0 ? 0 : cuts[at - 1], at == cuts.size() ? height : cuts[at]);
+        });
     cairo_surface_mark_dirty(whole);
 }
 
@@ -1871,8 +2062,7 @@ void ViewRenderer::render(ViewSurface& surface, const PlacedNode& root, const Te
         surface.clear();
         return;
     }
-    // A tree with an image draws on one thread (see holdsImage).
-    if (bands && bands->count() > 1 && surface.pixelHeight() >= bands->count() && !holdsImage(root)) {
+    if (bands && bands->count() > 1 && surface.pixelHeight() >= bands->count()) {
         renderInBands(surface, root, text, scaleOf, shiftOf, styleOf, *bands);
         return;
     }

@@ -38,8 +38,8 @@ struct ViewRenderer {
     using KeptStill = std::function<bool(const PlacedNode&)>;
     /// Clears the surface and draws the tree at the surface's scale. With
     /// `bands`, the surface is drawn in its bands of rows side by side, the
-    /// same pixels (a tree holding an image on this thread alone); the
-    /// presenters are then asked here, never by the bands' threads.
+    /// same pixels (their cuts clear of images, fewer bands where none is
+    /// clear); the presenters are then asked here, never by the bands' threads.
     static void render(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                        const ScaleOf& scaleOf = {}, const ShiftOf& shiftOf = {}, const StyleOf& styleOf = {},
                        ViewRenderBands* bands = nullptr);

@@ -101,7 +101,7 @@ void World::releasePanel(WindowNumber number) {
     noteDidUpdate(owner);
 }
 
-void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<MonitorEvent> monitored) {
+void World::sendPanelEvent(WindowNumber number, PanelEvent event, const MonitorEvent* seen) {
     const PanelState* state = panel(number);
     if (!state) return;
     Client* client = runningClient(state->owner);
@@ -121,6 +121,8 @@ void World::sendPanelEvent(WindowNumber number, PanelEvent event, std::optional<
         if (auto effect = faults_.hit("panel.cgEvent", subject, now()); effect && effect->kind == FaultEffectKind::drop)
             event.hasCGEvent = false;
     }
+    // Copied for the lane: the caller's event is gone by the time it runs.
+    const std::optional<MonitorEvent> monitored = seen ? std::optional<MonitorEvent>(*seen) : std::nullopt;
     std::vector<MonitorId> locals;
     if (monitored) locals = monitors_.localWatching(owner, monitored->type);
     scheduler_.post(client->lane, 0, [this, owner, event, monitored, locals, take = handler->second] {
@@ -174,7 +176,7 @@ bool World::keyToPanel(std::uint16_t keyCode, bool down, bool autorepeat, std::u
         }
     const MonitorEvent monitored{down ? eventType::keyDown : eventType::keyUp, flags, now(), *keyPanel, keyCode,
                                  event.characters, state_.pointer};
-    sendPanelEvent(*keyPanel, event, monitored);
+    sendPanelEvent(*keyPanel, event, &monitored);
     return true;
 }
 
@@ -224,18 +226,18 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
             // A non-activating panel's press leaves its process where it was.
             for (std::uint32_t copy = 0; copy < copies; ++copy)
                 sendPanelEvent(*panelUnder,
-                               kindOf(left ? PanelEvent::Kind::leftDown : PanelEvent::Kind::rightDown, base), seen);
+                               kindOf(left ? PanelEvent::Kind::leftDown : PanelEvent::Kind::rightDown, base), &seen);
             return true;
         }
         case cgEventType::leftMouseDragged:
-            if (pressedPanel_) sendPanelEvent(*pressedPanel_, kindOf(PanelEvent::Kind::leftDragged, base), std::nullopt);
+            if (pressedPanel_) sendPanelEvent(*pressedPanel_, kindOf(PanelEvent::Kind::leftDragged, base), nullptr);
             break;
         case cgEventType::leftMouseUp:
         case cgEventType::rightMouseUp:
             if (pressedPanel_) {
                 const bool left = event.type == cgEventType::leftMouseUp;
                 sendPanelEvent(*pressedPanel_, kindOf(left ? PanelEvent::Kind::leftUp : PanelEvent::Kind::rightUp, base),
-                               std::nullopt);
+                               nullptr);
                 pressedPanel_.reset();
             }
             break;
@@ -247,14 +249,14 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
                                                                       : event.doubleField(eventField::scrollDeltaAxis1);
             scroll.scrollingDeltaX = scroll.hasPreciseScrollingDeltas ? event.doubleField(eventField::scrollPointDeltaAxis2)
                                                                       : event.doubleField(eventField::scrollDeltaAxis2);
-            sendPanelEvent(*panelUnder, scroll, std::nullopt);
+            sendPanelEvent(*panelUnder, scroll, nullptr);
             break;
         }
         case cgEventType::gesture: {
             if (!panelUnder || event.integerField(eventField::gestureHIDType) != eventField::gestureZoomHIDType) break;
             PanelEvent pinch = kindOf(PanelEvent::Kind::magnify, base);
             pinch.magnification = event.doubleField(eventField::gestureMagnification);
-            sendPanelEvent(*panelUnder, pinch, std::nullopt);
+            sendPanelEvent(*panelUnder, pinch, nullptr);
             break;
         }
         default: break;
@@ -275,15 +277,15 @@ bool World::routePanelEvent(const Event& event, std::optional<WindowNumber> unde
     const std::optional<WindowNumber> tracked = tracking(under);
     if (tracked != hoveredPanel_) {
         if (hoveredPanel_ && tracks(*hoveredPanel_, panelTracking::enteredAndExited))
-            sendPanelEvent(*hoveredPanel_, kindOf(PanelEvent::Kind::exited, base), std::nullopt);
+            sendPanelEvent(*hoveredPanel_, kindOf(PanelEvent::Kind::exited, base), nullptr);
         hoveredPanel_ = tracked;
         if (tracked && tracks(*tracked, panelTracking::enteredAndExited))
-            sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::entered, base), std::nullopt);
+            sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::entered, base), nullptr);
         if (tracked && tracks(*tracked, panelTracking::cursorUpdate))
-            sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::cursorUpdate, base), std::nullopt);
+            sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::cursorUpdate, base), nullptr);
     }
     if (event.type == cgEventType::mouseMoved && tracked && tracks(*tracked, panelTracking::mouseMoved))
-        sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::moved, base), std::nullopt);
+        sendPanelEvent(*tracked, kindOf(PanelEvent::Kind::moved, base), nullptr);
     return false;
 }
 

@@ -39,7 +39,7 @@ bool World::makePanelKey(WindowNumber number) {
     if (!state) return false;
     state->key = true;
     postOwnWindow(owner, windowDidBecomeKeyNotification, number);
-    sendPanelEvent(number, windowEvent(PanelEvent::Kind::becameKey, now()), std::nullopt);
+    sendPanelEvent(number, windowEvent(PanelEvent::Kind::becameKey, now()), nullptr);
     noteDidUpdate(owner);
     return true;
 }
@@ -48,7 +48,7 @@ void World::resignPanelKey(WindowNumber number) {
     PanelState* state = panel(number);
     if (!state || !state->key) return;
     state->key = false;
-    sendPanelEvent(number, windowEvent(PanelEvent::Kind::resignedKey, now()), std::nullopt);
+    sendPanelEvent(number, windowEvent(PanelEvent::Kind::resignedKey, now()), nullptr);
     noteDidUpdate(state->owner);
 }
 
@@ -59,7 +59,7 @@ bool World::miniaturizePanel(WindowNumber number) {
     state->miniaturized = true;
     state->visible = false;
     noteVisibleChange();
-    sendPanelEvent(number, windowEvent(PanelEvent::Kind::didMiniaturize, now()), std::nullopt);
+    sendPanelEvent(number, windowEvent(PanelEvent::Kind::didMiniaturize, now()), nullptr);
     noteDidUpdate(state->owner);
     return true;
 }
@@ -73,7 +73,7 @@ bool World::deminiaturizePanel(WindowNumber number) {
     std::erase(state_.zOrder, number);
     state_.zOrder.insert(state_.zOrder.begin(), number);
     noteVisibleChange();
-    sendPanelEvent(number, windowEvent(PanelEvent::Kind::didDeminiaturize, now()), std::nullopt);
+    sendPanelEvent(number, windowEvent(PanelEvent::Kind::didDeminiaturize, now()), nullptr);
     noteDidUpdate(state->owner);
     return true;
 }

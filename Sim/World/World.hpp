@@ -1224,7 +1224,8 @@ private:
     bool routePanelEvent(const Event& event, std::optional<WindowNumber> under);
     /// Posts one event to a panel's handler on its owner's lane; a press is
     /// shown to the owner's local monitors first, which may swallow it.
-    void sendPanelEvent(WindowNumber panel, PanelEvent event, std::optional<MonitorEvent> monitored);
+    /// `monitored` (none: no monitor sees it) is copied.
+    void sendPanelEvent(WindowNumber panel, PanelEvent event, const MonitorEvent* monitored);
     /// A key reaches the key panel of the frontmost process, if it takes
     /// events: its process's local monitors first, once, and one answering
     /// nothing swallows it; whether a panel took it.

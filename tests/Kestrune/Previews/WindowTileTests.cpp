@@ -8,6 +8,7 @@
 
 #include "Kestrune/Views/UX.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
+#include "Kestrune/Views/ViewSurface.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,100 @@ void expectTileGolden(const ViewNode& tiles, const std::string& name) {
     host.render(surface);
     expectLikeGolden(surface, std::filesystem::path(testSourceDir()) / "tests/Kestrune/Previews/golden" /
                                   (name + "@2x.png"));
+}
+
+/// The tile placed at exactly its frame, `size` large, a fraction of a point
+/// from the corner of a dark plate: every node's placed frame and the picture.
+struct TilePlaced {
+    std::vector<Rect> frames;
+    std::vector<std::uint32_t> pixels;
+    friend bool operator==(const TilePlaced&, const TilePlaced&) = default;
+};
+
+void collectFrames(const PlacedNode& placed, std::vector<Rect>& out) {
+    out.push_back(placed.frame);
+    for (const PlacedNode& child : placed.children) collectFrames(child, out);
+}
+
+TilePlaced placedTile(ViewNode tile, Size size, const TextSystem& text) {
+    ViewNode holder;
+    holder.kind = ViewNode::Kind::zstack;
+    holder.alignment = ViewNode::Alignment::topLeading;
+    holder.placedAt = Rect{2.5, 1.25, size.width, size.height};
+    holder.children.push_back(std::move(tile));
+    ViewNode plate;
+    plate.kind = ViewNode::Kind::zstack;
+    plate.alignment = ViewNode::Alignment::topLeading;
+    plate.fixedWidth = size.width + 5;
+    plate.fixedHeight = size.height + 5;
+    ViewShape back;
+    back.kind = ShapeKind::roundedRect;
+    back.fill = ViewColor{0.11, 0.11, 0.12, 1};
+    plate.backgrounds = {back};
+    plate.children.push_back(std::move(holder));
+    ViewHost host(text, [] { return 0.0; });
+    host.setRoot([&] { return plate; });
+    TilePlaced out;
+    collectFrames(host.tree(), out.frames);
+    ViewSurface surface(host.tree().frame.size, 2);
+    host.render(surface);
+    out.pixels = surface.pixels();
+    return out;
+}
+
+TEST(WindowTileView, AFramedTileIsTheTileOfEverySizeOfItsLayout) {
+    // A tile that takes its size from its frame places and draws as the tile
+    // built at that size; one framed at another size of the same layout too,
+    // so a look kept across sizes is the look built at each.
+    TextSystem text;
+    ViewImageCache images;
+    const auto tileWith = [](std::string title, std::string app, bool icon) {
+        WindowTile tile;
+        if (icon) tile.icon = Image::rgba(2, 2, std::vector<std::uint8_t>(16, 220));
+        tile.title = std::move(title);
+        tile.appName = std::move(app);
+        tile.minIconW = 20;
+        tile.minIconTextW = 70;
+        return tile;
+    };
+    std::vector<WindowTile> tiles{tileWith("Inbox", "Mail", true), tileWith("", "Calendar", false),
+                                  tileWith("notes.md — a long document title", "Editor", true)};
+    tiles.push_back(tileWith("Document 104", "Preview", true));
+    tiles.back().style = WindowTile::Style::selected;
+    tiles.push_back(tileWith("News", "Safari", true));
+    tiles.back().trailingJumpLabel = "SD";
+    tiles.back().style = WindowTile::Style::matched;
+    int framedSizes = 0, reused = 0, unframed = 0;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        const WindowTile& tile = tiles[t];
+        for (const double height : {12.0, 17.5, 24.0, 31.0, 40.0, 56.0, 73.25}) {
+            std::optional<std::pair<Size, WindowTileLayout>> last;
+            for (double width = 8; width < 430; width += 23.35) {
+                const Size size{width, height};
+                const auto framed = tile.framedLayout(size, &text);
+                if (!framed) {
+                    ++unframed;
+                    continue;
+                }
+                ++framedSizes;
+                const std::string what = std::to_string(t) + " at " + std::to_string(width) + "x" + std::to_string(height);
+                ViewNode fixed = tile.build("tile", size, tileAccent, images, &text);
+                fixed.placedAt = Rect{{0, 0}, size};
+                const TilePlaced built = placedTile(std::move(fixed), size, text);
+                EXPECT_TRUE(placedTile(tile.build("tile", size, tileAccent, images, &text, framed), size, text) == built)
+                    << what;
+                if (last && last->second == *framed) {
+                    ++reused;
+                    const ViewNode other = tile.build("tile", last->first, tileAccent, images, &text, framed);
+                    EXPECT_TRUE(placedTile(other, size, text) == built) << what << " from " << last->first.width;
+                }
+                last = std::pair{size, *framed};
+            }
+        }
+    }
+    EXPECT_GT(framedSizes, 40);
+    EXPECT_GT(reused, 20);
+    EXPECT_GT(unframed, 40) << "a cut title, a row too tall or the icon alone holds its size";
 }
 
 TEST(WindowTilePictures, TheFourStylesWithAKeycapAndTheTallLayout) {

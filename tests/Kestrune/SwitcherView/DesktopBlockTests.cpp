@@ -670,5 +670,80 @@ TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
     EXPECT_EQ(committed, (std::vector<WindowNumber>{3}));
 }
 
+TEST(DesktopBlock, ACardKeptAtANewSizeHoldsAndDrawsWhatACardBuiltAtThatSizeDoes) {
+    // A resize gives every card a new size: a card whose tile takes its size
+    // from its frame is kept across the sizes of one tile layout. At each
+    // size, wider and narrower, titles cut and uncut, the kept host's tree
+    // and picture are those of a host building every card anew.
+    std::vector<SwitcherWindow> windows;
+    for (WindowNumber w = 1; w <= 5; ++w) {
+        SwitcherWindow window =
+            switcherWindow(w, "App " + std::to_string(w), w == 4 ? "" : "Document " + std::to_string(100 + w));
+        window.width = 400 + 230 * static_cast<double>(w);
+        windows.push_back(std::move(window));
+    }
+    SwitcherModel model;
+    model.loadSnapshot(SwitcherSnapshot{{switcherMonitor(1, "AAAA1111-0000", {switcherDesktop(10, 1, windows, true)})}});
+    model.draggableWindowIDs = {1, 2, 3, 4, 5};
+    model.setSelectedID(SwitcherItemID::window(2));
+    std::vector<WindowNumber> committed;
+    model.onCommit = [&](const SwitcherTarget& target) { committed.push_back(target.window.windowID); };
+    std::vector<std::string> hovered;
+    model.onWindowHover = [&](const SwitcherWindow& window, bool inside) {
+        hovered.push_back(window.appName + (inside ? " in" : " out"));
+    };
+    TextSystem text;
+    struct Card {
+        SwitcherView view;
+        ViewHost host;
+        Card(SwitcherModel& model, const TextSystem& text, const Size& size)
+            : view(model, "AAAA1111-0000"), host(text, [] { return 100.0; }) {
+            view.textSystem = &text;
+            host.wallClock = [] { return Caret::referenceDate; };
+            host.onPreferences = [this](const ViewPreferences& found, bool initial) {
+                return view.preferencesChanged(found, initial);
+            };
+            host.setRoot([this, &size] { return view.body(size); }, size.width);
+        }
+        std::vector<std::uint32_t> drawn(Size size) const {
+            ViewSurface surface(size, 2);
+            host.render(surface);
+            return surface.pixels();
+        }
+    };
+    Size size{900, 420};
+    Card kept(model, text, size);
+    kept.host.rebuild();
+    const auto cardNode = [&](WindowNumber window) {
+        const PlacedNode* card = kept.host.find("switcher-window-" + std::to_string(window));
+        return card ? card->node : nullptr;
+    };
+    int keptAcross = 0;
+    for (const double width : {873.4, 861.0, 840.25, 760.5, 700.0, 640.75, 566.3, 480.0, 520.6, 610.1, 905.7}) {
+        std::map<WindowNumber, const ViewNode*> before;
+        for (WindowNumber w = 1; w <= 5; ++w) before[w] = cardNode(w);
+        // The host's width follows the card's, as the panel's does.
+        size.width = width;
+        kept.host.setRoot([&] { return kept.view.body(size); }, width);
+        const Size fixed = size;
+        Card fresh(model, text, fixed);
+        EXPECT_EQ(describedTree(kept.host, kept.host.tree()), describedTree(fresh.host, fresh.host.tree())) << width;
+        EXPECT_TRUE(kept.drawn(size) == fresh.drawn(size)) << width;
+        for (WindowNumber w = 1; w <= 5; ++w) keptAcross += before[w] && cardNode(w) == before[w];
+    }
+    EXPECT_GT(keptAcross, 5) << "cards framed at one tile layout are kept at its other sizes";
+
+    // A card kept at a new size still takes its hover and click.
+    const PlacedNode* card = kept.host.find("switcher-window-3");
+    ASSERT_TRUE(card);
+    const Point middle{card->frame.midX(), card->frame.midY()};
+    kept.host.handle({PanelPointerEvent::Kind::moved, middle});
+    ASSERT_FALSE(hovered.empty());
+    EXPECT_EQ(hovered.back(), "App 3 in");
+    kept.host.handle({PanelPointerEvent::Kind::leftDown, middle});
+    kept.host.handle({PanelPointerEvent::Kind::leftUp, middle});
+    EXPECT_EQ(committed, (std::vector<WindowNumber>{3}));
+}
+
 }  // namespace
 }  // namespace kestrune

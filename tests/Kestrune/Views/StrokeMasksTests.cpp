@@ -1,5 +1,6 @@
 #include "Kestrune/Views/StrokeMasks.hpp"
 
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewShapePath.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrune {
@@ -106,6 +108,21 @@ TEST(StrokeMasks, ABorderAssembledFromNarrowerOnesIsCairosOwnStrokeAtEverySize) 
     }
 }
 
+/// A window tile's rounded fill, its half-point border and an icon's placeholder.
+struct MaskTileShapes {
+    ViewShape tile, border, icon;
+};
+MaskTileShapes maskTileShapes() {
+    MaskTileShapes shapes;
+    shapes.tile.kind = ShapeKind::roundedRect;
+    shapes.tile.cornerRadii = std::array<double, 4>{8, 8, 8, 8};
+    shapes.border = shapes.tile;
+    shapes.border.strokeWidth = 0.5;
+    shapes.icon.kind = ShapeKind::roundedRect;
+    shapes.icon.cornerRadius = 3;
+    return shapes;
+}
+
 struct PlacedShape {
     std::string name;
     double scale;
@@ -171,14 +188,7 @@ std::vector<unsigned char> placedShapePixels(const PlacedShape& c, const Rect& f
 // drawn again at another place, by whole pixels or at another sub-pixel
 // phase, every byte must be what Cairo's own fill or stroke gives there.
 TEST(StrokeMasks, AKeptFillOrBorderAtAnotherPlaceIsCairosOwnThere) {
-    ViewShape tile;
-    tile.kind = ShapeKind::roundedRect;
-    tile.cornerRadii = std::array<double, 4>{8, 8, 8, 8};
-    ViewShape border = tile;
-    border.strokeWidth = 0.5;
-    ViewShape icon;
-    icon.kind = ShapeKind::roundedRect;
-    icon.cornerRadius = 3;
+    const auto [tile, border, icon] = maskTileShapes();
     ViewShape mixed = tile;
     mixed.cornerRadii = std::array<double, 4>{2, 12, 0, 6};
     ViewShape thick = border;
@@ -207,6 +217,152 @@ TEST(StrokeMasks, AKeptFillOrBorderAtAnotherPlaceIsCairosOwnThere) {
             for (std::size_t i = 0; i < cairos.size(); ++i) differing += cairos[i] != kept[i];
             EXPECT_EQ(differing, 0u) << c.name << " at " << place.x << ", " << place.y;
         }
+}
+
+// What one thread rasterises the others draw from (the bands of a render
+// drawn side by side): shapes drawn on several threads at once, each thread
+// at places and phases the others kept, are every byte Cairo's own there.
+TEST(StrokeMasks, ACoverageRasterisedOnOneThreadIsCairosOwnDrawnOnAnother) {
+    const auto [tile, border, icon] = maskTileShapes();
+    // Whole device pixels apart at 2x, one at another phase; each thread starts at another.
+    const std::vector<Point> places{{20.3, 12.7}, {20.8, 13.2}, {67.3, 40.7}, {33.123, 7.77}, {22.3, 12.7}};
+    const std::vector<PlacedShape> cases{
+        {"a tile's fill under its clip", 2, tile, true, {98.25, 56}, places},
+        {"a tile's border under its clip", 2, border, true, {112.357, 56}, places},
+        {"an icon's placeholder", 2, icon, false, {18, 18}, places},
+    };
+    constexpr int threads = 4;
+    std::vector<std::size_t> differing(threads, 0), drawn(threads, 0);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] {
+            for (std::size_t i = 0; i < places.size(); ++i)
+                for (const PlacedShape& c : cases) {
+                    const Rect frame{places[(i + static_cast<std::size_t>(t)) % places.size()], c.size};
+                    const std::vector<unsigned char> kept = placedShapePixels(c, frame, true);
+                    const std::vector<unsigned char> cairos = placedShapePixels(c, frame, false);
+                    drawn[static_cast<std::size_t>(t)] += kept.size() == cairos.size() && !kept.empty();
+                    for (std::size_t b = 0; b < std::min(kept.size(), cairos.size()); ++b)
+                        differing[static_cast<std::size_t>(t)] += kept[b] != cairos[b];
+                }
+        });
+    for (std::thread& thread : running) thread.join();
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(drawn[static_cast<std::size_t>(t)], places.size() * cases.size()) << "thread " << t;
+        EXPECT_EQ(differing[static_cast<std::size_t>(t)], 0u) << "thread " << t;
+    }
+}
+
+// A band of a render drawn side by side draws on the whole surface's pixels
+// clipped to its rows: a small shape its edge cuts is laid on from the whole
+// shape's coverage (kept as on one thread), a wide border from coverage
+// assembled over the band's rows alone. Band by band, every byte is Cairo's
+// own drawing of the whole shape.
+TEST(StrokeMasks, BandsCutThroughAShapeGiveCairosOwnWholeShape) {
+    ViewShape card;
+    card.kind = ShapeKind::roundedRect;
+    card.cornerRadius = 16;
+    card.strokeWidth = 0.75;
+    const auto [tile, border, icon] = maskTileShapes();
+    struct Banded {
+        std::string name;
+        ViewShape shape;
+        Rect frame;
+        /// Taken from coverage in every band; else Cairo's own where a band holds too much of it.
+        bool everyBand;
+    };
+    const std::vector<Banded> cases{
+        {"a card's border under its clip", card, {40.375, 30.375, 963.25, 419.25}, true},
+        {"a tile's border under its clip", border, {100.3, 90.7, 112.357, 56}, true},
+        {"a tile's fill under its clip", tile, {100.8, 120.2, 98.25, 56}, true},
+        {"a fill too large to take whole", tile, {100.8, 120.2, 150.25, 80}, false},
+    };
+    constexpr double scale = 2;
+    for (const Banded& c : cases) {
+        const int width = static_cast<int>((c.frame.maxX() + 20) * scale);
+        const int height = static_cast<int>((c.frame.maxY() + 20) * scale);
+        // Cairo's own, as placedShapePixels draws it, on a surface of these pixels.
+        const auto draw = [&](cairo_t* cr, bool kept) {
+            ViewShape clipShape = c.shape;
+            clipShape.strokeWidth = 0;
+            const auto clipPath = [&](cairo_t* mc) { shapePath(mc, clipShape, c.frame); };
+            const bool stroked = c.shape.strokeWidth > 0;
+            const double half = c.shape.strokeWidth / 2;
+            const Rect outline = stroked ? Rect{c.frame.minX() + half, c.frame.minY() + half,
+                                                c.frame.width() - c.shape.strokeWidth, c.frame.height() - c.shape.strokeWidth}
+                                         : c.frame;
+            ViewShape inner = c.shape;
+            if (stroked) {
+                inner.cornerRadius = std::max(0.0, c.shape.cornerRadius - half);
+                if (inner.cornerRadii)
+                    for (double& r : *inner.cornerRadii) r = std::max(0.0, r - half);
+            }
+            const auto path = [&](cairo_t* mc) { shapePath(mc, inner, outline); };
+            cairo_set_source_rgba(cr, 0.9, 0.95, 1, 0.3);
+            if (kept) {
+                const StrokeMasks::Clip clip{clipShape, c.frame, clipPath};
+                const bool taken = stroked ? StrokeMasks::shared().stroke(cr, inner, outline, 0.3, path, &clip)
+                                           : StrokeMasks::shared().fill(cr, inner, outline, 0.3, path, &clip);
+                EXPECT_TRUE(taken || !c.everyBand) << c.name;
+                if (taken) return;
+            }
+            clipPath(cr);
+            cairo_clip(cr);
+            path(cr);
+            if (stroked) {
+                cairo_set_line_width(cr, c.shape.strokeWidth);
+                cairo_stroke(cr);
+            } else {
+                cairo_fill(cr);
+            }
+        };
+        const auto backdrop = [&] {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            return surface;
+        };
+        cairo_surface_t* whole = backdrop();
+        cairo_t* cr = cairo_create(whole);
+        cairo_scale(cr, scale, scale);
+        draw(cr, false);
+        cairo_destroy(cr);
+        const std::vector<unsigned char> cairos = takenPixels(whole, height);
+        // Cuts through the middle, a corner, one row from the top and between two rows of the frame.
+        const int top = static_cast<int>(c.frame.minY() * scale), bottom = static_cast<int>(c.frame.maxY() * scale);
+        for (const std::vector<int>& cuts : std::vector<std::vector<int>>{
+                 {(top + bottom) / 2}, {top + 5, top + 37, bottom - 3}, {top + 1}, {top - 1, bottom + 1}}) {
+            cairo_surface_t* surface = backdrop();
+            cairo_surface_flush(surface);
+            std::vector<int> edges{0};
+            edges.insert(edges.end(), cuts.begin(), cuts.end());
+            edges.push_back(height);
+            for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+                // A band's target: the same pixels, its rows held and clipped to.
+                cairo_surface_t* target = cairo_image_surface_create_for_data(
+                    cairo_image_surface_get_data(surface), CAIRO_FORMAT_ARGB32, width, height,
+                    cairo_image_surface_get_stride(surface));
+                const ViewRenderBands::Rows rows{edges[band], edges[band + 1]};
+                ViewRenderBands::holdRows(target, rows);
+                cairo_t* bc = cairo_create(target);
+                cairo_rectangle(bc, 0, rows.from, width, rows.to - rows.from);
+                cairo_clip(bc);
+                cairo_scale(bc, scale, scale);
+                draw(bc, true);
+                cairo_destroy(bc);
+                cairo_surface_flush(target);
+                cairo_surface_destroy(target);
+            }
+            cairo_surface_mark_dirty(surface);
+            const std::vector<unsigned char> banded = takenPixels(surface, height);
+            ASSERT_EQ(banded.size(), cairos.size()) << c.name;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < cairos.size(); ++i) differing += cairos[i] != banded[i];
+            EXPECT_EQ(differing, 0u) << c.name << ", cut first at row " << cuts.front();
+        }
+    }
 }
 
 }  // namespace

@@ -214,6 +214,41 @@ TEST(ViewHost, AKeptSubtreeHandedInAgainKeepsItsNodesStateAndShowsItsEasing) {
     EXPECT_EQ(fired, std::vector<std::string>{"two"});
 }
 
+TEST(ViewHost, AKeptSubtreeOfferedWidthAfterWidthMeasuresAsBuiltAfreshAtEach) {
+    // A kept subtree whose height follows its width (a grid's rows), handed
+    // in at a new width at each step and back to the first ones: every
+    // layout places it as a fresh tree at that width is placed.
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    const auto grid = [] {
+        ViewNode cells;
+        cells.kind = ViewNode::Kind::grid;
+        cells.spacing = 3;
+        cells.gridMinimum = 30;
+        for (int i = 0; i < 7; ++i) cells.children.push_back(hostBox("g" + std::to_string(i), 10, 10 + i));
+        ViewNode column;
+        column.kind = ViewNode::Kind::vstack;
+        column.fillsWidth = true;
+        column.children.push_back(std::move(cells));
+        return column;
+    };
+    const auto kept = std::make_shared<const ViewNode>(grid());
+    const auto root = [](ViewNode child) {
+        ViewNode column;
+        column.kind = ViewNode::Kind::vstack;
+        column.children.push_back(std::move(child));
+        return column;
+    };
+    for (const double width : {250.0, 60.0, 100.0, 140.0, 180.0, 35.0, 75.0, 120.0, 160.0, 210.0, 240.0, 60.0, 250.0}) {
+        host.setRoot([&] { return root(keptNode(kept)); }, width);
+        const PlacedNode fresh = ViewLayout::layout(root(grid()), width, text);
+        const PlacedNode& placed = host.tree();
+        ASSERT_EQ(placed.children.size(), 1u);
+        EXPECT_EQ(placed.children[0].frame, fresh.children[0].frame) << width;
+        EXPECT_EQ(placed.frame, fresh.frame) << width;
+    }
+}
+
 TEST(ViewLayout, StacksPaddingMinimumWidthAndPreferences) {
     TextSystem text;
     ViewNode row;

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,14 +54,14 @@ ViewNode tile(int i, double width) {
     return node;
 }
 
-/// An image of a few pixels, drawn scaled: premultiplied ARGB.
-ViewNode picture(double width, double height, bool smoothed, double saturation) {
-    constexpr int w = 7, h = 5;
+/// An image of `w` × `h` pixels (a few, drawn scaled up; an icon's, drawn
+/// smaller): premultiplied ARGB.
+ViewNode picture(double width, double height, bool smoothed, double saturation, int w = 7, int h = 5) {
     auto pixels = std::make_shared<std::vector<std::uint32_t>>();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t a = 128 + 127 * ((x + y) % 2), r = (x * 36) * a / 255, g = (y * 60) * a / 255,
-                                b = ((x * y * 20) % 256) * a / 255;
+            const std::uint32_t a = 128 + 127 * ((x + y) % 2), r = (x * 36 % 256) * a / 255,
+                                g = (y * 60 % 256) * a / 255, b = ((x * y * 20) % 256) * a / 255;
             pixels->push_back(a << 24 | r << 16 | g << 8 | b);
         }
     ViewNode node;
@@ -75,22 +76,28 @@ ViewNode picture(double width, double height, bool smoothed, double saturation) 
     return node;
 }
 
+/// A scene's 300 × 260 root, dimmed all over by `dim`.
+ViewNode bandsSceneRoot(ViewColor dim) {
+    ViewNode root;
+    root.kind = ViewNode::Kind::zstack;
+    root.alignment = ViewNode::Alignment::topLeading;
+    root.fixedWidth = 300;
+    root.fixedHeight = 260;
+    ViewNode backdrop;
+    backdrop.kind = ViewNode::Kind::box;
+    backdrop.placedAt = Rect{0, 0, 300, 260};
+    backdrop.backgrounds = {rounded(0, dim)};
+    root.children.push_back(std::move(backdrop));
+    return root;
+}
+
 /// A panel's card as the switcher draws one, dense enough that every band's
 /// edge cuts through something: a dimmed backdrop, the card's shadow,
 /// material, tint, rounded clip and border, text, scaled images when asked,
 /// a translucent group holding a faded column, a column faded at its top
 /// and bottom and a row faded at its ends, each holding tiles of kept coverage.
 ViewNode bandScene(Rect card, bool images) {
-    ViewNode root;
-    root.kind = ViewNode::Kind::zstack;
-    root.alignment = ViewNode::Alignment::topLeading;
-    root.fixedWidth = 300;
-    root.fixedHeight = 260;
-    ViewNode dim;
-    dim.kind = ViewNode::Kind::box;
-    dim.placedAt = Rect{0, 0, 300, 260};
-    dim.backgrounds = {rounded(0, ViewColor{0, 0, 0, 0.42})};
-    root.children.push_back(std::move(dim));
+    ViewNode root = bandsSceneRoot(ViewColor{0, 0, 0, 0.42});
 
     ViewNode panel;
     panel.id = "panel";
@@ -162,14 +169,129 @@ ViewNode bandScene(Rect card, bool images) {
     return root;
 }
 
-/// Two monitors of `desktops` desktops of six windows each, as the card's benchmark shows them.
+/// An image placed at `frame` (points).
+ViewNode placedPicture(Rect frame, bool smoothed, double saturation = 1, int w = 7, int h = 5) {
+    ViewNode node = picture(frame.width(), frame.height(), smoothed, saturation, w, h);
+    node.placedAt = frame;
+    return node;
+}
+
+/// Images of each kind at fractional places and scales, `shift` points
+/// lower: directly on the surface, smoothed and nearest, greyed, scaled
+/// about their middle, an icon's drawn smaller, inside a translucent group,
+/// under a rounded clip and under a scroll column's faded edges, over a
+/// backdrop and a card of shapes and text.
+ViewNode imageScene(double shift) {
+    ViewNode root = bandsSceneRoot(ViewColor{0.1, 0.1, 0.15, 0.9});
+    ViewNode under = tile(1, 280);
+    under.placedAt = Rect{9.3, 120.6 + shift, 280, 23.5};
+    root.children.push_back(std::move(under));
+
+    const double y = shift;
+    root.children.push_back(placedPicture({10.3, 20.7 + y, 23.3, 17.1}, true));
+    root.children.push_back(placedPicture({40.55, 61.2 + y, 31.7, 12.9}, false));
+    root.children.push_back(placedPicture({80.1, 98.45 + y, 19.6, 40.3}, true, 0.35));
+    root.children.push_back(placedPicture({120.7, 123.3 + y, 17.9, 17.9}, true, 1, 64, 64));
+    root.children.push_back(placedPicture({150.25, 128.6 + y, 9.1, 9.1}, false, 0, 64, 64));
+    ViewNode scaled = placedPicture({175.4, 150.9 + y, 21.3, 13.7}, true);
+    scaled.scale = 1.37;
+    root.children.push_back(std::move(scaled));
+
+    ViewNode group;
+    group.kind = ViewNode::Kind::vstack;
+    group.placedAt = Rect{210.6, 80.35 + y, 60, 70};
+    group.opacity = 0.55;
+    group.spacing = 2.5;
+    group.children.push_back(picture(33.3, 21.9, true, 1));
+    group.children.push_back(label("faded", 11));
+    group.children.push_back(picture(18.1, 18.1, true, 0.5, 64, 64));
+    root.children.push_back(std::move(group));
+
+    ViewNode clipped;
+    clipped.kind = ViewNode::Kind::zstack;
+    clipped.placedAt = Rect{20.2, 170.3 + y, 40.5, 30.25};
+    clipped.clipShape = rounded(9, std::nullopt);
+    clipped.backgrounds = {rounded(9, ViewColor{1, 1, 1, 0.1})};
+    ViewNode big = picture(55.7, 41.3, true, 1, 64, 64);
+    big.placedAt = Rect{12.1, 164.9 + y, 55.7, 41.3};
+    clipped.children.push_back(std::move(big));
+    root.children.push_back(std::move(clipped));
+
+    // Cut by a straight clip (a scroll view's edge), along whole pixels when not shifted.
+    ViewNode view;
+    view.kind = ViewNode::Kind::zstack;
+    view.placedAt = Rect{240, 20 + y, 40, 30};
+    view.clipShape = rounded(0, std::nullopt);
+    // One across its top edge, one across its bottom.
+    for (const Point at : {Point{243.3, 14.8}, Point{260.1, 39.3}}) {
+        ViewNode icon = picture(17.9, 17.9, true, 1, 64, 64);
+        icon.placedAt = Rect{at.x, at.y + y, 17.9, 17.9};
+        view.children.push_back(std::move(icon));
+    }
+    root.children.push_back(std::move(view));
+    // And by a rounded clip's straight bottom edge, clear of its corners (a card's over its tiles).
+    ViewNode card;
+    card.kind = ViewNode::Kind::zstack;
+    card.placedAt = Rect{190, 60 + y, 80, 30};
+    card.clipShape = rounded(6, std::nullopt);
+    ViewNode below = picture(17.9, 17.9, true, 1, 64, 64);
+    below.placedAt = Rect{215.3, 79.6 + y, 17.9, 17.9};
+    card.children.push_back(std::move(below));
+    root.children.push_back(std::move(card));
+
+    // Well inside a rounded clip and a circle: what the clip takes is none of the image's.
+    for (const bool circle : {false, true}) {
+        ViewNode round;
+        round.kind = ViewNode::Kind::zstack;
+        round.placedAt = Rect{circle ? 250.3 : 222.6, 170.6 + y, 44.9, 44.9};
+        round.clipShape = rounded(12, std::nullopt);
+        if (circle) round.clipShape->kind = ShapeKind::circle;
+        ViewNode icon = picture(20.3, 20.3, !circle, 1, 64, 64);
+        icon.placedAt = Rect{(circle ? 250.3 : 222.6) + 12.1, 182.7 + y, 20.3, 20.3};
+        round.children.push_back(std::move(icon));
+        root.children.push_back(std::move(round));
+    }
+
+    ViewNode column;
+    column.id = "column";
+    column.kind = ViewNode::Kind::vstack;
+    column.placedAt = Rect{90.4, 180.2 + y, 120, 70};
+    column.spacing = 3.5;
+    column.gradientMask = ViewGradientMask{false, 9, 9};
+    for (int i = 0; i < 3; ++i) {
+        ViewNode row;
+        row.kind = ViewNode::Kind::hstack;
+        row.spacing = 4;
+        row.children.push_back(picture(18, 18, true, 1, 64, 64));
+        row.children.push_back(label("Icon row " + std::to_string(i), 11));
+        column.children.push_back(std::move(row));
+    }
+    root.children.push_back(std::move(column));
+    return root;
+}
+
+/// Two monitors of `desktops` desktops of six windows each, as the card's
+/// benchmark shows them, each window with its application's icon when asked.
 struct Card {
     TextSystem text;
     SwitcherModel model;
     SwitcherView view{model, "BANDS-1"};
     ViewHost host{text, [] { return 0.0; }};
 
-    Card(int desktops, Size size) {
+    Card(int desktops, Size size, bool icons = false) {
+        std::vector<Image> appIcons;
+        for (int app = 0; app < 6; ++app) {
+            const int side = app % 2 ? 64 : 128;
+            std::vector<std::uint8_t> bytes;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const auto a = static_cast<std::uint8_t>(x < 4 || y < 4 || x >= side - 4 || y >= side - 4 ? 90 : 255);
+                    const auto shade = [&](int v) { return static_cast<std::uint8_t>(v % 256 * a / 255); };
+                    for (const std::uint8_t c : {shade(app * 71 + x), shade(app * 149 + 2 * y), shade(x * y), a})
+                        bytes.push_back(c);
+                }
+            appIcons.push_back(Image::rgba(side, side, std::move(bytes)));
+        }
         SwitcherSnapshot snapshot;
         WindowNumber next = 100;
         for (int m = 0; m < 2; ++m) {
@@ -188,6 +310,9 @@ struct Card {
                     window.appName = "App " + std::to_string(w);
                     window.title = "Document " + std::to_string(window.windowID);
                     window.width = 600 + 150 * w;
+                    if (icons) window.icon = appIcons[static_cast<std::size_t>(w)];
+                    // Minimized windows show their icons dimmed.
+                    window.minimized = icons && w == 5 && d % 2 == 1;
                     desktop.windows.push_back(std::move(window));
                 }
                 monitor.desktops.push_back(std::move(desktop));
@@ -263,8 +388,8 @@ TEST(ViewRenderBands, ARenderInBandsIsTheRenderOnOneThread) {
         {"a card across pixels", Rect{20.3, 14.7, 247.4, 232.15}, false, 2},
         {"a card past the edges", Rect{-10.25, -18.6, 290, 270}, false, 2},
         {"a card at 1.5×", Rect{20.3, 14.7, 247.4, 232.15}, false, 1.5},
-        // Drawn on one thread, since a band would draw a scaled image a step apart.
         {"a card with images", Rect{20.3, 14.7, 247.4, 232.15}, true, 2},
+        {"a card with images at 1.5×", Rect{20.3, 14.7, 247.4, 232.15}, true, 1.5},
     };
     for (const auto& scene : scenes) {
         const ViewNode tree = bandScene(scene.card, scene.images);
@@ -273,10 +398,105 @@ TEST(ViewRenderBands, ARenderInBandsIsTheRenderOnOneThread) {
     }
 }
 
+// A scaled image comes out of Cairo a step apart at a few pixels when a
+// band's edge cuts it or a group holding it: the cuts keep clear of them, near
+// the even split (one at every row but the first when there are none),
+// fewer where nothing is clear near it. So images of every kind, moved by
+// fractions of a point across each even split, draw as on one thread.
+TEST(ViewRenderBands, ImagesInBandsAreTheirRenderOnOneThread) {
+    TextSystem text;
+    for (const double shift : {0.0, -60.35, 4.8, 17.45, 33.1}) {
+        const ViewNode tree = imageScene(shift);
+        const PlacedNode placed = ViewLayout::layout(tree, std::nullopt, text);
+        for (const double scale : {2.0, 1.5})
+            expectBandsAsOne(placed, text, {300, 260}, scale, {2, 3, 4, 5, 7, 9},
+                             "images " + std::to_string(shift) + " lower at " + std::to_string(scale) + "×");
+    }
+    // A column of images from top to bottom leaves no row clear: one band.
+    ViewNode column;
+    column.kind = ViewNode::Kind::vstack;
+    column.fixedWidth = 300;
+    column.fixedHeight = 260;
+    for (int i = 0; i < 12; ++i) column.children.push_back(picture(40.3, 22.7, i % 2 == 0, i % 3 ? 1 : 0.3, 64, 64));
+    const PlacedNode placed = ViewLayout::layout(column, std::nullopt, text);
+    expectBandsAsOne(placed, text, {300, 260}, 2, {2, 4}, "a column of images");
+}
+
+// An image painted at the same place twice running is kept as Cairo fetched
+// it and painted again from that: every render after the first (Cairo's own
+// paint) gives its bytes, the image directly on the surface, in a group,
+// inside and across clips, smoothed, nearest and greyed, up and down in size.
+TEST(ViewRendererImages, AnImagePaintedAgainAtItsPlaceIsCairosOwnPaint) {
+    TextSystem text;
+    for (const double shift : {0.0, 4.8, -60.35})
+        for (const double scale : {2.0, 1.5, 1.0}) {
+            const ViewNode tree = imageScene(shift);
+            const PlacedNode placed = ViewLayout::layout(tree, std::nullopt, text);
+            ViewSurface surface({300, 260}, scale);
+            std::vector<std::uint32_t> first;
+            for (int round = 0; round < 3; ++round) {
+                soil(surface);
+                ViewRenderer::render(surface, placed, text);
+                if (round == 0) first = surface.pixels();
+                else
+                    EXPECT_EQ(differingRows(first, surface.pixels(), surface.pixelWidth()), "")
+                        << shift << " lower at " << scale << "×, round " << round;
+            }
+        }
+    // New pixels where the old were painted are painted as they are: each
+    // round's image (freed after it, so that the next may take its address)
+    // as Cairo paints it onto a wider surface, which no kept image is of.
+    for (int round = 0; round < 3; ++round) {
+        ViewNode root;
+        root.kind = ViewNode::Kind::zstack;
+        root.alignment = ViewNode::Alignment::topLeading;
+        root.fixedWidth = 80;
+        root.fixedHeight = 60;
+        ViewNode image = placedPicture({10.3, 10.7, 33.1, 20.9}, true);
+        // Its channels swapped about: other colours, still premultiplied.
+        auto pixels = std::make_shared<std::vector<std::uint32_t>>(*image.image);
+        for (std::uint32_t& p : *pixels) {
+            if (round == 1) p = (p & 0xff00ff00) | (p >> 16 & 0xff) | (p & 0xff) << 16;
+            if (round == 2) p = (p & 0xffff0000) | (p >> 8 & 0xff) | (p & 0xff) << 8;
+        }
+        image.image = pixels;
+        root.children.push_back(std::move(image));
+        const PlacedNode placed = ViewLayout::layout(root, std::nullopt, text);
+        ViewSurface surface({80, 60}, 2), wider({81, 60}, 2);
+        ViewRenderer::render(wider, placed, text);
+        const auto want = wider.pixels();
+        for (int again = 0; again < 3; ++again) {
+            ViewRenderer::render(surface, placed, text);
+            const auto got = surface.pixels();
+            for (int y = 0; y < surface.pixelHeight(); ++y)
+                ASSERT_TRUE(std::equal(got.begin() + y * surface.pixelWidth(), got.begin() + (y + 1) * surface.pixelWidth(),
+                                       want.begin() + y * wider.pixelWidth()))
+                    << "round " << round << ", painted " << again << ", row " << y;
+        }
+    }
+}
+
+TEST(ViewRenderBands, CutsKeepClearOfSpansNearTheEvenSplit) {
+    // None to keep clear of: the even split.
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {}), (std::vector<int>{450, 900, 1350}));
+    // Out of a span to its nearer side; a span's own edges are clear.
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {{440, 455}, {890, 910}, {1350, 1400}}),
+              (std::vector<int>{455, 890, 1350}));
+    // Spans that overlap are one; a cut with no clear row within a quarter of a band is left out.
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {{300, 700}, {650, 1000}}), (std::vector<int>{1000, 1350}));
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 2, {{0, 1800}}), std::vector<int>{});
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 1, {}), std::vector<int>{});
+    EXPECT_EQ(ViewRenderBands::cuts(3, 9, {}), (std::vector<int>{1, 2}));
+}
+
 TEST(ViewRenderBands, TheSwitcherCardAndTheControlGalleryInBandsAreTheirRenderOnOneThread) {
     {
         Card card(8, {1440, 900});
         expectBandsAsOne(card.host.tree(), card.text, {1440, 900}, 2, {2, 4, 5}, "the switcher's card");
+    }
+    {
+        Card card(8, {1440, 900}, true);
+        expectBandsAsOne(card.host.tree(), card.text, {1440, 900}, 2, {2, 4, 5}, "the switcher's card with icons");
     }
     TextSystem text;
     ViewHost host{text, [] { return 0.0; }};
