@@ -15,13 +15,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -379,6 +377,15 @@ struct DrawPass {
     std::optional<Owed> owed{};
 };
 
+/// An image node's frame grown by what its smoothing filter reaches past
+/// the edge (a few source pixels, scaled as drawn); none when that is not
+/// finite. The node has a size in pixels.
+std::optional<Rect> imageReach(const ViewNode& node, const Rect& frame) {
+    const double spread = 3 * std::max(frame.width() / node.imageWidth, frame.height() / node.imageHeight);
+    if (!std::isfinite(spread)) return std::nullopt;
+    return Rect{frame.minX() - spread, frame.minY() - spread, frame.width() + 2 * spread, frame.height() + 2 * spread};
+}
+
 // Where a subtree's drawing reaches, in its parent's space before its own
 // shift: frames (strokes lie inside them), shadows, glyph ink and the spread
 // of a filtered image, scaled as drawn; none when that cannot be told.
@@ -415,11 +422,9 @@ std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, cons
                               frame.origin.y + (frame.size.height - side) / 2, side, side});
     }
     if (node.kind == ViewNode::Kind::image && node.imageWidth > 0 && node.imageHeight > 0) {
-        // A smoothing filter reaches a few source pixels past the image's edge.
-        const double spread = 3 * std::max(frame.size.width / node.imageWidth, frame.size.height / node.imageHeight);
-        if (!std::isfinite(spread)) return std::nullopt;
-        reach = reach.united({frame.origin.x - spread, frame.origin.y - spread, frame.size.width + 2 * spread,
-                              frame.size.height + 2 * spread});
+        const auto drawn = imageReach(node, frame);
+        if (!drawn) return std::nullopt;
+        reach = reach.united(*drawn);
     }
     // A node that clips its own drawing keeps its children within its frame.
     if (!node.clipShape)
@@ -557,28 +562,22 @@ bool insideClips(const Rect& box, const std::vector<DeviceClip>& clips, std::siz
     return true;
 }
 
-/// Whether every pixel of `box` (device) lies a pixel or more inside each
-/// clip, its round corners and circles told as they are.
-bool clipsHoldWhole(const Rect& box, const std::vector<DeviceClip>& clips) {
-    for (const DeviceClip& clip : clips) {
-        const Rect inner{clip.frame.minX() + 1, clip.frame.minY() + 1, clip.frame.width() - 2, clip.frame.height() - 2};
-        if (!(inner.width() > 0 && inner.height() > 0) || !inner.contains(box)) return false;
-        const std::array<Point, 4> corners{Point{box.minX(), box.minY()}, Point{box.maxX(), box.minY()},
-                                           Point{box.maxX(), box.maxY()}, Point{box.minX(), box.maxY()}};
-        if (clip.circle) {
-            if (!std::all_of(corners.begin(), corners.end(), [&](Point p) {
-                    return std::hypot(p.x - clip.frame.midX(), p.y - clip.frame.midY()) <= clip.radius - 1;
-                }))
-                return false;
-        } else if (clip.radius > 0) {
-            // The outline a pixel in is the inner frame's with a smaller radius: this one holds less.
-            std::array<double, 4> radii;
-            radii.fill(clip.radius);
-            if (!std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(inner, radii, p); }))
-                return false;
-        }
-    }
-    return true;
+/// Whether every pixel of `box` (device) lies a pixel or more inside the
+/// clip, its round corners or circle told as they are.
+bool clipHoldsWhole(const Rect& box, const DeviceClip& clip) {
+    const Rect inner{clip.frame.minX() + 1, clip.frame.minY() + 1, clip.frame.width() - 2, clip.frame.height() - 2};
+    if (!(inner.width() > 0 && inner.height() > 0) || !inner.contains(box)) return false;
+    const std::array<Point, 4> corners{Point{box.minX(), box.minY()}, Point{box.maxX(), box.minY()},
+                                       Point{box.maxX(), box.maxY()}, Point{box.minX(), box.maxY()}};
+    if (clip.circle)
+        return std::all_of(corners.begin(), corners.end(), [&](Point p) {
+            return std::hypot(p.x - clip.frame.midX(), p.y - clip.frame.midY()) <= clip.radius - 1;
+        });
+    if (clip.radius <= 0) return true;
+    // The outline a pixel in is the inner frame's with a smaller radius: this one holds less.
+    std::array<double, 4> radii;
+    radii.fill(clip.radius);
+    return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(inner, radii, p); });
 }
 
 void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
@@ -1477,11 +1476,9 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
 std::optional<std::pair<ViewSurface::PixelRect, ViewSurface::PixelRect>> keptImageBox(cairo_t* cr,
                                                                                       const PlacedNode& placed,
                                                                                       const DrawPass& pass) {
-    const ViewNode& node = *placed.node;
-    const Rect& f = placed.frame;
-    const double spread = 3 * std::max(f.width() / node.imageWidth, f.height() / node.imageHeight);
-    if (!std::isfinite(spread)) return std::nullopt;
-    const Rect device = deviceRect(cr, {f.minX() - spread, f.minY() - spread, f.width() + 2 * spread, f.height() + 2 * spread});
+    const auto painted = imageReach(*placed.node, placed.frame);
+    if (!painted) return std::nullopt;
+    const Rect device = deviceRect(cr, *painted);
     constexpr double far = 1 << 30;
     if (!(device.minX() > -far && device.minY() > -far && device.maxX() < far && device.maxY() < far)) return std::nullopt;
     const ViewSurface::PixelRect box{static_cast<int>(std::floor(device.minX())) - 2,
@@ -1502,7 +1499,7 @@ std::optional<std::pair<ViewSurface::PixelRect, ViewSurface::PixelRect>> keptIma
         const bool acrossColumns = held.minY() >= c.minY() + corner && held.maxY() <= c.maxY() - corner;
         const bool cutStraight = !clip.circle && ((acrossRows && wholeNumber(c.minY()) && wholeNumber(c.maxY())) ||
                                                   (acrossColumns && wholeNumber(c.minX()) && wholeNumber(c.maxX())));
-        if (!straight && !cutStraight && !clipsHoldWhole(held, std::vector<DeviceClip>{clip})) return std::nullopt;
+        if (!straight && !cutStraight && !clipHoldsWhole(held, clip)) return std::nullopt;
     }
     // The clip's extents: whole pixels, which the straight clips cut it to.
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -1965,15 +1962,9 @@ std::optional<bool> imageRows(const PlacedNode& placed, std::size_t index, const
     bool holds = false;
     if (node.kind == ViewNode::Kind::image && node.image) {
         holds = true;
-        const Rect& f = placed.frame;
-        // A smoothing filter reaches a few source pixels past the image's edge.
-        const double spread = node.imageWidth > 0 && node.imageHeight > 0
-                                  ? 3 * std::max(f.width() / node.imageWidth, f.height() / node.imageHeight)
-                                  : 0;
-        if (!own.plain() || !std::isfinite(spread) ||
-            !keepUncut({f.minX() - spread, f.minY() - spread, f.width() + 2 * spread, f.height() + 2 * spread}, own,
-                       out))
-            return std::nullopt;
+        const auto drawn = node.imageWidth > 0 && node.imageHeight > 0 ? imageReach(node, placed.frame)
+                                                                       : std::optional<Rect>(placed.frame);
+        if (!own.plain() || !drawn || !keepUncut(*drawn, own, out)) return std::nullopt;
     }
     DeviceAxes inner = own;
     if (const auto& t = node.contentTransform;
