@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 namespace kestrune {
@@ -16,40 +15,14 @@ bool ViewRenderBands::pays(int pixelWidth, int pixelHeight) {
     return static_cast<std::int64_t>(pixelWidth) * pixelHeight >= fewest;
 }
 
-std::vector<int> ViewRenderBands::cuts(int height, int count, std::vector<std::pair<int, int>> clear) {
-    std::sort(clear.begin(), clear.end());
-    // Spans that overlap are one; a cut may fall where one ends and the next begins.
-    std::vector<std::pair<int, int>> spans;
-    for (const auto& span : clear) {
-        if (span.second - span.first < 2) continue;
-        if (!spans.empty() && span.first < spans.back().second) spans.back().second = std::max(spans.back().second, span.second);
-        else spans.push_back(span);
-    }
-    const auto allowed = [&](int row) {
-        // The last span beginning above the row holds it or none does.
-        const auto after = std::lower_bound(spans.begin(), spans.end(), row,
-                                            [](const std::pair<int, int>& span, int r) { return span.first < r; });
-        return after == spans.begin() || !(row < std::prev(after)->second);
-    };
+std::vector<int> ViewRenderBands::cuts(int height, int count) {
     std::vector<int> out;
     if (count < 2 || height < 2) return out;
-    // A cut may move a quarter of a band's height either way: further, its
-    // bands would be too unequal to be worth their threads.
-    const int reach = height / (4 * count);
     for (int band = 1; band < count; ++band) {
+        // Each band holds a row at least: more bands than rows make fewer.
         const int even = static_cast<int>(static_cast<std::int64_t>(height) * band / count);
-        for (int step = 0; step <= reach; ++step) {
-            const int above = even - step, below = even + step;
-            const int floor = out.empty() ? 1 : out.back() + 1;
-            if (above >= floor && above < height && allowed(above)) {
-                out.push_back(above);
-                break;
-            }
-            if (below >= floor && below < height && allowed(below)) {
-                out.push_back(below);
-                break;
-            }
-        }
+        const int row = std::max(even, out.empty() ? 1 : out.back() + 1);
+        if (row < height) out.push_back(row);
     }
     return out;
 }

@@ -3,9 +3,8 @@
 // Threads that draw a whole render of a large surface in horizontal bands
 // side by side (`ViewRenderer::render`). The calling thread draws band 0 and
 // each other band is always drawn by the same thread, so that what a thread
-// keeps of its band (the shadow's assembled boxes, `ShadowCoverages`, and
-// the scaled images, `KeptImages`, one store per thread) is still there at
-// the next frame.
+// keeps of its band (the shadow's assembled boxes, `ShadowCoverages`) is
+// still there at the next frame.
 // Whoever renders owns them; the threads are joined when it goes.
 
 #include <cairo.h>
@@ -33,11 +32,8 @@ public:
     static bool pays(int pixelWidth, int pixelHeight);
 
     /// The rows where each band after the first begins, in a surface of
-    /// `height` rows: each near its share of an even split and inside none of
-    /// the spans `clear` (rows [from, to) a cut must not fall within, above
-    /// `from` and below `to`); a cut with no such row near it is left out, so
-    /// that fewer bands are drawn.
-    static std::vector<int> cuts(int height, int count, std::vector<std::pair<int, int>> clear);
+    /// `height` rows: an even split, each band a row at least.
+    static std::vector<int> cuts(int height, int count);
 
     /// The device rows [from, to) a band's target holds: a band's target is
     /// the whole surface's pixels, clipped to its rows, so that Cairo sees

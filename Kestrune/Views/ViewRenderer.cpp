@@ -1,7 +1,7 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
 #include "Kestrune/Views/FadeBands.hpp"
-#include "Kestrune/Views/KeptImages.hpp"
+#include "Kestrune/Views/ScaledImages.hpp"
 #include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ShadowCoverage.hpp"
 #include "Kestrune/Views/StrokeMasks.hpp"
@@ -377,11 +377,13 @@ struct DrawPass {
     std::optional<Owed> owed{};
 };
 
-/// An image node's frame grown by what its smoothing filter reaches past
-/// the edge (a few source pixels, scaled as drawn); none when that is not
-/// finite. The node has a size in pixels.
+/// An image node's frame grown by what its drawing reaches past the edge: a
+/// device pixel laid on whole pixels (a point, at a scale of 1 or more), or
+/// a few source pixels scaled as drawn where Cairo's filter spreads them;
+/// none when that is not finite. The node has a size in pixels.
 std::optional<Rect> imageReach(const ViewNode& node, const Rect& frame) {
-    const double spread = 3 * std::max(frame.width() / node.imageWidth, frame.height() / node.imageHeight);
+    const double spread =
+        std::max(1.0, 3 * std::max(frame.width() / node.imageWidth, frame.height() / node.imageHeight));
     if (!std::isfinite(spread)) return std::nullopt;
     return Rect{frame.minX() - spread, frame.minY() - spread, frame.width() + 2 * spread, frame.height() + 2 * spread};
 }
@@ -560,24 +562,6 @@ bool insideClips(const Rect& box, const std::vector<DeviceClip>& clips, std::siz
                 return false;
     }
     return true;
-}
-
-/// Whether every pixel of `box` (device) lies a pixel or more inside the
-/// clip, its round corners or circle told as they are.
-bool clipHoldsWhole(const Rect& box, const DeviceClip& clip) {
-    const Rect inner{clip.frame.minX() + 1, clip.frame.minY() + 1, clip.frame.width() - 2, clip.frame.height() - 2};
-    if (!(inner.width() > 0 && inner.height() > 0) || !inner.contains(box)) return false;
-    const std::array<Point, 4> corners{Point{box.minX(), box.minY()}, Point{box.maxX(), box.minY()},
-                                       Point{box.maxX(), box.maxY()}, Point{box.minX(), box.maxY()}};
-    if (clip.circle)
-        return std::all_of(corners.begin(), corners.end(), [&](Point p) {
-            return std::hypot(p.x - clip.frame.midX(), p.y - clip.frame.midY()) <= clip.radius - 1;
-        });
-    if (clip.radius <= 0) return true;
-    // The outline a pixel in is the inner frame's with a smaller radius: this one holds less.
-    std::array<double, 4> radii;
-    radii.fill(clip.radius);
-    return std::all_of(corners.begin(), corners.end(), [&](Point p) { return roundedRectContains(inner, radii, p); });
 }
 
 void applyClip(cairo_t* cr, const ViewNode& node, const Rect& frame) {
@@ -1467,57 +1451,64 @@ bool layBodyOnce(cairo_t* cr, const PlacedNode& placed, DrawPass& pass, const st
     return true;
 }
 
-/// Where an image node's paint lies (its filter's spread and two pixels
-/// around) and the share of it drawn, when no clip takes from that share but
-/// to cut it straight along whole pixels (a scroll view's edge, a card's):
-/// every clip of a node holds all of it whole or cuts it so, and one of the
-/// rectangles drawn holds the share. Then nothing but the image and the
-/// pixels under it shapes what is drawn there (see KeptImages). None otherwise.
-std::optional<std::pair<ViewSurface::PixelRect, ViewSurface::PixelRect>> keptImageBox(cairo_t* cr,
-                                                                                      const PlacedNode& placed,
-                                                                                      const DrawPass& pass) {
-    const auto painted = imageReach(*placed.node, placed.frame);
-    if (!painted) return std::nullopt;
-    const Rect device = deviceRect(cr, *painted);
+/// Greys the pixels of what `clip` (set by the caller) holds by saturation
+/// alone, over the image's own pixels.
+void desaturate(cairo_t* cr, double saturation) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(1 - saturation, 0.0, 1.0));
+    cairo_paint(cr);
+}
+
+/// An image node's pixels laid into its frame. Where the transform only
+/// scales and moves, the frame is taken to whole device pixels and the copy
+/// scaled to them is laid on there (see ScaledImages); otherwise Cairo paints
+/// the image scaled into the frame itself.
+void drawImage(cairo_t* cr, const ViewNode& node, const Rect& frame) {
+    const bool greyed = node.imageSaturation < 1 && std::isfinite(node.imageSaturation);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double x0 = frame.minX(), y0 = frame.minY(), x1 = frame.maxX(), y1 = frame.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
     constexpr double far = 1 << 30;
-    if (!(device.minX() > -far && device.minY() > -far && device.maxX() < far && device.maxY() < far)) return std::nullopt;
-    const ViewSurface::PixelRect box{static_cast<int>(std::floor(device.minX())) - 2,
-                                     static_cast<int>(std::floor(device.minY())) - 2,
-                                     static_cast<int>(std::ceil(device.maxX())) + 2,
-                                     static_cast<int>(std::ceil(device.maxY())) + 2};
-    const Rect held{static_cast<double>(box.x0), static_cast<double>(box.y0), static_cast<double>(box.x1 - box.x0),
-                    static_cast<double>(box.y1 - box.y0)};
-    for (const DeviceClip& clip : pass.clips) {
-        const Rect& c = clip.frame;
-        const bool straight = clip.radius == 0 && !clip.circle && wholeNumber(c.minX()) && wholeNumber(c.minY()) &&
-                              wholeNumber(c.maxX()) && wholeNumber(c.maxY());
-        // A rounded clip whose corners the box keeps clear of cuts it only
-        // along its straight edges: at whole pixels, as a rectangle would (a
-        // card's bottom edge across the tiles it holds).
-        const double corner = clip.radius + 1;
-        const bool acrossRows = held.minX() >= c.minX() + corner && held.maxX() <= c.maxX() - corner;
-        const bool acrossColumns = held.minY() >= c.minY() + corner && held.maxY() <= c.maxY() - corner;
-        const bool cutStraight = !clip.circle && ((acrossRows && wholeNumber(c.minY()) && wholeNumber(c.maxY())) ||
-                                                  (acrossColumns && wholeNumber(c.minX()) && wholeNumber(c.maxX())));
-        if (!straight && !cutStraight && !clipHoldsWhole(held, clip)) return std::nullopt;
+    const auto within = [&](double v) { return v > -far && v < far; };
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && within(x0) && within(y0) && within(x1) && within(y1)) {
+        if (!(x1 > x0 && y1 > y0)) return;
+        const double left = std::round(x0), top = std::round(y0);
+        const int width = std::max(1, static_cast<int>(std::lround(x1 - x0)));
+        const int height = std::max(1, static_cast<int>(std::lround(y1 - y0)));
+        if (const auto scaled = ScaledImages::shared().scaled(node.image, node.imageWidth, node.imageHeight,
+                                                              node.imageSmoothed, width, height)) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, left, top, width, height);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, scaled.get(), left, top);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            if (greyed) desaturate(cr, node.imageSaturation);
+            cairo_restore(cr);
+            return;
+        }
     }
-    // The clip's extents: whole pixels, which the straight clips cut it to.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    cairo_scale(cr, frame.size.width / node.imageWidth, frame.size.height / node.imageHeight);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(node.image->data())), CAIRO_FORMAT_ARGB32,
+        node.imageWidth, node.imageHeight, node.imageWidth * 4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), node.imageSmoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
     cairo_restore(cr);
-    if (!(x0 > -far && y0 > -far && x1 < far && y1 < far) || !wholeNumber(x0) || !wholeNumber(y0) ||
-        !wholeNumber(x1) || !wholeNumber(y1))
-        return std::nullopt;
-    const ViewSurface::PixelRect drawn{std::max(box.x0, static_cast<int>(x0)), std::max(box.y0, static_cast<int>(y0)),
-                                       std::min(box.x1, static_cast<int>(x1)), std::min(box.y1, static_cast<int>(y1))};
-    const Rect shown{static_cast<double>(drawn.x0), static_cast<double>(drawn.y0),
-                     static_cast<double>(drawn.x1 - drawn.x0), static_cast<double>(drawn.y1 - drawn.y0)};
-    if (drawn.empty() ||
-        std::none_of(pass.kept.begin(), pass.kept.end(), [&](const Rect& k) { return k.contains(shown); }))
-        return std::nullopt;
-    return std::pair{box, drawn};
+    if (greyed) {
+        cairo_save(cr);
+        cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+        cairo_clip(cr);
+        desaturate(cr, node.imageSaturation);
+        cairo_restore(cr);
+    }
 }
 
 void drawNode(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawPass& pass, const ViewColor& inherited) {
@@ -1802,32 +1793,7 @@ void drawContent(cairo_t* cr, const PlacedNode& placed, std::size_t index, DrawP
     }
     if (node.kind == ViewNode::Kind::image && node.image && node.imageWidth > 0 && node.imageHeight > 0 &&
         node.image->size() >= static_cast<std::size_t>(node.imageWidth) * static_cast<std::size_t>(node.imageHeight)) {
-        const auto box = keptImageBox(cr, placed, pass);
-        cairo_save(cr);
-        cairo_translate(cr, placed.frame.origin.x, placed.frame.origin.y);
-        cairo_scale(cr, placed.frame.size.width / node.imageWidth, placed.frame.size.height / node.imageHeight);
-        if (!box || !KeptImages::shared().paint(
-                        cr, {node.image, node.imageWidth, node.imageHeight, node.imageSmoothed, box->first, box->second})) {
-            cairo_surface_t* image = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(node.image->data())), CAIRO_FORMAT_ARGB32,
-                node.imageWidth, node.imageHeight, node.imageWidth * 4);
-            cairo_set_source_surface(cr, image, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), node.imageSmoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
-            cairo_paint(cr);
-            cairo_surface_destroy(image);
-        }
-        cairo_restore(cr);
-        if (node.imageSaturation < 1 && std::isfinite(node.imageSaturation)) {
-            // Grey mixed in by saturation alone, over the image's own pixels.
-            cairo_save(cr);
-            cairo_rectangle(cr, placed.frame.origin.x, placed.frame.origin.y, placed.frame.size.width,
-                            placed.frame.size.height);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
-            cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, std::clamp(1 - node.imageSaturation, 0.0, 1.0));
-            cairo_paint(cr);
-            cairo_restore(cr);
-        }
+        drawImage(cr, node, placed.frame);
     }
     const auto& transform = node.contentTransform;
     const bool transformed = transform && transform->scale > 0 && std::isfinite(transform->scale) &&
@@ -1900,105 +1866,13 @@ void gatherStyles(const PlacedNode& placed, const ViewRenderer::StyleOf& styleOf
     for (const auto& child : placed.children) gatherStyles(child, styleOf, out);
 }
 
-/// How a subtree's space maps to device pixels: x to sx·x + tx, y to sy·y + ty.
-struct DeviceAxes {
-    double sx = 1, tx = 0, sy = 1, ty = 0;
-    /// Under a scale about (cx, cy).
-    DeviceAxes scaledAbout(double k, double cx, double cy) const {
-        return {sx * k, tx + sx * cx * (1 - k), sy * k, ty + sy * cy * (1 - k)};
-    }
-    bool plain() const {
-        return std::isfinite(sx) && std::isfinite(tx) && std::isfinite(sy) && std::isfinite(ty) && sx > 0 && sy > 0;
-    }
-};
-
-/// Adds the device rows of `r` (a subtree's space), a margin of two rows
-/// around them, as a span a band's cut keeps out of; false when they cannot
-/// be told.
-bool keepUncut(const Rect& r, const DeviceAxes& axes, std::vector<std::pair<int, int>>& out) {
-    if (r.isNull()) return true;
-    const double top = std::floor(axes.sy * r.minY() + axes.ty) - 2, bottom = std::ceil(axes.sy * r.maxY() + axes.ty) + 2;
-    constexpr double far = 1 << 30;
-    if (!(top > -far && bottom < far)) return false;
-    out.emplace_back(static_cast<int>(top), static_cast<int>(bottom));
-    return true;
-}
-
-/// Whether a gradient mask over a subtree drawn on `axes` is drawn straight
-/// onto the target, its faded edges mixed back (drawFadedEdges), and not
-/// through a group: its fades leave whole pixels between them.
-bool fadesStraight(const PlacedNode& placed, const NodeBounds& bounds, const DeviceAxes& axes) {
-    const ViewGradientMask& fade = *placed.node->gradientMask;
-    const Rect& f = placed.frame;
-    const double length = fade.horizontal ? f.width() : f.height();
-    const auto finite = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
-    const double lead = finite(fade.leading), trail = finite(fade.trailing);
-    const double k = fade.horizontal ? axes.sx : axes.sy;
-    const Rect drawn = bounds.reach.united(f);
-    return axes.plain() && length > 0 && std::isfinite(length) && k * (length - lead - trail) >= 2 &&
-           std::isfinite(drawn.minX()) && std::isfinite(drawn.minY()) && std::isfinite(drawn.maxX()) &&
-           std::isfinite(drawn.maxY());
-}
-
-/// Gathers the device rows a band's cut keeps out of (see
-/// ViewRenderBands::cuts). Cairo hands pixman a scaled image's transform in
-/// the pixels of the surface it is drawn on, rounded to fixed point about the
-/// middle of what the draw covers: drawn over a band's edge, or onto a group
-/// whose surface begins at one, it comes out a step apart at a few pixels.
-/// So each image's rows (its filter's spread included) and those of each
-/// group that holds one are kept whole within a band. `axes` maps the space
-/// the subtree is drawn in, its own shift and scale not yet applied. Whether
-/// it draws an image; none when where cannot be told.
-std::optional<bool> imageRows(const PlacedNode& placed, std::size_t index, const std::vector<NodeBounds>& bounds,
-                              const ViewRenderer::StyleOf& styleOf, const DeviceAxes& axes,
-                              std::vector<std::pair<int, int>>& out) {
-    const ViewNode& node = *placed.node;
-    if (placed.deferred) return false;
-    const NodeBounds& b = bounds[index];
-    DeviceAxes own = axes;
-    if (b.shift != 0 && std::isfinite(b.shift)) own.tx += own.sx * b.shift;
-    if (b.scale != 1 && std::isfinite(b.scale))
-        own = own.scaledAbout(b.scale, placed.frame.midX(), placed.frame.midY());
-    bool holds = false;
-    if (node.kind == ViewNode::Kind::image && node.image) {
-        holds = true;
-        const auto drawn = node.imageWidth > 0 && node.imageHeight > 0 ? imageReach(node, placed.frame)
-                                                                       : std::optional<Rect>(placed.frame);
-        if (!own.plain() || !drawn || !keepUncut(*drawn, own, out)) return std::nullopt;
-    }
-    DeviceAxes inner = own;
-    if (const auto& t = node.contentTransform;
-        t && t->scale > 0 && std::isfinite(t->scale) && std::isfinite(t->offset.x) && std::isfinite(t->offset.y)) {
-        const Point o = placed.frame.origin;
-        inner = {own.sx * t->scale, own.tx + own.sx * (o.x + t->offset.x - t->scale * o.x), own.sy * t->scale,
-                 own.ty + own.sy * (o.y + t->offset.y - t->scale * o.y)};
-    }
-    for (std::size_t i = 0, child = index + 1; i < placed.children.size(); ++i, child = bounds[child].end) {
-        const auto drawn = imageRows(placed.children[i], child, bounds, styleOf, inner, out);
-        if (!drawn) return std::nullopt;
-        holds = holds || *drawn;
-    }
-    if (!holds) return false;
-    // A group's surface (a translucent node's, a mask's drawn through one)
-    // takes the pixels of what it holds, within the band's. Its style is
-    // asked only here: most of a tree holds no image. (One that shows
-    // nothing keeps its images' rows clear all the same.)
-    const std::optional<ViewStyle> eased = styleOf ? styleOf(node) : std::nullopt;
-    const double opacity = eased ? eased->opacity : node.opacity;
-    const bool grouped = (opacity < 1 && opacity > 0) || (node.gradientMask && !fadesStraight(placed, b, axes));
-    if (grouped && (!axes.plain() || !keepUncut(b.reach, axes, out))) return std::nullopt;
-    return true;
-}
-
 // Each band's target is the whole surface's pixels, clipped to its rows: its
-// pixel grid is the surface's, so that Cairo draws every image, group and
-// shape there as on the whole surface, and what writes pixels itself stops at
-// the band's rows (ViewRenderBands::rowsOf). Its cuts keep clear of images
-// and of the groups holding them (see imageRows); with none clear near the
-// even split, fewer bands are drawn, or the surface on this thread alone. The
-// presenters are asked here once, not by the bands' threads (they read the
-// host's clock, and may not be asked from two threads): the bands draw from
-// the bounds and styles they gave.
+// pixel grid is the surface's, so that Cairo draws every group and shape
+// there as on the whole surface (images lie on whole pixels: drawImage), and
+// what writes pixels itself stops at the band's rows (ViewRenderBands::rowsOf).
+// The presenters are asked here once, not by the bands' threads (they read
+// the host's clock, and may not be asked from two threads): the bands draw
+// from the bounds and styles they gave.
 void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSystem& text,
                    const ViewRenderer::ScaleOf& scaleOf, const ViewRenderer::ShiftOf& shiftOf,
                    const ViewRenderer::StyleOf& styleOf, ViewRenderBands& bands) {
@@ -2018,9 +1892,7 @@ void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSyste
     unsigned char* data = cairo_image_surface_get_data(whole);
     const int stride = cairo_image_surface_get_stride(whole);
     const int width = surface.pixelWidth(), height = surface.pixelHeight();
-    std::vector<std::pair<int, int>> clear;
-    const auto told = imageRows(root, 0, bounds, shown, {surface.scale(), 0, surface.scale(), 0}, clear);
-    const std::vector<int> cuts = told ? ViewRenderBands::cuts(height, bands.count(), std::move(clear)) : std::vector<int>{};
+    const std::vector<int> cuts = ViewRenderBands::cuts(height, bands.count());
     const auto draw = [&](int y0, int y1) {
         cairo_surface_t* target =
             cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);

@@ -1,4 +1,5 @@
 #include "Kestrune/SwitcherView/SwitcherView.hpp"
+#include "Kestrune/Views/ScaledImages.hpp"
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewRenderBands.hpp"
@@ -398,11 +399,10 @@ TEST(ViewRenderBands, ARenderInBandsIsTheRenderOnOneThread) {
     }
 }
 
-// A scaled image comes out of Cairo a step apart at a few pixels when a
-// band's edge cuts it or a group holding it: the cuts keep clear of them, near
-// the even split (one at every row but the first when there are none),
-// fewer where nothing is clear near it. So images of every kind, moved by
-// fractions of a point across each even split, draw as on one thread.
+// An image lies on whole pixels, drawn from its copy scaled to them: a
+// band's edge through it, or through a group holding it, draws it as on one
+// thread. So images of every kind, moved by fractions of a point across
+// each even split, and a column of them from top to bottom, draw the same.
 TEST(ViewRenderBands, ImagesInBandsAreTheirRenderOnOneThread) {
     TextSystem text;
     for (const double shift : {0.0, -60.35, 4.8, 17.45, 33.1}) {
@@ -412,7 +412,6 @@ TEST(ViewRenderBands, ImagesInBandsAreTheirRenderOnOneThread) {
             expectBandsAsOne(placed, text, {300, 260}, scale, {2, 3, 4, 5, 7, 9},
                              "images " + std::to_string(shift) + " lower at " + std::to_string(scale) + "×");
     }
-    // A column of images from top to bottom leaves no row clear: one band.
     ViewNode column;
     column.kind = ViewNode::Kind::vstack;
     column.fixedWidth = 300;
@@ -422,71 +421,100 @@ TEST(ViewRenderBands, ImagesInBandsAreTheirRenderOnOneThread) {
     expectBandsAsOne(placed, text, {300, 260}, 2, {2, 4}, "a column of images");
 }
 
-// An image painted at the same place twice running is kept as Cairo fetched
-// it and painted again from that: every render after the first (Cairo's own
-// paint) gives its bytes, the image directly on the surface, in a group,
-// inside and across clips, smoothed, nearest and greyed, up and down in size.
-TEST(ViewRendererImages, AnImagePaintedAgainAtItsPlaceIsCairosOwnPaint) {
+/// `pixels` (w × h) as Cairo scales it to `width` × `height` at the origin
+/// and lays it over `under` at whole device pixels (x, y): the picture an
+/// image drawn there is to give.
+std::vector<std::uint32_t> scaledOnto(ViewSurface& under, const std::vector<std::uint32_t>& pixels, int w, int h,
+                                      bool smoothed, int x, int y, int width, int height) {
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(scaled);
+    cairo_scale(cr, double(width) / w, double(height) / h);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), smoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cr = cairo_create(under.cairo());
+    cairo_set_source_surface(cr, scaled, x, y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scaled);
+    cairo_surface_destroy(source);
+    cairo_surface_flush(under.cairo());
+    return under.pixels();
+}
+
+// An image is drawn as its copy scaled to the frame's size in device pixels,
+// laid on at the whole pixel nearest the frame's origin: moved by less than
+// half a pixel it draws the same, by whole pixels the same pixels moved, and
+// its copy is scaled once for all its places. New pixels at the address of
+// an image gone are scaled afresh.
+TEST(ViewRendererImages, AnImageIsItsCopyScaledOnceLaidOnWholePixels) {
     TextSystem text;
-    for (const double shift : {0.0, 4.8, -60.35})
-        for (const double scale : {2.0, 1.5, 1.0}) {
-            const ViewNode tree = imageScene(shift);
-            const PlacedNode placed = ViewLayout::layout(tree, std::nullopt, text);
-            ViewSurface surface({300, 260}, scale);
-            std::vector<std::uint32_t> first;
-            for (int round = 0; round < 3; ++round) {
-                soil(surface);
-                ViewRenderer::render(surface, placed, text);
-                if (round == 0) first = surface.pixels();
-                else
-                    EXPECT_EQ(differingRows(first, surface.pixels(), surface.pixelWidth()), "")
-                        << shift << " lower at " << scale << "×, round " << round;
-            }
-        }
-    // New pixels where the old were painted are painted as they are: each
-    // round's image (freed after it, so that the next may take its address)
-    // as Cairo paints it onto a wider surface, which no kept image is of.
-    for (int round = 0; round < 3; ++round) {
+    const auto render = [&](const ViewNode& image, Size size, double scale) {
         ViewNode root;
         root.kind = ViewNode::Kind::zstack;
         root.alignment = ViewNode::Alignment::topLeading;
-        root.fixedWidth = 80;
-        root.fixedHeight = 60;
-        ViewNode image = placedPicture({10.3, 10.7, 33.1, 20.9}, true);
-        // Its channels swapped about: other colours, still premultiplied.
-        auto pixels = std::make_shared<std::vector<std::uint32_t>>(*image.image);
+        root.fixedWidth = size.width;
+        root.fixedHeight = size.height;
+        root.children.push_back(image);
+        const PlacedNode placed = ViewLayout::layout(root, std::nullopt, text);
+        ViewSurface surface(size, scale);
+        ViewRenderer::render(surface, placed, text);
+        return surface.pixels();
+    };
+    const struct {
+        Rect frame;
+        double scale;
+        bool smoothed;
+        int x, y, width, height;
+    } cases[] = {
+        // 20.6, 21.4, 66.2 × 41.8 device pixels.
+        {{10.3, 10.7, 33.1, 20.9}, 2, true, 21, 21, 66, 42},
+        {{10.4, 10.6, 33.1, 20.9}, 2, true, 21, 21, 66, 42},
+        {{11.3, 12.7, 33.1, 20.9}, 2, true, 23, 25, 66, 42},
+        {{10.3, 10.7, 33.1, 20.9}, 1.5, false, 15, 16, 50, 31},
+        {{4.2, 3.9, 3.1, 2.2}, 1, true, 4, 4, 3, 2},
+    };
+    for (const auto& c : cases) {
+        const ViewNode image = placedPicture(c.frame, c.smoothed);
+        ViewSurface want({80, 60}, c.scale);
+        const auto expected =
+            scaledOnto(want, *image.image, image.imageWidth, image.imageHeight, c.smoothed, c.x, c.y, c.width, c.height);
+        EXPECT_EQ(differingRows(expected, render(image, {80, 60}, c.scale), want.pixelWidth()), "")
+            << c.frame.minX() << ", " << c.frame.minY() << " at " << c.scale << "×";
+    }
+    const ViewNode image = placedPicture({10.3, 10.7, 33.1, 20.9}, true);
+    const std::uint64_t once = ScaledImages::shared().made();
+    for (const double dx : {0.0, 0.1, 5.25, 17.5}) {
+        ViewNode moved = image;
+        moved.placedAt = image.placedAt->offsetBy(dx, 0);
+        render(moved, {80, 60}, 2);
+    }
+    EXPECT_EQ(ScaledImages::shared().made() - once, 1u);
+
+    // Each round's pixels freed after it, so that the next may take their address.
+    for (int round = 0; round < 3; ++round) {
+        ViewNode swapped = placedPicture({10.3, 10.7, 33.1, 20.9}, true);
+        auto pixels = std::make_shared<std::vector<std::uint32_t>>(*swapped.image);
         for (std::uint32_t& p : *pixels) {
             if (round == 1) p = (p & 0xff00ff00) | (p >> 16 & 0xff) | (p & 0xff) << 16;
             if (round == 2) p = (p & 0xffff0000) | (p >> 8 & 0xff) | (p & 0xff) << 8;
         }
-        image.image = pixels;
-        root.children.push_back(std::move(image));
-        const PlacedNode placed = ViewLayout::layout(root, std::nullopt, text);
-        ViewSurface surface({80, 60}, 2), wider({81, 60}, 2);
-        ViewRenderer::render(wider, placed, text);
-        const auto want = wider.pixels();
-        for (int again = 0; again < 3; ++again) {
-            ViewRenderer::render(surface, placed, text);
-            const auto got = surface.pixels();
-            for (int y = 0; y < surface.pixelHeight(); ++y)
-                ASSERT_TRUE(std::equal(got.begin() + y * surface.pixelWidth(), got.begin() + (y + 1) * surface.pixelWidth(),
-                                       want.begin() + y * wider.pixelWidth()))
-                    << "round " << round << ", painted " << again << ", row " << y;
-        }
+        swapped.image = pixels;
+        ViewSurface want({80, 60}, 2);
+        const auto expected = scaledOnto(want, *pixels, 7, 5, true, 21, 21, 66, 42);
+        EXPECT_EQ(differingRows(expected, render(swapped, {80, 60}, 2), want.pixelWidth()), "") << "round " << round;
     }
 }
 
-TEST(ViewRenderBands, CutsKeepClearOfSpansNearTheEvenSplit) {
-    // None to keep clear of: the even split.
-    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {}), (std::vector<int>{450, 900, 1350}));
-    // Out of a span to its nearer side; a span's own edges are clear.
-    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {{440, 455}, {890, 910}, {1350, 1400}}),
-              (std::vector<int>{455, 890, 1350}));
-    // Spans that overlap are one; a cut with no clear row within a quarter of a band is left out.
-    EXPECT_EQ(ViewRenderBands::cuts(1800, 4, {{300, 700}, {650, 1000}}), (std::vector<int>{1000, 1350}));
-    EXPECT_EQ(ViewRenderBands::cuts(1800, 2, {{0, 1800}}), std::vector<int>{});
-    EXPECT_EQ(ViewRenderBands::cuts(1800, 1, {}), std::vector<int>{});
-    EXPECT_EQ(ViewRenderBands::cuts(3, 9, {}), (std::vector<int>{1, 2}));
+TEST(ViewRenderBands, CutsSplitEvenly) {
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 4), (std::vector<int>{450, 900, 1350}));
+    EXPECT_EQ(ViewRenderBands::cuts(1801, 2), std::vector<int>{900});
+    EXPECT_EQ(ViewRenderBands::cuts(1800, 1), std::vector<int>{});
+    // More bands than rows: each band a row at least.
+    EXPECT_EQ(ViewRenderBands::cuts(3, 9), (std::vector<int>{1, 2}));
 }
 
 TEST(ViewRenderBands, TheSwitcherCardAndTheControlGalleryInBandsAreTheirRenderOnOneThread) {
