@@ -9,7 +9,7 @@
 // fade changes only along its axis, so its alpha is read once per row (or
 // column) and the band mixed in one pass with Cairo's own arithmetic.
 
-#include "Kestrune/Views/StrokeMasks.hpp"
+#include "Kestrune/Views/DirectTarget.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 
 #include <cairo.h>

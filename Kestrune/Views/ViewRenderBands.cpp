@@ -1,7 +1,10 @@
 #include "Kestrune/Views/ViewRenderBands.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 
 namespace kestrune {
@@ -27,9 +30,47 @@ std::vector<int> ViewRenderBands::cuts(int height, int count) {
     return out;
 }
 
+std::vector<int> ViewRenderBands::balanced(int height, const std::vector<int>& cuts, const std::vector<double>& times) {
+    const std::size_t count = times.size();
+    const bool usable = count >= 2 && cuts.size() + 1 == count && height >= static_cast<int>(count) &&
+                        std::all_of(times.begin(), times.end(), [](double t) { return std::isfinite(t) && t > 0; });
+    if (!usable) return ViewRenderBands::cuts(height, static_cast<int>(count));
+    std::vector<int> edges{0};
+    edges.insert(edges.end(), cuts.begin(), cuts.end());
+    edges.push_back(height);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i)
+        if (edges[i + 1] <= edges[i]) return ViewRenderBands::cuts(height, static_cast<int>(count));
+    const double total = std::accumulate(times.begin(), times.end(), 0.0);
+    std::vector<int> out;
+    std::size_t band = 0;
+    double before = 0;  // the work of the bands above `band`
+    for (std::size_t k = 1; k < count; ++k) {
+        const double share = total * static_cast<double>(k) / static_cast<double>(count);
+        while (band + 1 < count && before + times[band] < share) before += times[band++];
+        const double rows = edges[band + 1] - edges[band];
+        const double target = edges[band] + rows * std::clamp((share - before) / times[band], 0.0, 1.0);
+        const double moved = cuts[k - 1] + (target - cuts[k - 1]) / 2;
+        const int floor = out.empty() ? 1 : out.back() + 1;
+        const int left = static_cast<int>(count - 1 - k);  // cuts still to come, each a row below
+        out.push_back(std::clamp(static_cast<int>(std::lround(moved)), floor, height - 1 - left));
+    }
+    return out;
+}
+
+std::vector<int> ViewRenderBands::cutsFor(int height) {
+    cuts_ = height == height_ ? balanced(height, cuts_, times_) : cuts(height, count_);
+    height_ = height;
+    times_.assign(static_cast<std::size_t>(count_), 0.0);
+    return cuts_;
+}
+
 namespace {
 
 const cairo_user_data_key_t rowsKey{};
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -66,12 +107,15 @@ void ViewRenderBands::run(const std::function<void(int)>& draw) {
     }
     started_.notify_all();
     std::exception_ptr failed;
+    const auto start = std::chrono::steady_clock::now();
     try {
         draw(0);
     } catch (...) {
         failed = std::current_exception();
     }
+    const double took = since(start);
     std::unique_lock lock(mutex_);
+    if (!times_.empty()) times_[0] = took;
     finished_.wait(lock, [this] { return pending_ == 0; });
     draw_ = nullptr;
     if (!failed) failed = std::exchange(failed_, nullptr);
@@ -89,12 +133,15 @@ void ViewRenderBands::work(int band) {
         const std::function<void(int)>& draw = *draw_;
         lock.unlock();
         std::exception_ptr failed;
+        const auto start = std::chrono::steady_clock::now();
         try {
             draw(band);
         } catch (...) {
             failed = std::current_exception();
         }
+        const double took = since(start);
         lock.lock();
+        if (static_cast<std::size_t>(band) < times_.size()) times_[static_cast<std::size_t>(band)] = took;
         if (failed && !failed_) failed_ = failed;
         if (--pending_ == 0) finished_.notify_one();
     }

@@ -34,6 +34,15 @@ public:
     /// The rows where each band after the first begins, in a surface of
     /// `height` rows: an even split, each band a row at least.
     static std::vector<int> cuts(int height, int count);
+    /// Cuts that share the work out evenly, from the last frame's: `cuts`
+    /// and the time each band took between them (`times`, one a band), the
+    /// work taken to lie evenly over each band's rows; each cut goes half
+    /// the way there, so that a frame unlike the last does not swing them.
+    /// The even split when the last frame's cannot tell.
+    static std::vector<int> balanced(int height, const std::vector<int>& cuts, const std::vector<double>& times);
+    /// The cuts for this frame of a surface of `height` rows: balanced
+    /// against the last frame drawn, when it was of that height.
+    std::vector<int> cutsFor(int height);
 
     /// The device rows [from, to) a band's target holds: a band's target is
     /// the whole surface's pixels, clipped to its rows, so that Cairo sees
@@ -64,6 +73,10 @@ private:
     void work(int band);
 
     const int count_;
+    /// The last frame's height, cuts and each band's time.
+    int height_ = 0;
+    std::vector<int> cuts_;
+    std::vector<double> times_;
     std::mutex mutex_;
     std::condition_variable started_;
     std::condition_variable finished_;

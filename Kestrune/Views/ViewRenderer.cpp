@@ -1,10 +1,11 @@
 #include "Kestrune/Views/ViewRenderer.hpp"
 
+#include "Kestrune/Views/DirectTarget.hpp"
 #include "Kestrune/Views/FadeBands.hpp"
-#include "Kestrune/Views/ScaledImages.hpp"
 #include "Kestrune/Views/RoundedRectPath.hpp"
+#include "Kestrune/Views/ScaledImages.hpp"
 #include "Kestrune/Views/ShadowCoverage.hpp"
-#include "Kestrune/Views/StrokeMasks.hpp"
+#include "Kestrune/Views/ShapeRaster.hpp"
 #include "Kestrune/Views/ViewGroupCache.hpp"
 #include "Kestrune/Views/ViewPaintRecord.hpp"
 #include "Kestrune/Views/ViewRenderBands.hpp"
@@ -170,7 +171,7 @@ void fillMaterial(cairo_t* cr, ViewMaterial material, double opacity) {
     cairo_fill(cr);
 }
 
-// A shape with a curve in its outline, which the stroke masks serve.
+// A shape with a curve in its outline, which ShapeRaster draws.
 bool curvedOutline(const ViewShape& shape) {
     if (shape.kind != ShapeKind::roundedRect) return true;
     if (shape.cornerRadii)
@@ -196,11 +197,9 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
         cairo_restore(cr);
         return;
     }
-    std::optional<StrokeMasks::Clip> clip;
-    if (pending)
-        clip.emplace(StrokeMasks::Clip{*pending->node.clipShape, pending->frame,
-                                       [&](cairo_t* mc) { shapePath(mc, *pending->node.clipShape, pending->frame); }});
-    const StrokeMasks::Clip* keptClip = clip ? &*clip : nullptr;
+    std::optional<ShapeRaster::Clip> clip;
+    if (pending) clip.emplace(ShapeRaster::Clip{*pending->node.clipShape, pending->frame});
+    const ShapeRaster::Clip* keptClip = clip ? &*clip : nullptr;
     // Cairo's own drawing under the pending clip.
     const auto clipped = [&](const auto& draw) {
         if (pending) {
@@ -215,11 +214,10 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
         fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
-        setColour(cr, *shape.fill, shape.opacity);
         if (!(curvedOutline(shape) || pending) ||
-            !StrokeMasks::shared().fill(cr, shape, frame, std::clamp(shape.fill->alpha * shape.opacity, 0.0, 1.0),
-                                        [&](cairo_t* mc) { shapePath(mc, shape, frame); }, keptClip))
+            !ShapeRaster::fill(cr, shape, frame, *shape.fill, shape.opacity, keptClip))
             clipped([&] {
+                setColour(cr, *shape.fill, shape.opacity);
                 shapePath(cr, shape, frame);
                 cairo_fill(cr);
             });
@@ -235,12 +233,11 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
             if (inner.cornerRadii)
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
-        setColour(cr, *shape.stroke, shape.opacity);
         if ((curvedOutline(inner) || pending) &&
-            StrokeMasks::shared().stroke(cr, inner, inset, std::clamp(shape.stroke->alpha * shape.opacity, 0.0, 1.0),
-                                         [&](cairo_t* mc) { shapePath(mc, inner, inset); }, keptClip))
+            ShapeRaster::stroke(cr, inner, inset, shape.strokeWidth, *shape.stroke, shape.opacity, keptClip))
             return;
         clipped([&] {
+            setColour(cr, *shape.stroke, shape.opacity);
             shapePath(cr, inner, inset);
             cairo_set_line_width(cr, shape.strokeWidth);
             cairo_set_dash(cr, shape.dash.empty() ? nullptr : shape.dash.data(), static_cast<int>(shape.dash.size()),
@@ -1892,7 +1889,7 @@ void renderInBands(ViewSurface& surface, const PlacedNode& root, const TextSyste
     unsigned char* data = cairo_image_surface_get_data(whole);
     const int stride = cairo_image_surface_get_stride(whole);
     const int width = surface.pixelWidth(), height = surface.pixelHeight();
-    const std::vector<int> cuts = ViewRenderBands::cuts(height, bands.count());
+    const std::vector<int> cuts = bands.cutsFor(height);
     const auto draw = [&](int y0, int y1) {
         cairo_surface_t* target =
             cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);

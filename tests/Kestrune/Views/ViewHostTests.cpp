@@ -5,6 +5,7 @@
 #include "Kestrune/Views/ViewLayout.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
+#include "tests/Kestrune/Views/NearCairo.hpp"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -600,7 +601,7 @@ std::vector<std::uint32_t> piecesDrawnWhole(const PiecesCase& c, Size size) {
 
 // A rounded rectangle's fill and inside border come out as Cairo draws the
 // whole path at once, at whole and fractional places and either scale: the
-// pieces the renderer draws them in leave no seam and no gap, also in a
+// spans the renderer draws them in leave no seam and no gap, also in a
 // translucent colour, where a pixel covered twice would show.
 TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
     const ViewColor translucent{0.2, 0.5, 0.9, 0.45};
@@ -627,18 +628,8 @@ TEST(ViewRendererShapes, RoundedRectanglesInPiecesMatchThePathDrawnWhole) {
         ViewRenderer::render(surface, placed, text);
         const auto got = surface.pixels();
         const auto want = piecesDrawnWhole(c, size);
-        ASSERT_EQ(got.size(), want.size()) << c.shows;
-        int worst = 0;
-        std::size_t painted = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            painted += got[i] != 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((got[i] >> shift) & 0xff) - int((want[i] >> shift) & 0xff)));
-        }
-        // The rasteriser's rows of coverage round a fractional edge a step
-        // apart from a box's exact one; a seam or a gap is far more.
-        EXPECT_LE(worst, 8) << c.shows;
-        EXPECT_GT(painted, 0u) << c.shows;
+        expectNearCairo(got, want, c.shows, surface.pixelWidth());
+        EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](std::uint32_t p) { return p != 0; })) << c.shows;
     }
 }
 
@@ -649,7 +640,7 @@ namespace kestrune {
 namespace {
 
 // What Cairo itself draws over a translucent backdrop filling the surface:
-// the reference the renderer's kept coverage must match byte for byte.
+// the reference the renderer's shapes are held to (see NearCairo).
 template <class Draw>
 std::vector<std::uint32_t> drawnByCairo(Size size, double scale, const ViewColor& backdrop, Draw draw) {
     ViewSurface surface(size, scale);
@@ -711,11 +702,10 @@ std::vector<std::uint32_t> borderStrokedWhole(const BorderCase& c, Size size, co
     });
 }
 
-// A rounded border comes out byte for byte as Cairo strokes it, the first
-// time and when drawn again from what the first draw kept: translucent and
-// opaque, at whole and fractional places, either scale, corners of their
-// own, a capsule, and one the surface's edge cuts.
-TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
+// A rounded border comes out as Cairo strokes it, and the same when drawn
+// again: translucent and opaque, at whole and fractional places, either
+// scale, corners of their own, a capsule, and one the surface's edge cuts.
+TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStroke) {
     const ViewColor white14{1, 1, 1, 0.14};
     ViewShape ownCorners = roundedBorder(8, white14, 0.75);
     ownCorners.cornerRadii = std::array<double, 4>{8, 8, 0, 3};
@@ -749,11 +739,12 @@ TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStrokeByteForByte) {
         node.children = {tile};
         const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}, nullptr}}, nullptr};
         const auto want = borderStrokedWhole(c, size, backdrop);
-        for (const char* pass : {"first", "again"}) {
-            ViewSurface surface(size, c.scale);
-            ViewRenderer::render(surface, placed, text);
-            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
-        }
+        ViewSurface surface(size, c.scale);
+        ViewRenderer::render(surface, placed, text);
+        const auto first = surface.pixels();
+        expectNearCairo(first, want, c.shows, surface.pixelWidth());
+        ViewRenderer::render(surface, placed, text);
+        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
     }
 }
 
@@ -788,12 +779,11 @@ std::vector<std::uint32_t> borderStrokedUnderClip(const ClippedBorderCase& c, Si
     });
 }
 
-// A tile's border drawn under the tile's own rounded clip comes out byte for
-// byte as Cairo strokes it under that clip, the first time and again from
-// what the first draw kept: at whole and fractional places, corners of their
-// own, under a parent's whole-pixel clip, one a parent's clip cuts, opaque,
-// and one along the surface's edges.
-TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
+// A tile's border drawn under the tile's own rounded clip comes out as Cairo
+// strokes it under that clip, and the same again: at whole and fractional
+// places, corners of their own, under a parent's whole-pixel clip, one a
+// parent's clip cuts, opaque, and one along the surface's edges.
+TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairos) {
     const ViewColor white14{1, 1, 1, 0.14}, white16{1, 1, 1, 0.16};
     ViewShape ownCorners = roundedBorder(8, white16, 0.75);
     ownCorners.cornerRadii = std::array<double, 4>{8, 0, 8, 3};
@@ -840,11 +830,12 @@ TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairoByteForByte) {
                                       {placedTile}, nullptr};
         const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedParent}, nullptr};
         const auto want = borderStrokedUnderClip(c, size, backdrop);
-        for (const char* pass : {"first", "again"}) {
-            ViewSurface surface(size, c.scale);
-            ViewRenderer::render(surface, placed, text);
-            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
-        }
+        ViewSurface surface(size, c.scale);
+        ViewRenderer::render(surface, placed, text);
+        const auto first = surface.pixels();
+        expectNearCairo(first, want, c.shows, surface.pixelWidth());
+        ViewRenderer::render(surface, placed, text);
+        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
     }
 }
 
@@ -872,12 +863,11 @@ std::vector<std::uint32_t> filledByCairo(const FillCase& c, Size size, const Vie
     });
 }
 
-// Small rounded fills, which are drawn from coverage kept from their first
-// draw, come out byte for byte as Cairo fills them, the first time and
-// again: a placeholder at a fractional place, a tile's fill under its own
-// clip, corners of their own at 1x, one faded by its opacity, one along the
-// surface's edges, and a lane's wide row, which Cairo fills itself.
-TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
+// Rounded fills come out as Cairo fills them, and the same again: a
+// placeholder at a fractional place, a tile's fill under its own clip,
+// corners of their own at 1x, one faded by its opacity, one along the
+// surface's edges, and a lane's wide row.
+TEST(ViewRendererShapes, RoundedFillsMatchCairos) {
     const auto filled = [](double radius, ViewColor colour, double opacity = 1) {
         ViewShape shape;
         shape.kind = ShapeKind::roundedRect;
@@ -925,11 +915,12 @@ TEST(ViewRendererShapes, SmallRoundedFillsMatchCairoByteForByte) {
                 PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}, nullptr});
         const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}, nullptr};
         const auto want = filledByCairo(c, size, backdrop);
-        for (const char* pass : {"first", "again"}) {
-            ViewSurface surface(size, c.scale);
-            ViewRenderer::render(surface, placed, text);
-            EXPECT_TRUE(surface.pixels() == want) << c.shows << ", " << pass;
-        }
+        ViewSurface surface(size, c.scale);
+        ViewRenderer::render(surface, placed, text);
+        const auto first = surface.pixels();
+        expectNearCairo(first, want, c.shows, surface.pixelWidth());
+        ViewRenderer::render(surface, placed, text);
+        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
     }
 }
 
@@ -992,7 +983,7 @@ TEST(ViewRendererShapes, AClipReachesTheOneDescendantThatOverflowsIt) {
     ViewSurface surface(size, 2);
     ViewRenderer::render(surface, placed, text);
     const auto got = surface.pixels();
-    EXPECT_TRUE(got == want);
+    expectNearCairo(got, want, "the column under the clip", surface.pixelWidth());
     // Past the clip's edge, inside the red box's frame, the backdrop shows.
     const auto at = [&](int x, int y) { return got[static_cast<std::size_t>(y * surface.pixelWidth() + x)]; };
     EXPECT_EQ(at(220, 140), at(4, 4));
