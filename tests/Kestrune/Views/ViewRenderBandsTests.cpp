@@ -517,6 +517,32 @@ TEST(ViewRenderBands, CutsSplitEvenly) {
     EXPECT_EQ(ViewRenderBands::cuts(3, 9), (std::vector<int>{1, 2}));
 }
 
+// Each frame's cuts go half the way towards sharing out the last frame's
+// work evenly, taken to lie evenly over each band's rows; a frame whose
+// times cannot tell gives the even split.
+TEST(ViewRenderBands, CutsFollowTheLastFramesWork) {
+    const std::vector<int> even{450, 900, 1350};
+    // The first band's rows held half the work of each other's.
+    EXPECT_EQ(ViewRenderBands::balanced(1800, even, {2, 4, 4, 4}), (std::vector<int>{534, 956, 1378}));
+    EXPECT_EQ(ViewRenderBands::balanced(1800, even, {1, 1, 1, 1}), even);
+    EXPECT_EQ(ViewRenderBands::balanced(1800, even, {1, 0, 1, 1}), even) << "a band not timed";
+    EXPECT_EQ(ViewRenderBands::balanced(1800, {450, 900}, {1, 1, 1, 1}), even) << "cuts of another count";
+    EXPECT_EQ(ViewRenderBands::balanced(1800, {900, 450, 1350}, {1, 2, 3, 4}), even) << "cuts out of order";
+    // All the work in the top third: frame after frame, the bands' shares come even.
+    const auto work = [](int from, int to) { return std::max(0, std::min(to, 600) - from) + 0.01 * (to - from); };
+    std::vector<int> cuts = even;
+    std::vector<double> times(4);
+    for (int frame = 0; frame < 12; ++frame) {
+        for (std::size_t b = 0; b < 4; ++b)
+            times[b] = work(b == 0 ? 0 : cuts[b - 1], b == 3 ? 1800 : cuts[b]);
+        cuts = ViewRenderBands::balanced(1800, cuts, times);
+    }
+    for (std::size_t b = 0; b < 4; ++b) {
+        const double share = work(b == 0 ? 0 : cuts[b - 1], b == 3 ? 1800 : cuts[b]);
+        EXPECT_NEAR(share, work(0, 1800) / 4, work(0, 1800) / 40) << "band " << b;
+    }
+}
+
 TEST(ViewRenderBands, TheSwitcherCardAndTheControlGalleryInBandsAreTheirRenderOnOneThread) {
     {
         Card card(8, {1440, 900});
