@@ -25,13 +25,12 @@ ViewText tileLine(std::string text, double size, FontWeight weight, std::optiona
     return shown;
 }
 
-ViewNode tileText(std::string text, double size, FontWeight weight, ViewColor colour, std::optional<double> maxWidth,
-                  bool truncatesMiddle = false) {
-    ViewNode line;
-    line.kind = ViewNode::Kind::text;
-    line.text = tileLine(std::move(text), size, weight, maxWidth, truncatesMiddle);
-    line.foreground = colour;
-    return line;
+/// The line made in place, `into` the node its parent holds: a node is 2 kB to move.
+void tileText(ViewNode& into, std::string text, double size, FontWeight weight, ViewColor colour,
+              std::optional<double> maxWidth, bool truncatesMiddle = false) {
+    into.kind = ViewNode::Kind::text;
+    into.text = tileLine(std::move(text), size, weight, maxWidth, truncatesMiddle);
+    into.foreground = colour;
 }
 
 }  // namespace
@@ -107,12 +106,18 @@ std::optional<WindowTileLayout> WindowTile::framedLayout(Size size, const TextSy
 
 ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                            const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
+    ViewNode card;
+    build(card, id, size, accent, images, text, framed);
+    return card;
+}
+
+void WindowTile::build(ViewNode& card, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+                       const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
     const double width = tileSide(size.width);
     const double height = tileSide(size.height);
     const WindowTileLayout shape = framed ? *framed : layout({width, height}, text);
     const bool selected = style == Style::selected;
 
-    ViewNode card;
     card.id = id;
     card.kind = ViewNode::Kind::hstack;
     if (framed) {
@@ -154,10 +159,9 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
             break;
     }
     card.overlays = {border};
-    if (shape.kind == WindowTileLayout::Kind::nothing) return card;
+    if (shape.kind == WindowTileLayout::Kind::nothing) return;
 
-    const auto iconNode = [&](double side) {
-        ViewNode icon;
+    const auto iconNode = [&](ViewNode& icon, double side) {
         if (this->icon && this->icon->drawable()) {
             icon = images.node(*this->icon, {side, side});
         } else {
@@ -172,17 +176,14 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
         }
         icon.accessibility.hidden = true;
         if (minimized) icon.opacity = 0.55;
-        return icon;
     };
-    const auto badge = [&] {
-        ViewNode node;
+    const auto badge = [&](ViewNode& node) {
         node.id = id + "-minimized";
         node.kind = ViewNode::Kind::symbol;
         node.symbol = "minus.circle.fill";
         node.symbolSize = tileBadgeSide;
         node.foreground = selected ? UX::white : UX::amber;
         node.accessibility.hidden = true;
-        return node;
     };
     // The text styles draw as the same whites on every version.
     const ViewColor primary = selected ? UX::white : UX::textPrimary;
@@ -191,24 +192,23 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
     switch (shape.kind) {
         case WindowTileLayout::Kind::nothing: break;
         case WindowTileLayout::Kind::iconAlone:
-            card.children.push_back(iconNode(tileIconSide * shape.iconScale));
+            iconNode(card.children.emplace_back(), tileIconSide * shape.iconScale);
             break;
         case WindowTileLayout::Kind::tall: {
             card.kind = ViewNode::Kind::vstack;
             card.alignment = ViewNode::Alignment::topLeading;
             card.spacing = 3;
             card.padding = {6, 10, 6, 10};
-            ViewNode top;
+            card.children.reserve(2);
+            ViewNode& top = card.children.emplace_back();
             top.kind = ViewNode::Kind::hstack;
             top.spacing = 4;
             top.fillsWidth = true;
-            top.children.push_back(iconNode(tileIconSide));
-            ViewNode gap;
-            gap.kind = ViewNode::Kind::spacer;
-            top.children.push_back(std::move(gap));
-            if (minimized) top.children.push_back(badge());
-            card.children.push_back(std::move(top));
-            card.children.push_back(tileText(appName, 11, FontWeight::semibold, primary, width - 20));
+            top.children.reserve(minimized ? 3 : 2);
+            iconNode(top.children.emplace_back(), tileIconSide);
+            top.children.emplace_back().kind = ViewNode::Kind::spacer;
+            if (minimized) badge(top.children.emplace_back());
+            tileText(card.children.emplace_back(), appName, 11, FontWeight::semibold, primary, width - 20);
             break;
         }
         case WindowTileLayout::Kind::row: {
@@ -220,18 +220,19 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
             card.padding = {shape.rowVerticalPadding, p, shape.rowVerticalPadding, p};
             // Room for the icon, the title, the gap, the badge and the keycap at once: a node is 2 kB to move.
             card.children.reserve(3 + (minimized ? 1 : 0) + (label ? 1 : 0));
-            if (shape.rowShowsIcon) card.children.push_back(iconNode(tileIconSide * shape.iconScale));
+            if (shape.rowShowsIcon) iconNode(card.children.emplace_back(), tileIconSide * shape.iconScale);
             // What the row leaves the title: the others' widths and the spacing between them.
             const double titleWidth = std::max(0.0, width - 2 * p - (shape.rowShowsIcon ? tileIconSide * shape.iconScale + s : 0) -
                                                         (s + 2) - (minimized ? s + tileBadgeSide : 0) -
                                                         (label ? s + shape.keycapWidth : 0));
-            ViewNode block;
+            ViewNode& block = card.children.emplace_back();
             block.kind = ViewNode::Kind::vstack;
             block.alignment = ViewNode::Alignment::topLeading;
             block.spacing = 1;
+            block.children.reserve(shape.roomy ? 2 : 1);
             if (usesFittedTitle) {
                 // A title the caller fitted is clipped, never cut with an ellipsis.
-                ViewNode clip;
+                ViewNode& clip = block.children.emplace_back();
                 clip.kind = ViewNode::Kind::zstack;
                 clip.alignment = ViewNode::Alignment::topLeading;
                 clip.fixedWidth = titleWidth;
@@ -239,28 +240,25 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
                 ViewShape edge;
                 edge.kind = ShapeKind::roundedRect;
                 clip.clipShape = edge;
-                clip.children.push_back(tileText(fittedTitle.value_or(""), shape.titleFontSize, FontWeight::semibold,
-                                                 primary, std::nullopt));
-                block.children.push_back(std::move(clip));
+                tileText(clip.children.emplace_back(), fittedTitle.value_or(""), shape.titleFontSize,
+                         FontWeight::semibold, primary, std::nullopt);
             } else if (framed) {
                 // Texts that fit uncut draw as at any width they fit.
-                block.children.push_back(tileText(title.empty() ? appName : title, shape.titleFontSize,
-                                                  FontWeight::semibold, primary, std::nullopt));
+                tileText(block.children.emplace_back(), title.empty() ? appName : title, shape.titleFontSize,
+                         FontWeight::semibold, primary, std::nullopt);
             } else {
-                block.children.push_back(tileText(title.empty() ? appName : title, shape.titleFontSize,
-                                                  FontWeight::semibold, primary, titleWidth, shape.truncatesMiddle));
+                tileText(block.children.emplace_back(), title.empty() ? appName : title, shape.titleFontSize,
+                         FontWeight::semibold, primary, titleWidth, shape.truncatesMiddle);
             }
             if (shape.roomy)
-                block.children.push_back(tileText(appName, 11, FontWeight::regular, secondary,
-                                                  framed ? std::nullopt : std::optional<double>(titleWidth)));
-            card.children.push_back(std::move(block));
-            ViewNode gap;
+                tileText(block.children.emplace_back(), appName, 11, FontWeight::regular, secondary,
+                         framed ? std::nullopt : std::optional<double>(titleWidth));
+            ViewNode& gap = card.children.emplace_back();
             gap.kind = ViewNode::Kind::spacer;
             gap.minWidth = 2;
-            card.children.push_back(std::move(gap));
-            if (minimized) card.children.push_back(badge());
+            if (minimized) badge(card.children.emplace_back());
             if (label) {
-                ViewNode cap;
+                ViewNode& cap = card.children.emplace_back();
                 cap.id = id + "-keycap";
                 cap.kind = ViewNode::Kind::text;
                 ViewText capText;
@@ -287,12 +285,10 @@ ViewNode WindowTile::build(const std::string& id, Size size, ViewColor accent, V
                 edge.stroke = ViewColor{0, 0, 0, 0.12};
                 edge.strokeWidth = 0.5;
                 cap.overlays = {edge};
-                card.children.push_back(std::move(cap));
             }
             break;
         }
     }
-    return card;
 }
 
 }  // namespace kestrune

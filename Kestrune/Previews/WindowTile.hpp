@@ -50,6 +50,9 @@ struct WindowTile {
     /// that frame, so any two sizes of one such layout build the same tree.
     ViewNode build(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                    const TextSystem* text = nullptr, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
+    /// The same made in `card`, a node its parent holds: a node is 2 kB to move.
+    void build(ViewNode& card, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+               const TextSystem* text = nullptr, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
     /// The layout of the tile at `size`, its jump label measured by `text`.
     WindowTileLayout layout(Size size, const TextSystem* text = nullptr) const;
     /// The layout at `size` when the tile may be built to take its size from

@@ -68,7 +68,39 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     box.reduceMotion = reduceMotion;
     ViewImageCache none;
     ViewImageCache& cache = images ? *images : none;
-    ViewNode node = box.body(size, in.accent, cache, text, state ? &state->looks : nullptr, framedTile);
+    // The hover preview closes as the menu opens.
+    SwitcherModel* m = &model;
+    ContextMenuOpenReporter reporter{[m] {
+        if (m->onHideWindowPreview) m->onHideWindowPreview();
+    }};
+    ViewNode menuOpen = reporter.build(box.identifier() + "-menu-open", size);
+    if (framedTile) {
+        // Framed, the card holds no size: it and its reporters fill the frame the row places it at.
+        menuOpen.placedAt.reset();
+        menuOpen.fillsWidth = true;
+        menuOpen.fillsHeight = true;
+    }
+
+    // The laid-out frame, outside the drag's offset, outlines the groups. A
+    // card kept is made where it is kept, and each node where its parent
+    // holds it: a node is 2 kB to move.
+    auto shared = state && !moving ? std::make_shared<ViewNode>() : nullptr;
+    std::optional<ViewNode> unkept;
+    if (!shared) unkept.emplace();
+    ViewNode& placed = shared ? *shared : *unkept;
+    placed.kind = ViewNode::Kind::zstack;
+    placed.alignment = ViewNode::Alignment::topLeading;
+    // Placed at its frame by the row, the card is never measured: framed, it holds no size.
+    if (!framedTile) {
+        placed.fixedWidth = size.width;
+        placed.fixedHeight = size.height;
+    }
+    placed.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, id);
+    placed.zIndex = dragged ? 2 : moving ? 1 : 0;
+    if (moving) placed.opacity = 0.9;
+    placed.children.reserve(1);
+    ViewNode& node = placed.children.emplace_back();
+    box.body(node, &menuOpen, size, in.accent, cache, text, state ? &state->looks : nullptr, framedTile);
     // Reported from inside the card, so the frame moves with it: by its hover,
     // at the look's frame, as the look may be a kept subtree.
     BoxFrameKey::report(node.children.back(), scope, id);
@@ -85,48 +117,20 @@ ViewNode DesktopBlock::card(const std::shared_ptr<const DesktopBlockLatest>& lat
     if (!in.dragSpace.empty()) node.drag = dragGesture(latest, in.dragSpace, id);
     node.accessibilityActions = {{"Move Strip Up", [latest, id] { latest->block->moveStrip(id, false); }},
                                  {"Move Strip Down", [latest, id] { latest->block->moveStrip(id, true); }}};
-    // The hover preview closes as the menu opens; a full-screen desktop's card
-    // shows no items. The menu is built from the block as it is when it opens.
-    SwitcherModel* m = &model;
-    ContextMenuOpenReporter reporter{[m] {
-        if (m->onHideWindowPreview) m->onHideWindowPreview();
-    }};
-    node.children.insert(node.children.begin(), reporter.build(box.identifier() + "-menu-open", size));
-    if (framedTile) {
-        // Framed, the card holds no size: it and its reporters fill the frame the row places it at.
-        ViewNode& menuOpen = node.children.front();
-        menuOpen.placedAt.reset();
-        menuOpen.fillsWidth = true;
-        menuOpen.fillsHeight = true;
-    }
+    // A full-screen desktop's card shows no items. The menu is built from the block as it is when it opens.
     node.contextMenu = [latest, showsItems = in.showsMenuItems, item = windowMenuItem(window)]() -> ViewMenu {
         const DesktopBlock& block = *latest->block;
         const StripMenuDialogs noDialogs;
         return windowItemMenu(showsItems, item, block.windowMenuActions(), block.settings.get(),
                               block.dialogs ? *block.dialogs : noDialogs);
     };
-
-    // The laid-out frame, outside the drag's offset, outlines the groups.
-    ViewNode placed;
-    placed.kind = ViewNode::Kind::zstack;
-    placed.alignment = ViewNode::Alignment::topLeading;
-    // Placed at its frame by the row, the card is never measured: framed, it holds no size.
-    if (!framedTile) {
-        placed.fixedWidth = size.width;
-        placed.fixedHeight = size.height;
-    }
-    placed.publishesBounds = std::pair<std::string, std::int64_t>(groupTileBounds, id);
-    placed.zIndex = dragged ? 2 : moving ? 1 : 0;
-    if (moving) placed.opacity = 0.9;
     if (framedTile) {
         node.fillsWidth = true;
         node.fillsHeight = true;
     } else {
         node.placedAt = Rect{{0, 0}, size};
     }
-    placed.children.push_back(std::move(node));
-    if (!state || moving) return placed;
-    auto shared = std::make_shared<const ViewNode>(std::move(placed));
+    if (!shared) return std::move(*unkept);
     state->cards.keep(shown, std::move(in), size, framedTile, shared);
     return keptNode(std::move(shared));
 }

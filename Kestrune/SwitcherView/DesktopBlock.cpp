@@ -194,6 +194,8 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     const std::int64_t gapRow = gap ? gap->beforeRow : -1;
     const double gapHeight = gap ? gap->height : 0;
     if (!strip.empty()) {
+        // A row a strip, the windows of none and the extra row: none is moved as they come.
+        strips.children.reserve(strips.children.size() + strip.size() + 1);
         std::set<WindowNumber> inStrips;
         for (std::size_t i = 0; i < strip.size(); ++i) {
             const SwitcherLane& lane = strip[i];
@@ -349,6 +351,8 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     content.alignment = ViewNode::Alignment::topLeading;
     content.spacing = 8;
     content.fillsWidth = true;
+    // The header and the area at once: a node is 2 kB to move.
+    content.children.reserve(2);
     content.children.push_back(header(id));
     content.children.push_back(std::move(area));
     if (hit) {

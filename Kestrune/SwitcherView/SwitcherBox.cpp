@@ -88,9 +88,15 @@ std::string SwitcherBox::accessibilityValue() const { return jumpLabel ? "Quick 
 
 ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
                            const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
+    ViewNode card;
+    look(card, id, size, accent, images, text, framed);
+    return card;
+}
+
+void SwitcherBox::look(ViewNode& card, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+                       const TextSystem* text, const std::optional<WindowTileLayout>& framed) const {
     const WindowTile tile = boxTile(window, lookFlags(), true);
 
-    ViewNode card;
     card.id = id;
     card.kind = ViewNode::Kind::zstack;
     card.alignment = ViewNode::Alignment::topLeading;
@@ -102,14 +108,15 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
     }
     // The tile, the ring and the badge: room for all, so none is moved again.
     card.children.reserve(3);
-    card.children.push_back(tile.build(id + "-tile", size, accent, images, text, framed));
-    if (!framed) card.children.back().placedAt = Rect{{0, 0}, size};
+    ViewNode& shown = card.children.emplace_back();
+    tile.build(shown, id + "-tile", size, accent, images, text, framed);
+    if (!framed) shown.placedAt = Rect{{0, 0}, size};
     card.hitShape = ShapeKind::roundedRect;
     const double radius = jumping ? 0 : cornerRadius;
     card.hitCornerRadii = {radius, radius, radius, radius};
     if (filtering && !matched && !selected) card.opacity = dimmedOpacity;
     if (multiSelected) {
-        ViewNode ring;
+        ViewNode& ring = card.children.emplace_back();
         ring.id = id + "-ring";
         ring.kind = ViewNode::Kind::box;
         ring.placedAt = Rect{1, 1, std::max(0.0, size.width - 2), std::max(0.0, size.height - 2)};
@@ -121,7 +128,6 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
         stroke.strokeWidth = 1.5;
         ring.overlays = {stroke};
         ring.allowsHitTesting = false;
-        card.children.push_back(std::move(ring));
     }
     // Restyling eases on a change of the selection; the runtime eases every
     // change of the card's shapes and opacity, which only that restyle moves.
@@ -129,34 +135,36 @@ ViewNode SwitcherBox::look(const std::string& id, Size size, ViewColor accent, V
     // Outside jump mode the label is a badge; in it, the tile's keycap.
     if (!jumping)
         if (const auto label = shownLabel(jumpLabel)) {
-            ViewNode badge = quickJumpBadgePlate(QuickJumpBadge{label, window.windowID}, size.width);
-            badge.id = id + "-badge";
-            badge.allowsHitTesting = false;
-            ViewNode corner;
+            ViewNode& corner = card.children.emplace_back();
             corner.kind = ViewNode::Kind::hstack;
             corner.placedAt = Rect{{0, 0}, size};
             corner.padding = {3, 0, 0, 3};
-            ViewNode push;
-            push.kind = ViewNode::Kind::spacer;
-            corner.children.push_back(std::move(push));
-            ViewNode column;
+            corner.children.reserve(2);
+            corner.children.emplace_back().kind = ViewNode::Kind::spacer;
+            ViewNode& column = corner.children.emplace_back();
             column.kind = ViewNode::Kind::vstack;
             column.fixedHeight = std::max(0.0, size.height - 3);
-            column.children.push_back(std::move(badge));
-            ViewNode down;
-            down.kind = ViewNode::Kind::spacer;
-            column.children.push_back(std::move(down));
-            corner.children.push_back(std::move(column));
+            column.children.reserve(2);
+            ViewNode& badge =
+                column.children.emplace_back(quickJumpBadgePlate(QuickJumpBadge{label, window.windowID}, size.width));
+            badge.id = id + "-badge";
+            badge.allowsHitTesting = false;
+            column.children.emplace_back().kind = ViewNode::Kind::spacer;
             corner.allowsHitTesting = false;
-            card.children.push_back(std::move(corner));
         }
-    return card;
 }
 
 ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
                            SwitcherBoxLooks* looks, const std::optional<WindowTileLayout>& framed) const {
-    const std::string name = identifier();
     ViewNode card;
+    body(card, nullptr, size, accent, images, text, looks, framed);
+    return card;
+}
+
+void SwitcherBox::body(ViewNode& card, ViewNode* first, Size size, ViewColor accent, ViewImageCache& images,
+                       const TextSystem* text, SwitcherBoxLooks* looks,
+                       const std::optional<WindowTileLayout>& framed) const {
+    const std::string name = identifier();
     card.id = name;
     card.kind = ViewNode::Kind::zstack;
     card.alignment = ViewNode::Alignment::topLeading;
@@ -166,8 +174,9 @@ ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, 
         card.fixedWidth = size.width;
         card.fixedHeight = size.height;
     }
-    // The look, the hover and the block's menu reporter: room for all, so none is moved again.
+    // The block's menu reporter, the look and the hover: room for all, so none is moved again.
     card.children.reserve(3);
+    if (first) card.children.push_back(std::move(*first));
     if (looks) {
         card.children.push_back(looks->look(*this, name + "-look", size, accent, images, text, framed));
     } else {
@@ -205,7 +214,6 @@ ViewNode SwitcherBox::body(Size size, ViewColor accent, ViewImageCache& images, 
     card.accessibility.childrenKept = false;
     if (selected) card.accessibility.traits.insert(AccessibilityTrait::selected);
     DragBoxAnchors::report(card, window.windowID, dragScale);
-    return card;
 }
 
 SwitcherBoxLookFlags SwitcherBox::lookFlags() const {
@@ -223,13 +231,16 @@ ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, S
                                 ViewImageCache& images, const TextSystem* text,
                                 const std::optional<WindowTileLayout>& framed) {
     const WindowNumber window = box.window.windowID;
-    const auto built = [&] {
-        ViewNode node = box.look(id, size, accent, images, text, framed);
+    const auto build = [&](ViewNode& node) {
+        box.look(node, id, size, accent, images, text, framed);
         if (!framed) node.placedAt = Rect{{0, 0}, size};
-        return node;
     };
     // A window shown twice in one rebuild gets a look of its own each time.
-    if (next_.contains(window)) return built();
+    if (next_.contains(window)) {
+        ViewNode node;
+        build(node);
+        return node;
+    }
     Inputs inputs = inputsOf(box, id, accent, text);
     // A framed look is the same tree at every size of its layout.
     if (const auto found = last_.find(window); found != last_.end() && found->second.inputs == inputs &&
@@ -238,7 +249,10 @@ ViewNode SwitcherBoxLooks::look(const SwitcherBox& box, const std::string& id, S
         kept->second.size = size;
         return keptNode(kept->second.node);
     }
-    auto shared = std::make_shared<const ViewNode>(built());
+    // Made where it is kept: a node is 2 kB to move.
+    auto made = std::make_shared<ViewNode>();
+    build(*made);
+    std::shared_ptr<const ViewNode> shared = std::move(made);
     next_.insert_or_assign(window, Kept{std::move(inputs), size, framed, shared});
     return keptNode(std::move(shared));
 }

@@ -83,12 +83,20 @@ struct SwitcherBox {
     /// look of another size of that layout is the same tree.
     ViewNode look(const std::string& id, Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
                   const std::optional<WindowTileLayout>& framed = std::nullopt) const;
+    /// The same made in `card`, a node its owner holds.
+    void look(ViewNode& card, const std::string& id, Size size, ViewColor accent, ViewImageCache& images,
+              const TextSystem* text, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
     /// The card: its look, hidden while dragged, with its hover, click,
     /// accessibility and drag anchor. `looks`: where its look is kept
     /// between rebuilds (none: built each time); `framed` as for `look`, the
     /// card and its reporters then filling the frame they are placed at.
     ViewNode body(Size size, ViewColor accent, ViewImageCache& images, const TextSystem* text,
                   SwitcherBoxLooks* looks = nullptr, const std::optional<WindowTileLayout>& framed = std::nullopt) const;
+    /// The same made in `card`, a node its owner holds (a node is 2 kB to
+    /// move), with `first` (if any) moved in ahead of the look: the owner's menu reporter.
+    void body(ViewNode& card, ViewNode* first, Size size, ViewColor accent, ViewImageCache& images,
+              const TextSystem* text, SwitcherBoxLooks* looks = nullptr,
+              const std::optional<WindowTileLayout>& framed = std::nullopt) const;
 };
 
 /// The cards' looks of one block kept from one rebuild to the next: a look

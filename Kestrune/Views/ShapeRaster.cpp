@@ -258,6 +258,15 @@ bool ShapeRaster::paint(cairo_t* cr, const Outline& outer, const std::optional<O
         within = toPixels(*clipOutline);
     }
     if (!finiteOutline(shape) || (cut && !finiteOutline(*cut)) || (within && !finiteOutline(*within))) return false;
+    // A clip of the shape's own outline (a tile's fill and border under the
+    // tile's clip) takes nothing from it.
+    if (within) {
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+        bool same = near(within->x0, shape.x0) && near(within->y0, shape.y0) && near(within->x1, shape.x1) &&
+                    near(within->y1, shape.y1);
+        for (std::size_t i = 0; i < 4; ++i) same = same && near(within->radii[i], shape.radii[i]);
+        if (same) within.reset();
+    }
 
     // The clip applied already must be whole pixels: boxes the shape is drawn within.
     cairo_save(cr);

@@ -386,8 +386,23 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     // The same kept subtrees as the last pass (theirs are alive until its
     // notes go, so no other subtree has the address of one) and the same ids
     // built anew: the same ids, which present_ holds sorted already.
-    const bool sameIds = !present_.empty() && keptOrder_ == lastKeptOrder_ &&
-                         std::equal(freshIds_.begin(), freshIds_.end(), lastFreshIds_.begin(), lastFreshIds_.end());
+    // A subtree built again in place of one kept (a card at a new size)
+    // holds the ids the one before did, the usual case: they are compared,
+    // not sorted again.
+    const auto sameKeptIds = [this] {
+        if (keptOrder_.size() != lastKeptOrder_.size()) return false;
+        for (std::size_t i = 0; i < keptOrder_.size(); ++i) {
+            if (keptOrder_[i] == lastKeptOrder_[i]) continue;
+            const auto now = notedKept_.find(keptOrder_[i]);
+            const auto before = lastNotedKept_.find(lastKeptOrder_[i]);
+            if (now == notedKept_.end() || before == lastNotedKept_.end() || now->second.ids != before->second.ids)
+                return false;
+        }
+        return true;
+    };
+    const bool sameIds = !present_.empty() &&
+                         std::equal(freshIds_.begin(), freshIds_.end(), lastFreshIds_.begin(), lastFreshIds_.end()) &&
+                         sameKeptIds();
     lastNotedKept_.clear();
     lastLiveKept_.clear();
     std::swap(keptOrder_, lastKeptOrder_);

@@ -215,6 +215,58 @@ TEST(ViewHost, AKeptSubtreeHandedInAgainKeepsItsNodesStateAndShowsItsEasing) {
     EXPECT_EQ(fired, std::vector<std::string>{"two"});
 }
 
+TEST(ViewHost, AKeptSubtreeBuiltAgainInPlaceTellsTheIdsThatCameAndWent) {
+    // Two kept subtrees side by side, each built again in turn: one that
+    // holds the same ids as the one it replaces tells nothing, one that holds
+    // others has the old ones disappear and the new ones appear.
+    TextSystem text;
+    ViewHost host(text, [] { return 0.0; });
+    std::vector<std::string> told;
+    const auto subtree = [&](std::vector<std::string> ids) {
+        ViewNode card;
+        card.kind = ViewNode::Kind::hstack;
+        for (const std::string& id : ids) {
+            ViewNode box = hostBox(id, 10, 10);
+            box.onAppear = [&told, id] { told.push_back("+" + id); };
+            box.onDisappear = [&told, id] { told.push_back("-" + id); };
+            card.children.push_back(std::move(box));
+        }
+        return std::make_shared<const ViewNode>(std::move(card));
+    };
+    std::shared_ptr<const ViewNode> left = subtree({"a", "b"});
+    std::shared_ptr<const ViewNode> right = subtree({"c"});
+    host.setRoot([&] {
+        ViewNode root;
+        root.kind = ViewNode::Kind::hstack;
+        root.children.push_back(keptNode(left));
+        root.children.push_back(hostBox("fresh", 5, 5));
+        root.children.push_back(keptNode(right));
+        return root;
+    });
+    told.clear();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> told;
+    } steps[] = {
+        {"the same ids built again", [&] { left = subtree({"a", "b"}); }, {}},
+        {"both built again with the same ids", [&] { left = subtree({"a", "b"}); right = subtree({"c"}); }, {}},
+        {"an id gone", [&] { left = subtree({"a"}); }, {"-b"}},
+        {"an id come", [&] { right = subtree({"c", "d"}); }, {"+d"}},
+        {"an id moved to the other", [&] { left = subtree({"a", "d"}); right = subtree({"c"}); }, {}},
+        {"ids swapped for others", [&] { left = subtree({"e", "d"}); }, {"+e", "-a"}},
+        {"handed in again unchanged", [] {}, {}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        host.rebuild();
+        EXPECT_EQ(told, step.told) << step.what;
+        told.clear();
+    }
+    for (const char* id : {"c", "d", "e", "fresh"}) EXPECT_NE(host.find(id), nullptr) << id;
+    EXPECT_EQ(host.find("a"), nullptr);
+}
+
 TEST(ViewHost, AKeptSubtreeOfferedWidthAfterWidthMeasuresAsBuiltAfreshAtEach) {
     // A kept subtree whose height follows its width (a grid's rows), handed
     // in at a new width at each step and back to the first ones: every
