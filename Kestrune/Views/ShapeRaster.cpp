@@ -73,8 +73,9 @@ bool finiteOutline(const ShapeRaster::Outline& o) {
 }
 
 /// The columns of row `py` whose coverage by `o` is measured pixel by
-/// pixel: its edges, and where the row crosses a corner's arc (a pixel
-/// more either side). Between them the row's coverage is one value.
+/// pixel: its edges, and where the row crosses a corner's arc (the pixels
+/// whose middles lie within half a pixel of it: past them the arc covers
+/// all or nothing). Between them the row's coverage is one value.
 int measuredColumns(const ShapeRaster::Outline& o, int py, std::array<std::pair<int, int>, 4>& out) {
     if (py + 1 <= o.y0 || py >= o.y1) return 0;
     const auto& r = o.radii;
@@ -88,9 +89,10 @@ int measuredColumns(const ShapeRaster::Outline& o, int py, std::array<std::pair<
         const double dy = cy - ay;
         const double far = std::sqrt(std::max(0.0, (radius + 0.5) * (radius + 0.5) - dy * dy));
         const double near = std::sqrt(std::max(0.0, (radius - 0.5) * (radius - 0.5) - dy * dy));
+        // Middles from a to b: the pixels from a − ½ to b − ½.
         const double a = ax + side * far, b = ax + side * near;
-        const int from = static_cast<int>(std::floor(std::min(a, b) - 0.5)) - 1;
-        const int to = static_cast<int>(std::ceil(std::max(a, b) + 0.5)) + 1;
+        const int from = static_cast<int>(std::floor(std::min(a, b) - 0.5));
+        const int to = static_cast<int>(std::floor(std::max(a, b) - 0.5)) + 1;
         columns = {std::min(columns.first, from), std::max(columns.second, to)};
     };
     std::pair<int, int> left{1 << 30, -(1 << 30)}, right = left;

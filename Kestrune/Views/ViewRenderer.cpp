@@ -171,7 +171,7 @@ void fillMaterial(cairo_t* cr, ViewMaterial material, double opacity) {
     cairo_fill(cr);
 }
 
-// A shape with a curve in its outline, which ShapeRaster draws.
+// A shape with a curve in its outline.
 bool curvedOutline(const ViewShape& shape) {
     if (shape.kind != ShapeKind::roundedRect) return true;
     if (shape.cornerRadii)
@@ -214,8 +214,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
         fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
-        if (!(curvedOutline(shape) || pending) ||
-            !ShapeRaster::fill(cr, shape, frame, *shape.fill, shape.opacity, keptClip))
+        if (!ShapeRaster::fill(cr, shape, frame, *shape.fill, shape.opacity, keptClip))
             clipped([&] {
                 setColour(cr, *shape.fill, shape.opacity);
                 shapePath(cr, shape, frame);
@@ -233,8 +232,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
             if (inner.cornerRadii)
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
-        if ((curvedOutline(inner) || pending) &&
-            ShapeRaster::stroke(cr, inner, inset, shape.strokeWidth, *shape.stroke, shape.opacity, keptClip))
+        if (ShapeRaster::stroke(cr, inner, inset, shape.strokeWidth, *shape.stroke, shape.opacity, keptClip))
             return;
         clipped([&] {
             setColour(cr, *shape.stroke, shape.opacity);
