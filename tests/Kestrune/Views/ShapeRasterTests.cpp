@@ -269,5 +269,73 @@ TEST(ShapeRaster, WhatItCannotDrawAsCairoDoesIsLeftUndrawn) {
     cairo_surface_destroy(target);
 }
 
+
+// The spans a row is laid in hold, pixel by pixel, what the outlines
+// themselves cover there: the row's runs between its measured columns are
+// each one coverage. Checked against every pixel's own coverage, for fills
+// and rings of many sizes, radii and phases, under a clip of another outline.
+TEST(ShapeRaster, EachPixelHoldsItsOwnCoverage) {
+    for (int round = 0; round < 60; ++round) {
+        const double x = 1 + (round * 7 % 13) * 0.37, y = 2 + (round * 5 % 11) * 0.41;
+        const double w = 8 + (round * 13 % 31) * 0.93, h = 6 + (round * 11 % 17) * 1.07;
+        ViewShape shape = rounded((round * 3 % 9) * 0.9);
+        if (round % 5 == 0) shape.cornerRadii = std::array<double, 4>{0, 2.5, 7.25, 1.1};
+        if (round % 7 == 0) shape.kind = ShapeKind::capsule;
+        const double width = round % 3 == 0 ? 0 : 0.5 + (round % 4) * 0.75;
+        const bool clipped = round % 4 == 1;
+        const Rect frame{x, y, w, h};
+        const Rect clipFrame{x + 1.3, y - 0.6, w * 0.7, h * 0.8};
+        const ViewShape clipShape = rounded(3.3);
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+        cairo_t* cr = cairo_create(target);
+        cairo_scale(cr, 2, 2);
+        const ShapeRaster::Clip clip{clipShape, clipFrame};
+        std::optional<ShapeRaster::Outline> outer, hole;
+        if (width > 0) {
+            const double half = width / 2;
+            ViewShape inner = shape;
+            inner.cornerRadius = std::max(0.0, inner.cornerRadius - half);
+            if (inner.cornerRadii)
+                for (double& r : *inner.cornerRadii) r = std::max(0.0, r - half);
+            const Rect inset{x + half, y + half, w - width, h - width};
+            ASSERT_TRUE(ShapeRaster::stroke(cr, inner, inset, width, ViewColor{1, 1, 1, 1}, 1, clipped ? &clip : nullptr));
+            const auto path = *ShapeRaster::Outline::of(inner, inset);
+            outer = ShapeRaster::Outline{path.x0 - half, path.y0 - half, path.x1 + half, path.y1 + half, {}};
+            hole = ShapeRaster::Outline{path.x0 + half, path.y0 + half, path.x1 - half, path.y1 - half, {}};
+            for (std::size_t i = 0; i < 4; ++i) {
+                outer->radii[i] = path.radii[i] > 0 ? path.radii[i] + half : 0;
+                hole->radii[i] = std::max(0.0, path.radii[i] - half);
+            }
+            if (!(hole->x1 > hole->x0 && hole->y1 > hole->y0)) hole.reset();
+        } else {
+            ASSERT_TRUE(ShapeRaster::fill(cr, shape, frame, ViewColor{1, 1, 1, 1}, 1, clipped ? &clip : nullptr));
+            outer = *ShapeRaster::Outline::of(shape, frame);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        const auto twice = [](ShapeRaster::Outline o) {
+            o.x0 *= 2, o.y0 *= 2, o.x1 *= 2, o.y1 *= 2;
+            for (double& r : o.radii) r *= 2;
+            return o;
+        };
+        const ShapeRaster::Outline o = twice(*outer);
+        const std::optional<ShapeRaster::Outline> cut = hole ? std::optional(twice(*hole)) : std::nullopt;
+        const ShapeRaster::Outline within = twice(*ShapeRaster::Outline::of(clipShape, clipFrame));
+        int wrong = 0;
+        for (int py = 0; py < side; ++py)
+            for (int px = 0; px < side; ++px) {
+                double c = o.coverage(px, py);
+                if (cut && c > 0) c = std::max(0.0, c - cut->coverage(px, py));
+                if (clipped && c > 0) c = std::min(c, within.coverage(px, py));
+                const auto want = static_cast<std::uint32_t>(c * 255 + 0.5);
+                const std::uint32_t got = reinterpret_cast<const std::uint32_t*>(
+                    cairo_image_surface_get_data(target) + py * cairo_image_surface_get_stride(target))[px] >> 24;
+                wrong += got != want;
+            }
+        EXPECT_EQ(wrong, 0) << "round " << round;
+        cairo_surface_destroy(target);
+    }
+}
+
 }  // namespace
 }  // namespace kestrune
