@@ -708,6 +708,17 @@ std::vector<std::uint32_t> drawnByCairo(Size size, double scale, const ViewColor
     return surface.pixels();
 }
 
+/// The tree rendered near Cairo's own picture, and the same when rendered again.
+void expectRenderedNearCairo(const PlacedNode& placed, const TextSystem& text, Size size, double scale,
+                             const std::vector<std::uint32_t>& want, const std::string& name) {
+    ViewSurface surface(size, scale);
+    ViewRenderer::render(surface, placed, text);
+    const auto first = surface.pixels();
+    expectNearCairo(first, want, name, surface.pixelWidth());
+    ViewRenderer::render(surface, placed, text);
+    EXPECT_TRUE(surface.pixels() == first) << name << ", drawn again";
+}
+
 std::array<double, 4> cornerRadiiOf(const ViewShape& shape) {
     std::array<double, 4> radii;
     if (shape.cornerRadii) radii = *shape.cornerRadii;
@@ -791,12 +802,7 @@ TEST(ViewRendererShapes, RoundedBordersDrawnAgainMatchCairosStroke) {
         node.children = {tile};
         const PlacedNode placed{&node, {0, 0, size.width, size.height}, {PlacedNode{&node.children[0], c.frame, {}, nullptr}}, nullptr};
         const auto want = borderStrokedWhole(c, size, backdrop);
-        ViewSurface surface(size, c.scale);
-        ViewRenderer::render(surface, placed, text);
-        const auto first = surface.pixels();
-        expectNearCairo(first, want, c.shows, surface.pixelWidth());
-        ViewRenderer::render(surface, placed, text);
-        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
+        expectRenderedNearCairo(placed, text, size, c.scale, want, c.shows);
     }
 }
 
@@ -882,12 +888,7 @@ TEST(ViewRendererShapes, BordersUnderTheirOwnRoundedClipMatchCairos) {
                                       {placedTile}, nullptr};
         const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedParent}, nullptr};
         const auto want = borderStrokedUnderClip(c, size, backdrop);
-        ViewSurface surface(size, c.scale);
-        ViewRenderer::render(surface, placed, text);
-        const auto first = surface.pixels();
-        expectNearCairo(first, want, c.shows, surface.pixelWidth());
-        ViewRenderer::render(surface, placed, text);
-        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
+        expectRenderedNearCairo(placed, text, size, c.scale, want, c.shows);
     }
 }
 
@@ -967,12 +968,7 @@ TEST(ViewRendererShapes, RoundedFillsMatchCairos) {
                 PlacedNode{&root.children[0].children[0], {c.frame.midX() - 4, c.frame.midY() - 4, 8, 8}, {}, nullptr});
         const PlacedNode placed{&root, {0, 0, size.width, size.height}, {placedTile}, nullptr};
         const auto want = filledByCairo(c, size, backdrop);
-        ViewSurface surface(size, c.scale);
-        ViewRenderer::render(surface, placed, text);
-        const auto first = surface.pixels();
-        expectNearCairo(first, want, c.shows, surface.pixelWidth());
-        ViewRenderer::render(surface, placed, text);
-        EXPECT_TRUE(surface.pixels() == first) << c.shows << ", drawn again";
+        expectRenderedNearCairo(placed, text, size, c.scale, want, c.shows);
     }
 }
 
