@@ -5,6 +5,8 @@
 #include "Kestrune/Views/UX.hpp"
 #include "KestruneRules/DesktopNaming/DesktopLabel.hpp"
 
+#include <utility>
+
 // A block's header: its name in a pill with the auto-named badge, the
 // current marker and the round buttons, or while it is renamed the drawn
 // field of the model's draft; the summary; the chip rows. The header never
@@ -65,6 +67,56 @@ ViewNode DesktopBlock::header(const std::string& id) const {
     if (!renaming && model.mode() == SwitcherJump::Mode::search && (!minimized.empty() || !floating.empty()))
         header.children.push_back(chipRows(id));
     return header;
+}
+
+ViewNode DesktopBlock::keptHeader(const std::string& id) const {
+    const bool chips = model.mode() == SwitcherJump::Mode::search && (!minimized.empty() || !floating.empty());
+    if (!state || inRename() || chips) return header(id);
+    DesktopBlockHeader::Inputs in;
+    in.id = id;
+    in.model = &model;
+    in.label = label;
+    in.customName = customName;
+    in.nameIsAI = nameIsAI;
+    in.summary = summary;
+    in.isCurrent = isCurrent;
+    in.displayUUID = displayUUID;
+    in.spaceID = spaceID;
+    in.isFullscreen = isFullscreen;
+    in.osMajor = osMajor;
+    in.accent = accent.current();
+    in.reduceMotion = reduceMotion;
+    in.selected = isSelected();
+    in.highlighted = isHighlighted();
+    in.closable = displayUUID && spaceID && model.closableSpaces.contains(*spaceID);
+    if (auto kept = state->header.find(in)) return keptNode(std::move(kept));
+    auto made = std::make_shared<ViewNode>(header(id));
+    std::shared_ptr<const ViewNode> shared = std::move(made);
+    state->header.keep(std::move(in), shared);
+    return keptNode(std::move(shared));
+}
+
+std::shared_ptr<const ViewNode> DesktopBlockHeader::find(const Inputs& inputs) {
+    // A block built twice in one rebuild builds its second header anew.
+    if (std::exchange(asked_, true) || !inputs_ || !(*inputs_ == inputs)) return nullptr;
+    taken_ = true;
+    return header_;
+}
+
+void DesktopBlockHeader::keep(Inputs inputs, std::shared_ptr<const ViewNode> header) {
+    inputs_ = std::move(inputs);
+    header_ = std::move(header);
+    taken_ = true;
+}
+
+void DesktopBlockHeader::startBuild() {
+    // One the last rebuild neither took nor built goes.
+    if (!taken_) {
+        inputs_.reset();
+        header_.reset();
+    }
+    taken_ = false;
+    asked_ = false;
 }
 
 ViewNode DesktopBlock::titleRow(const std::string& id) const {

@@ -138,6 +138,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     if (state) {
         state->looks.startBuild();
         state->cards.startBuild();
+        state->header.startBuild();
     }
 
     // One row of cards, each built at the frame its layout gives it and
@@ -353,7 +354,7 @@ ViewNode DesktopBlock::body(const std::string& id, DisplayId monitor) const {
     content.fillsWidth = true;
     // The header and the area at once: a node is 2 kB to move.
     content.children.reserve(2);
-    content.children.push_back(header(id));
+    content.children.push_back(keptHeader(id));
     content.children.push_back(std::move(area));
     if (hit) {
         content.padding = {8, 8, 8, 8};

@@ -95,6 +95,46 @@ private:
     std::map<WindowNumber, Kept> next_;
 };
 
+/// A block's header kept whole between rebuilds: its handlers read only the
+/// model, so a header all of whose inputs are the same is handed in again as
+/// a kept subtree, neither built, noted nor freed again. One in rename or
+/// with chip rows reads more than these and is built each time.
+class DesktopBlockHeader {
+public:
+    /// What a header is built from besides the model it acts on.
+    struct Inputs {
+        std::string id;
+        const SwitcherModel* model = nullptr;
+        std::string label;
+        std::optional<std::string> customName;
+        bool nameIsAI = false;
+        std::optional<std::string> summary;
+        bool isCurrent = false;
+        std::optional<std::string> displayUUID;
+        std::optional<SpaceId> spaceID;
+        bool isFullscreen = false;
+        int osMajor = 0;
+        ViewColor accent;
+        bool reduceMotion = false;
+        bool selected = false;
+        bool highlighted = false;
+        bool closable = false;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    /// The header kept for these inputs; none when it must be built, or
+    /// when this rebuild took it already.
+    std::shared_ptr<const ViewNode> find(const Inputs& inputs);
+    void keep(Inputs inputs, std::shared_ptr<const ViewNode> header);
+    /// A rebuild starts: a header it does not ask for goes after it.
+    void startBuild();
+
+private:
+    std::optional<Inputs> inputs_;
+    std::shared_ptr<const ViewNode> header_;
+    bool taken_ = false;
+    bool asked_ = false;
+};
+
 /// What a block keeps across rebuilds, held by the root by the block's
 /// identity: the frames its last layout reported and its strip reorder.
 struct DesktopBlockState {
@@ -131,6 +171,8 @@ struct DesktopBlockState {
     SwitcherBoxLooks looks;
     /// Its cards whole, kept between rebuilds.
     DesktopBlockCards cards;
+    /// Its header, kept between rebuilds.
+    DesktopBlockHeader header;
     /// The block of its latest build.
     std::shared_ptr<DesktopBlockLatest> latest = std::make_shared<DesktopBlockLatest>();
 };
@@ -281,6 +323,8 @@ struct DesktopBlock {
     bool isHighlighted() const;
     bool inRename() const;
     ViewNode header(const std::string& id) const;
+    /// The header, kept in the block's state when it may be.
+    ViewNode keptHeader(const std::string& id) const;
     ViewNode titleRow(const std::string& id) const;
     ViewNode titlePill(const std::string& id) const;
     ViewNode renameRow(const std::string& id) const;

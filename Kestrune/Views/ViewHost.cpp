@@ -438,8 +438,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     keepSeen(scrollEases_, seen);
     keepSeen(scrollSerials_, seen);
     keepSeen(timelines_, seen);
-    keepSeen(lastInside_, seen);
-    keepSeen(trackedFrames_, seen);
+    keepSeen(tracked_, seen);
     groups_->keepOnly(seen);
     // The same ids as before, the usual case, are not copied again.
     if (!sameIds && !std::equal(present_.begin(), present_.end(), seen.begin(), seen.end()))
@@ -479,15 +478,12 @@ void ViewHost::retestHover(std::vector<std::function<void()>>& calls) {
     collectTracked(placed_, tracked);
     for (const PlacedNode* placed : tracked) {
         const std::string& id = placed->node->id;
-        if (const auto [frame, fresh] = trackedFrames_.try_emplace(id, placed->frame); !fresh) {
-            if (!(frame->second == placed->frame)) hovered_.erase(id);
-            frame->second = placed->frame;
-        }
+        TrackedHover& known = tracked_[id];
+        if (known.frame && !(*known.frame == placed->frame)) hovered_.erase(id);
+        known.frame = placed->frame;
         const bool inside = pointer_ && placed->frame.contains(*pointer_);
-        if (const auto [last, fresh] = lastInside_.try_emplace(id, inside); !fresh) {
-            if (last->second == inside) continue;
-            last->second = inside;
-        }
+        if (known.inside == inside) continue;
+        known.inside = inside;
         calls.push_back([f = placed->node->onHover, inside] { f(inside); });
     }
 }
@@ -845,19 +841,19 @@ bool ViewHost::updateHover(std::optional<Point> location) {
     for (const auto& id : hovered_)
         if (!now.contains(id))
             if (const auto* placed = find(id)) {
-                if (placed->node->hoverTracksLayout) lastInside_[id] = false;
+                if (placed->node->hoverTracksLayout) tracked_[id].inside = false;
                 calls.push_back([f = placed->node->onHover] { f(false); });
             }
     for (const auto& id : now)
         if (!hovered_.contains(id)) {
             const auto* placed = find(id);
-            if (placed->node->hoverTracksLayout) lastInside_[id] = true;
+            if (placed->node->hoverTracksLayout) tracked_[id].inside = true;
             calls.push_back([f = placed->node->onHover] { f(true); });
         }
     bool changes = !calls.empty();
     // A node told after a layout that the pointer rests on it learns that it left at the next build.
-    for (const auto& [id, inside] : lastInside_)
-        if (inside && !now.contains(id)) changes = true;
+    for (const auto& [id, known] : tracked_)
+        if (known.inside.value_or(false) && !now.contains(id)) changes = true;
     hovered_ = std::move(now);
     if (location && setCursor && !gesture_)
         for (auto it = path.rbegin(); it != path.rend(); ++it)

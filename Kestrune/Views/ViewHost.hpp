@@ -287,9 +287,13 @@ private:
     /// The opacity a timeline node shows now (1 for one without a timeline).
     double timelineOpacity(const ViewNode& node) const;
     std::optional<Point> pointer_;
-    /// What each layout-tracking hover node was told last, and its frame then.
-    std::map<std::string, bool> lastInside_;
-    std::map<std::string, Rect> trackedFrames_;
+    /// What each layout-tracking hover node was told last, and its frame at
+    /// the last layout: one entry a node, found once a layout.
+    struct TrackedHover {
+        std::optional<Rect> frame;
+        std::optional<bool> inside;
+    };
+    std::map<std::string, TrackedHover> tracked_;
     std::map<std::string, std::map<std::string, std::string>> watched_;
     std::set<std::string> hovered_;
     /// The node that took the last left press, and where.

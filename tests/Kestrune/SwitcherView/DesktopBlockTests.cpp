@@ -600,10 +600,12 @@ TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
     TextSystem text;
     const Size size{700, 400};
     struct Card {
+        /// The host's clock: moved on, what eases shows as it ends.
+        double now = 100;
         SwitcherView view;
         ViewHost host;
         Card(SwitcherModel& model, const TextSystem& text, Size size)
-            : view(model, "AAAA1111-0000"), host(text, [] { return 100.0; }) {
+            : view(model, "AAAA1111-0000"), host(text, [this] { return now; }) {
             view.textSystem = &text;
             host.wallClock = [] { return Caret::referenceDate; };
             host.onPreferences = [this](const ViewPreferences& found, bool initial) {
@@ -627,6 +629,8 @@ TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
         std::function<void()> change;
     } changes[] = {
         {"a selection", [&] { model.setSelectedID(SwitcherItemID::window(2)); }},
+        {"the desktop selected", [&] { model.setSelectedID(SwitcherItemID::desktop(10)); }},
+        {"a window again", [&] { model.setSelectedID(SwitcherItemID::window(2)); }},
         {"the desktop renamed", [&] {
              SwitcherSnapshot snapshot = model.snapshot();
              snapshot.monitors[0].desktops[0].customName = "Work";
@@ -648,6 +652,15 @@ TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
         kept.host.rebuild();
         Card fresh(model, text, size);
         EXPECT_EQ(describedTree(kept.host, kept.host.tree()), describedTree(fresh.host, fresh.host.tree())) << step.what;
+        // What the tree does not tell, a fill or a colour, shows in the picture
+        // once the kept host's restyling has eased to its end.
+        kept.now += 10;
+        const auto drawn = [&](const ViewHost& host) {
+            ViewSurface surface(size, 1);
+            host.render(surface);
+            return surface.pixels();
+        };
+        EXPECT_TRUE(drawn(kept.host) == drawn(fresh.host)) << step.what;
         if (&step == &changes[0]) {
             EXPECT_EQ(cardNode(3), before) << "a card the selection did not reach is kept";
         }
@@ -668,6 +681,25 @@ TEST(DesktopBlock, ACardKeptWholeHoldsAndDoesWhatACardBuiltAfreshDoes) {
     kept.host.handle({PanelPointerEvent::Kind::leftDown, middle});
     kept.host.handle({PanelPointerEvent::Kind::leftUp, middle});
     EXPECT_EQ(committed, (std::vector<WindowNumber>{3}));
+
+    // The header is kept too, and its buttons still act on the model.
+    kept.host.rebuild();
+    const PlacedNode* header = kept.host.find("switcher-desktop-10-header");
+    ASSERT_TRUE(header);
+    const ViewNode* headerBefore = header->node;
+    kept.host.rebuild();
+    header = kept.host.find("switcher-desktop-10-header");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->node, headerBefore) << "a header built again unchanged is the one kept";
+    const PlacedNode* rename = kept.host.find("switcher-desktop-10-rename");
+    ASSERT_TRUE(rename);
+    const Point button{rename->frame.midX(), rename->frame.midY()};
+    kept.host.handle({PanelPointerEvent::Kind::leftDown, button});
+    kept.host.handle({PanelPointerEvent::Kind::leftUp, button});
+    EXPECT_EQ(model.editingSpaceID(), std::optional<SpaceId>(10));
+    kept.host.rebuild();
+    Card renaming(model, text, size);
+    EXPECT_EQ(describedTree(kept.host, kept.host.tree()), describedTree(renaming.host, renaming.host.tree()));
 }
 
 TEST(DesktopBlock, ACardKeptAtANewSizeHoldsAndDrawsWhatACardBuiltAtThatSizeDoes) {

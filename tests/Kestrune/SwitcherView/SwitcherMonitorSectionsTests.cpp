@@ -42,7 +42,9 @@ struct SectionScene {
     }
 };
 
-const ViewNode* findIn(const ViewNode& node, const std::string& id) {
+const ViewNode* findIn(const ViewNode& held, const std::string& id) {
+    // A kept subtree (a block's header, a card) is searched as it is shown.
+    const ViewNode& node = held.kept ? *held.kept : held;
     if (node.id == id) return &node;
     for (const ViewNode& child : node.children)
         if (const ViewNode* found = findIn(child, id)) return found;
