@@ -1,10 +1,11 @@
 #pragma once
 
-// Rounded rectangles' fills and borders laid straight onto a target's
-// pixels, their coverage worked out from the outline itself, as a layer's
-// rounded corners are: Cairo scans each path anew, and a card that a drag
-// resizes gives every tile a new size at each step, which made the scans
-// most of a frame. Between its corners a row crosses an outline at its two
+// Shapes' solid fills and borders (rectangles, rounded or not, capsules,
+// circles) laid straight onto a target's pixels, their coverage worked out
+// from the outline itself, as a layer's rounded corners are: Cairo scans
+// each path anew, and a card that a drag resizes gives every tile a new
+// size at each step, which made the scans most of a frame. Between its
+// corners a row crosses an outline at its two
 // edges only, so each row is spans of one coverage, blended at once, and
 // only the pixels at the edges and in the corners are measured one by one
 // (a corner's by its distance from the arc). A shape drawn under a node's
