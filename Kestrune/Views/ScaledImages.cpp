@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
+#include <cairo.h>
+
 namespace kestrune {
-
-namespace {
-
-/// The image's own pixels as a surface, held while the surface is.
-std::shared_ptr<cairo_surface_t> imageSurface(const ScaledImages::Pixels& pixels, int width, int height) {
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels->data())), CAIRO_FORMAT_ARGB32, width,
-        height, width * 4);
-    return {image, [held = pixels](cairo_surface_t* surface) { cairo_surface_destroy(surface); }};
-}
-
-}  // namespace
 
 ScaledImages& ScaledImages::shared() {
     static ScaledImages images;
@@ -33,20 +23,20 @@ std::size_t ScaledImages::KeyHash::operator()(const Key& key) const {
     return static_cast<std::size_t>(hash);
 }
 
-std::shared_ptr<cairo_surface_t> ScaledImages::scaled(const Pixels& pixels, int width, int height, bool smoothed,
-                                                      int targetWidth, int targetHeight) {
+std::optional<ScaledImages::Scaled> ScaledImages::scaled(const Pixels& pixels, int width, int height, bool smoothed,
+                                                         int targetWidth, int targetHeight) {
     if (!pixels || width <= 0 || height <= 0 || targetWidth <= 0 || targetHeight <= 0 ||
         pixels->size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return nullptr;
-    if (targetWidth == width && targetHeight == height) return imageSurface(pixels, width, height);
-    if (targetWidth > maxSide || targetHeight > maxSide) return nullptr;
+        return std::nullopt;
+    if (targetWidth == width && targetHeight == height) return Scaled{pixels, width, height};
+    if (targetWidth > maxSide || targetHeight > maxSide) return std::nullopt;
     const Key key{pixels.get(), width, height, smoothed, targetWidth, targetHeight};
     {
         std::lock_guard lock{mutex_};
         if (const auto found = kept_.find(key); found != kept_.end()) {
             if (!found->second.image.owner_before(pixels) && !pixels.owner_before(found->second.image)) {
                 found->second.used = ++clock_;
-                return found->second.surface;
+                return Scaled{found->second.scaled, targetWidth, targetHeight};
             }
             bytes_ -= found->second.bytes;
             kept_.erase(found);
@@ -54,33 +44,36 @@ std::shared_ptr<cairo_surface_t> ScaledImages::scaled(const Pixels& pixels, int 
     }
     // Made outside the lock: another band's thread may make the same copy
     // meanwhile, and the first one kept is the one handed out after.
-    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, targetWidth, targetHeight);
-    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(made);
-        return nullptr;
-    }
-    {
-        const auto source = imageSurface(pixels, width, height);
-        cairo_t* cr = cairo_create(made);
-        cairo_scale(cr, static_cast<double>(targetWidth) / width, static_cast<double>(targetHeight) / height);
-        cairo_set_source_surface(cr, source.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), smoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(made);
-    }
-    std::shared_ptr<cairo_surface_t> surface{made, cairo_surface_destroy};
-    const std::size_t bytes =
-        static_cast<std::size_t>(cairo_image_surface_get_stride(made)) * static_cast<std::size_t>(targetHeight);
+    auto made = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(targetWidth) *
+                                                             static_cast<std::size_t>(targetHeight));
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(made->data()),
+                                                                  CAIRO_FORMAT_ARGB32, targetWidth, targetHeight,
+                                                                  targetWidth * 4);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels->data())), CAIRO_FORMAT_ARGB32, width,
+        height, width * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, static_cast<double>(targetWidth) / width, static_cast<double>(targetHeight) / height);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), smoothed ? CAIRO_FILTER_BEST : CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    const bool painted = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(target);
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(source);
+    if (!painted) return std::nullopt;
+    Pixels scaled = std::move(made);
+    const std::size_t bytes = scaled->size() * 4;
     std::lock_guard lock{mutex_};
     ++made_;
-    if (bytes > maxBytes / 4) return surface;
-    const auto [at, added] = kept_.try_emplace(key, Kept{pixels, surface, bytes, ++clock_});
-    if (!added) return at->second.surface;
+    if (bytes > maxBytes / 4) return Scaled{scaled, targetWidth, targetHeight};
+    const auto [at, added] = kept_.try_emplace(key, Kept{pixels, scaled, bytes, ++clock_});
+    if (!added) return Scaled{at->second.scaled, targetWidth, targetHeight};
     bytes_ += bytes;
     if (bytes_ > maxBytes) evict();
-    return surface;
+    return Scaled{scaled, targetWidth, targetHeight};
 }
 
 void ScaledImages::evict() {

@@ -8,12 +8,11 @@
 // same wherever it lies (on any band of a render, in any group), and is
 // smoothed again only when its size in pixels changes.
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,12 +25,19 @@ public:
     /// One store for the process: the bands of a render draw on several threads.
     static ScaledImages& shared();
 
+    /// An image's pixels at the size they are drawn: rows of `width`
+    /// premultiplied ARGB pixels, no more. Only pixels are shared between
+    /// the threads that draw them, each wrapping them in a surface of its own.
+    struct Scaled {
+        Pixels pixels;
+        int width = 0, height = 0;
+    };
     /// `pixels` (premultiplied ARGB, `width` × `height`) scaled to
     /// `targetWidth` × `targetHeight`, smoothed or nearest; the image itself
     /// when it is that size already, none when a size is not positive or
-    /// the copy would be too large to keep.
-    std::shared_ptr<cairo_surface_t> scaled(const Pixels& pixels, int width, int height, bool smoothed,
-                                            int targetWidth, int targetHeight);
+    /// the copy cannot be made.
+    std::optional<Scaled> scaled(const Pixels& pixels, int width, int height, bool smoothed, int targetWidth,
+                                 int targetHeight);
 
     /// Scaled copies made, not found kept (for tests and benchmarks).
     std::uint64_t made() const;
@@ -53,7 +59,7 @@ private:
     struct Kept {
         /// Whose pixels: a later image at the same address is another.
         std::weak_ptr<const std::vector<std::uint32_t>> image;
-        std::shared_ptr<cairo_surface_t> surface;
+        Pixels scaled;
         std::size_t bytes = 0;
         std::uint64_t used = 0;
     };

@@ -1474,13 +1474,17 @@ void drawImage(cairo_t* cr, const ViewNode& node, const Rect& frame) {
         const int height = std::max(1, static_cast<int>(std::lround(y1 - y0)));
         if (const auto scaled = ScaledImages::shared().scaled(node.image, node.imageWidth, node.imageHeight,
                                                               node.imageSmoothed, width, height)) {
+            cairo_surface_t* image = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(scaled->pixels->data())),
+                CAIRO_FORMAT_ARGB32, scaled->width, scaled->height, scaled->width * 4);
             cairo_save(cr);
             cairo_identity_matrix(cr);
             cairo_rectangle(cr, left, top, width, height);
             cairo_clip(cr);
-            cairo_set_source_surface(cr, scaled.get(), left, top);
+            cairo_set_source_surface(cr, image, left, top);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
+            cairo_surface_destroy(image);
             if (greyed) desaturate(cr, node.imageSaturation);
             cairo_restore(cr);
             return;
