@@ -608,17 +608,27 @@ void BM_StripBlockRebuild(benchmark::State& state) {
 }
 BENCHMARK(switcher_views_bench::BM_StripBlockRebuild)->Unit(benchmark::kMicrosecond);
 
-/// One movement of a drag on the card's trailing edge, in and out by turns.
-void BM_ResizeDragMove(benchmark::State& state) {
-    CardBench bench(8);
+/// A drag on the card's trailing edge of 8 desktops, moved in and out by turns.
+struct ResizeDragBench {
+    CardBench bench{8};
     CardResizeDrag drag;
     const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
     double step = 0;
+    /// The next movement: the model's size written, nothing rebuilt.
+    void move() {
+        step = step < 40 ? step + 1 : -40;
+        edge.dragChanged(Size{step, 0});
+    }
+};
+
+/// One movement of a drag on the card's trailing edge, in and out by turns.
+void BM_ResizeDragMove(benchmark::State& state) {
+    ResizeDragBench resize;
+    CardBench& bench = resize.bench;
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
-        step = step < 40 ? step + 1 : -40;
-        edge.dragChanged(Size{step, 0});
+        resize.move();
         bench.host.rebuild();
         bench.host.render(bench.surface);
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -630,16 +640,13 @@ BENCHMARK(switcher_views_bench::BM_ResizeDragMove)->UseRealTime()->Unit(benchmar
 
 /// The rebuild of that movement alone: the model's size written, the card rebuilt and laid out.
 void BM_ResizeDragRebuild(benchmark::State& state) {
-    CardBench bench(8);
-    CardResizeDrag drag;
-    const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
-    double step = 0;
+    ResizeDragBench resize;
+    CardBench& bench = resize.bench;
     const std::uint64_t shaped = bench.text.shapedLayouts();
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
-        step = step < 40 ? step + 1 : -40;
-        edge.dragChanged(Size{step, 0});
+        resize.move();
         bench.host.rebuild();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
@@ -651,18 +658,15 @@ BENCHMARK(switcher_views_bench::BM_ResizeDragRebuild)->Unit(benchmark::kMicrosec
 /// The same movement drawn as the panel's content host draws it: the host's
 /// damage, then a redraw of those pixels with the pictures the host keeps.
 void BM_ResizeDragMoveRedraw(benchmark::State& state) {
-    CardBench bench(8);
-    CardResizeDrag drag;
-    const CardResizeEdge edge{bench.model, CardResizeEdge::Edge::trailing, Size{1360, 820}, drag, {}, ViewColor{}};
+    ResizeDragBench resize;
+    CardBench& bench = resize.bench;
     const ViewSurface::PixelRect all{0, 0, bench.surface.pixelWidth(), bench.surface.pixelHeight()};
     bench.surface.redraw({all}, [&](cairo_t* cr) { bench.host.draw(cr); });
     bench.host.takeDamage();
-    double step = 0;
     CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         CALLGRIND_START_INSTRUMENTATION;
-        step = step < 40 ? step + 1 : -40;
-        edge.dragChanged(Size{step, 0});
+        resize.move();
         bench.host.rebuild();
         std::vector<ViewSurface::PixelRect> region;
         if (const auto damage = bench.host.takeDamage())

@@ -188,8 +188,8 @@ struct PendingClip {
 };
 
 void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingClip* pending = nullptr) {
-    // Under a clip not yet applied, a fill or border may be drawn from
-    // coverage kept within the clip; anything else is drawn under the clip.
+    // Under a clip not yet applied, a fill or border is laid on where it
+    // meets the clip (ShapeRaster); anything else is drawn under the clip.
     if (pending && (shape.material || pending->node.clipAliased)) {
         cairo_save(cr);
         applyClip(cr, pending->node, pending->frame);
@@ -199,7 +199,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
     }
     std::optional<ShapeRaster::Clip> clip;
     if (pending) clip.emplace(ShapeRaster::Clip{*pending->node.clipShape, pending->frame});
-    const ShapeRaster::Clip* keptClip = clip ? &*clip : nullptr;
+    const ShapeRaster::Clip* ownClip = clip ? &*clip : nullptr;
     // Cairo's own drawing under the pending clip.
     const auto clipped = [&](const auto& draw) {
         if (pending) {
@@ -214,7 +214,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
         fillMaterial(cr, *shape.material, shape.opacity);
     }
     if (shape.fill) {
-        if (!ShapeRaster::fill(cr, shape, frame, *shape.fill, shape.opacity, keptClip))
+        if (!ShapeRaster::fill(cr, shape, frame, *shape.fill, shape.opacity, ownClip))
             clipped([&] {
                 setColour(cr, *shape.fill, shape.opacity);
                 shapePath(cr, shape, frame);
@@ -232,7 +232,7 @@ void drawShape(cairo_t* cr, const ViewShape& shape, Rect frame, const PendingCli
             if (inner.cornerRadii)
                 for (auto& radius : *inner.cornerRadii) radius = std::max(0.0, radius - half);
         }
-        if (ShapeRaster::stroke(cr, inner, inset, shape.strokeWidth, *shape.stroke, shape.opacity, keptClip))
+        if (ShapeRaster::stroke(cr, inner, inset, shape.strokeWidth, *shape.stroke, shape.opacity, ownClip))
             return;
         clipped([&] {
             setColour(cr, *shape.stroke, shape.opacity);

@@ -139,8 +139,8 @@ void ViewSurface::redraw(const std::vector<PixelRect>& region, const std::functi
     const auto drawOnto = [&](cairo_surface_t* target) {
         cairo_t* cr = cairo_create(target);
         // A clip of the whole surface takes nothing from any drawing, and
-        // tells what is drawn that whole pixels bound it (kept coverage
-        // needs a clip of boxes; an unclipped context has none to read).
+        // tells what is drawn that whole pixels bound it (shapes laid on
+        // directly need a clip of boxes; an unclipped context has none to read).
         cairo_rectangle(cr, 0, 0, width_, height_);
         cairo_clip(cr);
         cairo_scale(cr, scale_, scale_);
