@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 namespace kestrune {
 
@@ -122,12 +124,42 @@ PangoLayout* textLayout(PangoContext* context, const ViewText& text, bool natura
 
 }  // namespace
 
+// Not in an unnamed namespace: a layout holds them.
+
+/// A glyph as Pango hands it to Cairo: its place from its run's, in Pango's units.
+struct TakenGlyph {
+    unsigned long index = 0;
+    int x = 0;
+    int y = 0;
+};
+
+/// One run of glyphs Pango draws with one font, its place from the
+/// layout's top-left corner in Pango's units.
+struct TakenGlyphRun {
+    cairo_scaled_font_t* font = nullptr;
+    int x = 0;
+    int y = 0;
+    std::vector<TakenGlyph> glyphs;
+};
+
+static void release(std::vector<TakenGlyphRun>& runs) {
+    for (TakenGlyphRun& run : runs) cairo_scaled_font_destroy(run.font);
+    runs.clear();
+}
+
 struct TextSystem::Layout {
     PangoLayout* layout = nullptr;
     /// The logical extents' left edge, in points.
     double logicalX = 0;
+    /// The glyphs Pango draws for it, taken at its first drawing; none when
+    /// Pango must draw it itself.
+    std::once_flag taken;
+    std::optional<std::vector<TakenGlyphRun>> glyphs;
     explicit Layout(PangoLayout* made) : layout(made) {}
-    ~Layout() { g_object_unref(layout); }
+    ~Layout() {
+        if (glyphs) release(*glyphs);
+        g_object_unref(layout);
+    }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 };
@@ -252,6 +284,97 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
     return std::nullopt;
 }
 
+/// A renderer that draws nothing: it keeps the glyphs Pango hands it for a
+/// layout, and gives up on anything else (lines, shapes, boxes for glyphs
+/// the font lacks), which only Pango draws.
+struct GlyphTaker {
+    PangoRenderer parent;
+    std::vector<TakenGlyphRun>* runs;
+    bool refused;
+};
+
+GlyphTaker* taker(PangoRenderer* renderer) { return reinterpret_cast<GlyphTaker*>(renderer); }
+
+void takeGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x, int y) {
+    GlyphTaker* self = taker(renderer);
+    cairo_scaled_font_t* scaled =
+        font && PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+    if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        self->refused = true;
+        return;
+    }
+    TakenGlyphRun run{cairo_scaled_font_reference(scaled), x, y, {}};
+    run.glyphs.reserve(static_cast<std::size_t>(std::max(glyphs->num_glyphs, 0)));
+    int position = 0;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& info = glyphs->glyphs[i];
+        if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) self->refused = true;
+        else if (info.glyph != PANGO_GLYPH_EMPTY)
+            run.glyphs.push_back({info.glyph, position + info.geometry.x_offset, info.geometry.y_offset});
+        position += info.geometry.width;
+    }
+    self->runs->push_back(std::move(run));
+}
+
+void refuseGlyph(PangoRenderer* renderer, PangoFont*, PangoGlyph, double, double) { taker(renderer)->refused = true; }
+void refuseRectangle(PangoRenderer* renderer, PangoRenderPart, int, int, int, int) { taker(renderer)->refused = true; }
+void refuseUnderline(PangoRenderer* renderer, int, int, int, int) { taker(renderer)->refused = true; }
+void refuseTrapezoid(PangoRenderer* renderer, PangoRenderPart, double, double, double, double, double, double) {
+    taker(renderer)->refused = true;
+}
+void refuseShape(PangoRenderer* renderer, PangoAttrShape*, int, int) { taker(renderer)->refused = true; }
+
+GType glyphTakerType() {
+    static const GType type = g_type_register_static_simple(
+        PANGO_TYPE_RENDERER, "KestruneGlyphTaker", sizeof(PangoRendererClass),
+        [](gpointer type, gpointer) {
+            PangoRendererClass* renderer = PANGO_RENDERER_CLASS(type);
+            renderer->draw_glyphs = takeGlyphs;
+            renderer->draw_glyph = refuseGlyph;
+            renderer->draw_rectangle = refuseRectangle;
+            renderer->draw_error_underline = refuseUnderline;
+            renderer->draw_trapezoid = refuseTrapezoid;
+            renderer->draw_shape = refuseShape;
+        },
+        sizeof(GlyphTaker), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
+
+/// The glyphs Pango draws for the layout, where it would draw them from
+/// its top-left corner; none when it draws anything else.
+std::optional<std::vector<TakenGlyphRun>> glyphsOf(PangoLayout* layout) {
+    auto* self = static_cast<GlyphTaker*>(g_object_new(glyphTakerType(), nullptr));
+    std::vector<TakenGlyphRun> runs;
+    self->runs = &runs;
+    self->refused = false;
+    pango_renderer_draw_layout(&self->parent, layout, 0, 0);
+    const bool refused = self->refused;
+    g_object_unref(self);
+    if (!refused) return runs;
+    release(runs);
+    return std::nullopt;
+}
+
+/// The glyphs drawn from the current point as Pango places them: each run
+/// from that point, each glyph from its run, every step in points.
+void showGlyphs(cairo_t* cr, const std::vector<TakenGlyphRun>& runs) {
+    double x = 0;
+    double y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    std::vector<cairo_glyph_t> placed;
+    for (const TakenGlyphRun& run : runs) {
+        if (run.glyphs.empty()) continue;
+        const double runX = x + static_cast<double>(run.x) / PANGO_SCALE;
+        const double runY = y + static_cast<double>(run.y) / PANGO_SCALE;
+        placed.clear();
+        for (const TakenGlyph& glyph : run.glyphs)
+            placed.push_back({glyph.index, runX + static_cast<double>(glyph.x) / PANGO_SCALE,
+                              glyph.y == 0 ? runY : runY + static_cast<double>(glyph.y) / PANGO_SCALE});
+        cairo_set_scaled_font(cr, run.font);
+        cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+    }
+}
+
 }  // namespace
 
 TextSystem::Measured TextSystem::layOut(const ViewText& text, bool natural) const {
@@ -358,26 +481,51 @@ const TextSystem::Measured& TextSystem::exact(const ViewText& text) const {
     return entry;
 }
 
+template <typename Read>
+auto TextSystem::readRemembered(const ViewText& text, Read read) const {
+    {
+        const std::shared_lock shared(mutex_);
+        if (const auto found = measured_.find(measuredKey(text)); found != measured_.end()) return read(found->second);
+    }
+    const std::unique_lock sole(mutex_);
+    return read(remembered(text));
+}
+
 TextMetrics TextSystem::measure(const ViewText& text) const {
-    const std::lock_guard lock(mutex_);
-    return remembered(text).metrics;
+    return readRemembered(text, [](const Measured& measured) { return measured.metrics; });
 }
 
 Rect TextSystem::inkBounds(const ViewText& text) const {
-    const std::lock_guard lock(mutex_);
-    return remembered(text).ink;
+    return readRemembered(text, [](const Measured& measured) { return measured.ink; });
 }
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
-    // Pango's layouts and Cairo's glyphs drawn from them are one band's at a time.
-    const std::lock_guard lock(mutex_);
     // Held while drawing: a full memory may start anew under a later text.
-    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    const std::shared_ptr<Layout> layout =
+        readRemembered(text, [](const Measured& measured) { return measured.layout; });
+    std::call_once(layout->taken, [&] {
+        const std::unique_lock sole(mutex_);
+        layout->glyphs = glyphsOf(layout->layout);
+    });
+    if (!layout->glyphs) {
+        drawWithPango(cr, text, x, y, colour);
+        return;
+    }
     cairo_save(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
     // A text with a width of its own lays its lines out across that width (a
     // centred line sits in its middle), but its frame is only as wide as the
     // text measured: the layout's own left edge goes to the frame's.
+    cairo_move_to(cr, x - layout->logicalX, y);
+    showGlyphs(cr, *layout->glyphs);
+    cairo_restore(cr);
+}
+
+void TextSystem::drawWithPango(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
+    const std::unique_lock sole(mutex_);
+    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
     cairo_move_to(cr, x - layout->logicalX, y);
     pango_cairo_show_layout(cr, layout->layout);
     cairo_restore(cr);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -47,8 +47,14 @@ public:
     TextMetrics measure(const ViewText& text) const;
     /// Draws the text with its top-left corner at (x, y) of `cr`'s user space,
     /// from the layout remembered for it (unhinted, its glyphs stand where
-    /// they do at every scale).
+    /// they do at every scale). The glyphs Pango would draw are taken from
+    /// the layout once and drawn by Cairo alone, so that the bands of a
+    /// render draw their texts side by side.
     void draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
+    /// The same text drawn by Pango itself, one drawing at a time: what
+    /// `draw` does for a text whose glyphs it cannot take (a glyph missing
+    /// from the font, drawn as a box), and what it draws byte for byte.
+    void drawWithPango(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
     /// Where the text's glyphs reach, from the top-left corner `draw` is given.
     Rect inkBounds(const ViewText& text) const;
     /// The text as laid out: its runs one after another, each bad byte of
@@ -94,6 +100,10 @@ private:
     static constexpr std::size_t keptCuts = 8;
     /// The text's entry, laid out and shaped when it has none.
     const Measured& remembered(const ViewText& text) const;
+    /// The text's entry when it has one, read under a shared hold: a copy of
+    /// what `read` takes from it; laid out under the sole hold when not.
+    template <typename Read>
+    auto readRemembered(const ViewText& text, Read read) const;
     /// The text laid out and shaped; at its natural width when `natural`.
     Measured layOut(const ViewText& text, bool natural) const;
     /// The text's entry with a layout of its own width, for what reads the
@@ -109,10 +119,11 @@ private:
     /// Per run's font, size and weight, the ellipsis' width.
     mutable std::unordered_map<std::string, int> ellipses_;
     mutable std::uint64_t shaped_ = 0;
-    /// Held while a text is measured or drawn: the bands of a render
-    /// (`ViewRenderBands`) draw side by side, and Pango is not safe to use
-    /// from two threads at once.
-    mutable std::mutex mutex_;
+    /// Held alone while Pango lays out or draws a text, shared while what was
+    /// laid out is read: the bands of a render (`ViewRenderBands`) measure
+    /// and draw side by side, and Pango is not safe to use from two threads
+    /// at once.
+    mutable std::shared_mutex mutex_;
 };
 
 }  // namespace kestrune

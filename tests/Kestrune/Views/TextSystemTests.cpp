@@ -11,11 +11,14 @@ namespace kestrune {
 namespace {
 
 /// The text drawn at 2× on a clear surface, as its pixels.
-std::vector<unsigned char> measuredTextPixels(const TextSystem& system, const ViewText& text) {
+std::vector<unsigned char> measuredTextPixels(const TextSystem& system, const ViewText& text, bool byPango = false,
+                                              Point at = {3.25, 4}, double scale = 2) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 120);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 2, 2);
-    system.draw(cr, text, 3.25, 4, ViewColor{0.1, 0.2, 0.3, 0.9});
+    cairo_scale(cr, scale, scale);
+    const ViewColor colour{0.1, 0.2, 0.3, 0.9};
+    if (byPango) system.drawWithPango(cr, text, at.x, at.y, colour);
+    else system.draw(cr, text, at.x, at.y, colour);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -78,6 +81,58 @@ TEST(TextSystem, ATextAtAnyWidthIsWhatMeasuringItAfreshGives) {
             EXPECT_TRUE(measuredTextPixels(kept, text) == measuredTextPixels(afresh, text)) << what;
         }
     }
+}
+
+// A text's glyphs, taken from Pango once and drawn by Cairo alone, are
+// Pango's own drawing byte for byte: runs of other sizes, weights, rises
+// and fonts, tracking, slants, marks, right to left, cuts at both ends, a
+// cut borrowed from another width, wrapped and centred lines, bad bytes, a
+// glyph the font lacks (Pango's box), at places and scales between pixels.
+TEST(TextSystem, ATextsGlyphsDrawAsPangoDrawsThem) {
+    const auto plain = [](std::string words, double size = 11, FontWeight weight = FontWeight::regular) {
+        return ViewText{{TextRun{std::move(words), size, weight}}, std::nullopt};
+    };
+    std::vector<ViewText> texts{
+        plain("Document 104 — Mail"),
+        ViewText{{TextRun{"Desktop 12", 11, FontWeight::semibold}, TextRun{"3", 6.5, FontWeight::regular, 3.5},
+                  TextRun{" low", 8, FontWeight::bold, -2}},
+                 std::nullopt},
+        ViewText{{TextRun{.text = "SWITCHER SIZE", .size = 9, .weight = FontWeight::bold, .tracking = 0.7}}, 90.0},
+        ViewText{{TextRun{.text = "Slanted", .size = 11, .italic = true},
+                  TextRun{" 0123", 10, FontWeight::regular, 0, TextDesign::monospaced}},
+                 std::nullopt},
+        plain("e\u0301 a\u0308 \u00e7\u0327 e\u0323\u0302 a\u0303\u0302 q\u0323\u0308 ffi fl"),
+        plain("שלום עולם مرحبا بالعالم"),
+        plain("bad \xff\xfe bytes"),
+        plain("private \ue000 use"),
+    };
+    ViewText middle = plain("a-very-long-file-name-for-the-middle.txt");
+    middle.maxWidth = 90;
+    middle.truncatesMiddle = true;
+    ViewText end = plain("Quarterly report final v2.pdf", 12, FontWeight::semibold);
+    end.maxWidth = 71.3;
+    ViewText wrapped = plain("Move the window to the next desktop and follow it there");
+    wrapped.maxWidth = 120;
+    wrapped.wraps = true;
+    wrapped.lineLimit = 2;
+    ViewText centred = plain("No windows\non this desktop");
+    centred.centredLines = true;
+    texts.insert(texts.end(), {middle, end, wrapped, centred});
+
+    const TextSystem system;
+    // A cut at one width taken at a narrower one draws that width's glyphs.
+    ViewText borrowed = end;
+    borrowed.maxWidth = 70.9;
+    (void)system.measure(end);
+    texts.push_back(borrowed);
+    for (const ViewText& text : texts)
+        for (const auto& [at, scale] : {std::pair{Point{3.25, 4}, 2.0}, std::pair{Point{0.3, 1.7}, 2.0},
+                                        std::pair{Point{5.1, 2.55}, 1.0}, std::pair{Point{1.13, 0.41}, 1.5}}) {
+            const std::string what = text.runs.front().text + " at " + std::to_string(at.x) + " × " + std::to_string(scale);
+            EXPECT_TRUE(measuredTextPixels(system, text, false, at, scale) ==
+                        measuredTextPixels(system, text, true, at, scale))
+                << what;
+        }
 }
 
 // A line cut at its end is laid out once per cut and taken at every width
