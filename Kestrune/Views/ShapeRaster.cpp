@@ -51,7 +51,18 @@ void over(std::uint32_t* pixels, int n, std::uint32_t source) {
         std::memcpy(&s, four, sizeof s);
         const Wide wideSource = __builtin_convertvector(s, Wide);
         const auto k = static_cast<std::uint16_t>(rest);
+        // Over one value (a card's own fill under a tile's) every pixel
+        // comes out the same: the first's, stored without laying it on.
+        const std::uint64_t under = std::uint64_t{pixels[0]} * 0x100000001u;
+        const std::uint64_t laid = std::uint64_t{plus(source, times(pixels[0], rest))} * 0x100000001u;
         for (; i + 4 <= n; i += 4) {
+            std::uint64_t halves[2];
+            std::memcpy(halves, pixels + i, sizeof halves);
+            if (halves[0] == under && halves[1] == under) {
+                const std::uint64_t out[2] = {laid, laid};
+                std::memcpy(pixels + i, out, sizeof out);
+                continue;
+            }
             Channels x;
             std::memcpy(&x, pixels + i, sizeof x);
             Wide w = __builtin_convertvector(x, Wide) * k + 128;
