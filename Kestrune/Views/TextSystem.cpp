@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <tuple>
 
 namespace kestrune {
 
@@ -215,14 +216,15 @@ std::string measuredKey(const ViewText& text, bool natural = false) {
     return key;
 }
 
-/// The widths, in Pango's units, at which Pango cuts a one-line text with an
-/// ellipsis at its end as it cut `cut` at `goal`, found from the glyphs of its
-/// natural layout without laying it out again; none when that is not known.
-/// Pango takes clusters off the end one at a time until the text kept and the
-/// ellipsis fit, then widens the ellipsis to the goal: every goal from that
-/// cut's own width to one short of the narrowest before it gives the same
-/// glyphs where they stand.
-std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayout* cut, int goal, int ellipsis) {
+/// A cluster of a laid-out run: its bytes and width, in Pango's units.
+struct Cluster {
+    int from, to, width;
+};
+
+/// The clusters of a natural layout of one line and one left-to-right run,
+/// each beginning and ending at a character boundary, so that a cluster is
+/// what Pango takes off at a time when it cuts the line; none otherwise.
+std::optional<std::vector<Cluster>> clustersOf(PangoLayout* natural) {
     PangoLayoutLine* line = pango_layout_get_line_readonly(natural, 0);
     if (!line || !line->runs || line->runs->next || pango_layout_get_line_count(natural) != 1) return std::nullopt;
     const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
@@ -230,13 +232,7 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
     const char* all = pango_layout_get_text(natural);
     int attributeCount = 0;
     const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(natural, &attributeCount);
-    // Its clusters' bytes and widths; each must begin and end at a character
-    // boundary, so that a cluster is what Pango takes off at a time.
-    struct Cluster {
-        int from, to, width;
-    };
     std::vector<Cluster> clusters;
-    int total = 0;
     PangoGlyphItemIter it;
     for (gboolean have = pango_glyph_item_iter_init_start(&it, const_cast<PangoGlyphItem*>(run), all); have;
          have = pango_glyph_item_iter_next_cluster(&it)) {
@@ -247,9 +243,24 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
         for (int g = it.start_glyph; g < it.end_glyph; ++g) width += run->glyphs->glyphs[g].geometry.width;
         if (width <= 0) return std::nullopt;
         clusters.push_back({it.start_index, it.end_index, width});
-        total += width;
     }
     if (clusters.empty() || clusters.back().to != run->item->length) return std::nullopt;
+    return clusters;
+}
+
+/// The widths, in Pango's units, at which Pango cuts a one-line text with an
+/// ellipsis at its end as it cut `cut` at `goal`, found from the glyphs of its
+/// natural layout without laying it out again; none when that is not known.
+/// Pango takes clusters off the end one at a time until the text kept and the
+/// ellipsis fit, then widens the ellipsis to the goal: every goal from that
+/// cut's own width to one short of the narrowest before it gives the same
+/// glyphs where they stand.
+std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayout* cut, int goal, int ellipsis) {
+    const auto found = clustersOf(natural);
+    if (!found) return std::nullopt;
+    const std::vector<Cluster>& clusters = *found;
+    int total = 0;
+    for (const Cluster& cluster : clusters) total += cluster.width;
     // The cut: the text kept, then the ellipsis over the rest.
     PangoLayoutLine* cutLine = pango_layout_get_line_readonly(cut, 0);
     if (!cutLine || pango_layout_get_line_count(cut) != 1) return std::nullopt;
@@ -262,7 +273,7 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
     }
     PangoRectangle logical;
     pango_layout_line_get_extents(cutLine, nullptr, &logical);
-    const int length = run->item->length;
+    const int length = clusters.back().to;
     // Kept: the clusters before `kept`; the narrowest width of the cuts before, the whole line's first.
     int lowest = total;
     int kept = static_cast<int>(clusters.size()) - 1;
@@ -282,6 +293,88 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
         if (kept > 0) rest -= clusters[static_cast<std::size_t>(kept) - 1].width;
     }
     return std::nullopt;
+}
+
+bool emptyInk(const PangoRectangle& r) { return r.width <= 0 || r.height <= 0; }
+
+/// What two inks cover together, as Pango unites its runs' inks.
+PangoRectangle unite(const PangoRectangle& a, const PangoRectangle& b) {
+    if (emptyInk(a)) return b;
+    if (emptyInk(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// A one-line text cut around its middle as Pango cut `cut` at `goal`: the
+/// widths it cuts it so at, the runs after the ellipsis and the inks of the
+/// runs up to and after it. Pango takes clusters off around the middle one
+/// at a time, at one end of what it takes or the other, until the rest and
+/// the ellipsis fit, then widens the ellipsis to the goal, which moves the
+/// runs after it. Every goal from the cut's own width up to one short of the
+/// cut before it (at least one of the two clusters at the ends of what was
+/// taken wider) gives the same runs, those after the ellipsis moved.
+struct MiddleCut {
+    int narrowest = 0, widest = 0;
+    /// The runs from this one on stand after the ellipsis.
+    int shiftedRuns = 0;
+    PangoRectangle before{}, after{};
+};
+
+std::optional<MiddleCut> middleCutOf(PangoLayout* natural, PangoLayout* cut, int goal, int ellipsis) {
+    const auto found = clustersOf(natural);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(cut, 0);
+    if (!found || !line || pango_layout_get_line_count(cut) != 1) return std::nullopt;
+    const std::vector<Cluster>& clusters = *found;
+    const int length = clusters.back().to;
+    // Its runs: the text kept before the ellipsis, the ellipsis, the text kept after it.
+    int index = 0, ellipsisAt = -1, ellipsisRun = 0, gapFrom = 0, gapTo = length;
+    for (GSList* r = line->runs; r; r = r->next, ++index) {
+        const auto* laid = static_cast<const PangoGlyphItem*>(r->data);
+        const PangoItem& item = *laid->item;
+        if (item.analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+            if (ellipsisAt >= 0) return std::nullopt;
+            ellipsisAt = index;
+            ellipsisRun = pango_glyph_string_get_width(laid->glyphs);
+        } else if (ellipsisAt < 0) {
+            if (index != 0 || item.offset != 0) return std::nullopt;
+            gapFrom = item.length;
+        } else {
+            if (index != ellipsisAt + 1 || item.offset + item.length != length) return std::nullopt;
+            gapTo = item.offset;
+        }
+    }
+    if (ellipsisAt < 0 || gapFrom >= gapTo) return std::nullopt;
+    const auto first = std::find_if(clusters.begin(), clusters.end(), [&](const Cluster& c) { return c.from == gapFrom; });
+    const auto last = std::find_if(clusters.begin(), clusters.end(), [&](const Cluster& c) { return c.to == gapTo; });
+    if (first == clusters.end() || last == clusters.end() || last < first) return std::nullopt;
+    int total = 0;
+    for (const Cluster& c : clusters) total += c.width;
+    int taken = 0;
+    for (auto c = first; c <= last; ++c) taken += c->width;
+    const int width = total - taken + ellipsis;
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    pango_layout_get_extents(cut, &ink, nullptr);
+    if (width > goal || logical.width != goal || ellipsisRun != ellipsis + goal - width || logical.x != 0)
+        return std::nullopt;
+    MiddleCut middle{width, std::max(goal, width + std::min(first->width, last->width) - 1), ellipsisAt + 1,
+                                 {}, {}};
+    PangoLayoutIter* runs = pango_layout_get_iter(cut);
+    index = 0;
+    do {
+        if (!pango_layout_iter_get_run_readonly(runs)) continue;
+        PangoRectangle runInk;
+        pango_layout_iter_get_run_extents(runs, &runInk, nullptr);
+        PangoRectangle& part = index++ < middle.shiftedRuns ? middle.before : middle.after;
+        part = unite(part, runInk);
+    } while (pango_layout_iter_next_run(runs));
+    pango_layout_iter_free(runs);
+    const PangoRectangle whole = unite(middle.before, middle.after);
+    if (whole.x != ink.x || whole.y != ink.y || whole.width != ink.width || whole.height != ink.height)
+        return std::nullopt;
+    return middle;
 }
 
 /// A renderer that draws nothing: it keeps the glyphs Pango hands it for a
@@ -356,15 +449,17 @@ std::optional<std::vector<TakenGlyphRun>> glyphsOf(PangoLayout* layout) {
 }
 
 /// The glyphs drawn from the current point as Pango places them: each run
-/// from that point, each glyph from its run, every step in points.
-void showGlyphs(cairo_t* cr, const std::vector<TakenGlyphRun>& runs) {
+/// from that point, each glyph from its run, every step in points; the runs
+/// from `shiftedRuns` on `shift` further along, in Pango's units.
+void showGlyphs(cairo_t* cr, const std::vector<TakenGlyphRun>& runs, std::size_t shiftedRuns, int shift) {
     double x = 0;
     double y = 0;
     cairo_get_current_point(cr, &x, &y);
     std::vector<cairo_glyph_t> placed;
-    for (const TakenGlyphRun& run : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TakenGlyphRun& run = runs[i];
         if (run.glyphs.empty()) continue;
-        const double runX = x + static_cast<double>(run.x) / PANGO_SCALE;
+        const double runX = x + static_cast<double>(run.x + (i >= shiftedRuns ? shift : 0)) / PANGO_SCALE;
         const double runY = y + static_cast<double>(run.y) / PANGO_SCALE;
         placed.clear();
         for (const TakenGlyph& glyph : run.glyphs)
@@ -426,9 +521,9 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
     // its end, or around its middle), and Pango widens the ellipsis to the
     // goal: a cut's layout is its own at one width, but a cut at the end
     // draws the same glyphs where they stand at every width it is Pango's cut
-    // at, its line as wide as the goal. Those widths are found from the
-    // natural layout's glyphs, so it is laid out once for all of them. Around
-    // the middle the text after the ellipsis moves with the goal.
+    // at, its line as wide as the goal; around the middle the text after the
+    // ellipsis moves along with the goal. Those widths are found from the
+    // natural layout's glyphs, so it is laid out once for all of them.
     std::vector<Cut>* cuts = nullptr;
     if (!text.wraps && !text.centredLines) {
         cuts = &cuts_[naturalKey + (text.truncatesMiddle ? "+middle" : "")];
@@ -436,6 +531,19 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
             if (kept.narrowest <= goal && goal <= kept.widest) {
                 Measured measured = kept.measured;
                 if (goal != measured.lineWidth) {
+                    if (kept.shiftedRuns > 0) {
+                        measured.shiftedRuns = kept.shiftedRuns;
+                        measured.shift = goal - measured.lineWidth;
+                        const auto box = [](const Units& u) { return PangoRectangle{u.x, u.y, u.width, u.height}; };
+                        PangoRectangle after = box(kept.after);
+                        after.x += measured.shift;
+                        const PangoRectangle ink = unite(box(kept.before), after);
+                        const double logicalX = measured.layout->logicalX;
+                        measured.ink = {static_cast<double>(ink.x) / PANGO_SCALE - logicalX,
+                                        static_cast<double>(ink.y) / PANGO_SCALE,
+                                        static_cast<double>(ink.width) / PANGO_SCALE,
+                                        static_cast<double>(ink.height) / PANGO_SCALE};
+                    }
                     measured.lineWidth = goal;
                     measured.metrics.width = static_cast<double>(goal) / PANGO_SCALE;
                     measured.borrowed = true;
@@ -447,12 +555,22 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
     const std::shared_ptr<Layout> naturalLayout = natural->second.layout;
     Measured measured = layOut(text, false);
     if (cuts && measured.oneLine && measured.lineWidth <= goal) {
-        std::pair<int, int> widths{goal, goal};
-        if (!text.truncatesMiddle && text.runs.size() == 1)
+        Cut cut{goal, goal, measured, 0, {}, {}};
+        if (text.runs.size() == 1 && !text.truncatesMiddle) {
             if (const auto found = endCutWidths(naturalLayout->layout, measured.layout->layout, goal, ellipsisWidth(text)))
-                widths = *found;
+                std::tie(cut.narrowest, cut.widest) = *found;
+        } else if (text.runs.size() == 1) {
+            if (const auto found = middleCutOf(naturalLayout->layout, measured.layout->layout, goal, ellipsisWidth(text))) {
+                const auto units = [](const PangoRectangle& r) { return Units{r.x, r.y, r.width, r.height}; };
+                cut.narrowest = found->narrowest;
+                cut.widest = found->widest;
+                cut.shiftedRuns = found->shiftedRuns;
+                cut.before = units(found->before);
+                cut.after = units(found->after);
+            }
+        }
         if (cuts->size() >= keptCuts) cuts->erase(cuts->begin());
-        cuts->push_back(Cut{widths.first, widths.second, measured});
+        cuts->push_back(std::move(cut));
     }
     measured.metrics.width = std::min(measured.metrics.width, width);
     return measured_.emplace(std::move(key), std::move(measured)).first->second;
@@ -501,8 +619,11 @@ Rect TextSystem::inkBounds(const ViewText& text) const {
 
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
     // Held while drawing: a full memory may start anew under a later text.
-    const std::shared_ptr<Layout> layout =
-        readRemembered(text, [](const Measured& measured) { return measured.layout; });
+    const auto shown = readRemembered(text, [](const Measured& measured) {
+        return std::tuple{measured.layout, measured.shiftedRuns, measured.shift};
+    });
+    const std::shared_ptr<Layout>& layout = std::get<0>(shown);
+    const int shiftedRuns = std::get<1>(shown), shift = std::get<2>(shown);
     std::call_once(layout->taken, [&] {
         const std::unique_lock sole(mutex_);
         layout->glyphs = glyphsOf(layout->layout);
@@ -517,13 +638,15 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     // centred line sits in its middle), but its frame is only as wide as the
     // text measured: the layout's own left edge goes to the frame's.
     cairo_move_to(cr, x - layout->logicalX, y);
-    showGlyphs(cr, *layout->glyphs);
+    showGlyphs(cr, *layout->glyphs, static_cast<std::size_t>(shiftedRuns), shift);
     cairo_restore(cr);
 }
 
 void TextSystem::drawWithPango(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
     const std::unique_lock sole(mutex_);
-    const std::shared_ptr<Layout> layout = remembered(text).layout;
+    // A middle cut's layout from another width is not what Pango draws at this one.
+    const Measured& measured = remembered(text);
+    const std::shared_ptr<Layout> layout = (measured.shift != 0 ? exact(text) : measured).layout;
     cairo_save(cr);
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
     cairo_move_to(cr, x - layout->logicalX, y);

@@ -88,6 +88,15 @@ private:
         /// A cut's layout made at another width: the same glyphs where they
         /// stand, its ellipsis only narrower than Pango's at this width.
         bool borrowed = false;
+        /// A cut around the middle made at another width: its runs from
+        /// `shiftedRuns` on, after the ellipsis, drawn `shift` further along
+        /// (Pango's units), where Pango's wider ellipsis puts them.
+        int shiftedRuns = 0;
+        int shift = 0;
+    };
+    /// A box in Pango's units.
+    struct Units {
+        int x = 0, y = 0, width = 0, height = 0;
     };
     /// A line cut with an ellipsis, as laid out at one width: Pango's own
     /// cut at every width, in Pango's units, from `narrowest` to `widest`.
@@ -95,6 +104,10 @@ private:
         int narrowest = 0;
         int widest = 0;
         Measured measured;
+        /// Cut around the middle: the runs from this one on stand after the
+        /// ellipsis (none: 0), and the inks of the runs before and after.
+        int shiftedRuns = 0;
+        Units before, after;
     };
     /// Cuts remembered per text, the latest last.
     static constexpr std::size_t keptCuts = 8;

@@ -135,18 +135,24 @@ TEST(TextSystem, ATextsGlyphsDrawAsPangoDrawsThem) {
         }
 }
 
-// A line cut at its end is laid out once per cut and taken at every width
-// Pango gives that cut at, though Pango widens the ellipsis to each width:
-// widening and narrowing by small steps, every width measures, bounds, draws
-// and answers points and ranges as the text laid out afresh there.
+// A line cut at its end or around its middle is laid out once per cut and
+// taken at every width Pango gives that cut at, though Pango widens the
+// ellipsis to each width (moving what follows it in the middle): widening
+// and narrowing by small steps, every width measures, bounds, draws and
+// answers points and ranges as the text laid out afresh there.
 TEST(TextSystem, ALineCutAtItsEndIsPangosOwnAtEveryWidthOfThatCut) {
-    const std::vector<ViewText> texts{
+    std::vector<ViewText> texts{
         ViewText{{TextRun{"Document 192", 11, FontWeight::semibold}}, 0.0},
         ViewText{{TextRun{"AVATAR To Wall, fin.", 12}}, 0.0},
         ViewText{{TextRun{"café déjà vu", 9.5, FontWeight::bold}}, 0.0},
         ViewText{{TextRun{"Mono 0123456789", 10, FontWeight::regular, 0, TextDesign::monospaced}}, 0.0},
         ViewText{{TextRun{.text = "Slanted words here", .size = 11, .italic = true}}, 0.0},
     };
+    for (const char* middle : {"Document 104 — Mail", "a-very-long-file-name.txt"}) {
+        ViewText text{{TextRun{middle, 11, FontWeight::semibold}}, 0.0};
+        text.truncatesMiddle = true;
+        texts.push_back(text);
+    }
     for (const ViewText& line : texts) {
         ViewText whole = line;
         whole.maxWidth.reset();
