@@ -13,6 +13,8 @@ namespace kestrune {
 namespace {
 
 constexpr double limit = 1 << 20;
+/// Rows ahead whose pixels are fetched before they are laid on.
+constexpr int ahead = 6;
 
 /// Each channel of `x` times `a` / 255, rounded as pixman rounds.
 std::uint32_t times(std::uint32_t x, std::uint32_t a) {
@@ -348,6 +350,12 @@ bool ShapeRaster::paint(cairo_t* cr, const Outline& outer, const std::optional<O
                 planned = kind;
             }
             std::uint32_t* row = data + static_cast<std::ptrdiff_t>(py) * stride;
+            // Rows lie far apart, too far for the processor to fetch the
+            // next row's pixels ahead of time: the spans' starts a few rows
+            // down are asked for now (a border's sides are a pixel or two
+            // of every row, each in a line of its own).
+            if (py + ahead < by1)
+                for (const Span& span : spans) __builtin_prefetch(row + ahead * stride + span.from, 1);
             for (const Span& span : spans) over(row + span.from, span.to - span.from, span.source);
             drawn = drawn || !spans.empty();
         }
