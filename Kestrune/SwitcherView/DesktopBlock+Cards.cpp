@@ -1,6 +1,7 @@
 #include "Kestrune/SwitcherView/DesktopBlock.hpp"
 
 #include "Kestrune/MenuBar/ContextMenuOpenReporter.hpp"
+#include "Kestrune/Views/ViewRelease.hpp"
 
 // One window's card in a block: the card's arguments from the model, how it
 // follows a drag, its frame reports, strip actions and context menu, and
@@ -155,6 +156,8 @@ void DesktopBlockCards::keep(std::shared_ptr<const SwitcherWindow> window, Input
 }
 
 void DesktopBlockCards::startBuild() {
+    // The cards no rebuild asked for again, freed once the frame is under way.
+    if (!last_.empty()) ViewRelease::later(std::make_shared<const std::map<WindowNumber, Kept>>(std::move(last_)));
     last_ = std::move(next_);
     next_.clear();
 }

@@ -1,6 +1,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewRelease.hpp"
 #include "Kestrune/Views/RoundedRectPath.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 
@@ -314,6 +315,8 @@ void ViewHost::noteMoving(const ViewNode& node, const ViewNode* keptRoot, bool s
     }
 }
 
+ViewHost::~ViewHost() { ViewRelease::now(); }
+
 void ViewHost::rebuild() {
     if (!build_) return;
     std::vector<std::function<void()>> fired;
@@ -364,6 +367,8 @@ void ViewHost::cancelGestures() {
 
 void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     ++builds_;
+    // What the last rebuild let go of and no render freed.
+    ViewRelease::now();
     auto root = std::make_unique<ViewNode>(build_());
     if (!scrollEases_.empty()) stepScrollEases();
     if (!scrollOffsets_.empty()) applyScrollOffsets(*root, scrollOffsets_);
@@ -373,6 +378,7 @@ void ViewHost::pass(std::vector<std::function<void()>>& fired) {
     retained_.handBack(std::move(placed_));
     placed_ = ViewLayout::layout(*root, width_, text_, retained_);
     anyDeferred_ = retained_.unplaced() > 0;
+    if (root_) ViewRelease::later(std::shared_ptr<const ViewNode>(std::move(root_)));
     root_ = std::move(root);
     preferences_ = ViewLayout::preferences(placed_);
     std::vector<std::string_view> seen;

@@ -45,6 +45,10 @@ public:
     using DragMoved = std::function<void(std::uint32_t window, Point location)>;
 
     ViewHost(const TextSystem& text, std::function<double()> now);
+    /// Frees what its rebuilds let go of that no render freed yet (see ViewRelease).
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
 
     /// The tree's build function; `width`: the width the panel offers, none for the tree's ideal size.
     void setRoot(Build build, std::optional<double> width = std::nullopt);

@@ -1,5 +1,7 @@
 #include "Kestrune/Views/ViewRenderBands.hpp"
 
+#include "Kestrune/Views/ViewRelease.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -110,6 +112,9 @@ void ViewRenderBands::run(const std::function<void(int)>& draw) {
     const auto start = std::chrono::steady_clock::now();
     try {
         draw(0);
+        // What the rebuild let go of, while the other bands draw: the
+        // time it takes counts as this band's, which the cuts share out.
+        ViewRelease::now();
     } catch (...) {
         failed = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include "Kestrune/Views/ViewHost.hpp"
 #include "Kestrune/Views/ViewImage.hpp"
 #include "Kestrune/Views/ViewLayout.hpp"
+#include "Kestrune/Views/ViewRenderBands.hpp"
 #include "Kestrune/Views/ViewRenderer.hpp"
 #include "Kestrune/Views/ViewSurface.hpp"
 #include "tests/Kestrune/Views/NearCairo.hpp"
@@ -1156,6 +1157,47 @@ TEST(ViewRendererShapes, AnEasingChildTakesItsParentsOpacityAtItsColourNow) {
     EXPECT_GT(channel(halfway, 16), channel(to, 16));
     EXPECT_GT(channel(halfway, 0), channel(from, 0));
     EXPECT_LT(channel(halfway, 0), channel(to, 0));
+}
+
+// What a rebuild lets go of (the last tree, and what its handlers hold) is
+// freed on the host's thread by the next render in bands, while the other
+// bands draw, or else by the next rebuild or the host's end: never held
+// past one frame.
+TEST(ViewHost, WhatARebuildLetsGoOfIsFreedByTheNextRenderOrRebuild) {
+    TextSystem text;
+    std::shared_ptr<int> held;
+    bool shown = true;
+    auto host = std::make_unique<ViewHost>(text, [] { return 0.0; });
+    host->setRoot([&] {
+        ViewNode root = hostBox("root", 100, 100);
+        if (shown) {
+            ViewNode box = hostBox("box", 10, 10);
+            box.onTap = [held] {};
+            root.children.push_back(std::move(box));
+        }
+        return root;
+    });
+    const auto dropped = [&] {
+        held = std::make_shared<int>(1);
+        const std::weak_ptr<int> watch = held;
+        shown = true;
+        host->rebuild();
+        held.reset();
+        shown = false;
+        host->rebuild();
+        return watch;
+    };
+    ViewSurface large({1440, 900}, 2);
+    ASSERT_TRUE(ViewRenderBands::pays(large.pixelWidth(), large.pixelHeight()));
+    auto watch = dropped();
+    host->render(large);
+    EXPECT_TRUE(watch.expired()) << "a render in bands";
+    watch = dropped();
+    host->rebuild();
+    EXPECT_TRUE(watch.expired()) << "the next rebuild";
+    watch = dropped();
+    host.reset();
+    EXPECT_TRUE(watch.expired()) << "the host's end";
 }
 
 }  // namespace
