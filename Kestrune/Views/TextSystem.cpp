@@ -148,6 +148,21 @@ static void release(std::vector<TakenGlyphRun>& runs) {
     runs.clear();
 }
 
+/// How many sole holds on a text system's Pango work this thread has.
+static thread_local int pangoHeld = 0;
+
+/// The sole hold, marked as this thread's while it lasts.
+class SoleHold {
+public:
+    explicit SoleHold(std::shared_mutex& mutex) : lock_(mutex) { ++pangoHeld; }
+    ~SoleHold() { --pangoHeld; }
+    SoleHold(const SoleHold&) = delete;
+    SoleHold& operator=(const SoleHold&) = delete;
+
+private:
+    std::unique_lock<std::shared_mutex> lock_;
+};
+
 struct TextSystem::Layout {
     PangoLayout* layout = nullptr;
     /// The logical extents' left edge, in points.
@@ -156,9 +171,18 @@ struct TextSystem::Layout {
     /// Pango must draw it itself.
     std::once_flag taken;
     std::optional<std::vector<TakenGlyphRun>> glyphs;
-    explicit Layout(PangoLayout* made) : layout(made) {}
+    /// The hold Pango's work is done under.
+    std::shared_mutex* gate = nullptr;
+    Layout(PangoLayout* made, std::shared_mutex& pango) : layout(made), gate(&pango) {}
     ~Layout() {
         if (glyphs) release(*glyphs);
+        // Pango's layout goes under the sole hold, as it was made: a band
+        // drawing it may hold the last of it once the memory starts anew.
+        if (pangoHeld > 0) {
+            g_object_unref(layout);
+            return;
+        }
+        const SoleHold sole(*gate);
         g_object_unref(layout);
     }
     Layout(const Layout&) = delete;
@@ -473,7 +497,7 @@ void showGlyphs(cairo_t* cr, const std::vector<TakenGlyphRun>& runs, std::size_t
 }  // namespace
 
 TextSystem::Measured TextSystem::layOut(const ViewText& text, bool natural) const {
-    auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text, natural));
+    auto layout = std::make_shared<Layout>(textLayout(fonts_->measuring, text, natural), mutex_);
     ++shaped_;
     PangoRectangle ink;
     PangoRectangle logical;
@@ -605,7 +629,7 @@ auto TextSystem::readRemembered(const ViewText& text, Read read) const {
         const std::shared_lock shared(mutex_);
         if (const auto found = measured_.find(measuredKey(text)); found != measured_.end()) return read(found->second);
     }
-    const std::unique_lock sole(mutex_);
+    const SoleHold sole(mutex_);
     return read(remembered(text));
 }
 
@@ -625,7 +649,7 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
     const std::shared_ptr<Layout>& layout = std::get<0>(shown);
     const int shiftedRuns = std::get<1>(shown), shift = std::get<2>(shown);
     std::call_once(layout->taken, [&] {
-        const std::unique_lock sole(mutex_);
+        const SoleHold sole(mutex_);
         layout->glyphs = glyphsOf(layout->layout);
     });
     if (!layout->glyphs) {
@@ -643,7 +667,7 @@ void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, con
 }
 
 void TextSystem::drawWithPango(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
-    const std::unique_lock sole(mutex_);
+    const SoleHold sole(mutex_);
     // A middle cut's layout from another width is not what Pango draws at this one.
     const Measured& measured = remembered(text);
     const std::shared_ptr<Layout> layout = (measured.shift != 0 ? exact(text) : measured).layout;
