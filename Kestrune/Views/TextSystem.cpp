@@ -641,6 +641,10 @@ Rect TextSystem::inkBounds(const ViewText& text) const {
     return readRemembered(text, [](const Measured& measured) { return measured.ink; });
 }
 
+std::pair<TextMetrics, Rect> TextSystem::extents(const ViewText& text) const {
+    return readRemembered(text, [](const Measured& measured) { return std::pair{measured.metrics, measured.ink}; });
+}
+
 void TextSystem::draw(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const {
     // Held while drawing: a full memory may start anew under a later text.
     const auto shown = readRemembered(text, [](const Measured& measured) {

@@ -57,6 +57,8 @@ public:
     void drawWithPango(cairo_t* cr, const ViewText& text, double x, double y, const ViewColor& colour) const;
     /// Where the text's glyphs reach, from the top-left corner `draw` is given.
     Rect inkBounds(const ViewText& text) const;
+    /// `measure` and `inkBounds` at once: what a drawing asks of each text.
+    std::pair<TextMetrics, Rect> extents(const ViewText& text) const;
     /// The text as laid out: its runs one after another, each bad byte of
     /// UTF-8 as U+FFFD. The character indexes below are byte offsets into it.
     std::string plainText(const ViewText& text) const;

@@ -403,16 +403,15 @@ std::optional<Rect> paintReach(const PlacedNode& placed, std::size_t index, cons
     // A drawing of paths reaches as far as they do (a centring cue that draws nothing, nowhere).
     if (node.paths) reach = reach.united(node.paths(frame.size).bounds(frame.minX(), frame.minY()));
     if (node.kind == ViewNode::Kind::text && node.text) {
-        const auto metrics = text.measure(*node.text);
-        reach = reach.united(
-            text.inkBounds(*node.text).offsetBy(frame.origin.x, frame.origin.y + (frame.size.height - metrics.height) / 2));
+        const auto [metrics, ink] = text.extents(*node.text);
+        reach = reach.united(ink.offsetBy(frame.origin.x, frame.origin.y + (frame.size.height - metrics.height) / 2));
     }
     if (node.kind == ViewNode::Kind::symbol) {
         const ViewText glyph = ViewSymbols::text(node);
-        const auto metrics = text.measure(glyph);
+        const auto [metrics, ink] = text.extents(glyph);
         const double x = frame.origin.x + (frame.size.width - metrics.width) / 2;
         const double y = frame.origin.y + (frame.size.height - metrics.height) / 2;
-        reach = reach.united(text.inkBounds(glyph).offsetBy(x, y));
+        reach = reach.united(ink.offsetBy(x, y));
         // The stand-in square of a symbol without a glyph.
         const double side = std::max(metrics.width, metrics.height);
         reach = reach.united({frame.origin.x + (frame.size.width - side) / 2,
