@@ -321,6 +321,12 @@ std::optional<std::pair<int, int>> endCutWidths(PangoLayout* natural, PangoLayou
 
 bool emptyInk(const PangoRectangle& r) { return r.width <= 0 || r.height <= 0; }
 
+/// A layout's ink in points, from the top-left corner `draw` is given.
+Rect inkFrom(const PangoRectangle& ink, double logicalX) {
+    return {static_cast<double>(ink.x) / PANGO_SCALE - logicalX, static_cast<double>(ink.y) / PANGO_SCALE,
+            static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE};
+}
+
 /// What two inks cover together, as Pango unites its runs' inks.
 PangoRectangle unite(const PangoRectangle& a, const PangoRectangle& b) {
     if (emptyInk(a)) return b;
@@ -330,14 +336,9 @@ PangoRectangle unite(const PangoRectangle& a, const PangoRectangle& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-/// A one-line text cut around its middle as Pango cut `cut` at `goal`: the
-/// widths it cuts it so at, the runs after the ellipsis and the inks of the
-/// runs up to and after it. Pango takes clusters off around the middle one
-/// at a time, at one end of what it takes or the other, until the rest and
-/// the ellipsis fit, then widens the ellipsis to the goal, which moves the
-/// runs after it. Every goal from the cut's own width up to one short of the
-/// cut before it (at least one of the two clusters at the ends of what was
-/// taken wider) gives the same runs, those after the ellipsis moved.
+/// A line cut around its middle: the widths, in Pango's units, it is cut
+/// the same at, the runs after the ellipsis and the inks of the runs up to
+/// and after it.
 struct MiddleCut {
     int narrowest = 0, widest = 0;
     /// The runs from this one on stand after the ellipsis.
@@ -345,6 +346,13 @@ struct MiddleCut {
     PangoRectangle before{}, after{};
 };
 
+/// A one-line text cut around its middle as Pango cut `cut` at `goal`; none
+/// when that is not known. Pango takes clusters off around the middle one
+/// at a time, at one end of what it takes or the other, until the rest and
+/// the ellipsis fit, then widens the ellipsis to the goal, which moves the
+/// runs after it. Every goal from the cut's own width up to one short of the
+/// cut before it (at least one of the two clusters at the ends of what was
+/// taken wider) gives the same runs, those after the ellipsis moved.
 std::optional<MiddleCut> middleCutOf(PangoLayout* natural, PangoLayout* cut, int goal, int ellipsis) {
     const auto found = clustersOf(natural);
     PangoLayoutLine* line = pango_layout_get_line_readonly(cut, 0);
@@ -383,8 +391,7 @@ std::optional<MiddleCut> middleCutOf(PangoLayout* natural, PangoLayout* cut, int
     pango_layout_get_extents(cut, &ink, nullptr);
     if (width > goal || logical.width != goal || ellipsisRun != ellipsis + goal - width || logical.x != 0)
         return std::nullopt;
-    MiddleCut middle{width, std::max(goal, width + std::min(first->width, last->width) - 1), ellipsisAt + 1,
-                                 {}, {}};
+    MiddleCut middle{width, std::max(goal, width + std::min(first->width, last->width) - 1), ellipsisAt + 1, {}, {}};
     PangoLayoutIter* runs = pango_layout_get_iter(cut);
     index = 0;
     do {
@@ -503,9 +510,7 @@ TextSystem::Measured TextSystem::layOut(const ViewText& text, bool natural) cons
     PangoRectangle logical;
     pango_layout_get_extents(layout->layout, &ink, &logical);
     layout->logicalX = static_cast<double>(logical.x) / PANGO_SCALE;
-    const Rect inkBounds{static_cast<double>(ink.x) / PANGO_SCALE - layout->logicalX,
-                         static_cast<double>(ink.y) / PANGO_SCALE, static_cast<double>(ink.width) / PANGO_SCALE,
-                         static_cast<double>(ink.height) / PANGO_SCALE};
+    const Rect inkBounds = inkFrom(ink, layout->logicalX);
     TextMetrics metrics{static_cast<double>(logical.width) / PANGO_SCALE,
                         static_cast<double>(logical.height) / PANGO_SCALE,
                         static_cast<double>(pango_layout_get_baseline(layout->layout)) / PANGO_SCALE};
@@ -561,12 +566,7 @@ const TextSystem::Measured& TextSystem::remembered(const ViewText& text) const {
                         const auto box = [](const Units& u) { return PangoRectangle{u.x, u.y, u.width, u.height}; };
                         PangoRectangle after = box(kept.after);
                         after.x += measured.shift;
-                        const PangoRectangle ink = unite(box(kept.before), after);
-                        const double logicalX = measured.layout->logicalX;
-                        measured.ink = {static_cast<double>(ink.x) / PANGO_SCALE - logicalX,
-                                        static_cast<double>(ink.y) / PANGO_SCALE,
-                                        static_cast<double>(ink.width) / PANGO_SCALE,
-                                        static_cast<double>(ink.height) / PANGO_SCALE};
+                        measured.ink = inkFrom(unite(box(kept.before), after), measured.layout->logicalX);
                     }
                     measured.lineWidth = goal;
                     measured.metrics.width = static_cast<double>(goal) / PANGO_SCALE;
